@@ -1,0 +1,64 @@
+# Test helpers shared by every program's tests/ folder.
+#
+# toolchain_add_test(NAME <name> COMMAND <cmd> [args...] [XVFB] [WORKING_DIRECTORY <dir>])
+#   Registers a CTest test that runs in an isolated environment: a fresh temporary
+#   HOME and XDG_CONFIG_HOME, LANG=C.UTF-8 and QT_QPA_PLATFORM=offscreen, so no test
+#   reads or writes a user's settings. With XVFB the command runs under a virtual X
+#   server instead of the offscreen platform (for OpenGL and screenshots).
+#
+# toolchain_gtest(<target> SOURCES <files...> LIBS <libs...>)
+#   Builds a GoogleTest program and registers it through toolchain_add_test.
+#
+# toolchain_qttest(<target> SOURCES <files...> LIBS <libs...> [XVFB])
+#   Builds a QtTest program and registers it through toolchain_add_test.
+
+find_package(GTest QUIET)
+
+set(TOOLCHAIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
+
+function(toolchain_add_test)
+  cmake_parse_arguments(T "XVFB" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  set(runner ${TOOLCHAIN_TEST_RUNNER})
+  if(T_XVFB)
+    list(APPEND runner --xvfb)
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${runner} ${T_COMMAND}
+           WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "FIXTURES_DIR=${FIXTURES_DIR};SAMPLE_RTOS_DIR=${SAMPLE_RTOS_DIR};SAMPLE_PROJECTS_DIR=${SAMPLE_PROJECTS_DIR};TOOLCHAIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(toolchain_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    FIXTURES_DIR="${FIXTURES_DIR}"
+    SAMPLE_RTOS_DIR="${SAMPLE_RTOS_DIR}"
+    SAMPLE_PROJECTS_DIR="${SAMPLE_PROJECTS_DIR}"
+    TOOLCHAIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(toolchain_gtest target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  add_dependencies(${target} sample_rtos sample_projects)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  toolchain_test_definitions(${target})
+  toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}>)
+endfunction()
+
+function(toolchain_qttest target)
+  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt5 REQUIRED COMPONENTS Test)
+  add_executable(${target} ${T_SOURCES})
+  add_dependencies(${target} sample_rtos sample_projects)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} Qt5::Test)
+  toolchain_test_definitions(${target})
+  if(T_XVFB)
+    toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> XVFB)
+  else()
+    toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}>)
+  endif()
+endfunction()
