@@ -61,6 +61,7 @@ int runMapsieve(int argc, const char* const* argv)
         return 1;
     SectionTables tables;
     tables.classify(parser->symbols());
+    parser.reset();   // the symbol table is done with; its memory serves the XML document
 
     LayoutReport report(std::cout, std::cerr, settings->getMaxSectionSize());
     tables.shared.calculate();

@@ -172,6 +172,30 @@ TEST(LayoutRunTest, EmptyListingGivesNodeWithoutRegions)
                   + ">\n    <data-section/>\n    <bss-section/>\n  </node>\n\n</nodeDefinition>\n");
 }
 
+TEST(LayoutRunTest, NamesAreEscapedInTheFile)
+{
+    const std::string folder = makeTempFolder();
+    writeFile(folder + "/odd.nm", "100 D _ZQ_GROUP_BSS_a&<\"b_START\n120 D _ZQ_GROUP_BSS_a&<\"b_END\n");
+    ASSERT_EQ(runMapsieveProgram({"-v", "2", "-m", "odd.nm", "-o", "layout.xml"}, folder).exitCode, 0);
+    EXPECT_NE(readFile(folder + "/layout.xml")
+                  .find("<region alignment=\"32\" name=\"ZQ_GROUP_BSS_a&amp;&lt;&quot;b\" "
+                        "padding=\"0\" position=\"0\"/>"),
+              std::string::npos);
+}
+
+TEST(LayoutRunTest, NameThatXmlCannotHoldIsAnError)
+{
+    const std::string folder = makeTempFolder();
+    writeFile(folder + "/odd.nm", "100 D _ZQ_GROUP_BSS_a\x01b_START\n");
+    const ProgramResult result =
+        runMapsieveProgram({"-v", "2", "-m", "odd.nm", "-o", "layout.xml"}, folder);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Unable to build the linker instructions: invalid or illegal XML "
+                              "character\n"),
+              std::string::npos);
+    EXPECT_FALSE(fileExists(folder + "/layout.xml"));
+}
+
 TEST(LayoutRunTest, MinimumAndMaximumReachTheSearch)
 {
     const std::string folder = makeTempFolder();
