@@ -66,8 +66,8 @@ int runMapsieve(int argc, const char* const* argv)
     LayoutReport report(std::cout, std::cerr, settings->getMaxSectionSize());
     tables.shared.calculate();
     report.printShared(tables.shared);
-    const bool written = settings->getVersion() == 1
+    const bool finished = settings->getVersion() == 1
         ? finishFormat1(tables, report, settings->getOutputFileName())
         : finishFormat2(tables, report, settings->getOutputFileName());
-    return written ? 0 : 1;
+    return finished ? 0 : 1;
 }

@@ -99,9 +99,10 @@ void SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
             continue;
         switch (symbol.kind) {
         case SymbolKind::TaskData: {
-            MemoryRegions& task = tasks[taskIdOf(symbol.key)];
+            const unsigned int id = taskIdOf(symbol.key);
+            MemoryRegions& task = tasks[id];
             setBound(symbol.bound, value, task.dataStart, task.dataEnd);
-            task.name = std::to_string(taskIdOf(symbol.key));
+            task.name = std::to_string(id);
             setRegion(dataRegions, "ZQ_DATA_TASK_", symbol);
             break;
         }

@@ -29,10 +29,10 @@ bool SectionsXML2::save(MemoryRegions* shared, std::map<std::string, MemoryRegio
     announceLinkerInstructions(fileName);
     if (!shared || !dataRegions || !bssRegions)
         return false;
-    return writeLinkerInstructions(fileName, "2.0",
-                                   [shared, dataRegions, bssRegions](LinkerInstructionsDocument& document) {
-                                       document.setSharedSections(*shared);
-                                       appendSection(document, "data-section", *dataRegions);
-                                       appendSection(document, "bss-section", *bssRegions);
-                                   });
+    return writeLinkerInstructions(
+        fileName, "2.0", [shared, dataRegions, bssRegions](LinkerInstructionsDocument& document) {
+            document.setSharedSections(*shared);
+            appendSection(document, "data-section", *dataRegions);
+            appendSection(document, "bss-section", *bssRegions);
+        });
 }
