@@ -86,9 +86,9 @@ bool buildDocument(const std::string& version,
             std::cerr << "Unable to build the linker instructions: " << localText(e.getMessage())
                       << std::endl;
         }
-    } catch (const XMLException& e) {
-        std::cerr << "Unable to initialise the XML library: " << localText(e.getMessage())
-                  << std::endl;
+    } catch (const XMLException&) {
+        // Without the library its message cannot be converted either.
+        std::cerr << "Unable to initialise the XML library" << std::endl;
     }
     return false;
 }
