@@ -1,21 +1,22 @@
-// Times the routing tables and the start order of the net links on chain,
-// ring, star, grid and full-mesh systems of 10 to 1,000 nodes, and prints the
-// peak memory of the process. Doubling the nodes of a sparse system should
+// Times the boot path, the start order and the routing tables of the net
+// links on chain, ring, star, grid and full-mesh systems of 10 to 1,000 nodes,
+// and prints the peak memory of the process. Doubling the nodes of a sparse system should
 // cost about four times as much (N searches over N nodes).
 //
 // Usage: loomwright-routing-bench [largest node count, default 1000]
 
+#include "routing/BootPath.h"
 #include "routing/RoutingTables.h"
 #include "routing/StartOrder.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <vector>
 
 using namespace loomwright::routing;
@@ -85,35 +86,6 @@ int nodesOf(const std::vector<Link> &links, int requested)
     return links.empty() ? requested : highest + 1;
 }
 
-// The connectivity walk's order: depth first from node 0, neighbours by
-// ascending id.
-std::vector<int> bootPath(const LinkGraph &graph)
-{
-    std::vector<int> path;
-    std::vector<bool> visited(graph.nodeCount(), false);
-    std::vector<std::pair<int, std::size_t>> stack;
-    if (graph.nodeCount() == 0)
-        return path;
-    visited[0] = true;
-    path.push_back(0);
-    stack.push_back({0, 0});
-    while (!stack.empty()) {
-        auto &[node, nextStep] = stack.back();
-        const auto &steps = graph.stepsFrom(node);
-        if (nextStep == steps.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const int next = steps[nextStep++].node;
-        if (!visited[next]) {
-            visited[next] = true;
-            path.push_back(next);
-            stack.push_back({next, 0});
-        }
-    }
-    return path;
-}
-
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -135,16 +107,21 @@ void measure(const Topology &topology, int requested)
     const LinkGraph graph(nodeCount, links);
     const double graphTime = millisecondsSince(start);
 
+    const auto bootPathStart = std::chrono::steady_clock::now();
+    const std::vector<int> bootPath = computeBootPath(graph);
+    const double bootPathTime = millisecondsSince(bootPathStart);
+
     const auto startOrderStart = std::chrono::steady_clock::now();
-    const std::vector<LinkRoles> roles = computeStartOrder(graph, bootPath(graph));
+    const std::vector<LinkRoles> roles = computeStartOrder(graph, bootPath);
     const double startOrderTime = millisecondsSince(startOrderStart);
 
     const auto routingStart = std::chrono::steady_clock::now();
     const RoutingTables tables(graph);
     const double routingTime = millisecondsSince(routingStart);
 
-    std::printf("%-9s %5d nodes %7zu links  graph %8.2f ms  start order %8.2f ms  routing %9.2f ms  %s  peak %ld kB\n",
-                topology.name, nodeCount, links.size(), graphTime, startOrderTime, routingTime,
+    std::printf("%-9s %5d nodes %7zu links  graph %7.2f ms  boot path %6.2f ms  start order %6.2f ms  "
+                "routing %8.2f ms  %s  peak %ld kB\n",
+                topology.name, nodeCount, links.size(), graphTime, bootPathTime, startOrderTime, routingTime,
                 tables.unreachable() ? "unreachable" : "complete   ", peakKilobytes());
 }
 

@@ -1,5 +1,6 @@
 #include "LiteralRouteSearch.h"
 
+#include "routing/BootPath.h"
 #include "routing/RoutingTables.h"
 #include "routing/StartOrder.h"
 
@@ -64,6 +65,7 @@ TEST(EquivalenceTest, MatchesTheExhaustiveSearchOnRandomSystems)
         const testing::LiteralRouteSearch::Tables expected = literal.routingTables();
 
         const LinkGraph graph(nodeCount, links);
+        EXPECT_EQ(computeBootPath(graph), bootPath);
         const std::vector<LinkRoles> roles = computeStartOrder(graph, bootPath);
         for (std::size_t link = 0; link < links.size(); ++link) {
             EXPECT_TRUE(sameRole(roles[link].source, expectedRoles[link].source)) << "source end of link " << link;
