@@ -74,9 +74,12 @@ TEST(DeviceDriver, ChannelsOfXmosNodesRunOnAcrossDevices)
         "<channel name=\"c\"/><channel name=\"e\"/></initFunction><structure label=\"s\"/></device>"
         "<device><initFunction name=\"i2\"><channel name=\"f\"/></initFunction></device>"
         "</deviceDriver>";
-    for (const auto& [platform, first] : {std::make_pair("xmos", "3"), std::make_pair("posix32", "0")}) {
-        SCOPED_TRACE(platform);
-        LoadedSystem loaded(fixture::system(node("a", devices, platform)));
+    struct Case { const Flavour& flavour; const char* platform; const char* first; };
+    for (const Case& c : {Case{Flavour::posix32(), "xmos", "3"}, Case{Flavour::posix32(), "posix32", "0"},
+                          Case{Flavour::macosx(), "xmos", "0"}}) {
+        const char* first = c.first;
+        SCOPED_TRACE(std::string(c.platform) + " " + c.flavour.platformWord);
+        LoadedSystem loaded(fixture::system(node("a", devices, c.platform)), c.flavour);
         const auto& devicesLoaded = loaded.node("a").getDeviceDrivers().front()->devices();
         const auto* attribute =
             dynamic_cast<const CGFieldProperty*>(devicesLoaded[0]->getAbstractProperty("attribute_b"));
