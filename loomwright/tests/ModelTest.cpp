@@ -243,6 +243,36 @@ TEST(Bodies, TasksAndRoutinesTakeTheEntryPointOfTheBodyTheyName)
     EXPECT_EQ(loaded.application().getBody("work")->content().size(), 1u);
 }
 
+TEST(Loader, ReadingOfBodiesAndMemoryGroupsStopsAtAStrangeChild)
+{
+    LoadedSystem loaded(fixture::system(
+        node("a", "<task name=\"t\"/><task name=\"u\"/>")
+        + "<bodies><body name=\"first\"/><entryPoint name=\"old\"/><body name=\"later\"/></bodies>"
+          "<memoryGroups><memoryGroup name=\"g1\"><member name=\"t\"/></memoryGroup>"
+          "<memoryGroup name=\"g2\"><member name=\"u\"/><other/></memoryGroup>"
+          "<memoryGroup name=\"g3\"/></memoryGroups>"));
+    const ApplicationParser& application = loaded.application();
+    EXPECT_NE(application.getBody("first"), nullptr);
+    EXPECT_EQ(application.getBody("later"), nullptr);
+    EXPECT_EQ(application.memoryGroups().size(), 1u);
+    EXPECT_EQ(loaded.entity("a", "t").getMemoryGroup(), "g1");
+    EXPECT_EQ(loaded.entity("a", "u").getMemoryGroup(), "");
+}
+
+TEST(NodeGroups, AStrangeChildOfNodesEndsTheReadingOfTheGroup)
+{
+    LoadedSystem loaded(fixture::system(
+        "<nodeGroup name=\"G\" type=\"dualboard\"><nodes><node name=\"x\" type=\"c\" index=\"0\"/>"
+        "<link/><node name=\"y\" type=\"c\" index=\"1\"/></nodes><debugopt value=\"-g\"/></nodeGroup>"
+        + node("a")));
+    const ApplicationParser& application = loaded.application();
+    EXPECT_EQ(application.nodeCount(), 2);
+    EXPECT_EQ(application.getNodeGroupByName("G")->getNodes().size(), 1u);
+    EXPECT_EQ(application.getNodeGroupByName("G")->getProperty("debugopt"), "");
+    EXPECT_EQ(loaded.node("a").id(), 1);
+    EXPECT_TRUE(application.isMultiNode());
+}
+
 TEST(Entities, ResourcesGetACeilingAndSourceFilesGoWhereTheyBelong)
 {
     LoadedSystem loaded(fixture::system(node(
