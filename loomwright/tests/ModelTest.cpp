@@ -42,7 +42,7 @@ TEST(DeviceDriver, RenamesItsEntitiesAndPublishesHubsInItsFirstStructure)
     Entity& task = loaded.entity("N1", "txTask_UART_uart0");
     Entity& fifo = loaded.entity("N1", "rxFifo_UART_uart0");
     const auto* field = dynamic_cast<const CGFieldProperty*>(
-        driver.getFirstStructure()->getAbstractProperty("rxFifo"));
+        driver.structures().first()->getAbstractProperty("rxFifo"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->get(), "N1_rxFifo_UART_uart0");
     EXPECT_EQ(field->getType(), "integer");
@@ -62,7 +62,7 @@ TEST(DeviceDriver, MacosxKeepsTheNamesAndMakesOnlyTasksSystemEntities)
     EXPECT_EQ(loaded.entity("N1", "txTask").getProperty("origin"), "system");
     EXPECT_EQ(loaded.entity("N1", "rxFifo").getProperty("origin"), "user");
     EXPECT_EQ(loaded.entity("N1", "rxFifo").getMemoryGroup(), "");
-    EXPECT_EQ(driver.getFirstStructure()->getAbstractProperty("rxFifo"), nullptr);
+    EXPECT_EQ(driver.structures().first()->getAbstractProperty("rxFifo"), nullptr);
     EXPECT_EQ(driver.getTxTaskId(), loaded.entity("N1", "txTask").getProperty("taskId"));
 }
 
@@ -108,8 +108,8 @@ TEST(Layout, ElementsAreFoundWithoutIndentation)
     EXPECT_EQ(loaded.node("a").entities().size(), 2u + 3u + 2u);
     const CGDeviceDriver& driver = *loaded.node("a").getDeviceDrivers().front();
     EXPECT_EQ(driver.getLinkPorts().size(), 2u);
-    EXPECT_NE(driver.getFirstStructure()->getAbstractProperty("f1"), nullptr);
-    EXPECT_NE(driver.getFirstStructure()->getAbstractProperty("f2"), nullptr);
+    EXPECT_NE(driver.structures().first()->getAbstractProperty("f1"), nullptr);
+    EXPECT_NE(driver.structures().first()->getAbstractProperty("f2"), nullptr);
     EXPECT_EQ(loaded.application().nodeCount(), 4);
     EXPECT_EQ(loaded.application().getNodeGroupByName("G")->getNodes().size(), 3u);
 }
@@ -307,8 +307,8 @@ TEST(Components, MembersAreNumberedInTheNodeAndJoinTheComponentGroup)
     EXPECT_EQ(loaded.entity("a", "cs").getMemoryGroup(), "C1");
     const auto& component = dynamic_cast<const Component&>(loaded.entity("a", "C1"));
     EXPECT_EQ(component.getProperty("versionDefine"), "");
-    EXPECT_EQ(component.hubsCount(), 1);
-    EXPECT_EQ(component.entitiesCount("task"), 2);
+    EXPECT_EQ(component.members().hubsCount(), 1);
+    EXPECT_EQ(component.members().countOfType("task"), 2);
     EXPECT_EQ(dom::attribute(component.content().front(), "memoryGroup"), "C1");
     EXPECT_EQ(loaded.entity("a", "a_OSIServer_Task").getProperty("taskId"), "5");
     EXPECT_EQ(loaded.entity("a", "a_OSIServer_Resource").getProperty("ceilingPriority"), "32");
