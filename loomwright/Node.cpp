@@ -121,6 +121,7 @@ void Node::readChild(const xercesc::DOMElement* child)
         m_deviceDrivers.push_back(std::make_unique<CGDeviceDriver>(getProject(), this));
         m_deviceDrivers.back()->load(child);
     } else if (buildSettings::read(*this, child, flavour)) {
+        // a build setting, now among the properties
     } else if (tag == "qelGlobalLib") {
         application->addQelLib(dom::attribute(child, "name"));
     } else if (tag == "globalLib") {
