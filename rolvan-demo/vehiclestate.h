@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QtGlobal>
 
 // One state of the vehicle as the peer sends it on the input port: six 32-bit
@@ -18,6 +19,8 @@ struct VehicleState {
     // Decodes one packet of exactly packetSize bytes.
     static VehicleState fromPacket(const QByteArray &packet);
 };
+
+Q_DECLARE_METATYPE(VehicleState)
 
 // The steering packet sent on the output port: the slider value minus its centre.
 QByteArray steeringPacket(int sliderValue);

@@ -4,8 +4,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(VehicleState)
-
 // The test peer shipped with the demo: it sends states and prints the steering values.
 class TestPeerTest : public QObject {
     Q_OBJECT

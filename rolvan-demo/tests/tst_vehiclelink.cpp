@@ -6,8 +6,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(VehicleState)
-
 namespace {
 
 QByteArray packetOf(const QVector<qint32> &fields)
