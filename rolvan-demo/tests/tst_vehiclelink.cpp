@@ -44,7 +44,8 @@ private slots:
     void takesAPacketOnlyWhenComplete();
     void takesEveryCompletePacketThatArrived();
     void sendsSteeringOnlyToAConnectedPeer();
-    void replacedPeerLeavingKeepsTheLivePeer();
+    void replacedStatePeerLeavingKeepsTheLivePeer();
+    void replacedSteeringPeerLeavingKeepsTheLivePeer();
     void ignoresBytesOnTheSteeringPort();
 
 private:
@@ -212,7 +213,7 @@ void VehicleLinkTest::sendsSteeringOnlyToAConnectedPeer()
     m_link->sendAngle(30); // the peer is gone: ignored
 }
 
-void VehicleLinkTest::replacedPeerLeavingKeepsTheLivePeer()
+void VehicleLinkTest::replacedStatePeerLeavingKeepsTheLivePeer()
 {
     auto steering = connectPeer(m_link->outputPort());
     auto first = connectPeer(m_link->inputPort());
@@ -230,6 +231,22 @@ void VehicleLinkTest::replacedPeerLeavingKeepsTheLivePeer()
     QCOMPARE(m_states->at(0).at(0).value<VehicleState>().timeMs, 2);
     second->disconnectFromHost();
     waitForStatus(false);
+}
+
+void VehicleLinkTest::replacedSteeringPeerLeavingKeepsTheLivePeer()
+{
+    auto state = connectPeer(m_link->inputPort());
+    auto first = connectPeer(m_link->outputPort());
+    waitForStatus(true);
+    auto second = connectPeer(m_link->outputPort());
+    QVERIFY(second);
+    QTRY_COMPARE(m_status->size(), 3);
+    first->disconnectFromHost();
+    QTest::qWait(200);
+    QCOMPARE(m_status->constLast().at(0).toBool(), true);
+    m_link->sendAngle(50);
+    QTRY_COMPARE(second->bytesAvailable(), qint64(4));
+    QCOMPARE(second->readAll(), QByteArray::fromHex("19000000"));
 }
 
 void VehicleLinkTest::ignoresBytesOnTheSteeringPort()
