@@ -1,6 +1,6 @@
 #include "renderobject.h"
 
-#include <QtOpenGL/qgl.h>
+#include <qopengl.h>
 
 void RenderObject::drawGroup(const QString &name)
 {

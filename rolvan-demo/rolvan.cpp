@@ -2,7 +2,7 @@
 
 #include "modelloader.h"
 
-#include <QtOpenGL/qgl.h>
+#include <qopengl.h>
 
 #include <cmath>
 #include <limits>
