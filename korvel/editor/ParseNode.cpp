@@ -1,0 +1,46 @@
+#include "ParseNode.h"
+
+int ParseNode::ancestorShift() const
+{
+    int sum = 0;
+    for (const ParseNoneTerminal *a = parent; a; a = a->parent)
+        sum += a->pending;
+    return sum;
+}
+
+int ParseTerminal::shift(int delta)
+{
+    start += delta;
+    end += delta;
+    return delta;
+}
+
+int ParseNoneTerminal::shift(int delta)
+{
+    pending += delta;
+    return delta;
+}
+
+ParseTerminal *ParseNoneTerminal::firstTerminal()
+{
+    ParseNode *node = firstChild;
+    while (!node->isTerminal())
+        node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+    return static_cast<ParseTerminal *>(node);
+}
+
+ParseTerminal *ParseNoneTerminal::lastTerminal()
+{
+    ParseNode *node = lastChild;
+    while (!node->isTerminal())
+        node = static_cast<ParseNoneTerminal *>(node)->lastChild;
+    return static_cast<ParseTerminal *>(node);
+}
+
+void ParseNoneTerminal::notifyRemoval()
+{
+    if (ParseNodeRemovalListener *listener = removalListener) {
+        removalListener = nullptr;
+        listener->nodeRemoved(this);
+    }
+}
