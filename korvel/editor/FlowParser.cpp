@@ -37,6 +37,10 @@ bool FlowParser::run()
     state = 0;
     int lookahead = -1;  // none read
     bool firstInput = true;
+    // Set when next input re-used every remaining item before the end: the
+    // parse succeeds then, but the automaton still reduces what it can so the
+    // tree is the one a fresh parse would build.
+    bool endAfterReusedInput = false;
     const ParseTerminal *lastToken = nullptr;
     for (;;) {
         int action;
@@ -48,9 +52,11 @@ bool FlowParser::run()
             ParseNode *input = nextInput();
             if (!input)
                 return false;
-            // No tokens at all, or every remaining input re-used whole.
-            if (firstInput && input == list->tail())
-                return true;
+            if (firstInput && input == list->tail()) {
+                if (stackTop.node == list->head())
+                    return true;  // no tokens at all
+                endAfterReusedInput = true;
+            }
             firstInput = false;
             lastToken = static_cast<const ParseTerminal *>(input);
             lookahead = input->kind;
@@ -65,6 +71,8 @@ bool FlowParser::run()
         } else if (action < 0) {
             reduce(-action - 1, lookahead >= 0 ? lookahead : tables.noLookahead);
         } else {
+            if (endAfterReusedInput)
+                return true;
             if (lastToken)
                 failedAt = lastToken->endPosition(lastToken->ancestorShift()) - 1;
             return false;
