@@ -1,5 +1,17 @@
 #include "ParseNode.h"
 
+#include "ParseNodePool.h"
+
+void *ParseNode::operator new(std::size_t size)
+{
+    return ParseNodePool::allocate(size);
+}
+
+void ParseNode::operator delete(void *node, std::size_t size)
+{
+    ParseNodePool::release(node, size);
+}
+
 int ParseNode::ancestorShift() const
 {
     int sum = 0;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class ParseTerminal;
 class ParseNoneTerminal;
 
@@ -19,6 +21,11 @@ public:
     virtual ~ParseNode() = default;
     ParseNode(const ParseNode &) = delete;
     ParseNode &operator=(const ParseNode &) = delete;
+
+    // Nodes come from a pool of large blocks: a source file has millions of
+    // them, and single allocations cost more than the parse itself.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size);
 
     int kind;
     int start;
