@@ -153,7 +153,7 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
-    token.text = QString(tokenStart, int(tokenEnd - tokenStart));
+    token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;
     return token;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Token.h"
+#include "TokenTextCache.h"
 
 #include <QObject>
 
@@ -37,6 +38,8 @@ public:
     struct Operator { const char *text; int kind; };
 
 protected:
+    TokenTextCache texts;
+
     // Where the token being matched starts, and the end of the longest
     // complete match found for it.
     const QChar *tokenStart = nullptr;
