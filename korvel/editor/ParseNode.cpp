@@ -56,3 +56,6 @@ void ParseNoneTerminal::notifyRemoval()
         listener->nodeRemoved(this);
     }
 }
+
+static_assert(sizeof(ParseTerminal) <= 56 && sizeof(ParseNoneTerminal) <= 80,
+              "parse nodes grew: they are the bulk of a parsed file's memory");

@@ -17,7 +17,7 @@ class ParseNoneTerminal;
 class ParseNode
 {
 public:
-    ParseNode(int kind, int start, int end) : kind(kind), start(start), end(end) {}
+    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)) {}
     virtual ~ParseNode() = default;
     ParseNode(const ParseNode &) = delete;
     ParseNode &operator=(const ParseNode &) = delete;
@@ -27,13 +27,15 @@ public:
     static void *operator new(std::size_t size);
     static void operator delete(void *node, std::size_t size);
 
-    int kind;
-    int start;
-    int end;
+    // Laid out to keep nodes small; symbols and states fit in 16 bits, as in
+    // the parser tables.
     ParseNode *next = nullptr;
     ParseNode *previous = nullptr;
     ParseNoneTerminal *parent = nullptr;
-    int state = 0;  // parser state after this node was shifted
+    int start;
+    int end;
+    qint16 kind;
+    qint16 state = 0;  // parser state after this node was shifted
 
     virtual bool isTerminal() const = 0;
     virtual int pendingShift() const = 0;
@@ -80,12 +82,12 @@ class ParseNoneTerminal : public ParseNode
 public:
     explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0) {}
 
+    int pending = 0;
+    qint16 stateBelow = 0;  // parser state under this node when it was last shifted
+    qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     // Set on the rule nodes of calls; a definition gathers them from its subtree.
     bool isCall = false;
     ParseNodeRemovalListener *removalListener = nullptr;
-    int pending = 0;
-    int stateBelow = 0;  // parser state under this node when it was last shifted
-    int lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     ParseNode *firstChild = nullptr;
     ParseNode *lastChild = nullptr;
 

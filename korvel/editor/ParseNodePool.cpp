@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::size_t granule = 16;
-constexpr std::size_t sizeClasses = 16;  // nodes of up to 256 bytes
+constexpr std::size_t granule = 8;
+constexpr std::size_t sizeClasses = 32;  // nodes of up to 248 bytes
 constexpr std::size_t blockBytes = std::size_t(2) << 20;
 
 struct FreeNode
