@@ -62,17 +62,6 @@ QString generatedAda(int lines)
     return text + QStringLiteral("end Handlers;\n");
 }
 
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 long peakKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -84,16 +73,23 @@ long peakKilobytes()
     return 0;
 }
 
-int storedTokens(ParseNodeList &list)
+struct NodeCount
 {
-    int count = 0;
+    long tokens = 0;
+    long rules = 0;
+};
+
+NodeCount countNodes(ParseNodeList &list)
+{
+    NodeCount count;
     ParseNode *node = list.head()->next;
     while (node != list.tail()) {
         if (!node->isTerminal()) {
+            ++count.rules;
             node = static_cast<ParseNoneTerminal *>(node)->firstChild;
             continue;
         }
-        ++count;
+        ++count.tokens;
         while (!node->next && node->parent)
             node = node->parent;
         node = node->next;
@@ -145,7 +141,6 @@ int bodyPosition(const QString &text, double fraction, bool ada)
 
 void measure(const QString &name, const QString &text, bool ada, const QString &pathForCtags)
 {
-    const long before = residentKilobytes();
     SourceAnalysis analysis(ada ? QStringLiteral("bench.adb") : QStringLiteral("bench.c"));
     int functions = 0;
     QObject::connect(analysis.parser(), &FlowParser::functionAdded, [&functions] { ++functions; });
@@ -157,12 +152,13 @@ void measure(const QString &name, const QString &text, bool ada, const QString &
     timer.restart();
     const bool accepted = analysis.parse();
     const double parseSeconds = timer.nsecsElapsed() / 1e9;
-    const long held = residentKilobytes() - before;
-    const int tokens = storedTokens(analysis.nodes());
+    const NodeCount nodes = countNodes(analysis.nodes());
+    const double nodeBytes =
+        double(nodes.tokens) * sizeof(ParseTerminal) + double(nodes.rules) * sizeof(ParseNoneTerminal);
     const int lines = text.count(QLatin1Char('\n'));
     const double total = scanSeconds + parseSeconds;
 
-    std::printf("%s: %d lines, %d tokens, %d definitions, parse %s\n", qPrintable(name), lines, tokens,
+    std::printf("%s: %d lines, %ld tokens, %d definitions, parse %s\n", qPrintable(name), lines, nodes.tokens,
                 functions, accepted ? "accepted" : "stopped at an error");
     std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s)\n", scanSeconds * 1e3,
                 parseSeconds * 1e3, total * 1e3, lines / total, text.size() * 2 / total / 1e6);
@@ -177,8 +173,10 @@ void measure(const QString &name, const QString &text, bool ada, const QString &
                     oneCharacterEdit(analysis, bodyPosition(text, 0.5, ada)),
                     oneCharacterEdit(analysis, bodyPosition(text, 0.99, ada)));
     }
-    std::printf("  memory held: %ld kB (%.0f bytes per token), peak of the process so far %ld kB\n", held,
-                tokens ? held * 1024.0 / tokens : 0.0, peakKilobytes());
+    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
+                "peak memory of the process so far %ld kB\n",
+                nodes.tokens, nodes.rules, nodeBytes / 1e6, nodes.tokens ? nodeBytes / nodes.tokens : 0.0,
+                peakKilobytes());
 }
 
 QString writeTemporary(const QTemporaryDir &dir, const QString &name, const QString &text)

@@ -59,6 +59,7 @@ private slots:
     void unchangedTreeIsShiftedWhole();
     void editInsideMiddleFunction();
     void renamingFunction();
+    void reusedDefinitionTextFollowsShifts();
     void deletingWholeFunction();
     void typingAfterLastFunction();
     void syntaxErrorBeforeFunction();
@@ -180,6 +181,22 @@ void TestCParser::editInsideMiddleFunction()
                 kept.append(p == source.nodes().head()->next ? "in tree" : "elsewhere");
     }
     QCOMPARE(kept, (QStringList{"in tree", "in tree"}));
+}
+
+void TestCParser::reusedDefinitionTextFollowsShifts()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    const QString last = QStringLiteral("void h(int a) { d(a, 4); }");
+    source.edit(0, 0, QStringLiteral("void f() { a(1); }\nvoid g() { b(2); }\n") + last);
+    QVERIFY(source.parse());
+    ParseNode *h = log.added.last().node;
+    log.take();
+    source.edit(source.text().indexOf(QLatin1String("a(1)")), 0, QStringLiteral("x = 1; "));
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), (QStringList{"-f", "+f"}));
+    QCOMPARE(source.parser()->nodeText(h), last);
+    QCOMPARE(source.parser()->functionName(h), QStringLiteral("h"));
 }
 
 void TestCParser::renamingFunction()
