@@ -126,8 +126,8 @@ ParseNode *FlowParser::nextInput()
             return nullptr;
         }
         if (rule->stateBelow == state) {
-            const int following = cursor.advanced(1).node->firstTerminal()->kind;
-            if (rule->lookahead == tables.noLookahead || rule->lookahead == following) {
+            if (rule->lookahead == tables.noLookahead
+                || rule->lookahead == cursor.advanced(1).node->firstTerminal()->kind) {
                 shift(rule->state, rule->lookahead);
                 cursor = stackTop.advanced(1);
             } else {
