@@ -128,15 +128,16 @@ double oneCharacterEdit(SourceAnalysis &analysis, int position)
     return times[times.size() / 2];
 }
 
-// A position inside a function body near the given fraction of the text.
-int bodyPosition(const QString &text, double fraction, bool ada)
+// A position inside a function body near the given fraction of a generated
+// text; in other files simply that fraction of the text.
+int editPosition(const QString &text, double fraction, bool ada)
 {
     const int from = int(text.size() * fraction);
     const QString marker = ada ? QStringLiteral("Sum := Sum") : QStringLiteral("sum += check");
     int at = text.indexOf(marker, from);
     if (at < 0)
         at = text.lastIndexOf(marker);
-    return at + 1;
+    return at < 0 ? from : at + 1;
 }
 
 void measure(const QString &name, const QString &text, bool ada, const QString &pathForCtags)
@@ -169,9 +170,9 @@ void measure(const QString &name, const QString &text, bool ada, const QString &
     }
     if (accepted) {
         std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
-                    oneCharacterEdit(analysis, bodyPosition(text, 0.0, ada)),
-                    oneCharacterEdit(analysis, bodyPosition(text, 0.5, ada)),
-                    oneCharacterEdit(analysis, bodyPosition(text, 0.99, ada)));
+                    oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
+                    oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
+                    oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
     }
     std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
                 "peak memory of the process so far %ld kB\n",
