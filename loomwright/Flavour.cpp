@@ -31,6 +31,8 @@ Flavour makePosix32()
     f.driverEntityRenaming = true;
     f.unknownLinkEndIsFirstNode = false;
     f.missingNodeNameMessage = true;
+    f.xsltprocArguments = false;
+    f.buildFolders = false;
     return f;
 }
 
@@ -53,6 +55,8 @@ Flavour makeMacosx()
     f.driverEntityRenaming = false;
     f.unknownLinkEndIsFirstNode = true;
     f.missingNodeNameMessage = false;
+    f.xsltprocArguments = true;
+    f.buildFolders = true;
     return f;
 }
 

@@ -26,6 +26,8 @@ struct Flavour
     bool driverEntityRenaming;  // driver entities renamed while the driver loads
     bool unknownLinkEndIsFirstNode; // a link end naming no node stands for node 0
     bool missingNodeNameMessage; // "No Node name specified" rather than the name check
+    bool xsltprocArguments;     // generated Makefile: xsltproc, stylesheet before document
+    bool buildFolders;          // a `Build` folder in every node's output folder
 
     static const Flavour& posix32();
     static const Flavour& macosx();

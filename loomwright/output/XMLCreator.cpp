@@ -1,0 +1,73 @@
+#include "XMLCreator.h"
+
+#include "ApplicationParser.h"
+#include "DefinitionWriter.h"
+#include "Node.h"
+#include "NodeGroup.h"
+#include "NodesDataWriter.h"
+#include "RoutingTableCalculator.h"
+#include "TarnixProject.h"
+#include "XmlOutput.h"
+
+#include <iostream>
+
+XMLCreator::XMLCreator(TarnixProject* project) : m_project(project) {}
+
+void XMLCreator::createXMLFiles()
+{
+    ApplicationParser& application = *m_project->getApplication();
+    if (application.isMultiNode()) {
+        RoutingTableCalculator calculator(application);
+        calculator.calculateRouteTable();
+        tcpLinkRedefinition(application);
+    }
+    for (const auto& group : application.nodeGroups())
+        writeNodeGroupFile(*group);
+    for (const auto& node : application.nodes())
+        writeNodeFile(*node);
+    for (const auto& node : application.virtualNodes())
+        writeNodeFile(*node);
+}
+
+std::string XMLCreator::nodeFilePath(const Node& node) const
+{
+    const std::string name = node.getProperty("name");
+    std::string folder = m_project->projectDir() + "Output/";
+    if (node.isNodeGroupMember())
+        folder += node.getNodeGroup()->getProperty("name") + "/nodes/";
+    return folder + name + "/tmp" + name + ".xml";
+}
+
+void XMLCreator::writeNodeFile(Node& node)
+{
+    const std::string name = node.getProperty("name");
+    std::cout << "Loomwright: Generating configuration for Node " << name << "\n";
+    const DefinitionWriter writer(*m_project->getApplication(), m_project->flavour());
+    xmlout::writeDocument(nodeFilePath(node), "nodeDefinition",
+                          [&](xercesc::DOMElement* root) { writer.saveNodeSystem(root, name); });
+}
+
+void XMLCreator::writeNodeGroupFile(const NodeGroup& group)
+{
+    const std::string name = group.getProperty("name");
+    std::cout << "Loomwright: Generating configuration for NodeGroup " << name << "\n";
+    const DefinitionWriter writer(*m_project->getApplication(), m_project->flavour());
+    xmlout::writeDocument(
+        m_project->projectDir() + "Output/" + name + "/tmp" + name + ".xml", "nodeGroupDefinition",
+        [&](xercesc::DOMElement* root) { writer.saveNodeGroupSystem(root, name); });
+}
+
+L1NodesDataXmlCreator::L1NodesDataXmlCreator(TarnixProject* project) : m_project(project) {}
+
+void L1NodesDataXmlCreator::createXMLFile()
+{
+    const ApplicationParser& application = *m_project->getApplication();
+    const NodesDataWriter writer(m_project->flavour());
+    xmlout::writeDocument(m_project->projectDir() + "Output/L1_nodes_data.xml", "system",
+                          [&](xercesc::DOMElement* root) {
+                              for (const auto& node : application.nodes())
+                                  writer.saveNodesData(root, *node);
+                              for (const auto& node : application.virtualNodes())
+                                  writer.saveNodesData(root, *node);
+                          });
+}
