@@ -30,6 +30,7 @@ Flavour makePosix32()
     f.componentVersions = true;
     f.driverEntityRenaming = true;
     f.unknownLinkEndIsFirstNode = false;
+    f.xmosChannelCounter = true;
     f.missingNodeNameMessage = true;
     f.xsltprocArguments = false;
     f.buildFolders = false;
@@ -54,6 +55,7 @@ Flavour makeMacosx()
     f.componentVersions = false;
     f.driverEntityRenaming = false;
     f.unknownLinkEndIsFirstNode = true;
+    f.xmosChannelCounter = false;
     f.missingNodeNameMessage = false;
     f.xsltprocArguments = true;
     f.buildFolders = true;

@@ -293,7 +293,7 @@ int Node::linkPortEntitiesCount() const
     int count = 0;
     for (const auto& driver : m_deviceDrivers)
         for (const auto& port : driver->getLinkPorts())
-            count += port->entitiesCount();
+            count += port->entities().hubsCount();
     return count;
 }
 
@@ -301,7 +301,7 @@ int Node::deviceDriverEntitiesCount() const
 {
     int count = 0;
     for (const auto& driver : m_deviceDrivers)
-        count += driver->entitiesCount();
+        count += driver->entities().hubsCount();
     return count;
 }
 
@@ -310,7 +310,7 @@ int Node::hubsCount() const
     int count = 0;
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            count += component->hubsCount();
+            count += component->members().hubsCount();
         else
             count += entity->isTask() ? 0 : 1;
     }
@@ -322,7 +322,7 @@ int Node::entitiesCount(const std::string& kind) const
     int count = 0;
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            count += component->entitiesCount(kind);
+            count += component->members().countOfType(kind);
         else
             count += entity->getType() == kind ? 1 : 0;
     }
@@ -336,7 +336,7 @@ std::vector<Entity*> Node::allEntities() const
         driver->getEntities(entities);
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            component->getEntities(entities);
+            component->members().appendAll(entities);
         else
             entities.push_back(entity.get());
     }
@@ -350,7 +350,7 @@ std::vector<Entity*> Node::allTasks() const
         driver->getTasks(tasks);
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            component->getTasks(tasks);
+            component->members().appendTasks(tasks);
         else if (entity->isTask())
             tasks.push_back(entity.get());
     }

@@ -67,7 +67,7 @@ Entity& LoadedSystem::entity(const std::string& nodeName, const std::string& ent
     for (const auto& entity : owner.entities()) {
         all.push_back(entity.get());
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            component->getEntities(all);
+            component->members().appendAll(all);
     }
     for (Entity* entity : all)
         if (entity->getProperty("name") == entityName)

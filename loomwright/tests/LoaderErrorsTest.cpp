@@ -47,6 +47,9 @@ const std::vector<ErrorCase> errorCases = {
     {"link to an unknown target counts as the first node", MacosxOnly,
      twoLinkedNodes + link("a", "p", "x", "p"),
      "Error: Incorrect netLink: target node x is not exist\n", ""},
+    {"link from an unknown source counts as the first node", MacosxOnly,
+     twoLinkedNodes + link("x", "p", "a", "p"),
+     "Error: Incorrect netLink: source node x is not exist\n", ""},
     {"unknown source port", Both, twoLinkedNodes + link("a", "p9", "b", "p"),
      "Error: Incorrect netLink: linkPort p9 on node a is not exist\n", ""},
     {"unknown target port", Both, twoLinkedNodes + link("a", "p", "b", "p9"),
@@ -58,6 +61,12 @@ const std::vector<ErrorCase> errorCases = {
     {"port used by two links", Both,
      twoLinkedNodes + node("c", driver()) + link("a", "p", "b", "p") + link("a", "p", "c", "p"),
      "Error: Incorrect netLink: source a:p; target c:p. LinkPort p is already connected to other "
+     "linkPort\n",
+     ""},
+    {"target port used by two links", Both,
+     twoLinkedNodes + node("c", driver("d", "<linkPort name=\"q\"/>")) + link("a", "p", "b", "p")
+         + link("c", "q", "b", "p"),
+     "Error: Incorrect netLink: source c:q; target b:p. LinkPort p is already connected to other "
      "linkPort\n",
      ""},
     // The checks of nodes, drivers and ports.
@@ -131,6 +140,11 @@ const std::vector<ErrorCase> errorCases = {
     {"memory-group name", Posix32Only,
      node("a") + "    <memoryGroups>\n        <memoryGroup name=\"_shared\"/>\n    </memoryGroups>\n",
      "ERROR: Invalid Group (Hub, Task) name detected: _shared\n", ""},
+    {"reference of an interrupt service routine", Posix32Only,
+     node("a", "<InterruptServiceRoutine name=\"isr\"><cfg reference=\"L\"/></InterruptServiceRoutine>"),
+     "\tError: invalid reference in Task: isr, label: L\n", ""},
+    {"compiler environment that does not exist", Both,
+     node("a", "<compilerEnvironment value=\"/no/such/env.sh\"/>"), "", "Invalid path\n"},
     // Node groups.
     {"member without index", Posix32Only,
      "    <nodeGroup name=\"G\" type=\"dualboard\">\n        <nodes>\n"

@@ -42,7 +42,7 @@ TEST(DeviceDriver, RenamesItsEntitiesAndPublishesHubsInItsFirstStructure)
     Entity& task = loaded.entity("N1", "txTask_UART_uart0");
     Entity& fifo = loaded.entity("N1", "rxFifo_UART_uart0");
     const auto* field = dynamic_cast<const CGFieldProperty*>(
-        driver.getFirstStructure()->getAbstractProperty("rxFifo"));
+        driver.structures().first()->getAbstractProperty("rxFifo"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->get(), "N1_rxFifo_UART_uart0");
     EXPECT_EQ(field->getType(), "integer");
@@ -62,7 +62,7 @@ TEST(DeviceDriver, MacosxKeepsTheNamesAndMakesOnlyTasksSystemEntities)
     EXPECT_EQ(loaded.entity("N1", "txTask").getProperty("origin"), "system");
     EXPECT_EQ(loaded.entity("N1", "rxFifo").getProperty("origin"), "user");
     EXPECT_EQ(loaded.entity("N1", "rxFifo").getMemoryGroup(), "");
-    EXPECT_EQ(driver.getFirstStructure()->getAbstractProperty("rxFifo"), nullptr);
+    EXPECT_EQ(driver.structures().first()->getAbstractProperty("rxFifo"), nullptr);
     EXPECT_EQ(driver.getTxTaskId(), loaded.entity("N1", "txTask").getProperty("taskId"));
 }
 
@@ -74,9 +74,12 @@ TEST(DeviceDriver, ChannelsOfXmosNodesRunOnAcrossDevices)
         "<channel name=\"c\"/><channel name=\"e\"/></initFunction><structure label=\"s\"/></device>"
         "<device><initFunction name=\"i2\"><channel name=\"f\"/></initFunction></device>"
         "</deviceDriver>";
-    for (const auto& [platform, first] : {std::make_pair("xmos", "3"), std::make_pair("posix32", "0")}) {
-        SCOPED_TRACE(platform);
-        LoadedSystem loaded(fixture::system(node("a", devices, platform)));
+    struct Case { const Flavour& flavour; const char* platform; const char* first; };
+    for (const Case& c : {Case{Flavour::posix32(), "xmos", "3"}, Case{Flavour::posix32(), "posix32", "0"},
+                          Case{Flavour::macosx(), "xmos", "0"}}) {
+        const char* first = c.first;
+        SCOPED_TRACE(std::string(c.platform) + " " + c.flavour.platformWord);
+        LoadedSystem loaded(fixture::system(node("a", devices, c.platform)), c.flavour);
         const auto& devicesLoaded = loaded.node("a").getDeviceDrivers().front()->devices();
         const auto* attribute =
             dynamic_cast<const CGFieldProperty*>(devicesLoaded[0]->getAbstractProperty("attribute_b"));
@@ -105,8 +108,8 @@ TEST(Layout, ElementsAreFoundWithoutIndentation)
     EXPECT_EQ(loaded.node("a").entities().size(), 2u + 3u + 2u);
     const CGDeviceDriver& driver = *loaded.node("a").getDeviceDrivers().front();
     EXPECT_EQ(driver.getLinkPorts().size(), 2u);
-    EXPECT_NE(driver.getFirstStructure()->getAbstractProperty("f1"), nullptr);
-    EXPECT_NE(driver.getFirstStructure()->getAbstractProperty("f2"), nullptr);
+    EXPECT_NE(driver.structures().first()->getAbstractProperty("f1"), nullptr);
+    EXPECT_NE(driver.structures().first()->getAbstractProperty("f2"), nullptr);
     EXPECT_EQ(loaded.application().nodeCount(), 4);
     EXPECT_EQ(loaded.application().getNodeGroupByName("G")->getNodes().size(), 3u);
 }
@@ -240,6 +243,36 @@ TEST(Bodies, TasksAndRoutinesTakeTheEntryPointOfTheBodyTheyName)
     EXPECT_EQ(loaded.application().getBody("work")->content().size(), 1u);
 }
 
+TEST(Loader, ReadingOfBodiesAndMemoryGroupsStopsAtAStrangeChild)
+{
+    LoadedSystem loaded(fixture::system(
+        node("a", "<task name=\"t\"/><task name=\"u\"/>")
+        + "<bodies><body name=\"first\"/><entryPoint name=\"old\"/><body name=\"later\"/></bodies>"
+          "<memoryGroups><memoryGroup name=\"g1\"><member name=\"t\"/></memoryGroup>"
+          "<memoryGroup name=\"g2\"><member name=\"u\"/><other/></memoryGroup>"
+          "<memoryGroup name=\"g3\"/></memoryGroups>"));
+    const ApplicationParser& application = loaded.application();
+    EXPECT_NE(application.getBody("first"), nullptr);
+    EXPECT_EQ(application.getBody("later"), nullptr);
+    EXPECT_EQ(application.memoryGroups().size(), 1u);
+    EXPECT_EQ(loaded.entity("a", "t").getMemoryGroup(), "g1");
+    EXPECT_EQ(loaded.entity("a", "u").getMemoryGroup(), "");
+}
+
+TEST(NodeGroups, AStrangeChildOfNodesEndsTheReadingOfTheGroup)
+{
+    LoadedSystem loaded(fixture::system(
+        "<nodeGroup name=\"G\" type=\"dualboard\"><nodes><node name=\"x\" type=\"c\" index=\"0\"/>"
+        "<link/><node name=\"y\" type=\"c\" index=\"1\"/></nodes><debugopt value=\"-g\"/></nodeGroup>"
+        + node("a")));
+    const ApplicationParser& application = loaded.application();
+    EXPECT_EQ(application.nodeCount(), 2);
+    EXPECT_EQ(application.getNodeGroupByName("G")->getNodes().size(), 1u);
+    EXPECT_EQ(application.getNodeGroupByName("G")->getProperty("debugopt"), "");
+    EXPECT_EQ(loaded.node("a").id(), 1);
+    EXPECT_TRUE(application.isMultiNode());
+}
+
 TEST(Entities, ResourcesGetACeilingAndSourceFilesGoWhereTheyBelong)
 {
     LoadedSystem loaded(fixture::system(node(
@@ -274,8 +307,8 @@ TEST(Components, MembersAreNumberedInTheNodeAndJoinTheComponentGroup)
     EXPECT_EQ(loaded.entity("a", "cs").getMemoryGroup(), "C1");
     const auto& component = dynamic_cast<const Component&>(loaded.entity("a", "C1"));
     EXPECT_EQ(component.getProperty("versionDefine"), "");
-    EXPECT_EQ(component.hubsCount(), 1);
-    EXPECT_EQ(component.entitiesCount("task"), 2);
+    EXPECT_EQ(component.members().hubsCount(), 1);
+    EXPECT_EQ(component.members().countOfType("task"), 2);
     EXPECT_EQ(dom::attribute(component.content().front(), "memoryGroup"), "C1");
     EXPECT_EQ(loaded.entity("a", "a_OSIServer_Task").getProperty("taskId"), "5");
     EXPECT_EQ(loaded.entity("a", "a_OSIServer_Resource").getProperty("ceilingPriority"), "32");
