@@ -273,7 +273,7 @@ void DefinitionWriter::saveComponent(DOMElement* parent, const Component& compon
     }
     for (const DOMElement* content : component.content())
         xmlout::appendImport(element, content);
-    for (const auto& member : component.members())
+    for (const auto& member : component.members().items())
         saveEntity(element, *member);
 }
 
@@ -286,11 +286,11 @@ void DefinitionWriter::saveDeviceDriver(DOMElement* parent, CGDeviceDriver& driv
     dom::setAttribute(element, "name", driver.getProperty("name"));
     for (const DOMElement* content : driver.content())
         xmlout::appendImport(element, content);
-    for (const auto& structure : driver.structures())
+    for (const auto& structure : driver.structures().items())
         saveStructure(element, *structure);
     for (const auto& device : driver.devices())
         saveDevice(element, *device);
-    for (const auto& entity : driver.entities())
+    for (const auto& entity : driver.entities().items())
         saveEntity(element, *entity);
     for (const auto& port : driver.getLinkPorts())
         saveLinkPort(element, *port);
@@ -335,15 +335,13 @@ void DefinitionWriter::saveLinkPort(DOMElement* parent, CGLinkPort& port) const
     dom::setAttribute(element, "orderNum", port.getProperty("orderNum"));
     setGroupAttributes(element, port.getMemoryGroup());
     if (m_flavour.memoryGroups && !port.getMemoryGroup().empty())
-        for (const auto& structure : port.structures())
+        for (const auto& structure : port.structures().items())
             structure->setMemoryGroup(port.getMemoryGroup());
     for (const DOMElement* child : port.otherChildren())
         xmlout::appendImport(element, child);
-    for (const auto& structure : port.structures())
+    for (const auto& structure : port.structures().items())
         saveStructure(element, *structure);
-    std::vector<Entity*> entities;
-    port.getEntities(entities);
-    for (const Entity* entity : entities)
+    for (const auto& entity : port.entities().items())
         saveEntity(element, *entity);
 }
 
@@ -373,11 +371,11 @@ void DefinitionWriter::saveStructure(DOMElement* parent,
 // which becomes its name. A hub published already keeps its name.
 void DefinitionWriter::renameEntitiesForSave(CGDeviceDriver& driver) const
 {
-    if (Entity* txTask = driver.getEntity("txTask"))
+    if (Entity* txTask = driver.entities().find("txTask"))
         txTask->addStringProperty("name", "txTask_" + driver.getType());
     const std::string suffix = "_" + driver.node()->getProperty("name") + "_" + driver.getType()
         + "_" + driver.getProperty("name");
-    for (const auto& entity : driver.entities()) {
+    for (const auto& entity : driver.entities().items()) {
         if (entity->isTask())
             continue;
         const std::string hub = entity->getProperty("name");
@@ -385,7 +383,7 @@ void DefinitionWriter::renameEntitiesForSave(CGDeviceDriver& driver) const
             && hub.compare(hub.size() - suffix.size(), suffix.size(), suffix) == 0;
         if (published)
             continue;
-        CGLinkPortStructure* structure = driver.getFirstStructure();
+        CGLinkPortStructure* structure = driver.structures().first();
         if (!structure)
             throw FatalError(FatalError::StandardOutput,
                              "ERROR: Device Driver " + driver.getProperty("name")

@@ -21,7 +21,7 @@ void NodesDataWriter::saveNodesData(DOMElement* root, const Node& node) const
     for (const auto& entity : node.entities())
         saveEntity(element, *entity);
     for (const auto& driver : node.getDeviceDrivers())
-        for (const auto& entity : driver->entities())
+        for (const auto& entity : driver->entities().items())
             saveEntity(element, *entity);
     if (!m_flavour.bodiesAndRoutines)
         return;
@@ -35,7 +35,7 @@ void NodesDataWriter::saveNodesData(DOMElement* root, const Node& node) const
 void NodesDataWriter::saveEntity(DOMElement* parent, const Entity& entity) const
 {
     if (const auto* component = dynamic_cast<const Component*>(&entity)) {
-        for (const auto& member : component->members())
+        for (const auto& member : component->members().items())
             saveEntity(parent, *member);
         return;
     }

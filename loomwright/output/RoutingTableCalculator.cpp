@@ -111,7 +111,7 @@ CGLinkPort* linkPortOf(const ApplicationParser& application, const std::string& 
 
 void setHost(CGLinkPort* port, const std::string& host)
 {
-    CGLinkPortStructure* structure = port->getFirstStructure();
+    CGLinkPortStructure* structure = port->structures().first();
     if (structure)
         structure->addProperty("host", new CGFieldProperty(structure, "value", host, "string"));
 }
@@ -126,10 +126,10 @@ void rewriteTcpLink(const ApplicationParser& application, const Trunk& trunk)
         return;
     if (server->getProperty("commType") == "client")
         std::swap(server, client);
-    const CGLinkPortStructure* driverStructure = server->deviceDriver()->getFirstStructure();
+    const CGLinkPortStructure* driverStructure = server->deviceDriver()->structures().first();
     const std::string host = driverStructure ? driverStructure->getProperty("host") : std::string();
-    const CGLinkPortStructure* serverStructure = server->getFirstStructure();
-    if (CGLinkPortStructure* clientStructure = client->getFirstStructure()) {
+    const CGLinkPortStructure* serverStructure = server->structures().first();
+    if (CGLinkPortStructure* clientStructure = client->structures().first()) {
         if (serverStructure)
             clientStructure->setProperty("portNumber", serverStructure->getProperty("portNumber"));
         setHost(client, host);
