@@ -53,6 +53,8 @@ std::set<std::string> setPlatformAttributes(DOMElement* element, const CGObject&
 DefinitionWriter::DefinitionWriter(const ApplicationParser& application, const Flavour& flavour)
     : m_application(application), m_flavour(flavour)
 {
+    const int resources = m_application.entitiesCount("resource");
+    m_resourceNumbers = std::to_string(resources == 0 ? 1 : resources);
 }
 
 DOMElement* DefinitionWriter::createSystem(DOMElement* root, bool withVersion) const
@@ -164,9 +166,7 @@ void DefinitionWriter::saveNodeSettings(DOMElement* element, const Node& node) c
     std::set<std::string> written = setPlatformAttributes(element, node);
     if (m_flavour.nodeGroups && !node.getProperty("index").empty())
         dom::setAttribute(element, "index", node.getProperty("index"));
-    const int resources = m_application.entitiesCount("resource");
-    xmlout::appendValueElement(element, "resourceNumbers",
-                               std::to_string(resources == 0 ? 1 : resources));
+    xmlout::appendValueElement(element, "resourceNumbers", m_resourceNumbers);
     saveProperties(element, node, written);
     if (!node.isVirtual())
         xmlout::appendValueElement(element, "nodeID", std::to_string(node.id()));

@@ -18,7 +18,8 @@ struct Flavour;
 
 // Writes the model into the XML definitions of nodes and node groups: the
 // `system` element with the node or group and the net links that touch it. What
-// each model object writes, and in which order, follows the flavour.
+// each model object writes, and in which order, follows the flavour. Made once
+// the model is complete, for all the definitions of a run.
 class DefinitionWriter
 {
 public:
@@ -50,4 +51,6 @@ private:
 
     const ApplicationParser& m_application;
     const Flavour& m_flavour;
+    // The resources of all nodes, or 1 when there are none; the same in every node.
+    std::string m_resourceNumbers;
 };

@@ -15,18 +15,30 @@ XMLCreator::XMLCreator(TarnixProject* project) : m_project(project) {}
 
 void XMLCreator::createXMLFiles()
 {
-    ApplicationParser& application = *m_project->getApplication();
-    if (application.isMultiNode()) {
-        RoutingTableCalculator calculator(application);
-        calculator.calculateRouteTable();
-        tcpLinkRedefinition(application);
-    }
+    completeModel();
+    writeDefinitions();
+}
+
+void XMLCreator::completeModel()
+{
+    const ApplicationParser& application = *m_project->getApplication();
+    if (!application.isMultiNode())
+        return;
+    RoutingTableCalculator calculator(application);
+    calculator.calculateRouteTable();
+    tcpLinkRedefinition(application);
+}
+
+void XMLCreator::writeDefinitions()
+{
+    const ApplicationParser& application = *m_project->getApplication();
+    const DefinitionWriter writer(application, m_project->flavour());
     for (const auto& group : application.nodeGroups())
-        writeNodeGroupFile(*group);
+        writeNodeGroupFile(writer, *group);
     for (const auto& node : application.nodes())
-        writeNodeFile(*node);
+        writeNodeFile(writer, *node);
     for (const auto& node : application.virtualNodes())
-        writeNodeFile(*node);
+        writeNodeFile(writer, *node);
 }
 
 std::string XMLCreator::nodeFilePath(const Node& node) const
@@ -38,20 +50,18 @@ std::string XMLCreator::nodeFilePath(const Node& node) const
     return folder + name + "/tmp" + name + ".xml";
 }
 
-void XMLCreator::writeNodeFile(Node& node)
+void XMLCreator::writeNodeFile(const DefinitionWriter& writer, Node& node)
 {
     const std::string name = node.getProperty("name");
     std::cout << "Loomwright: Generating configuration for Node " << name << "\n";
-    const DefinitionWriter writer(*m_project->getApplication(), m_project->flavour());
     xmlout::writeDocument(nodeFilePath(node), "nodeDefinition",
                           [&](xercesc::DOMElement* root) { writer.saveNodeSystem(root, name); });
 }
 
-void XMLCreator::writeNodeGroupFile(const NodeGroup& group)
+void XMLCreator::writeNodeGroupFile(const DefinitionWriter& writer, const NodeGroup& group)
 {
     const std::string name = group.getProperty("name");
     std::cout << "Loomwright: Generating configuration for NodeGroup " << name << "\n";
-    const DefinitionWriter writer(*m_project->getApplication(), m_project->flavour());
     xmlout::writeDocument(
         m_project->projectDir() + "Output/" + name + "/tmp" + name + ".xml", "nodeGroupDefinition",
         [&](xercesc::DOMElement* root) { writer.saveNodeGroupSystem(root, name); });

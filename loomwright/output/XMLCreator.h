@@ -2,6 +2,7 @@
 
 #include <string>
 
+class DefinitionWriter;
 class Node;
 class NodeGroup;
 class TarnixProject;
@@ -14,11 +15,16 @@ class XMLCreator
 public:
     explicit XMLCreator(TarnixProject* project);
 
+    // Both steps below.
     void createXMLFiles();
+    // In a system of several nodes: the start order, the routing tables and the
+    // TCP rewrite, which the definitions carry.
+    void completeModel();
+    void writeDefinitions();
 
 private:
-    void writeNodeFile(Node& node);
-    void writeNodeGroupFile(const NodeGroup& group);
+    void writeNodeFile(const DefinitionWriter& writer, Node& node);
+    void writeNodeGroupFile(const DefinitionWriter& writer, const NodeGroup& group);
     std::string nodeFilePath(const Node& node) const;
 
     TarnixProject* m_project;
