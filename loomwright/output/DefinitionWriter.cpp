@@ -19,8 +19,11 @@
 #include "Trunk.h"
 #include "XmlOutput.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
+
 #include <map>
 #include <set>
+#include <unordered_map>
 
 using xercesc::DOMElement;
 
@@ -172,22 +175,43 @@ void DefinitionWriter::saveNodeSettings(DOMElement* element, const Node& node) c
         xmlout::appendValueElement(element, "nodeID", std::to_string(node.id()));
 }
 
+// One `field` per destination in each table. A table has an entry for every node
+// but only as many distinct entries as the node has link ports, so the texts of
+// each port are converted once.
 void DefinitionWriter::saveRoutingTables(DOMElement* element, const Node& node) const
 {
+    using xmlout::XmlString;
+    struct PortTexts
+    {
+        XmlString txTaskId, txTaskGlobalId, reference;
+    };
+    static const XmlString field("field"), value("value"), globalId("globalId"), none("0");
+    std::unordered_map<const CGLinkPort*, PortTexts> texts;
+    xercesc::DOMDocument* document = element->getOwnerDocument();
     DOMElement* routes = xmlout::appendElement(element, "routingTable");
     DOMElement* ports = xmlout::appendElement(element, "linkPortRoutingTable");
     for (const CGLinkPort* port : node.routingTable()) {
-        DOMElement* route = xmlout::appendElement(routes, "field");
-        DOMElement* portField = xmlout::appendElement(ports, "field");
+        DOMElement* route = document->createElement(field.get());
+        DOMElement* portField = document->createElement(field.get());
+        routes->appendChild(route);
+        ports->appendChild(portField);
         if (!port) {
-            dom::setAttribute(route, "value", "0");
-            dom::setAttribute(portField, "value", "0");
+            route->setAttribute(value.get(), none.get());
+            portField->setAttribute(value.get(), none.get());
             continue;
         }
-        dom::setAttribute(route, "value", port->deviceDriver()->getTxTaskId());
+        auto found = texts.find(port);
+        if (found == texts.end()) {
+            const CGDeviceDriver& driver = *port->deviceDriver();
+            found = texts.emplace(port, PortTexts{XmlString(driver.getTxTaskId()),
+                                                  XmlString(driver.getTxTaskGlobalId()),
+                                                  XmlString(port->getReference())})
+                        .first;
+        }
+        route->setAttribute(value.get(), found->second.txTaskId.get());
         if (m_flavour.globalIds)
-            dom::setAttribute(route, "globalId", port->deviceDriver()->getTxTaskGlobalId());
-        dom::setAttribute(portField, "value", port->getReference());
+            route->setAttribute(globalId.get(), found->second.txTaskGlobalId.get());
+        portField->setAttribute(value.get(), found->second.reference.get());
     }
 }
 

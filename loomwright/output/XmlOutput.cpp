@@ -67,6 +67,12 @@ FatalError writeFailure(const std::string& path, const std::string& reason)
 
 } // namespace
 
+XmlString::XmlString(const std::string& text)
+{
+    const StrXML converted(text);
+    m_text = converted.utf16();
+}
+
 DOMElement* createElement(const DOMElement* parent, const std::string& tag)
 {
     return parent->getOwnerDocument()->createElement(StrXML(tag).utf16());

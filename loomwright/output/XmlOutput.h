@@ -3,11 +3,24 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include <xercesc/util/XercesDefs.hpp>
+
 #include <functional>
 #include <string>
 
 // Building and writing the generator's XML outputs.
 namespace xmlout {
+
+// An 8-bit text as the XML library's 16-bit string, made once for many uses.
+class XmlString
+{
+public:
+    explicit XmlString(const std::string& text);
+    const XMLCh* get() const { return m_text.c_str(); }
+
+private:
+    std::basic_string<XMLCh> m_text;
+};
 
 // A new element of that tag appended to the parent.
 xercesc::DOMElement* appendElement(xercesc::DOMElement* parent, const std::string& tag);
