@@ -34,6 +34,7 @@ Flavour makePosix32()
     f.missingNodeNameMessage = true;
     f.xsltprocArguments = false;
     f.buildFolders = false;
+    f.multiCoreNodes = false;
     return f;
 }
 
@@ -59,6 +60,7 @@ Flavour makeMacosx()
     f.missingNodeNameMessage = false;
     f.xsltprocArguments = true;
     f.buildFolders = true;
+    f.multiCoreNodes = true;
     return f;
 }
 

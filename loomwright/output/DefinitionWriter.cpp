@@ -2,6 +2,7 @@
 
 #include "ApplicationParser.h"
 #include "Body.h"
+#include "CGCore.h"
 #include "CGDevice.h"
 #include "CGDeviceDriver.h"
 #include "CGLinkPort.h"
@@ -134,12 +135,14 @@ void DefinitionWriter::saveMemoryGroup(DOMElement* parent, const CGMemoryGroup& 
 
 void DefinitionWriter::saveNode(DOMElement* parent, Node& node) const
 {
-    DOMElement* element = xmlout::appendElement(parent, "node");
+    const bool core = dynamic_cast<const CGCore*>(&node) != nullptr;
+    DOMElement* element = xmlout::appendElement(parent, core ? "core" : "node");
     saveNodeSettings(element, node);
     for (const xercesc::DOMElement* copied : node.copiedElements())
         xmlout::appendImport(element, copied);
     for (const auto& entity : node.entities())
         saveEntity(element, *entity);
+    saveCores(element, node);
     for (const auto& driver : node.getDeviceDrivers())
         saveDeviceDriver(element, *driver);
     if (m_flavour.bodiesAndRoutines) {
@@ -164,6 +167,15 @@ void DefinitionWriter::saveNode(DOMElement* parent, Node& node) const
     }
 }
 
+void DefinitionWriter::saveCores(DOMElement* parent, const Node& node) const
+{
+    for (const auto& core : node.getCores()) {
+        saveNode(parent, *core);
+        dom::setAttribute(static_cast<DOMElement*>(parent->getLastChild()), "coreId",
+                          core->getProperty("coreId"));
+    }
+}
+
 void DefinitionWriter::saveNodeSettings(DOMElement* element, const Node& node) const
 {
     std::set<std::string> written = setPlatformAttributes(element, node);
@@ -172,7 +184,7 @@ void DefinitionWriter::saveNodeSettings(DOMElement* element, const Node& node) c
     xmlout::appendValueElement(element, "resourceNumbers", m_resourceNumbers);
     saveProperties(element, node, written);
     if (!node.isVirtual())
-        xmlout::appendValueElement(element, "nodeID", std::to_string(node.id()));
+        xmlout::appendValueElement(element, "nodeID", std::to_string(node.processingNode()->id()));
 }
 
 // One `field` per destination in each table. A table has an entry for every node

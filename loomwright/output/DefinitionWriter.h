@@ -31,6 +31,8 @@ public:
     void saveNodeGroupSystem(xercesc::DOMElement* root, const std::string& groupName) const;
 
     void saveNode(xercesc::DOMElement* parent, Node& node) const;
+    // Every core of the node as a `core` element carrying its `coreId`.
+    void saveCores(xercesc::DOMElement* parent, const Node& node) const;
     void saveEntity(xercesc::DOMElement* parent, const Entity& entity) const;
     void saveDeviceDriver(xercesc::DOMElement* parent, CGDeviceDriver& driver) const;
 

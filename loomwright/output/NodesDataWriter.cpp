@@ -2,6 +2,7 @@
 
 #include "CGDeviceDriver.h"
 #include "Component.h"
+#include "DefinitionWriter.h"
 #include "DomUtils.h"
 #include "Entity.h"
 #include "Flavour.h"
@@ -11,7 +12,10 @@
 
 using xercesc::DOMElement;
 
-NodesDataWriter::NodesDataWriter(const Flavour& flavour) : m_flavour(flavour) {}
+NodesDataWriter::NodesDataWriter(const Flavour& flavour, const DefinitionWriter& definitions)
+    : m_flavour(flavour), m_definitions(definitions)
+{
+}
 
 void NodesDataWriter::saveNodesData(DOMElement* root, const Node& node) const
 {
@@ -20,6 +24,7 @@ void NodesDataWriter::saveNodesData(DOMElement* root, const Node& node) const
     dom::setAttribute(element, "id", std::to_string(node.id()));
     for (const auto& entity : node.entities())
         saveEntity(element, *entity);
+    m_definitions.saveCores(element, node);
     for (const auto& driver : node.getDeviceDrivers())
         for (const auto& entity : driver->entities().items())
             saveEntity(element, *entity);

@@ -2,17 +2,19 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+class DefinitionWriter;
 class Entity;
 class Node;
 struct Flavour;
 
 // The node-data entries: one `node` element per node with a `task` or `hub`
-// record per entity (components by their members, then the device drivers' own
-// entities) and its interrupt service routines.
+// record per entity (components by their members), a full element per core,
+// the device drivers' own entities and the interrupt service routines.
 class NodesDataWriter
 {
 public:
-    explicit NodesDataWriter(const Flavour& flavour);
+    // Cores are written into their node's entry in full, by `definitions`.
+    NodesDataWriter(const Flavour& flavour, const DefinitionWriter& definitions);
 
     void saveNodesData(xercesc::DOMElement* root, const Node& node) const;
 
@@ -20,4 +22,5 @@ private:
     void saveEntity(xercesc::DOMElement* parent, const Entity& entity) const;
 
     const Flavour& m_flavour;
+    const DefinitionWriter& m_definitions;
 };

@@ -6,7 +6,7 @@
 #include "CGLinkPortStructure.h"
 #include "FatalError.h"
 #include "Node.h"
-#include "RoutingHost.h"
+#include "CGCore.h"
 #include "Trunk.h"
 
 #include "routing/RoutingTables.h"
@@ -15,6 +15,17 @@
 #include <string>
 
 using namespace loomwright::routing;
+
+namespace {
+
+// The node on which routing looks up a node's link ports and stores its routing
+// table: its first core when it has cores, else the node itself.
+Node* routingHost(Node* node)
+{
+    return node->getCores().empty() ? node : node->getCores().front().get();
+}
+
+} // namespace
 
 RoutingTableCalculator::RoutingTableCalculator(const ApplicationParser& application)
     : m_application(application)
@@ -143,7 +154,7 @@ void tcpLinkRedefinition(const ApplicationParser& application)
 {
     const TrunkList& trunks = application.getTrunks();
     for (const auto& node : application.nodes()) {
-        for (const auto& driver : node->getDeviceDrivers()) {
+        for (const CGDeviceDriver* driver : node->deviceDriversWithCores()) {
             for (const auto& port : driver->getLinkPorts()) {
                 if (port->getType() != "tcp" || port->getProperty("commType") != "client")
                     continue;

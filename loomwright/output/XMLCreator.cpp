@@ -72,7 +72,8 @@ L1NodesDataXmlCreator::L1NodesDataXmlCreator(TarnixProject* project) : m_project
 void L1NodesDataXmlCreator::createXMLFile()
 {
     const ApplicationParser& application = *m_project->getApplication();
-    const NodesDataWriter writer(m_project->flavour());
+    const DefinitionWriter definitions(application, m_project->flavour());
+    const NodesDataWriter writer(m_project->flavour(), definitions);
     xmlout::writeDocument(m_project->projectDir() + "Output/L1_nodes_data.xml", "system",
                           [&](xercesc::DOMElement* root) {
                               for (const auto& node : application.nodes())
