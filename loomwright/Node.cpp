@@ -61,16 +61,12 @@ void Node::loadAttributes(const xercesc::DOMElement* element)
     const Flavour& flavour = getProject()->flavour();
     const std::string name = getProperty("name");
     const std::string type = dom::attribute(element, "type");
-    if (!names::isSafeWord(type))
-        throw FatalError(FatalError::StandardOutput,
-                         "ERROR: Invalid type of the Node " + name + " detected: " + type + "\n");
+    names::requireSafeWord(type, "type of the Node " + name);
     addStringProperty("platform", type);
     m_isVirtual = type == "svm";
     if (dom::hasAttribute(element, "csp")) {
         const std::string csp = dom::attribute(element, "csp");
-        if (!names::isSafeWord(csp))
-            throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Invalid csp of the Node " + name + " detected: " + csp + "\n");
+        names::requireSafeWord(csp, "csp of the Node " + name);
         addStringProperty("csp", csp);
     }
     if (flavour.nodeGroups) {
@@ -127,6 +123,7 @@ void Node::readChild(const xercesc::DOMElement* child)
         m_deviceDrivers.push_back(std::make_unique<CGDeviceDriver>(getProject(), this));
         m_deviceDrivers.back()->load(child);
     } else if (buildSettings::read(*this, child, flavour)) {
+        // a build setting, now among the properties
     } else if (tag == "qelGlobalLib") {
         application->addQelLib(dom::attribute(child, "name"));
     } else if (tag == "globalLib") {

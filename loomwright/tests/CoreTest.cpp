@@ -7,6 +7,7 @@
 #include "LoadedSystem.h"
 #include "SystemFixtures.h"
 #include "NameRules.h"
+#include "Node.h"
 #include "ProjectUtils.h"
 #include "StrX.h"
 #include "TarnixProject.h"
@@ -138,6 +139,43 @@ TEST(TarnixProject, ReadsTheFoldersAndTheEntityKindsOfItsFlavour)
     TarnixProject macosx("/opt/bin/Loomwright-macosx", projectFile.string(), Flavour::macosx());
     EXPECT_EQ(macosx.generatorDir(), "/opt/bin");
     EXPECT_FALSE(macosx.isEntity("dataQueue"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XMLParser, ExternalEntitiesReadAsEmptyText)
+{
+    TempDir outside;
+    writeFile(outside.path() / "secret.txt", "secret");
+    LoadedSystem loaded("<?xml version=\"1.0\"?>\n<!DOCTYPE system [<!ENTITY x SYSTEM \""
+                        + (outside.path() / "secret.txt").string()
+                        + "\">]>\n<system rtosDir=\"/r\"><node name=\"a\" type=\"posix32\">"
+                          "<note>&x;</note></node></system>\n");
+    const auto& copied = loaded.node("a").copiedElements();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(StrX(copied.front()->getTextContent()).str(), "");
+}
+
+TEST(XMLParser, EntityExpansionBombIsRefused)
+{
+    // Ten levels of ten references each: 10^10 characters once expanded.
+    std::string declarations = "<!ENTITY e0 \"xxxxxxxxxx\">";
+    for (int level = 1; level < 10; ++level) {
+        std::string references;
+        for (int k = 0; k < 10; ++k)
+            references += "&e" + std::to_string(level - 1) + ";";
+        declarations += "<!ENTITY e" + std::to_string(level) + " \"" + references + "\">";
+    }
+    TempDir dir;
+    const auto project = writeProject(dir.path(), "bomb",
+                                      "<?xml version=\"1.0\"?>\n<!DOCTYPE system [" + declarations
+                                          + "]>\n<system rtosDir=\"/r\"><node name=\"a\" type=\"posix32\">"
+                                            "<note>&e9;</note></node></system>\n");
+    const ProgramResult result = runProgram(generatorPath("posix32"), {project.string()}, dir.path());
+    EXPECT_NE(result.err.find(" fatal error: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 } // namespace

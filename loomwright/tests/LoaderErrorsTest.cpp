@@ -131,6 +131,8 @@ const std::vector<ErrorCase> errorCases = {
      "ERROR: Invalid Link-Port name detected: p.q\n", ""},
     {"node-group name", Posix32Only, "    <nodeGroup name=\"G$\" type=\"dualboard\"/>\n",
      "Nodegroup found\nERROR: Invalid NodeGroup name detected: G$\n", ""},
+    {"node-group type with a slash", Posix32Only, "    <nodeGroup name=\"G\" type=\"a/b\"/>\n",
+     "Nodegroup found\nERROR: Invalid type of the NodeGroup G detected: a/b\n", ""},
     {"body name", Posix32Only,
      node("a") + "    <bodies>\n        <body name=\"b;rm\" entryPoint=\"f\"/>\n    </bodies>\n",
      "ERROR: Invalid Body (Hub, Task) name detected: b;rm\n", ""},

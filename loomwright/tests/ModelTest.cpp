@@ -259,6 +259,21 @@ TEST(Loader, ReadingOfBodiesAndMemoryGroupsStopsAtAStrangeChild)
     EXPECT_EQ(loaded.entity("a", "u").getMemoryGroup(), "");
 }
 
+TEST(Loader, OnlyTheNodesItLoadsCount)
+{
+    for (const Flavour* flavour : {&Flavour::posix32(), &Flavour::macosx()}) {
+        SCOPED_TRACE(flavour->platformWord);
+        LoadedSystem loaded(fixture::system(
+                                node("a")
+                                + "<bodies><body name=\"b\"><node name=\"ghost\" type=\"posix32\"/></body>"
+                                  "</bodies>"),
+                            *flavour);
+        EXPECT_FALSE(loaded.application().isMultiNode());
+        EXPECT_EQ(loaded.application().nodeCount(), 1);
+        EXPECT_EQ(loaded.node("a").entities().size(), 2u);
+    }
+}
+
 TEST(NodeGroups, AStrangeChildOfNodesEndsTheReadingOfTheGroup)
 {
     LoadedSystem loaded(fixture::system(
