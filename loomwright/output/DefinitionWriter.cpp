@@ -257,6 +257,7 @@ void DefinitionWriter::saveEntity(DOMElement* parent, const Entity& entity) cons
     }
     setGroupAttributes(element, entity.getMemoryGroup());
     if (entity.getType() == "hub") {
+        dom::setAttribute(element, "type", entity.getProperty("type"));
         for (const DOMElement* content : entity.hubContent())
             xmlout::appendImport(element, content);
     } else {

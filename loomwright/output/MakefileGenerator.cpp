@@ -8,6 +8,8 @@
 #include "ProjectUtils.h"
 #include "TarnixProject.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -68,6 +70,19 @@ std::vector<MakeEntry> makeEntries(const ApplicationParser& application)
     return entries;
 }
 
+// The installation folder stands in Makefile recipes that the shell runs: a
+// character that make or the shell would read as syntax ends the run.
+void requireMakeSafePath(const std::string& path)
+{
+    const auto safe = [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
+    };
+    if (!std::all_of(path.begin(), path.end(), safe))
+        throw FatalError(FatalError::StandardError,
+                         "ERROR: The RTOS folder " + path
+                             + " holds characters that a Makefile cannot carry\n");
+}
+
 } // namespace
 
 MakefileGenerator::MakefileGenerator(TarnixProject* project) : m_project(project) {}
@@ -84,6 +99,7 @@ void MakefileGenerator::generateMakefile()
     writeTextFile(path, [](std::ostream&) {});
     ApplicationParser* application = m_project->getApplication();
     const std::string rtosDir = ProjectUtils::absolutePath(application->getProperty("rtosDir"));
+    requireMakeSafePath(rtosDir);
     application->setProperty("rtosDir", rtosDir);
     writeTextFile(path, [&](std::ostream& out) { writeMakefile(out, rtosDir); });
 }

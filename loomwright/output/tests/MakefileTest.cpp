@@ -102,4 +102,17 @@ TEST(MakefileAndHeader, UnresolvableInstallationEndsTheRunWithAnEmptyMakefile)
     EXPECT_EQ(project.read("Makefile"), "");
 }
 
+TEST(MakefileAndHeader, InstallationFolderThatMakeWouldReadAsSyntaxIsRefused)
+{
+    TempDir rtos;
+    const fs::path folder = rtos.path() / "rtos $(shell touch hacked)";
+    fs::create_directory(folder);
+    GeneratedProject project("<?xml version=\"1.0\"?>\n<system rtosDir=\"" + folder.string()
+                             + "\">\n" + node("N1") + "</system>\n");
+    EXPECT_EQ(project.result().exitCode, 1);
+    EXPECT_EQ(project.result().err, "ERROR: The RTOS folder " + folder.string()
+                                        + " holds characters that a Makefile cannot carry\n");
+    EXPECT_EQ(project.read("Makefile"), "");
+}
+
 } // namespace
