@@ -1,6 +1,6 @@
 // Runs the generator's phases, outputs included, on chain, ring, star, grid and
-// full-mesh systems of 10 to 1,000 nodes and prints the time of each phase and
-// the peak memory. Each system runs in a child process of its own, so the peak
+// full-mesh systems of 10 to 1,000 nodes and prints the processor time of each
+// phase and the peak memory. Each system runs in a child process of its own, so the peak
 // memory is that system's. Doubling the nodes of a sparse system should cost at
 // most about four times as much (a routing table of N entries on each of N nodes).
 //
@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,15 +132,22 @@ std::string systemDescription(int nodes, const Links& links, const fs::path& rto
     return xml.str();
 }
 
+// Processor time of this process, so that a busy machine does not count.
+double cpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class PhaseClock
 {
 public:
     void phase(const char* name, const std::function<void()>& work)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         work();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         m_total += seconds;
         std::printf(" %s %.3f", name, seconds);
     }
@@ -181,7 +188,8 @@ void generate(const fs::path& dir, int nodes, const Links& links)
     clock.phase("nodedata", [&] { L1NodesDataXmlCreator(&tarnix).createXMLFile(); });
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf(" | total %.3f s, peak %ld MiB\n", clock.total(), usage.ru_maxrss / 1024);
+    std::printf(" | total %.3f s of processor time, peak %ld MiB\n", clock.total(),
+                usage.ru_maxrss / 1024);
 }
 
 // One system in a child process; the parent waits for it.
