@@ -12,6 +12,7 @@
 #include "routing/RoutingTables.h"
 #include "routing/StartOrder.h"
 
+#include <stdexcept>
 #include <string>
 
 using namespace loomwright::routing;
@@ -39,14 +40,22 @@ RoutingTableCalculator::RoutingTableCalculator(const ApplicationParser& applicat
 void RoutingTableCalculator::buildGraph()
 {
     const LinkMatrix& matrix = m_application.linkMatrix();
+    std::vector<Link> links;
     for (int source = 0; source < matrix.size(); ++source) {
         for (int target : matrix.neighbours(source)) {
             const Trunk* trunk = matrix.get(source, target);
             if (trunk->isBidirectional() && matrix.get(target, source) == trunk && target < source)
                 continue;
-            m_links.push_back({source, target, linkKindFromText(trunk->getProperty("kind"))});
+            links.push_back({source, target, linkKindFromText(trunk->getProperty("kind"))});
             m_trunkOfLink.push_back(trunk);
         }
+    }
+    try {
+        m_graph = std::make_unique<LinkGraph>(m_application.nodeCount(), std::move(links));
+    } catch (const std::invalid_argument& error) {
+        // The loader refuses such links; met here, they are a fault of the program.
+        throw FatalError(FatalError::StandardError,
+                         "Error: the net links cannot be routed: " + std::string(error.what()) + "\n");
     }
 }
 
@@ -80,12 +89,11 @@ void RoutingTableCalculator::generateStartOrder()
     std::vector<int> bootPath;
     for (int position = 0; position < m_application.bootPathCount(); ++position)
         bootPath.push_back(m_application.bootPath(position));
-    const LinkGraph graph(m_application.nodeCount(), m_links);
-    const std::vector<LinkRoles> roles = computeStartOrder(graph, bootPath);
+    const std::vector<LinkRoles> roles = computeStartOrder(*m_graph, bootPath);
     for (std::size_t link = 0; link < roles.size(); ++link) {
         const Trunk* trunk = m_trunkOfLink[link];
-        const Node* source = m_application.getNodeById(m_links[link].source);
-        const Node* target = m_application.getNodeById(m_links[link].target);
+        const Node* source = m_application.getNodeById(m_graph->links()[link].source);
+        const Node* target = m_application.getNodeById(m_graph->links()[link].target);
         setRole(portOfNode(source, source, trunk), roles[link].source);
         setRole(portOfNode(target, target, trunk), roles[link].target);
     }
@@ -93,8 +101,7 @@ void RoutingTableCalculator::generateStartOrder()
 
 void RoutingTableCalculator::calculateRouteTable()
 {
-    const LinkGraph graph(m_application.nodeCount(), m_links);
-    const RoutingTables tables(graph);
+    const RoutingTables tables(*m_graph);
     if (const auto& pair = tables.unreachable())
         throw FatalError(FatalError::StandardError,
                          "Error: Node " + m_application.getNodeById(pair->from)->getProperty("name")

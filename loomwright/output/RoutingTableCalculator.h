@@ -2,6 +2,7 @@
 
 #include "routing/LinkGraph.h"
 
+#include <memory>
 #include <vector>
 
 class ApplicationParser;
@@ -32,7 +33,7 @@ private:
 
     const ApplicationParser& m_application;
     std::vector<const Trunk*> m_trunkOfLink;
-    std::vector<loomwright::routing::Link> m_links;
+    std::unique_ptr<loomwright::routing::LinkGraph> m_graph;
 };
 
 // Both ends of every TCP link learn the serving end's host; the client end learns
