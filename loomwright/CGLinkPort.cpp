@@ -46,8 +46,9 @@ Node* CGLinkPort::node() const
 
 bool CGLinkPort::isValid() const
 {
-    const std::string nodeName = node()->getProperty("name");
-    if (!getProject()->getApplication()->getTrunks().getTrunkByPort(node(), this)) {
+    const Node* owner = node()->processingNode();
+    const std::string nodeName = owner->getProperty("name");
+    if (!getProject()->getApplication()->getTrunks().getTrunkByPort(owner, this)) {
         std::cout << "Error: Configuration has unconnected link port " << getProperty("name")
                   << " on the node " << nodeName << "\n";
         return false;

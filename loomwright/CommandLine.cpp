@@ -3,6 +3,7 @@
 #include "ApplicationParser.h"
 #include "FatalError.h"
 #include "Flavour.h"
+#include "OutputRun.h"
 #include "ProjectUtils.h"
 #include "TarnixProject.h"
 #include "XercesSession.h"
@@ -44,6 +45,7 @@ int generate(const Flavour& flavour, const std::string& programName,
             return 1;
         }
     }
+    writeOutputs(project.get());
     return 0;
 }
 

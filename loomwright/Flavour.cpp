@@ -32,6 +32,9 @@ Flavour makePosix32()
     f.unknownLinkEndIsFirstNode = false;
     f.xmosChannelCounter = true;
     f.missingNodeNameMessage = true;
+    f.xsltprocArguments = false;
+    f.buildFolders = false;
+    f.multiCoreNodes = false;
     return f;
 }
 
@@ -55,6 +58,9 @@ Flavour makeMacosx()
     f.unknownLinkEndIsFirstNode = true;
     f.xmosChannelCounter = false;
     f.missingNodeNameMessage = false;
+    f.xsltprocArguments = true;
+    f.buildFolders = true;
+    f.multiCoreNodes = true;
     return f;
 }
 

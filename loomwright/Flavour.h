@@ -27,6 +27,9 @@ struct Flavour
     bool unknownLinkEndIsFirstNode; // a link end naming no node stands for node 0
     bool xmosChannelCounter;    // channels of "xmos" nodes numbered across the node
     bool missingNodeNameMessage; // "No Node name specified" rather than the name check
+    bool xsltprocArguments;     // generated Makefile: xsltproc, stylesheet before document
+    bool buildFolders;          // a `Build` folder in every node's output folder
+    bool multiCoreNodes;        // `core` children of a node are its cores
 
     static const Flavour& posix32();
     static const Flavour& macosx();

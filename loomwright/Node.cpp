@@ -3,6 +3,7 @@
 #include "ApplicationParser.h"
 #include "Body.h"
 #include "BuildSettings.h"
+#include "CGCore.h"
 #include "CGDeviceDriver.h"
 #include "CGLinkPort.h"
 #include "Component.h"
@@ -113,6 +114,11 @@ void Node::readChild(const xercesc::DOMElement* child)
         auto component = std::make_unique<Component>(getProject(), this);
         component->load(child);
         m_entities.push_back(std::move(component));
+    } else if (tag == "core" && flavour.multiCoreNodes) {
+        auto core = std::make_unique<CGCore>(getProject(), this);
+        core->load(child);
+        core->addStringProperty("coreId", std::to_string(m_cores.size()));
+        m_cores.push_back(std::move(core));
     } else if (tag == "deviceDriver") {
         m_deviceDrivers.push_back(std::make_unique<CGDeviceDriver>(getProject(), this));
         m_deviceDrivers.back()->load(child);
@@ -172,7 +178,7 @@ void Node::addOsiServer(const xercesc::DOMElement* element)
 void Node::addSystemEntities(const xercesc::DOMElement* element)
 {
     const Flavour& flavour = getProject()->flavour();
-    if (!m_isVirtual) {
+    if (!m_isVirtual && m_cores.empty()) {
         if (flavour.numberingAtLoad) {
             createKernelTask(element);
             createIdleTask(element);
@@ -204,11 +210,12 @@ bool Node::isValid()
 // clears `uniqueNames`.
 bool Node::checkDeviceDrivers(bool& uniqueNames) const
 {
+    const std::vector<CGDeviceDriver*> drivers = deviceDriversWithCores();
     std::unordered_map<std::string, int> driversByName;
-    for (const auto& driver : m_deviceDrivers)
+    for (const CGDeviceDriver* driver : drivers)
         ++driversByName[driver->getProperty("name")];
     std::unordered_set<std::string> reported;
-    for (const auto& driver : m_deviceDrivers) {
+    for (const CGDeviceDriver* driver : drivers) {
         if (!driver->isValid())
             return false;
         const std::string name = driver->getProperty("name");
@@ -276,9 +283,20 @@ Body* Node::useBody(const std::string& name)
     return body;
 }
 
+std::vector<CGDeviceDriver*> Node::deviceDriversWithCores() const
+{
+    std::vector<CGDeviceDriver*> drivers;
+    for (const auto& driver : m_deviceDrivers)
+        drivers.push_back(driver.get());
+    for (const auto& core : m_cores)
+        for (const auto& driver : core->getDeviceDrivers())
+            drivers.push_back(driver.get());
+    return drivers;
+}
+
 CGLinkPort* Node::getLinkPortByName(const std::string& name) const
 {
-    for (const auto& driver : m_deviceDrivers)
+    for (const CGDeviceDriver* driver : deviceDriversWithCores())
         for (const auto& port : driver->getLinkPorts())
             if (port->getProperty("name") == name)
                 return port.get();

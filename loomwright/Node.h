@@ -10,6 +10,7 @@
 #include <vector>
 
 class Body;
+class CGCore;
 class CGDeviceDriver;
 class CGLinkPort;
 class Component;
@@ -39,7 +40,14 @@ public:
     bool isNodeGroupMember() const { return m_nodeGroup != nullptr; }
     NodeGroup* getNodeGroup() const { return m_nodeGroup; }
 
+    // The first link port of that name over the node's and its cores' drivers.
     CGLinkPort* getLinkPortByName(const std::string& name) const;
+    // The node's own device drivers, then its cores' in order: the drivers that
+    // the checks, link-port look-ups and the TCP rewrite see.
+    std::vector<CGDeviceDriver*> deviceDriversWithCores() const;
+    const std::vector<std::unique_ptr<CGCore>>& getCores() const { return m_cores; }
+    // The processing node that the node's link ports belong to: the node itself.
+    virtual const Node* processingNode() const { return this; }
     const std::vector<std::unique_ptr<CGDeviceDriver>>& getDeviceDrivers() const
     {
         return m_deviceDrivers;
@@ -96,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Entity>> m_entities;
     std::vector<CGLinkPort*> m_routingTable;
     std::vector<std::unique_ptr<CGDeviceDriver>> m_deviceDrivers;
+    std::vector<std::unique_ptr<CGCore>> m_cores;
     std::vector<xercesc::DOMElement*> m_copiedElements;
     std::vector<std::unique_ptr<InterruptServiceRoutine>> m_interruptServiceRoutines;
     int m_id = 0;

@@ -23,7 +23,7 @@ const FlavourTexts posix32{"posix32", "1.6.9.3"};
 const FlavourTexts macosx{"macosx", "1.6.2.3"};
 
 // One command line and what it must print. In `out`, "B" stands for the banner, "U"
-// for the usage text and "S" for the progress line; "P" in arguments and texts
+// for the usage text and "S" for the progress lines of a whole run of the fixture; "P" in arguments and texts
 // stands for the absolute path of the sample project file.
 struct CommandLineCase
 {
@@ -57,7 +57,8 @@ std::string expand(const std::string& pattern, const FlavourTexts& flavour)
         else if (c == 'U')
             text += flavour.usage();
         else if (c == 'S')
-            text += "Loomwright: Starting to analyze the system.\n";
+            text += "Loomwright: Starting to analyze the system.\n"
+                    "Loomwright: Generating configuration for Node alpha\n";
     }
     return text;
 }

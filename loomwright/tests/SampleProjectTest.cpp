@@ -36,7 +36,12 @@ TEST(SampleProject, LinuxFlavourRunsThroughItsChecks)
         runProgram(generatorPath("posix32"), {"sample.tnx"}, dir.path() / "sample");
     EXPECT_EQ(result.out, banner("1.6.9.3")
                               + "Nodegroup found\nINFO: Adding Node: Board_ngs_cpu0\n"
-                                "INFO: Adding Node: Board_ngs_cpu1\n");
+                                "INFO: Adding Node: Board_ngs_cpu1\n"
+                                "Loomwright: Generating configuration for NodeGroup Board\n"
+                                "Loomwright: Generating configuration for Node Gateway\n"
+                                "Loomwright: Generating configuration for Node Monitor\n"
+                                "Loomwright: Generating configuration for Node Board_ngs_cpu0\n"
+                                "Loomwright: Generating configuration for Node Board_ngs_cpu1\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
 }
@@ -99,14 +104,16 @@ protected:
     }
 };
 
+// The checks pass; the routing then finds that Right cannot answer Hub over the
+// one-way link between them.
 TEST_P(RichProject, RunsThroughItsChecks)
 {
     TempDir dir;
     fs::copy(richProject, dir.path() / "rich", fs::copy_options::recursive);
     const ProgramResult result = runProgram(generatorPath(GetParam()), {"rich.tnx"}, dir.path() / "rich");
     EXPECT_EQ(result.out, banner(flavour().version));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "Error: Node Right can`t reach node Hub\n");
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST_P(RichProject, LoadsWithTheSameIdsInBothFlavours)

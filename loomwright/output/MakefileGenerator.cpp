@@ -1,0 +1,215 @@
+#include "MakefileGenerator.h"
+
+#include "ApplicationParser.h"
+#include "FatalError.h"
+#include "Flavour.h"
+#include "Node.h"
+#include "NodeGroup.h"
+#include "ProjectUtils.h"
+#include "TarnixProject.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char* const nodeIdSizeBlock =
+    "#if (L1_GLOBALID_SIZE == 8)\n"
+    "#define L1_NODE_ID_SIZE 0\n"
+    "#elif (L1_GLOBALID_SIZE == 16)\n"
+    "#ifdef L1_WIDEIDS\n"
+    "#ifdef MP\n"
+    "#error \"MP and use of wide ids require L1_GLOBALID_SIZE of >= 32\"\n"
+    "#else\n"
+    "#define L1_NODE_ID_SIZE 0\n"
+    "#endif /* MP */\n"
+    "#else /* L1_WIDEIDS */\n"
+    "#define L1_NODE_ID_SIZE 8\n"
+    "#endif /* L1_WIDEIDS */\n"
+    "#elif (L1_GLOBALID_SIZE == 32)\n"
+    "#ifdef L1_WIDEIDS\n"
+    "#define L1_NODE_ID_SIZE 16\n"
+    "#else\n"
+    "#define L1_NODE_ID_SIZE 8  \n"
+    "#endif /* L1_WIDEIDS */\n"
+    "#endif /* L1_GLOBALID_SIZE == 8, 16, 32 */\n";
+
+// Writes a whole text file; a file that cannot be written ends the run.
+void writeTextFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        write(out);
+    out.close();
+    if (!out)
+        throw FatalError(FatalError::StandardError, "Cannot write " + path + "\n");
+}
+
+// What the Makefile lists, in its order: the nodes outside node groups, the
+// virtual nodes, then the node groups.
+struct MakeEntry
+{
+    std::string name;
+    const Node* node;
+    const NodeGroup* group;
+};
+
+std::vector<MakeEntry> makeEntries(const ApplicationParser& application)
+{
+    std::vector<MakeEntry> entries;
+    for (const auto& node : application.nodes())
+        if (!node->isNodeGroupMember())
+            entries.push_back({node->getProperty("name"), node.get(), nullptr});
+    for (const auto& node : application.virtualNodes())
+        entries.push_back({node->getProperty("name"), node.get(), nullptr});
+    for (const auto& group : application.nodeGroups())
+        entries.push_back({group->getProperty("name"), nullptr, group.get()});
+    return entries;
+}
+
+// The installation folder stands in Makefile recipes that the shell runs: a
+// character that make or the shell would read as syntax ends the run.
+void requireMakeSafePath(const std::string& path)
+{
+    const auto safe = [](unsigned char c) {
+        return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
+    };
+    if (!std::all_of(path.begin(), path.end(), safe))
+        throw FatalError(FatalError::StandardError,
+                         "ERROR: The RTOS folder " + path
+                             + " holds characters that a Makefile cannot carry\n");
+}
+
+} // namespace
+
+MakefileGenerator::MakefileGenerator(TarnixProject* project) : m_project(project) {}
+
+std::string MakefileGenerator::outputPath(const std::string& relative) const
+{
+    return m_project->projectDir() + "Output" + (relative.empty() ? "" : "/" + relative);
+}
+
+void MakefileGenerator::generateMakefile()
+{
+    ProjectUtils::createDir(outputPath(""));
+    const std::string path = outputPath("Makefile");
+    writeTextFile(path, [](std::ostream&) {});
+    ApplicationParser* application = m_project->getApplication();
+    const std::string rtosDir = ProjectUtils::absolutePath(application->getProperty("rtosDir"));
+    requireMakeSafePath(rtosDir);
+    application->setProperty("rtosDir", rtosDir);
+    writeTextFile(path, [&](std::ostream& out) { writeMakefile(out, rtosDir); });
+}
+
+void MakefileGenerator::writeMakefile(std::ostream& out, const std::string& rtosDir)
+{
+    const Flavour& flavour = m_project->flavour();
+    const std::vector<MakeEntry> entries = makeEntries(*m_project->getApplication());
+    out << ProjectUtils::toolInformation(flavour);
+    out << "MKDIR =mkdir\nRMDIR =rm -rf\nCD    =cd\nCHAIN =;\n\n";
+    out << (flavour.xsltprocArguments ? "XALAN=xsltproc\n" : "XALAN=$(QEL_PLATFORM_DIR)/bin/Xalan\n");
+    out << "QEL_PLATFORM_DIR=" << ProjectUtils::toUnixSeparator(rtosDir) << "\n";
+    out << "NODES=";
+    for (const MakeEntry& entry : entries)
+        out << entry.name << " ";
+    out << "\nBUILD_NODES=$(foreach n,$(NODES),build$(n))\n"
+           "GENERATE_NODES=$(foreach n,$(NODES),generate$(n))\n\nall: ";
+    for (const MakeEntry& entry : entries)
+        out << "createMk" << entry.name << " ";
+    out << "$(GENERATE_NODES) $(BUILD_NODES)\n\nbuild: $(BUILD_NODES)\n\n";
+    for (const MakeEntry& entry : entries) {
+        if (entry.group)
+            generateNodeGroup(*entry.group, out);
+        else
+            generateDirectory(*entry.node, out);
+    }
+    writeGenerateRules(out);
+}
+
+void MakefileGenerator::writeGenerateRules(std::ostream& out) const
+{
+    out << "$(GENERATE_NODES): force\n";
+    if (m_project->flavour().xsltprocArguments) {
+        out << "\t$(XALAN) -o include/L1_nodes_data.ads "
+               "$(QEL_PLATFORM_DIR)/share/XSLT/L1_nodes_data_ads.xslt L1_nodes_data.xml\n"
+               "\t$(XALAN) -o include/L1_nodes_data.h   "
+               "$(QEL_PLATFORM_DIR)/share/XSLT/L1_nodes_data_h.xslt L1_nodes_data.xml\n";
+    } else {
+        for (const char* suffix : {"ads", "adb", "h"})
+            out << "\t$(XALAN) -o include/L1_nodes_data." << suffix
+                << " L1_nodes_data.xml $(QEL_PLATFORM_DIR)/share/XSLT/L1_nodes_data_" << suffix
+                << ".xslt\n";
+    }
+    // The node's name is what follows the word: a name that itself holds
+    // "generate" or "build" must keep it.
+    out << "\t$(MAKE) -C $(patsubst generate%,%,$@) generate\n\n"
+           "$(BUILD_NODES): force\n"
+           "\t$(MAKE) -C $(patsubst build%,%,$@) build\n\n"
+           "force:\nnode_run:\n\nrun:\n\t$(MAKE) -j node_run\n\nclean:\n\trm -rf ../Output\nstop:\n";
+}
+
+void MakefileGenerator::generateDirectory(const Node& node, std::ostream& out)
+{
+    const std::string name = node.getProperty("name");
+    ProjectUtils::createDir(outputPath(name));
+    if (m_project->flavour().buildFolders)
+        ProjectUtils::createDir(outputPath(name + "/Build"));
+    writeCreateMkRule(out, name, node.getProperty("platform"), node.getProperty("csp"));
+}
+
+void MakefileGenerator::generateNodeGroup(const NodeGroup& group, std::ostream& out)
+{
+    const std::string name = group.getProperty("name");
+    ProjectUtils::createDir(outputPath(name));
+    ProjectUtils::createDir(outputPath(name + "/nodes"));
+    for (const Node* member : group.getNodes())
+        ProjectUtils::createDir(outputPath(name + "/nodes/" + member->getProperty("name")));
+    writeCreateMkRule(out, name, group.getProperty("platform"), group.getProperty("csp"));
+}
+
+void MakefileGenerator::writeCreateMkRule(std::ostream& out, const std::string& name,
+                                          const std::string& platform,
+                                          const std::string& csp) const
+{
+    const std::string stylesheet = "$(QEL_PLATFORM_DIR)/" + platform + "/XSLT/"
+        + (csp.empty() ? std::string() : "bsp/" + csp + "/") + "Makefile.xslt";
+    const std::string document = name + "/tmp" + name + ".xml";
+    out << "createMk" << name << ": force\n\t$(XALAN) -o " << name << "/Makefile ";
+    if (m_project->flavour().xsltprocArguments)
+        out << stylesheet << " " << document << "\n\n";
+    else
+        out << document << " " << stylesheet << "\n\n";
+}
+
+void MakefileGenerator::generateIds()
+{
+    ProjectUtils::createDir(outputPath("include"));
+    writeTextFile(outputPath("include/L1_nodes_data.h"),
+                  [this](std::ostream& out) { writeNodeIds(out); });
+}
+
+void MakefileGenerator::writeNodeIds(std::ostream& out) const
+{
+    out << "/* Generated by Loomwright tool v. " << m_project->flavour().version << "\n"
+        << "   for Target WIN32 " << ProjectUtils::getTime() << "*/\n\n"
+        << nodeIdSizeBlock;
+    int id = 0;
+    for (const auto& node : m_project->getApplication()->nodes()) {
+        const std::string name = node->getProperty("name");
+        if (node->getProperty("platform") == "xmos") {
+            out << "#define " << name << "_core0_NODE_ID " << id << "\n"
+                << "#include \"L1_" << name << "_core0_data.h\"\n"
+                << "/* " << name << "_core0*/\n";
+        } else {
+            out << "#define " << name << "_NODE_ID " << id << "\n"
+                << "#include \"L1_" << name << "_data.h\"\n"
+                << "#ifdef " << name << "\n"
+                << "#define L1_PRESENT_NODE_ID " << name << "_NODE_ID\n"
+                << "#endif /* " << name << "*/\n";
+        }
+        ++id;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <functional>
+#include <string>
+
+// Building and writing the generator's XML outputs.
+namespace xmlout {
+
+// An 8-bit text as the XML library's 16-bit string, made once for many uses.
+class XmlString
+{
+public:
+    explicit XmlString(const std::string& text);
+    const XMLCh* get() const { return m_text.c_str(); }
+
+private:
+    std::basic_string<XMLCh> m_text;
+};
+
+// A new element of that tag appended to the parent.
+xercesc::DOMElement* appendElement(xercesc::DOMElement* parent, const std::string& tag);
+// A new element of that tag, not yet placed, in the parent's document.
+xercesc::DOMElement* createElement(const xercesc::DOMElement* parent, const std::string& tag);
+// Appends a child element named `tag` with the one attribute `value`.
+void appendValueElement(xercesc::DOMElement* parent, const std::string& tag,
+                        const std::string& value);
+// Appends a deep copy of a node of another document.
+void appendImport(xercesc::DOMElement* parent, const xercesc::DOMNode* node);
+
+// Creates a document with the root element `rootTag`, lets `fill` build it and
+// writes it pretty-printed to `path`. A document or file that cannot be made or
+// written is a fatal error that names the path.
+void writeDocument(const std::string& path, const std::string& rootTag,
+                   const std::function<void(xercesc::DOMElement* root)>& fill);
+
+} // namespace xmlout
