@@ -6,22 +6,23 @@
 #include <vector>
 
 // The compact form in which a node keeps its events; everything else of an event
-// record is derived from these fields and its neighbours.
+// record is derived from these fields and its neighbours. Left uninitialised on
+// purpose: blocks of them are allocated untouched and every field is written once.
 struct StoredEvent {
-    quint64 ts = 0;
-    qint64 taskRunTime = 0;
-    float logPos = 0.0f;
+    quint64 ts;
+    qint64 taskRunTime;
+    float logPos;
     // Distance to the record whose ts ends this record's duration; 0 for no duration.
-    quint32 durationSpan = 0;
-    qint32 type = 0;
-    qint32 param1 = 0;
-    qint32 param2 = 0;
-    qint32 taskId = 0; // task in effect after the event, or the user value of a USER_MARKER
+    quint32 durationSpan;
+    qint32 type;
+    qint32 param1;
+    qint32 param2;
+    qint32 taskId; // task in effect after the event, or the user value of a USER_MARKER
 };
 static_assert(sizeof(StoredEvent) == 40, "events must stay compact");
 
-// Append-only event storage in fixed-size blocks: growing it never copies or
-// over-allocates more than one block.
+// Append-only event storage in fixed-size blocks: growing it never copies records
+// and never holds more than one block it does not use.
 class EventStore
 {
 public:
@@ -34,11 +35,15 @@ public:
     bool append(const StoredEvent& event);
 
 private:
-    static constexpr int blockBits = 16;
-    static constexpr int blockSize = 1 << blockBits;
-    static int blockOf(int index) { return index >> blockBits; }
-    static int slotOf(int index) { return index & (blockSize - 1); }
+    // One block fills one 2 MiB page of the kernel's huge pages.
+    static constexpr size_t blockBytes = size_t(2) << 20;
+    static constexpr int blockSize = int(blockBytes / sizeof(StoredEvent));
+    static int blockOf(int index) { return index / blockSize; }
+    static int slotOf(int index) { return index % blockSize; }
 
-    std::vector<std::unique_ptr<StoredEvent[]>> blocks;
+    struct FreeBlock {
+        void operator()(StoredEvent* block) const;
+    };
+    std::vector<std::unique_ptr<StoredEvent[], FreeBlock>> blocks;
     int count = 0;
 };

@@ -22,7 +22,9 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     fileName = info.fileName();
     folder = info.absolutePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read unbuffered and untranslated: the reader takes large blocks itself and treats
+    // carriage returns as XML does.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw QString("Can't open tracefile '%1'.").arg(fileName);
     createTreeItems();
     parse(file, path);
@@ -95,7 +97,7 @@ const IdDecoding& Node::decodingAt(int index) const
     return after == decodings.begin() ? decodings.first() : *(after - 1);
 }
 
-TraceEvent Node::event(int index) const
+TraceEvent Node::record(int index) const
 {
     const StoredEvent& stored = events.at(index);
     TraceEvent event;

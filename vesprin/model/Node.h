@@ -37,7 +37,7 @@ public:
 
     int eventCount() const { return events.size(); }
     // The full record of one event, 0 <= index < eventCount().
-    TraceEvent event(int index) const;
+    TraceEvent record(int index) const;
     // The packet numbers present in the packet index, ascending.
     QVector<quint32> packetKeys() const { return packetIndex.keys(); }
     // How the entity IDs of the event with this index split.

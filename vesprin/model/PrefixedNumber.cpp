@@ -28,10 +28,28 @@ int digitValue(char c)
 }
 
 // Reads sign and magnitude; the magnitude is limited to what fits 33 bits.
+// Plain decimal digits without sign or leading zero, short enough not to overflow:
+// the form nearly every value of a trace file has.
+bool readPlainDecimal(std::string_view text, quint64* magnitude)
+{
+    if (text.empty() || text.size() > 18 || text.front() < '1' || text.front() > '9')
+        return false;
+    quint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + quint64(c - '0');
+    }
+    *magnitude = value;
+    return true;
+}
+
 bool readMagnitude(std::string_view text, int base, bool* negative, quint64* magnitude)
 {
-    text = trimmed(text);
     *negative = false;
+    if (readPlainDecimal(text, magnitude))
+        return true;
+    text = trimmed(text);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         *negative = text.front() == '-';
         text.remove_prefix(1);

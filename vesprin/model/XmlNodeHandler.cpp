@@ -251,6 +251,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     record.ts = ts;
     record.taskRunTime = inEffect->runTime;
     record.logPos = logPos;
+    record.durationSpan = 0;
     record.type = type;
     record.param1 = param1;
     record.param2 = param2;

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr size_t initialBufferSize = 1 << 20;
+// The buffer holds the whole of a small file, and a large one in blocks of 1 MiB.
+constexpr qint64 minimumBufferSize = 4096;
+constexpr qint64 maximumInitialBufferSize = 1 << 20;
 
 const char* const unexpectedCharacter = "unexpected character";
 const char* const unexpectedEnd = "unexpected end of file";
@@ -93,7 +95,8 @@ bool characterReference(std::string_view digits, quint32* code)
 std::string_view XmlTraceScanner::Attributes::value(std::string_view name) const
 {
     for (const Attribute& attribute : list) {
-        if (attribute.name == name)
+        if (attribute.name.size() == name.size() && attribute.name.front() == name.front()
+            && std::memcmp(attribute.name.data(), name.data(), name.size()) == 0)
             return attribute.value;
     }
     return {};
@@ -102,12 +105,13 @@ std::string_view XmlTraceScanner::Attributes::value(std::string_view name) const
 void XmlTraceScanner::Attributes::clear()
 {
     list.clear();
-    decodedValues.clear();
+    if (!decodedValues.empty())
+        decodedValues.clear();
 }
 
 XmlTraceScanner::XmlTraceScanner(QIODevice& device)
     : device(device)
-    , buffer(initialBufferSize)
+    , buffer(size_t(qBound<qint64>(minimumBufferSize, device.size() + 1, maximumInitialBufferSize)))
 {
 }
 
@@ -174,6 +178,9 @@ XmlTraceScanner::Step XmlTraceScanner::scanMarkup(Cursor& at, Handler& handler)
 {
     if (fill - at.pos < 9 && !atEnd)
         return Step::NeedMore;
+    const char kind = fill - at.pos > 1 ? buffer[at.pos + 1] : 0;
+    if (kind != '?' && kind != '!' && kind != '/')
+        return scanStartTag(at, handler);
     if (startsWith(at, "<?")) {
         at.pos += 2;
         return skipPast(at, "?>");
@@ -194,9 +201,9 @@ XmlTraceScanner::Step XmlTraceScanner::scanMarkup(Cursor& at, Handler& handler)
         at.pos += 9;
         return skipDoctype(at);
     }
-    if (startsWith(at, "</"))
+    if (kind == '/')
         return scanEndTag(at);
-    return scanStartTag(at, handler);
+    return fail(at.pos + 1, unexpectedCharacter);
 }
 
 XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at, Handler& handler)

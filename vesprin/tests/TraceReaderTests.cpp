@@ -317,10 +317,10 @@ void TraceReaderTests::implicitSwitchToKernel()
     QVERIFY(node);
     QVector<int> read;
     for (int i = 0; i < node->eventCount(); ++i)
-        read << node->event(i).type;
+        read << node->record(i).type;
     QCOMPARE(read, types);
     if (types.size() > 2 && taskInEffect != 0) {
-        const TraceEvent implicitSwitch = node->event(1);
+        const TraceEvent implicitSwitch = node->record(1);
         QCOMPARE(implicitSwitch.ts, quint64(20));
         QCOMPARE(implicitSwitch.argument1, 1);
         QCOMPARE(implicitSwitch.taskId, 0);
@@ -333,9 +333,9 @@ void TraceReaderTests::counterValues()
                                  "<event type=\"3\" lowCounter=\"4294967295\" highCounter=\"5\" param1=\"0\" param2=\"1\"/>"
                                  "<event type=\"3\" lowCounter=\"-1\" highCounter=\"-1\" param1=\"0\" param2=\"1\"/></t>");
     QVERIFY(node);
-    QCOMPARE(node->event(0).ts, quint64(5000000000));
+    QCOMPARE(node->record(0).ts, quint64(5000000000));
     // -1 is the bit pattern of 4294967295 ns; a high counter of -1 is not a number.
-    QCOMPARE(node->event(1).ts, quint64(4294967295));
+    QCOMPARE(node->record(1).ts, quint64(4294967295));
 }
 
 void TraceReaderTests::oneCounterWithWraps()
@@ -343,9 +343,9 @@ void TraceReaderTests::oneCounterWithWraps()
     const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
                                  + eventAt(0, 900, 1, 1) + eventAt(0, 100, 1, 2) + eventAt(0, 50, 1, 1) + "</t>");
     QVERIFY(node);
-    QCOMPARE(node->event(0).ts, quint64(900000000));
-    QCOMPARE(node->event(1).ts, quint64(1100000000));
-    QCOMPARE(node->event(2).ts, quint64(2050000000));
+    QCOMPARE(node->record(0).ts, quint64(900000000));
+    QCOMPARE(node->record(1).ts, quint64(1100000000));
+    QCOMPARE(node->record(2).ts, quint64(2050000000));
     QCOMPARE(node->clock.wraps, 2u);
     QCOMPARE(node->totalTime, qint64(1150000000));
 }
@@ -356,9 +356,9 @@ void TraceReaderTests::twoCountersExact()
                                  "<event type=\"0\" lowCounter=\"1\" highCounter=\"7\" param1=\"1\" param2=\"1\"/>"
                                  "<event type=\"0\" lowCounter=\"30\" highCounter=\"70\" param1=\"1\" param2=\"1\"/></t>");
     QVERIFY(node);
-    QCOMPARE(node->event(0).ts, quint64(1333333333)); // 1 s + 1/3 s
-    QCOMPARE(node->event(1).ts, quint64(20000000000)); // 10 s + 10 s: longer than 2.1 s
-    QCOMPARE(node->event(1).relTs, qint64(18666666667));
+    QCOMPARE(node->record(0).ts, quint64(1333333333)); // 1 s + 1/3 s
+    QCOMPARE(node->record(1).ts, quint64(20000000000)); // 10 s + 10 s: longer than 2.1 s
+    QCOMPARE(node->record(1).relTs, qint64(18666666667));
 }
 
 void TraceReaderTests::gigahertzCounterLosesNothing()
@@ -370,7 +370,7 @@ void TraceReaderTests::gigahertzCounterLosesNothing()
     const auto node = files.load(traceWithEvents(events));
     QVERIFY(node);
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(node->event(i).ts, quint64(counters[i]));
+        QCOMPARE(node->record(i).ts, quint64(counters[i]));
 }
 
 void TraceReaderTests::decreasingTimeIsCorrected()
@@ -380,17 +380,17 @@ void TraceReaderTests::decreasingTimeIsCorrected()
     const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
                                  + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2) + eventAt(0, 1500, 1, 1) + "</t>");
     QVERIFY(node);
-    QCOMPARE(node->event(1).ts, quint64(5000000000));
-    QCOMPARE(node->event(0).duration, quint64(0));
+    QCOMPARE(node->record(1).ts, quint64(5000000000));
+    QCOMPARE(node->record(0).duration, quint64(0));
     // 1.5 s plus the wrap second, one more second is still below 5 s.
-    QCOMPARE(node->event(2).ts, quint64(5000000000));
+    QCOMPARE(node->record(2).ts, quint64(5000000000));
 }
 
 void TraceReaderTests::taskSwitchDecoding()
 {
     const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x509)));
     QVERIFY(node);
-    const TraceEvent event = node->event(0);
+    const TraceEvent event = node->record(0);
     QCOMPARE(event.argument1, 1);
     QCOMPARE(event.argument2, 9);
     QCOMPARE(event.nodeId, 5);
@@ -433,7 +433,7 @@ void TraceReaderTests::packetDecodingAndIndex()
                                                  + eventAt(-4, 20, (2 << 8) | 3, (2 << 16) | 7)
                                                  + eventAt(3, 30, (5 << 8) | 1, 9)));
     QVERIFY(node);
-    const TraceEvent sending = node->event(0);
+    const TraceEvent sending = node->record(0);
     QCOMPARE(sending.argument1, 3);
     QCOMPARE(sending.nodeId, 2);
     QCOMPARE(sending.argument2, (2 << 16) | 7);
@@ -455,7 +455,7 @@ void TraceReaderTests::userMarkerDecoding()
 {
     const auto node = files.load(traceWithEvents(eventAt(0, 5, 1, 0x502) + eventAt(16, 10, (9 << 24) | (5 << 16) | 7, 1234)));
     QVERIFY(node);
-    const TraceEvent marker = node->event(1);
+    const TraceEvent marker = node->record(1);
     QCOMPARE(marker.argument1, 7);
     QCOMPARE(marker.taskId, 5);
     QCOMPARE(marker.argument2, 1234);
@@ -468,7 +468,7 @@ void TraceReaderTests::unknownTypeKeepsParam2()
 {
     const auto node = files.load(traceWithEvents(eventAt(7, 10, 0x1FF, 0x502)));
     QVERIFY(node);
-    const TraceEvent event = node->event(0);
+    const TraceEvent event = node->record(0);
     QCOMPARE(event.argument1, 0xFF);
     QCOMPARE(event.argument2, 0x502);
     QVERIFY(event.decoded);
@@ -482,12 +482,12 @@ void TraceReaderTests::leadingSyncMarker()
                                                  + eventAt(0, 300, 1, 0x501) + eventAt(1, 400, 1, 0x501)));
     QVERIFY(node);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(node->event(i).relTs, qint64(0));
-        QCOMPARE(node->event(i).logPos, 0.0f);
+        QCOMPARE(node->record(i).relTs, qint64(0));
+        QCOMPARE(node->record(i).logPos, 0.0f);
     }
-    QCOMPARE(node->event(3).relTs, qint64(300));
-    QCOMPARE(node->event(3).logPos, float(std::log(100.0)));
-    QCOMPARE(node->event(0).delta, qint64(100));
+    QCOMPARE(node->record(3).relTs, qint64(300));
+    QCOMPARE(node->record(3).logPos, float(std::log(100.0)));
+    QCOMPARE(node->record(0).delta, qint64(100));
     QCOMPARE(node->totalTime, qint64(300));
 }
 
@@ -496,10 +496,10 @@ void TraceReaderTests::equalTimestamps()
     const auto node = files.load(traceWithEvents(eventAt(0, 100, 1, 0x501) + eventAt(1, 100, 1, 0x501)
                                                  + eventAt(-1, 150, 1, 0x501)));
     QVERIFY(node);
-    QCOMPARE(node->event(0).duration, quint64(0));
-    QCOMPARE(node->event(0).lnDuration, 0.0f);
-    QCOMPARE(node->event(1).logPos, node->event(0).logPos);
-    QCOMPARE(node->event(1).duration, quint64(50));
+    QCOMPARE(node->record(0).duration, quint64(0));
+    QCOMPARE(node->record(0).lnDuration, 0.0f);
+    QCOMPARE(node->record(1).logPos, node->record(0).logPos);
+    QCOMPARE(node->record(1).duration, quint64(50));
 }
 
 void TraceReaderTests::durationRunsOverSyncRecords()
@@ -507,14 +507,14 @@ void TraceReaderTests::durationRunsOverSyncRecords()
     const auto node = files.load(traceWithEvents(eventAt(0, 0, 1, 0x501) + eventAt(3, 10, 0x501, 1)
                                                  + eventAt(16, 30, 7, 1)));
     QVERIFY(node);
-    QCOMPARE(node->event(0).duration, quint64(30)); // to the trace's last record
-    QCOMPARE(node->event(1).duration, quint64(0));
-    QCOMPARE(node->event(2).duration, quint64(0));
-    QCOMPARE(node->event(0).delta, qint64(10));
-    QCOMPARE(node->event(1).delta, qint64(20));
-    QCOMPARE(node->event(2).delta, qint64(0));
-    QCOMPARE(node->event(1).logPos, float(std::log(10.0))); // taken while the duration was 10
-    QCOMPARE(node->event(2).logPos, float(std::log(30.0)));
+    QCOMPARE(node->record(0).duration, quint64(30)); // to the trace's last record
+    QCOMPARE(node->record(1).duration, quint64(0));
+    QCOMPARE(node->record(2).duration, quint64(0));
+    QCOMPARE(node->record(0).delta, qint64(10));
+    QCOMPARE(node->record(1).delta, qint64(20));
+    QCOMPARE(node->record(2).delta, qint64(0));
+    QCOMPARE(node->record(1).logPos, float(std::log(10.0))); // taken while the duration was 10
+    QCOMPARE(node->record(2).logPos, float(std::log(30.0)));
 }
 
 void TraceReaderTests::lnDurationValues()
@@ -522,8 +522,8 @@ void TraceReaderTests::lnDurationValues()
     const auto node = files.load(traceWithEvents(eventAt(0, 0, 1, 0x501) + eventAt(0, 1, 1, 0x501)
                                                  + eventAt(0, 1000000001, 1, 0x501)));
     QVERIFY(node);
-    QCOMPARE(node->event(0).lnDuration, 0.0f);
-    QVERIFY(std::fabs(node->event(1).lnDuration - 20.7233f) < 1e-4f);
+    QCOMPARE(node->record(0).lnDuration, 0.0f);
+    QVERIFY(std::fabs(node->record(1).lnDuration - 20.7233f) < 1e-4f);
 }
 
 void TraceReaderTests::runTimesAndShares()
@@ -537,10 +537,10 @@ void TraceReaderTests::runTimesAndShares()
     QCOMPARE(two->runTime, qint64(200));
     QCOMPARE(one->firstRun, quint64(1000));
     QCOMPARE(two->firstRun, quint64(1100)); // when it came into effect, not at its next event
-    QCOMPARE(node->totalTime, node->event(3).relTs);
-    QCOMPARE(node->event(2).taskId, 2);
-    QCOMPARE(node->event(2).taskRunTime, qint64(150));
-    QCOMPARE(node->event(3).taskRunTime, qint64(100)); // task 1 again, after its first interval
+    QCOMPARE(node->totalTime, node->record(3).relTs);
+    QCOMPARE(node->record(2).taskId, 2);
+    QCOMPARE(node->record(2).taskRunTime, qint64(150));
+    QCOMPARE(node->record(3).taskRunTime, qint64(100)); // task 1 again, after its first interval
     QCOMPARE(one->percent, float(100 * 100.0 / 300.0f));
     QCOMPARE(two->percent, float(200 * 100.0 / 300.0f));
     QCOMPARE(one->logLength, qint64(std::log(100.0)));
@@ -553,7 +553,7 @@ void TraceReaderTests::singleEventHasNoTime()
     QVERIFY(node);
     QCOMPARE(node->totalTime, qint64(0));
     QCOMPARE(node->tasks.value(1)->percent, 0.0f);
-    QCOMPARE(node->event(0).delta, qint64(0));
+    QCOMPARE(node->record(0).delta, qint64(0));
 }
 
 // The records' time axes against the literal rule: for each record, scan back over
@@ -596,7 +596,7 @@ void TraceReaderTests::timeAxesMatchBackwardScan()
     QVERIFY(node);
     QCOMPARE(node->eventCount(), reference.size());
     for (int i = 0; i < reference.size(); ++i) {
-        const TraceEvent event = node->event(i);
+        const TraceEvent event = node->record(i);
         QCOMPARE(event.ts, reference[i].ts);
         QCOMPARE(event.relTs, reference[i].relTs);
         QCOMPARE(event.delta, reference[i].delta);

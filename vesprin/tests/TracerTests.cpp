@@ -146,7 +146,7 @@ void TracerTests::sameIdInTwoFolders()
     QCOMPARE(other->id, 1);
     QCOMPARE(tracer->projects().size(), 2);
     QCOMPARE(root->childCount(), 2);
-    QCOMPARE(other->event(2).ts, quint64(2050000000));
+    QCOMPARE(other->record(2).ts, quint64(2050000000));
 }
 
 void TracerTests::failedFirstFileLeavesNoProject()
@@ -241,7 +241,7 @@ void TracerTests::syntheticProjectSharesPackets()
     QVERIFY(shared > 1000);
     for (Node* node : nodes) {
         QVERIFY(node->eventCount() >= 20000);
-        QCOMPARE(node->totalTime, node->event(node->eventCount() - 1).relTs);
+        QCOMPARE(node->totalTime, node->record(node->eventCount() - 1).relTs);
         float percent = 0;
         for (const auto& task : node->tasks)
             percent += task->percent;
