@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sum += node.record(i).relTs + node.record(i).argument2;
         for (quint32 key : node.packetKeys())
             sum += node.packetIndex.values(key).size();
-        return sum == 42 ? 0 : 0;
+        Q_UNUSED(sum);
+        return 0;
     } catch (const QString&) {
         return 0;
     }

@@ -31,7 +31,6 @@ public:
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
-    int size() const { return static_cast<int>(entries.size()); }
 
 private:
     struct Entry {

@@ -23,10 +23,3 @@ Task::TaskRole Task::roleFromName(const QString& name)
     }
     return USER_TASK;
 }
-
-QString Task::roleName(TaskRole role)
-{
-    static const char* const names[] = {"KERNEL", "IDLE", "TX_TASK", "RX_TASK",
-                                        "ISR", "USER_TASK", "UNKNOWN"};
-    return (role >= KERNEL && role <= UNKNOWN) ? QString::fromLatin1(names[role]) : QString();
-}

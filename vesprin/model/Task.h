@@ -15,7 +15,6 @@ public:
     Task(int id, int priority, const QString& name, Node* node, int role, const QColor& color);
 
     static TaskRole roleFromName(const QString& name);
-    static QString roleName(TaskRole role);
 
     qint64 runTime = 0;
     qint64 logLength = 0;

@@ -20,11 +20,6 @@ bool isIndexedPacketEvent(int type)
     return type == SYNC_MARKER || isPacketEvent(type);
 }
 
-bool isSyncEvent(int type)
-{
-    return type == USER_MARKER || isIndexedPacketEvent(type);
-}
-
 static KnownService knownService(int code, const char* name, const char* iconFile, bool taskTarget)
 {
     KnownService service;

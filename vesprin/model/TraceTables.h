@@ -27,8 +27,6 @@ enum SystemEventType {
 bool isPacketEvent(int type);
 // Events the packet index holds: the packet events and SYNC_MARKER.
 bool isIndexedPacketEvent(int type);
-// Events that carry no time of a task: markers and packet events.
-bool isSyncEvent(int type);
 
 // Service codes that name hub operations.
 enum HubServiceKind { HUB_PUT = 8, HUB_GET = 9, HUB_IOCTL = 10, OTHER_SERVICE = 255 };

@@ -42,7 +42,6 @@ public:
     // Starts the help viewer when it does not run, then sends it the command.
     void showHelp(const QByteArray& command);
 
-    const TraceTables& tables() const { return traceTables; }
     const QVector<KnownService>& serviceTable() const { return traceTables.serviceTable; }
     const QHash<int, SystemEventInfo>& systemEvents() const { return traceTables.systemEvents; }
     TracerItem* currentItem() const { return currentTracerItem; }

@@ -22,6 +22,7 @@ private slots:
     void stopMessages();
     void stopPositionCountsCharactersNotBytes();
     void stopPositionAfterManyBlocks();
+    void stopPositionOnOneLongLine();
     void malformedDocuments_data();
     void malformedDocuments();
     void entityReferencesInNames();
@@ -51,6 +52,7 @@ private slots:
     void singleEventHasNoTime();
     void timeAxesMatchBackwardScan();
     void nodeLabel();
+    void laterNodeElementDecodesLaterEvents();
 
 private:
     TraceFiles files;
@@ -181,6 +183,18 @@ void TraceReaderTests::stopPositionAfterManyBlocks()
     QString refusal;
     QVERIFY(!files.load(document, &refusal));
     QCOMPARE(refusal, QString("No <hubs> tag found. Parsing stopped.\nLine: %1, column: 26").arg(events + 4));
+}
+
+void TraceReaderTests::stopPositionOnOneLongLine()
+{
+    QByteArray document = "<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>";
+    for (int i = 0; i < 30000; ++i)
+        document += eventAt(0, quint32(i), 1, 0x101).trimmed();
+    const QByteArray offending = "<hub id=\"1\" name=\"late\"/>";
+    const int column = document.size() + offending.size() - 1;
+    QString refusal;
+    QVERIFY(!files.load(document + offending + "</t>", &refusal));
+    QCOMPARE(refusal, QString("No <hubs> tag found. Parsing stopped.\nLine: 1, column: %1").arg(column));
 }
 
 void TraceReaderTests::malformedDocuments_data()
@@ -616,6 +630,23 @@ void TraceReaderTests::nodeLabel()
     QCOMPARE(named->treeItemFor(TracerItem::TASK), named->tasksItem.data());
     QCOMPARE(named->tasksItem->text(0), QString("Tasks"));
     QCOMPARE(named->hubsItem->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::HUBS));
+}
+
+// A <node> element after events changes how later events split their IDs only.
+void TraceReaderTests::laterNodeElementDecodesLaterEvents()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1)
+                                                 + "<node id=\"6\" entityIdSize=\"4\"/>\n"
+                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1)));
+    QVERIFY(node);
+    QCOMPARE(node->record(0).argument2, 3);
+    QCOMPARE(node->record(0).nodeId, 5);
+    QCOMPARE(node->record(1).nodeId, 5);
+    QCOMPARE(node->record(2).argument2, 3);
+    QCOMPARE(node->record(2).nodeId, 0x50);
+    QCOMPARE(node->record(3).nodeId, 6);
+    QCOMPARE(node->idWidth, 4);
+    QVERIFY(node->tasks.contains(3));
 }
 
 QTEST_MAIN(TraceReaderTests)
