@@ -1,0 +1,36 @@
+#include "DOMTreeErrorReporter.h"
+
+#include "StrX.h"
+
+#include <xercesc/sax/SAXParseException.hpp>
+
+DOMTreeErrorReporter::DOMTreeErrorReporter(std::ostream& err)
+    : m_err(err)
+{
+}
+
+void DOMTreeErrorReporter::warning(const xercesc::SAXParseException&)
+{
+}
+
+void DOMTreeErrorReporter::error(const xercesc::SAXParseException& e)
+{
+    report(e, " error: ");
+}
+
+void DOMTreeErrorReporter::fatalError(const xercesc::SAXParseException& e)
+{
+    report(e, " fatal error: ");
+}
+
+void DOMTreeErrorReporter::resetErrors()
+{
+    m_sawErrors = false;
+}
+
+void DOMTreeErrorReporter::report(const xercesc::SAXParseException& e, const char* kind)
+{
+    m_sawErrors = true;
+    m_err << StrX(e.getSystemId()) << ':' << e.getLineNumber() << ':' << e.getColumnNumber()
+          << kind << StrX(e.getMessage()) << std::endl;
+}

@@ -1,0 +1,77 @@
+#include "XMLParser.h"
+
+#include "FatalError.h"
+#include "StrX.h"
+
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+using namespace xercesc;
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+XMLParser::XMLParser(const std::string& fileName, XercesDOMParser::ValSchemes validationScheme,
+                     const std::string& schemaLocation)
+    : m_errorReporter(std::make_unique<DOMTreeErrorReporter>(std::cerr))
+    , m_parser(std::make_unique<XercesDOMParser>())
+{
+    m_parser->setValidationScheme(validationScheme);
+    m_parser->setDoNamespaces(true);
+    m_parser->setDoSchema(true);
+    if (!schemaLocation.empty()) {
+        if (!fileExists(schemaLocation))
+            throw FatalError(FatalError::StandardError,
+                             "Error: XML Schema " + schemaLocation + " is not found\n");
+        m_parser->setExternalNoNamespaceSchemaLocation(schemaLocation.c_str());
+    }
+    m_parser->setValidationSchemaFullChecking(true);
+    m_parser->setErrorHandler(m_errorReporter.get());
+    parse(fileName);
+}
+
+// The parser goes first: its document may still refer to the error handler.
+XMLParser::~XMLParser()
+{
+    m_parser.reset();
+}
+
+bool XMLParser::isDocumentUsable() const
+{
+    return !m_errorsOccured && !m_errorReporter->getSawErrors();
+}
+
+void XMLParser::parse(const std::string& fileName)
+{
+    m_errorsOccured = false;
+    try {
+        m_parser->parse(fileName.c_str());
+        return;
+    } catch (const OutOfMemoryException&) {
+        std::cerr << fileName << ":: error: OutOfMemoryException" << std::endl;
+    } catch (const XMLException& e) {
+        std::cerr << fileName << ":: error: An error occurred during parsing: "
+                  << StrX(e.getMessage()) << std::endl;
+    } catch (const DOMException& e) {
+        std::cerr << fileName << ":: error: DOM Error during parsing: " << e.code << std::endl;
+        XMLCh message[2048];
+        if (DOMImplementation::loadDOMExceptionMsg(e.code, message, 2047))
+            std::cerr << fileName << ":: error: " << StrX(message) << std::endl;
+    } catch (...) {
+        std::cerr << fileName << ":: error: An error occurred during parsing\n " << std::endl;
+    }
+    m_errorsOccured = true;
+}

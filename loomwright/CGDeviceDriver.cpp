@@ -1,0 +1,221 @@
+#include "CGDeviceDriver.h"
+
+#include "ApplicationParser.h"
+#include "CGDevice.h"
+#include "CGLinkPort.h"
+#include "CGLinkPortStructure.h"
+#include "DomUtils.h"
+#include "Entity.h"
+#include "FatalError.h"
+#include "Flavour.h"
+#include "NameRules.h"
+#include "Node.h"
+#include "TarnixProject.h"
+
+#include <iostream>
+#include <unordered_map>
+#include <unordered_set>
+
+CGDeviceDriver::CGDeviceDriver(TarnixProject* project, Node* node)
+    : CGObject(project, node)
+{
+}
+
+CGDeviceDriver::~CGDeviceDriver() = default;
+
+Node* CGDeviceDriver::node() const
+{
+    return static_cast<Node*>(getParent());
+}
+
+bool CGDeviceDriver::load(const xercesc::DOMElement* element)
+{
+    addStringProperty("name", dom::attribute(element, "name"));
+    names::requireIdentifier(getProperty("name"), "Device Driver");
+    for (const xercesc::DOMElement* child : dom::childElements(element))
+        readChild(child);
+    m_type = dom::attribute(element, "type");
+    if (getProject()->flavour().driverEntityRenaming) {
+        redefineTaskNames();
+        addAttributesToStructure();
+    }
+    return true;
+}
+
+void CGDeviceDriver::readChild(const xercesc::DOMElement* child)
+{
+    const Flavour& flavour = getProject()->flavour();
+    const std::string tag = dom::tagName(child);
+    CGObject* created = nullptr;
+    if (tag == "structure") {
+        m_structures.push_back(std::make_unique<CGLinkPortStructure>(getProject(), this));
+        m_structures.back()->load(child);
+        created = m_structures.back().get();
+    } else if (getProject()->isEntity(tag)) {
+        m_entities.push_back(std::make_unique<Entity>(getProject(), this));
+        Entity* entity = m_entities.back().get();
+        entity->load(child);
+        const bool system = flavour.driverEntityRenaming || entity->isTask();
+        entity->addStringProperty("origin", system ? "system" : "user");
+        created = entity;
+    } else if (tag == "linkPort") {
+        m_linkPorts.push_back(std::make_unique<CGLinkPort>(getProject(), this));
+        m_linkPorts.back()->load(child);
+        created = m_linkPorts.back().get();
+    } else if (tag == "device") {
+        m_devices.push_back(std::make_unique<CGDevice>(getProject(), this));
+        m_devices.back()->load(child);
+        created = m_devices.back().get();
+    } else {
+        m_content.push_back(dom::deepCopy(child));
+    }
+    if (created && flavour.memoryGroups)
+        created->setMemoryGroup(getProperty("name"));
+}
+
+// Tasks become <task>_<driver type>_<driver name>, unique across drivers.
+void CGDeviceDriver::redefineTaskNames()
+{
+    for (auto& entity : m_entities)
+        if (entity->isTask())
+            entity->addStringProperty("name", entity->getProperty("name") + "_" + m_type + "_"
+                                                  + getProperty("name"));
+}
+
+// Every hub is published as an integer field of the first structure, and renamed
+// like the tasks. Hubs need that structure.
+void CGDeviceDriver::addAttributesToStructure()
+{
+    const std::string suffix = "_" + m_type + "_" + getProperty("name");
+    const std::string nodeName = node()->getProperty("name");
+    for (auto& entity : m_entities) {
+        if (entity->isTask())
+            continue;
+        const std::string hub = entity->getProperty("name");
+        CGLinkPortStructure* structure = getFirstStructure();
+        if (!structure)
+            throw FatalError(FatalError::StandardOutput,
+                             "ERROR: Device Driver " + getProperty("name") + " on the node "
+                                 + nodeName + " has the entity " + hub
+                                 + " but no structure to publish it in\n");
+        structure->addProperty(hub, new CGFieldProperty(structure, "value",
+                                                        nodeName + "_" + hub + suffix, "integer"));
+        entity->addStringProperty("name", hub + suffix);
+    }
+}
+
+bool CGDeviceDriver::isValid() const
+{
+    bool valid = true;
+    std::unordered_map<std::string, int> portsByName;
+    for (const auto& port : m_linkPorts)
+        ++portsByName[port->getProperty("name")];
+    std::unordered_set<std::string> reported;
+    const std::string nodeName = node()->getProperty("name");
+    for (const auto& port : m_linkPorts) {
+        if (!port->isValid())
+            return false;
+        const std::string name = port->getProperty("name");
+        if (portsByName[name] > 1 && reported.insert(name).second) {
+            std::cerr << getProject()->getApplication()->getFileName()
+                      << ":0: error: Configuration has two link ports with the same name: " << name
+                      << " on the node " << nodeName << "\n";
+            valid = false;
+        }
+    }
+    if (!m_linkPorts.empty() && !getTxTask()) {
+        std::cout << "Error: Configuration has device driver " << getProperty("name")
+                  << " with link ports but without a txTask on the node " << nodeName << "\n";
+        valid = false;
+    }
+    return valid;
+}
+
+void CGDeviceDriver::setEntitiesId(int& nextTask, int& nextHub)
+{
+    for (auto& entity : m_entities)
+        entity->takeNumber(nextTask, nextHub);
+    for (auto& port : m_linkPorts)
+        port->setEntitiesId(nextTask, nextHub);
+}
+
+void CGDeviceDriver::getTasks(std::vector<Entity*>& tasks) const
+{
+    for (const auto& entity : m_entities)
+        if (entity->isTask())
+            tasks.push_back(entity.get());
+    for (const auto& port : m_linkPorts)
+        port->getTasks(tasks);
+}
+
+void CGDeviceDriver::getEntities(std::vector<Entity*>& entities) const
+{
+    for (const auto& entity : m_entities)
+        entities.push_back(entity.get());
+    for (const auto& port : m_linkPorts)
+        port->getEntities(entities);
+}
+
+int CGDeviceDriver::entitiesCount() const
+{
+    int count = 0;
+    for (const auto& entity : m_entities)
+        count += entity->isTask() ? 0 : 1;
+    return count;
+}
+
+CGLinkPortStructure* CGDeviceDriver::getStructure(const std::string& type) const
+{
+    for (const auto& structure : m_structures)
+        if (structure->getType() == type)
+            return structure.get();
+    return nullptr;
+}
+
+const CGObject* CGDeviceDriver::getStructureByLabel(const std::string& label) const
+{
+    for (const auto& structure : m_structures)
+        if (structure->getProperty("label") == label)
+            return structure.get();
+    return nullptr;
+}
+
+CGLinkPortStructure* CGDeviceDriver::getFirstStructure() const
+{
+    return m_structures.empty() ? nullptr : m_structures.front().get();
+}
+
+Entity* CGDeviceDriver::getEntity(const std::string& name) const
+{
+    for (const auto& entity : m_entities)
+        if (entity->getProperty("name") == name)
+            return entity.get();
+    return nullptr;
+}
+
+// "txTask" as the system description names it, with the suffix the driver gives it.
+std::string CGDeviceDriver::txTaskName() const
+{
+    if (getProject()->flavour().driverEntityRenaming)
+        return "txTask_" + m_type + "_" + getProperty("name");
+    return "txTask_" + m_type;
+}
+
+Entity* CGDeviceDriver::getTxTask() const
+{
+    if (Entity* renamed = getEntity(txTaskName()))
+        return renamed;
+    return getProject()->flavour().driverEntityRenaming ? nullptr : getEntity("txTask");
+}
+
+std::string CGDeviceDriver::getTxTaskId() const
+{
+    const Entity* task = getTxTask();
+    return task ? task->getProperty("taskId") : std::string();
+}
+
+std::string CGDeviceDriver::getTxTaskGlobalId() const
+{
+    const Entity* task = getTxTask();
+    return task ? task->getProperty("globalId") : std::string();
+}

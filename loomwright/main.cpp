@@ -1,0 +1,11 @@
+#include "CommandLine.h"
+#include "Flavour.h"
+
+#ifndef LOOMWRIGHT_FLAVOUR
+#error "LOOMWRIGHT_FLAVOUR names the build's flavour (posix32 or macosx)"
+#endif
+
+int main(int argc, char** argv)
+{
+    return runLoomwright(Flavour::LOOMWRIGHT_FLAVOUR(), argc, argv);
+}

@@ -1,0 +1,197 @@
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+struct FlavourTexts
+{
+    std::string name;
+    std::string version;
+
+    std::string banner() const { return "Code generators tools v. " + version + "\n"; }
+    std::string usage() const
+    {
+        return "\nUsage:\n\tLoomwright-" + name + " [options] <XML file>\n\tv. " + version
+            + "\n\nOptions:\n\t--help\t\t\tShow this help.\n";
+    }
+};
+
+const FlavourTexts posix32{"posix32", "1.6.9.3"};
+const FlavourTexts macosx{"macosx", "1.6.2.3"};
+
+// One command line and what it must print. In `out`, "B" stands for the banner, "U"
+// for the usage text and "S" for the progress line; "P" in arguments and texts
+// stands for the absolute path of the sample project file.
+struct CommandLineCase
+{
+    const char* title;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int exitCode;
+};
+
+const std::vector<CommandLineCase> commandLineCases = {
+    {"no arguments", {}, "BU", "", 1},
+    {"help", {"--help"}, "BU", "", 1},
+    {"unknown option before help", {"-x", "--help", "P"}, "BU",
+     "Unknown option '-x', ignoring it.\n\n", 1},
+    {"unknown option, then the project", {"-x", "P"}, "BS",
+     "Unknown option '-x', ignoring it.\n\n", 0},
+    {"help after the project is an argument", {"P", "--help"}, "BU", "", 1},
+    {"lone dash", {"-"}, "BU", "Unknown option '-', ignoring it.\n\n", 1},
+    {"two projects", {"P", "P"}, "BU", "", 1},
+    {"project file that does not exist", {"missing.tnx"}, "B", "Invalid path\n", 1},
+    {"project", {"P"}, "BS", "", 0},
+};
+
+std::string expand(const std::string& pattern, const FlavourTexts& flavour)
+{
+    std::string text;
+    for (char c : pattern) {
+        if (c == 'B')
+            text += flavour.banner();
+        else if (c == 'U')
+            text += flavour.usage();
+        else if (c == 'S')
+            text += "Loomwright: Starting to analyze the system.\n";
+    }
+    return text;
+}
+
+class CommandLine : public testing::TestWithParam<FlavourTexts>
+{
+};
+
+TEST_P(CommandLine, PrintsAndEndsAsTheCaseSays)
+{
+    const FlavourTexts& flavour = GetParam();
+    TempDir dir;
+    const std::string project = (copyFixture("single", dir.path()) / "single.tnx").string();
+    for (const CommandLineCase& c : commandLineCases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(argument == "P" ? project : argument);
+        const ProgramResult result = runProgram(generatorPath(flavour.name), arguments, dir.path());
+        EXPECT_EQ(result.out, expand(c.out, flavour));
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, CommandLine, testing::Values(posix32, macosx),
+                         [](const auto& info) { return info.param.name; });
+
+// The error-line forms on standard error, for small broken inputs.
+class ErrorLines : public testing::TestWithParam<FlavourTexts>
+{
+protected:
+    ProgramResult run(const std::filesystem::path& project, const std::string& program = "")
+    {
+        const std::string generator = program.empty() ? generatorPath(GetParam().name) : program;
+        return runProgram(generator, {project.string()}, project.parent_path());
+    }
+    std::string progress() const
+    {
+        return GetParam().banner() + "Loomwright: Starting to analyze the system.\n";
+    }
+};
+
+TEST_P(ErrorLines, TruncatedProjectFileGivesFatalErrorLineThenStructureLine)
+{
+    TempDir dir;
+    const auto project = copyFixture("broken", dir.path()) / "truncated.tnx";
+    const ProgramResult result = run(project);
+    const std::regex expected(std::regex_replace(project.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                 R"(\$&)")
+                              + R"(:\d+:\d+ fatal error: [^\n]+\n)" + R"(([\s\S]*))");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(result.err, match, expected)) << result.err;
+    EXPECT_EQ(match[1].str(), project.string() + ":0: error: Incorrect structure of file\n");
+    EXPECT_EQ(result.out, GetParam().banner());
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_P(ErrorLines, ProjectFileWithoutSystemPathIsRefused)
+{
+    TempDir dir;
+    for (const char* name : {"wrongroot.tnx", "nosystempath.tnx"}) {
+        SCOPED_TRACE(name);
+        const auto project = dir.path() / "broken" / name;
+        if (!std::filesystem::exists(project))
+            copyFixture("broken", dir.path());
+        const ProgramResult result = run(project);
+        EXPECT_EQ(result.err, project.string() + ":0: error: Incorrect structure of file\n");
+        EXPECT_EQ(result.out, GetParam().banner());
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
+
+TEST_P(ErrorLines, MissingSystemDescriptionIsAnInvalidPath)
+{
+    TempDir dir;
+    const auto project = copyFixture("broken", dir.path()) / "missingsystem.tnx";
+    const ProgramResult result = run(project);
+    EXPECT_EQ(result.err, "Invalid path\n");
+    EXPECT_EQ(result.out, progress());
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_P(ErrorLines, SchemaViolationsGiveOneLineEachThenNoNode)
+{
+    TempDir dir;
+    const auto project = writeProject(dir.path(), "schema",
+                                      "<?xml version=\"1.0\"?>\n"
+                                      "<system rtosDir=\"/opt/rtos\">\n"
+                                      "    <node name=\"a\" type=\"posix32\"/>\n"
+                                      "    <netLink source=\"a\" target=\"a\" kind=\"both\"/>\n"
+                                      "    <netLink source=\"a\" target=\"a\" kind=\"one-way\"/>\n"
+                                      "</system>\n");
+    const std::string system = (dir.path() / "Configuration" / "schema.system").string();
+    const ProgramResult result = run(project);
+    const std::regex line("(.*):(\\d+):(\\d+) error: [^\\n]+\\n");
+    std::vector<std::string> lines;
+    std::string rest = result.err;
+    std::smatch match;
+    while (std::regex_search(rest, match, line, std::regex_constants::match_continuous)) {
+        EXPECT_EQ(match[1].str(), system);
+        lines.push_back(match[2].str());
+        rest = match.suffix();
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(rest, system + ":0: error: Specify at least one node\n");
+    EXPECT_EQ(result.out, progress());
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_P(ErrorLines, MissingSchemaEndsTheRunBeforeTheSystemIsRead)
+{
+    TempDir dir;
+    const auto project = copyFixture("single", dir.path()) / "single.tnx";
+    const auto program = dir.path() / ("Loomwright-" + GetParam().name);
+    std::filesystem::create_symlink(generatorPath(GetParam().name), program);
+    const ProgramResult result = run(project, program.string());
+    EXPECT_EQ(result.err, "Error: XML Schema " + dir.path().string() + "/System.xsd is not found\n");
+    EXPECT_EQ(result.out, progress());
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_P(ErrorLines, SystemWithoutNodesNeedsOne)
+{
+    TempDir dir;
+    const auto project = writeProject(dir.path(), "empty",
+                                      "<?xml version=\"1.0\"?>\n<system rtosDir=\"/opt/rtos\"/>\n");
+    const ProgramResult result = run(project);
+    EXPECT_EQ(result.err, (dir.path() / "Configuration" / "empty.system").string()
+                              + ":0: error: Specify at least one node\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, ErrorLines, testing::Values(posix32, macosx),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "ProgramRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const fs::path& workDir)
+{
+    TempDir capture;
+    const std::string outFile = (capture.path() / "out").string();
+    const std::string errFile = (capture.path() / "err").string();
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0)
+            ::_exit(126);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProgramResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(outFile);
+    result.err = readFile(errFile);
+    return result;
+}
+
+fs::path binDir()
+{
+    return fs::path(TOOLCHAIN_BIN_DIR);
+}
+
+std::string generatorPath(const std::string& flavour)
+{
+    return (binDir() / ("Loomwright-" + flavour)).string();
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "loomwright-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = fs::canonical(pattern);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+fs::path copyFixture(const std::string& name, const fs::path& dir)
+{
+    const fs::path target = dir / name;
+    fs::copy(fs::path(LOOMWRIGHT_TEST_DATA) / name, target, fs::copy_options::recursive);
+    return target;
+}
+
+fs::path writeProject(const fs::path& dir, const std::string& name, const std::string& systemXml)
+{
+    fs::create_directories(dir / "Configuration");
+    writeFile(dir / (name + ".tnx"),
+              "<?xml version=\"1.0\"?>\n<project systemRelativePath=\"Configuration/" + name
+                  + ".system\"/>\n");
+    writeFile(dir / "Configuration" / (name + ".system"), systemXml);
+    return dir / (name + ".tnx");
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}

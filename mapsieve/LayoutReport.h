@@ -1,0 +1,34 @@
+#ifndef MAPSIEVE_LAYOUTREPORT_H
+#define MAPSIEVE_LAYOUTREPORT_H
+
+#include "MemoryRegion.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+// The console report of the computed sections. Sections that are missing their END
+// symbol, or that fit no alignment below the maximum section size, are also named in
+// a warning line.
+class LayoutReport
+{
+public:
+    LayoutReport(std::ostream& report, std::ostream& warnings, unsigned long long maxSectionSize);
+
+    void printShared(const MemoryRegions& shared);
+    void printTask(unsigned int taskId, const MemoryRegions& task);
+    void printRegion(const MemoryRegion& region);
+
+private:
+    void line(const char* label, uint32_t value);
+    void line(const char* label, const std::string& value);
+    void emptyLine();
+    void checkSection(const std::string& label, uint32_t start, uint32_t end, uint32_t size,
+                      uint32_t alignment);
+
+    std::ostream& report;
+    std::ostream& warnings;
+    unsigned long long maxSectionSize;
+};
+
+#endif

@@ -1,0 +1,14 @@
+#include "MapsieveRun.h"
+
+#include <iostream>
+#include <new>
+
+int main(int argc, char** argv)
+{
+    try {
+        return runMapsieve(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Out of memory" << std::endl;
+        return 1;
+    }
+}
