@@ -150,7 +150,10 @@ void Tracer::showHelp(const QByteArray& command)
         }
         assistant.start("assistant", {"-collectionFile", collection, "-enableRemoteControl"},
                         QIODevice::ReadWrite);
-        assistant.waitForStarted(30000);
+        if (!assistant.waitForStarted(30000)) {
+            messages.critical("Could not start the help viewer 'assistant'.");
+            return;
+        }
     }
     assistant.write(command);
 }
