@@ -117,26 +117,14 @@ XmlTraceScanner::XmlTraceScanner(QIODevice& device)
 
 bool XmlTraceScanner::parse(Handler& handler)
 {
-    static const char byteOrderMark[] = "\xEF\xBB\xBF";
-    bool atStart = true;
+    if (!skipByteOrderMark())
+        return false;
     while (true) {
         if (committed.pos == fill) {
             if (atEnd)
                 break;
             if (!refill() && readError)
                 return false;
-            continue;
-        }
-        if (atStart) {
-            atStart = false;
-            if (fill - committed.pos < 3 && !atEnd) {
-                atStart = true;
-                if (!refill() && readError)
-                    return false;
-                continue;
-            }
-            if (startsWith(committed, byteOrderMark))
-                committed.pos += 3;
             continue;
         }
         Cursor at = committed;
@@ -153,6 +141,20 @@ bool XmlTraceScanner::parse(Handler& handler)
     if (!rootSeen || !openElements.empty()) {
         fail(fill, unexpectedEnd);
         return false;
+    }
+    return true;
+}
+
+// A UTF-8 byte order mark at the start is no character of the document.
+bool XmlTraceScanner::skipByteOrderMark()
+{
+    while (fill < 3 && !atEnd) {
+        if (!refill() && readError)
+            return false;
+    }
+    if (startsWith(committed, "\xEF\xBB\xBF")) {
+        committed.pos = 3;
+        committed.lineStart = 3;
     }
     return true;
 }

@@ -65,6 +65,7 @@ private:
     };
     enum class Step { Done, NeedMore, Failed };
 
+    bool skipByteOrderMark();
     Step scanText(Cursor& at);
     Step scanMarkup(Cursor& at, Handler& handler);
     Step scanStartTag(Cursor& at, Handler& handler);

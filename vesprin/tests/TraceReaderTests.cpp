@@ -202,6 +202,8 @@ void TraceReaderTests::malformedDocuments_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << QByteArray() << "unexpected end of file\nLine: 1, column: 1";
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << "unexpected end of file\nLine: 1, column: 1";
+    QTest::newRow("after byte order mark") << QByteArray("\xEF\xBB\xBFx") << "unexpected character\nLine: 1, column: 1";
     QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\"?>\n")
                                         << "unexpected end of file\nLine: 2, column: 1";
     QTest::newRow("unclosed root") << QByteArray("<t>") << "unexpected end of file\nLine: 1, column: 4";
