@@ -132,7 +132,7 @@ bool XmlTraceScanner::parse(Handler& handler)
         if (step == Step::Failed)
             return false;
         if (step == Step::Done) {
-            advance(at);
+            committed = at;
             continue;
         }
         if (!refill() && readError)
@@ -161,18 +161,14 @@ bool XmlTraceScanner::skipByteOrderMark()
 
 XmlTraceScanner::Step XmlTraceScanner::scanText(Cursor& at)
 {
-    const char* start = buffer.data() + at.pos;
-    const char* end = buffer.data() + fill;
-    const char* markup = static_cast<const char*>(std::memchr(start, '<', end - start));
-    if (!markup)
-        markup = end;
-    if (openElements.empty()) {
-        for (const char* c = start; c < markup; ++c) {
-            if (!isSpace(*c))
-                return fail(c - buffer.data(), unexpectedCharacter);
-        }
+    const bool outsideRoot = openElements.empty();
+    for (; at.pos < fill && buffer[at.pos] != '<'; ++at.pos) {
+        const char c = buffer[at.pos];
+        if (c == '\n')
+            passNewline(at, at.pos);
+        else if (outsideRoot && !isSpace(c))
+            return fail(at.pos, unexpectedCharacter);
     }
-    at.pos = markup - buffer.data();
     return Step::Done;
 }
 
@@ -310,18 +306,21 @@ XmlTraceScanner::Step XmlTraceScanner::scanAttributeValue(Cursor& at, std::strin
     const char quote = buffer[at.pos];
     if (quote != '"' && quote != '\'')
         return fail(at.pos, unexpectedCharacter);
-    const char* start = buffer.data() + at.pos + 1;
-    const char* end = buffer.data() + fill;
-    const char* close = static_cast<const char*>(std::memchr(start, quote, end - start));
-    if (!close)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+    Cursor inValue = at;
+    const size_t start = at.pos + 1;
+    size_t close = start;
     bool plain = true;
-    for (const char* c = start; c < close; ++c) {
-        if (*c == '<')
-            return fail(c - buffer.data(), unexpectedCharacter);
-        plain = plain && *c != '&' && *c != '\n' && *c != '\t' && *c != '\r';
+    for (; close < fill && buffer[close] != quote; ++close) {
+        const char c = buffer[close];
+        if (c == '<')
+            return fail(close, unexpectedCharacter);
+        if (c == '\n')
+            passNewline(inValue, close);
+        plain = plain && c != '&' && c != '\n' && c != '\t' && c != '\r';
     }
-    *value = std::string_view(start, close - start);
+    if (close >= fill)
+        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+    *value = std::string_view(buffer.data() + start, close - start);
     if (!plain) {
         std::string decoded;
         if (!decodeValue(*value, &decoded))
@@ -329,7 +328,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanAttributeValue(Cursor& at, std::strin
         attributes.decodedValues.push_back(std::move(decoded));
         *value = attributes.decodedValues.back();
     }
-    at.pos = close + 1 - buffer.data();
+    at = inValue;
+    at.pos = close + 1;
     return Step::Done;
 }
 
@@ -376,7 +376,7 @@ XmlTraceScanner::Step XmlTraceScanner::skipPast(Cursor& at, std::string_view ter
     const size_t found = rest.find(terminator);
     if (found == std::string_view::npos)
         return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
-    at.pos += found + terminator.size();
+    passLines(at, at.pos + found + terminator.size());
     return Step::Done;
 }
 
@@ -395,7 +395,7 @@ XmlTraceScanner::Step XmlTraceScanner::skipDoctype(Cursor& at)
         } else if (c == ']') {
             --brackets;
         } else if (c == '>' && brackets <= 0) {
-            at.pos = pos + 1;
+            passLines(at, pos + 1);
             return Step::Done;
         }
     }
@@ -405,8 +405,10 @@ XmlTraceScanner::Step XmlTraceScanner::skipDoctype(Cursor& at)
 bool XmlTraceScanner::skipSpace(Cursor& at)
 {
     const size_t start = at.pos;
-    while (at.pos < fill && isSpace(buffer[at.pos]))
-        ++at.pos;
+    for (; at.pos < fill && isSpace(buffer[at.pos]); ++at.pos) {
+        if (buffer[at.pos] == '\n')
+            passNewline(at, at.pos);
+    }
     return at.pos != start;
 }
 
@@ -415,17 +417,24 @@ bool XmlTraceScanner::startsWith(const Cursor& at, std::string_view text) const
     return fill - at.pos >= text.size() && std::memcmp(buffer.data() + at.pos, text.data(), text.size()) == 0;
 }
 
-// Makes `at` the committed position, counting the lines passed on the way.
-void XmlTraceScanner::advance(Cursor& at)
+// Notes the line feed at buffer index `pos`: the next line starts after it.
+void XmlTraceScanner::passNewline(Cursor& at, size_t pos)
 {
-    const char* c = buffer.data() + committed.pos;
-    const char* end = buffer.data() + at.pos;
+    ++at.line;
+    at.lineStart = pos + 1;
+    at.lineCharsBefore = 0;
+}
+
+// Moves `at` to buffer index `pos`, counting the lines passed on the way.
+void XmlTraceScanner::passLines(Cursor& at, size_t pos)
+{
+    const char* c = buffer.data() + at.pos;
+    const char* end = buffer.data() + pos;
     while ((c = static_cast<const char*>(std::memchr(c, '\n', end - c)))) {
-        ++committed.line;
-        committed.lineStart = ++c - buffer.data();
-        committed.lineCharsBefore = 0;
+        passNewline(at, c - buffer.data());
+        ++c;
     }
-    committed.pos = at.pos;
+    at.pos = pos;
 }
 
 bool XmlTraceScanner::refill()

@@ -76,7 +76,8 @@ private:
     Step scanAttributeValue(Cursor& at, std::string_view* value);
     bool skipSpace(Cursor& at);
     bool startsWith(const Cursor& at, std::string_view text) const;
-    void advance(Cursor& at);
+    void passNewline(Cursor& at, size_t pos);
+    void passLines(Cursor& at, size_t pos);
     bool decodeValue(std::string_view raw, std::string* decoded) const;
     bool refill();
 
