@@ -2,8 +2,10 @@
 
 #include "CGDeviceDriver.h"
 #include "DomUtils.h"
+#include "Flavour.h"
 #include "Node.h"
 #include "ProjectUtils.h"
+#include "TarnixProject.h"
 
 CGDevice::CGDevice(TarnixProject* project, CGDeviceDriver* parent)
     : CGObject(project, parent)
@@ -14,7 +16,8 @@ bool CGDevice::load(const xercesc::DOMElement* element)
 {
     Node* node = static_cast<CGDeviceDriver*>(getParent())->node();
     // On "xmos" nodes the channel numbers run on across all devices of the node.
-    const bool nodeWideChannels = node->getProperty("platform") == "xmos";
+    const bool nodeWideChannels =
+        getProject()->flavour().xmosChannelCounter && node->getProperty("platform") == "xmos";
     int channel = nodeWideChannels ? node->channelCount() : 0;
     for (const xercesc::DOMElement* child : dom::childElements(element)) {
         if (dom::tagName(child) == "initFunction")

@@ -48,12 +48,12 @@ void CGDeviceDriver::readChild(const xercesc::DOMElement* child)
     const std::string tag = dom::tagName(child);
     CGObject* created = nullptr;
     if (tag == "structure") {
-        m_structures.push_back(std::make_unique<CGLinkPortStructure>(getProject(), this));
-        m_structures.back()->load(child);
-        created = m_structures.back().get();
+        CGLinkPortStructure* structure =
+            m_structures.add(std::make_unique<CGLinkPortStructure>(getProject(), this));
+        structure->load(child);
+        created = structure;
     } else if (getProject()->isEntity(tag)) {
-        m_entities.push_back(std::make_unique<Entity>(getProject(), this));
-        Entity* entity = m_entities.back().get();
+        Entity* entity = m_entities.add(std::make_unique<Entity>(getProject(), this));
         entity->load(child);
         const bool system = flavour.driverEntityRenaming || entity->isTask();
         entity->addStringProperty("origin", system ? "system" : "user");
@@ -76,7 +76,7 @@ void CGDeviceDriver::readChild(const xercesc::DOMElement* child)
 // Tasks become <task>_<driver type>_<driver name>, unique across drivers.
 void CGDeviceDriver::redefineTaskNames()
 {
-    for (auto& entity : m_entities)
+    for (auto& entity : m_entities.items())
         if (entity->isTask())
             entity->addStringProperty("name", entity->getProperty("name") + "_" + m_type + "_"
                                                   + getProperty("name"));
@@ -88,11 +88,11 @@ void CGDeviceDriver::addAttributesToStructure()
 {
     const std::string suffix = "_" + m_type + "_" + getProperty("name");
     const std::string nodeName = node()->getProperty("name");
-    for (auto& entity : m_entities) {
+    for (auto& entity : m_entities.items()) {
         if (entity->isTask())
             continue;
         const std::string hub = entity->getProperty("name");
-        CGLinkPortStructure* structure = getFirstStructure();
+        CGLinkPortStructure* structure = m_structures.first();
         if (!structure)
             throw FatalError(FatalError::StandardOutput,
                              "ERROR: Device Driver " + getProperty("name") + " on the node "
@@ -133,79 +133,39 @@ bool CGDeviceDriver::isValid() const
 
 void CGDeviceDriver::setEntitiesId(int& nextTask, int& nextHub)
 {
-    for (auto& entity : m_entities)
-        entity->takeNumber(nextTask, nextHub);
+    m_entities.number(nextTask, nextHub);
     for (auto& port : m_linkPorts)
-        port->setEntitiesId(nextTask, nextHub);
+        port->entities().number(nextTask, nextHub);
 }
 
 void CGDeviceDriver::getTasks(std::vector<Entity*>& tasks) const
 {
-    for (const auto& entity : m_entities)
-        if (entity->isTask())
-            tasks.push_back(entity.get());
+    m_entities.appendTasks(tasks);
     for (const auto& port : m_linkPorts)
-        port->getTasks(tasks);
+        port->entities().appendTasks(tasks);
 }
 
 void CGDeviceDriver::getEntities(std::vector<Entity*>& entities) const
 {
-    for (const auto& entity : m_entities)
-        entities.push_back(entity.get());
+    m_entities.appendAll(entities);
     for (const auto& port : m_linkPorts)
-        port->getEntities(entities);
-}
-
-int CGDeviceDriver::entitiesCount() const
-{
-    int count = 0;
-    for (const auto& entity : m_entities)
-        count += entity->isTask() ? 0 : 1;
-    return count;
-}
-
-CGLinkPortStructure* CGDeviceDriver::getStructure(const std::string& type) const
-{
-    for (const auto& structure : m_structures)
-        if (structure->getType() == type)
-            return structure.get();
-    return nullptr;
+        port->entities().appendAll(entities);
 }
 
 const CGObject* CGDeviceDriver::getStructureByLabel(const std::string& label) const
 {
-    for (const auto& structure : m_structures)
-        if (structure->getProperty("label") == label)
-            return structure.get();
-    return nullptr;
+    return m_structures.byLabel(label);
 }
 
-CGLinkPortStructure* CGDeviceDriver::getFirstStructure() const
-{
-    return m_structures.empty() ? nullptr : m_structures.front().get();
-}
-
-Entity* CGDeviceDriver::getEntity(const std::string& name) const
-{
-    for (const auto& entity : m_entities)
-        if (entity->getProperty("name") == name)
-            return entity.get();
-    return nullptr;
-}
-
-// "txTask" as the system description names it, with the suffix the driver gives it.
-std::string CGDeviceDriver::txTaskName() const
-{
-    if (getProject()->flavour().driverEntityRenaming)
-        return "txTask_" + m_type + "_" + getProperty("name");
-    return "txTask_" + m_type;
-}
-
+// The task called "txTask" in the system description: renamed while loading in the
+// Linux build, and only while writing in the macOS build.
 Entity* CGDeviceDriver::getTxTask() const
 {
-    if (Entity* renamed = getEntity(txTaskName()))
+    if (getProject()->flavour().driverEntityRenaming)
+        return m_entities.find("txTask_" + m_type + "_" + getProperty("name"));
+    if (Entity* renamed = m_entities.find("txTask_" + m_type))
         return renamed;
-    return getProject()->flavour().driverEntityRenaming ? nullptr : getEntity("txTask");
+    return m_entities.find("txTask");
 }
 
 std::string CGDeviceDriver::getTxTaskId() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CGObject.h"
+#include "EntityList.h"
+#include "StructureList.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -10,7 +12,6 @@
 
 class CGDevice;
 class CGLinkPort;
-class CGLinkPortStructure;
 class Entity;
 class Node;
 
@@ -27,32 +28,24 @@ public:
     // with link ports has its transmit task; otherwise prints why.
     bool isValid() const;
 
+    // Numbers the driver's own entities, then those of its link ports.
     void setEntitiesId(int& nextTask, int& nextHub);
+    // The driver's own tasks (entities), then those of its link ports.
     void getTasks(std::vector<Entity*>& tasks) const;
     void getEntities(std::vector<Entity*>& entities) const;
-    // The number of the driver's own entities that are not tasks.
-    int entitiesCount() const;
 
+    const EntityList& entities() const { return m_entities; }
+    const StructureList& structures() const { return m_structures; }
     const std::vector<std::unique_ptr<CGLinkPort>>& getLinkPorts() const { return m_linkPorts; }
-    const std::vector<std::unique_ptr<CGLinkPortStructure>>& structures() const
-    {
-        return m_structures;
-    }
-    const std::vector<std::unique_ptr<Entity>>& entities() const { return m_entities; }
     const std::vector<std::unique_ptr<CGDevice>>& devices() const { return m_devices; }
     const std::vector<xercesc::DOMElement*>& content() const { return m_content; }
+    const CGObject* getStructureByLabel(const std::string& label) const override;
 
     const std::string& getType() const { return m_type; }
-    CGLinkPortStructure* getStructure(const std::string& type) const;
-    const CGObject* getStructureByLabel(const std::string& label) const override;
-    CGLinkPortStructure* getFirstStructure() const;
-    Entity* getEntity(const std::string& name) const;
-
     // The transmit task, or none when the driver has no "txTask".
     Entity* getTxTask() const;
     std::string getTxTaskId() const;
     std::string getTxTaskGlobalId() const;
-    std::string txTaskName() const;
 
     Node* node() const;
 
@@ -63,8 +56,8 @@ private:
 
     std::string m_type;
     std::vector<xercesc::DOMElement*> m_content;
-    std::vector<std::unique_ptr<CGLinkPortStructure>> m_structures;
+    StructureList m_structures;
     std::vector<std::unique_ptr<CGLinkPort>> m_linkPorts;
-    std::vector<std::unique_ptr<Entity>> m_entities;
+    EntityList m_entities;
     std::vector<std::unique_ptr<CGDevice>> m_devices;
 };

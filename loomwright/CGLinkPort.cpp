@@ -26,14 +26,11 @@ bool CGLinkPort::load(const xercesc::DOMElement* element)
     for (const xercesc::DOMElement* child : dom::childElements(element)) {
         const std::string tag = dom::tagName(child);
         if (tag == "structure") {
-            auto structure = std::make_unique<CGLinkPortStructure>(getProject(), this);
-            structure->load(child);
-            m_structures.push_back(std::move(structure));
+            m_structures.add(std::make_unique<CGLinkPortStructure>(getProject(), this))->load(child);
         } else if (getProject()->isEntity(tag)) {
-            auto entity = std::make_unique<Entity>(getProject(), this);
+            Entity* entity = m_entities.add(std::make_unique<Entity>(getProject(), this));
             entity->load(child);
             entity->addStringProperty("origin", "system");
-            m_entities.push_back(std::move(entity));
         } else {
             m_otherChildren.push_back(dom::deepCopy(child));
         }
@@ -68,70 +65,19 @@ bool CGLinkPort::isValid() const
 // the first structure of its device driver.
 bool CGLinkPort::hasConnectionStructures() const
 {
-    return getFirstStructure() && m_deviceDriver && m_deviceDriver->getFirstStructure();
-}
-
-void CGLinkPort::setEntitiesId(int& nextTask, int& nextHub)
-{
-    for (auto& entity : m_entities)
-        entity->takeNumber(nextTask, nextHub);
-}
-
-void CGLinkPort::getTasks(std::vector<Entity*>& tasks) const
-{
-    for (const auto& entity : m_entities)
-        if (entity->isTask())
-            tasks.push_back(entity.get());
-}
-
-void CGLinkPort::getEntities(std::vector<Entity*>& entities) const
-{
-    for (const auto& entity : m_entities)
-        entities.push_back(entity.get());
-}
-
-int CGLinkPort::entitiesCount() const
-{
-    int count = 0;
-    for (const auto& entity : m_entities)
-        count += entity->isTask() ? 0 : 1;
-    return count;
-}
-
-Entity* CGLinkPort::getEntity(const std::string& name) const
-{
-    for (const auto& entity : m_entities)
-        if (entity->getProperty("name") == name)
-            return entity.get();
-    return nullptr;
-}
-
-CGLinkPortStructure* CGLinkPort::getStructure(const std::string& type) const
-{
-    for (const auto& structure : m_structures)
-        if (structure->getType() == type)
-            return structure.get();
-    return nullptr;
+    return m_structures.first() && m_deviceDriver && m_deviceDriver->structures().first();
 }
 
 const CGObject* CGLinkPort::getStructureByLabel(const std::string& label) const
 {
-    for (const auto& structure : m_structures)
-        if (structure->getProperty("label") == label)
-            return structure.get();
-    return nullptr;
-}
-
-CGLinkPortStructure* CGLinkPort::getFirstStructure() const
-{
-    return m_structures.empty() ? nullptr : m_structures.front().get();
+    return m_structures.byLabel(label);
 }
 
 std::string CGLinkPort::getReference() const
 {
     std::string type;
     std::string label;
-    for (const auto& structure : m_structures) {
+    for (const auto& structure : m_structures.items()) {
         type = structure->getType();
         label = structure->getProperty("label");
         if (!type.empty() && !label.empty())
@@ -143,12 +89,6 @@ std::string CGLinkPort::getReference() const
 
 void CGLinkPort::redefineTxTaskName()
 {
-    if (Entity* task = getEntity("txTask"))
+    if (Entity* task = m_entities.find("txTask"))
         task->addStringProperty("name", "txTask_" + m_type + "_" + getProperty("name"));
-}
-
-std::string CGLinkPort::getTxTaskId() const
-{
-    const Entity* task = getEntity("txTask_" + m_type + "_" + getProperty("name"));
-    return task ? task->getProperty("taskId") : std::string();
 }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "CGObject.h"
+#include "EntityList.h"
+#include "StructureList.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 class CGDeviceDriver;
-class CGLinkPortStructure;
-class Entity;
 class Node;
 
 // One end point of net links on a node: a `linkPort` inside a device driver, with its
@@ -26,25 +25,15 @@ public:
     // connection needs; otherwise prints why.
     bool isValid() const;
 
-    void setEntitiesId(int& nextTask, int& nextHub);
-    void getTasks(std::vector<Entity*>& tasks) const;
-    void getEntities(std::vector<Entity*>& entities) const;
-    int entitiesCount() const;
-    Entity* getEntity(const std::string& name) const;
-
-    CGLinkPortStructure* getStructure(const std::string& type) const;
+    EntityList& entities() { return m_entities; }
+    const EntityList& entities() const { return m_entities; }
+    const StructureList& structures() const { return m_structures; }
     const CGObject* getStructureByLabel(const std::string& label) const override;
-    CGLinkPortStructure* getFirstStructure() const;
-    const std::vector<std::unique_ptr<CGLinkPortStructure>>& structures() const
-    {
-        return m_structures;
-    }
     const std::vector<xercesc::DOMElement*>& otherChildren() const { return m_otherChildren; }
 
     // <structure type>_<driver name>_<port name>_<label>: how routing tables name it.
     std::string getReference() const;
     void redefineTxTaskName();
-    std::string getTxTaskId() const;
 
     const std::string& getType() const { return m_type; }
     CGDeviceDriver* deviceDriver() const { return m_deviceDriver; }
@@ -60,6 +49,6 @@ private:
     bool m_connected = false;
     CGDeviceDriver* m_deviceDriver;
     std::vector<xercesc::DOMElement*> m_otherChildren;
-    std::vector<std::unique_ptr<CGLinkPortStructure>> m_structures;
-    std::vector<std::unique_ptr<Entity>> m_entities;
+    StructureList m_structures;
+    EntityList m_entities;
 };

@@ -26,11 +26,10 @@ bool Component::load(const xercesc::DOMElement* element)
     for (const xercesc::DOMElement* child : dom::childElements(element)) {
         const std::string tag = dom::tagName(child);
         if (getProject()->isEntity(tag)) {
-            auto member = std::make_unique<Entity>(getProject(), this);
+            Entity* member = m_members.add(std::make_unique<Entity>(getProject(), this));
             member->load(child);
             if (flavour.componentVersions)
                 member->addStringProperty("origin", "component");
-            m_members.push_back(std::move(member));
         } else if (tag == "qelGlobalLib") {
             application->addQelLib(dom::attribute(child, "name"));
         } else if (tag == "globalLib") {
@@ -48,7 +47,7 @@ bool Component::load(const xercesc::DOMElement* element)
 void Component::setGroup(const std::string& group)
 {
     CGObject::setMemoryGroup(group);
-    for (auto& member : m_members)
+    for (auto& member : m_members.items())
         member->setMemoryGroup(group);
     for (xercesc::DOMElement* element : m_content)
         if (dom::tagName(element) == "structure") {
@@ -57,44 +56,9 @@ void Component::setGroup(const std::string& group)
         }
 }
 
-void Component::setEntitiesId(int& nextTask, int& nextHub)
-{
-    for (auto& member : m_members)
-        member->takeNumber(nextTask, nextHub);
-}
-
-void Component::getTasks(std::vector<Entity*>& tasks) const
-{
-    for (const auto& member : m_members)
-        if (member->isTask())
-            tasks.push_back(member.get());
-}
-
-void Component::getEntities(std::vector<Entity*>& entities) const
-{
-    for (const auto& member : m_members)
-        entities.push_back(member.get());
-}
-
-int Component::hubsCount() const
-{
-    int count = 0;
-    for (const auto& member : m_members)
-        count += member->isTask() ? 0 : 1;
-    return count;
-}
-
-int Component::entitiesCount(const std::string& type) const
-{
-    int count = 0;
-    for (const auto& member : m_members)
-        count += member->getType() == type ? 1 : 0;
-    return count;
-}
-
 void Component::addEntity(Entity* entity)
 {
-    m_members.emplace_back(entity);
+    m_members.add(std::unique_ptr<Entity>(entity));
 }
 
 void Component::addContent(xercesc::DOMElement* element)

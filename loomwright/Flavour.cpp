@@ -30,6 +30,7 @@ Flavour makePosix32()
     f.componentVersions = true;
     f.driverEntityRenaming = true;
     f.unknownLinkEndIsFirstNode = false;
+    f.xmosChannelCounter = true;
     f.missingNodeNameMessage = true;
     return f;
 }
@@ -52,6 +53,7 @@ Flavour makeMacosx()
     f.componentVersions = false;
     f.driverEntityRenaming = false;
     f.unknownLinkEndIsFirstNode = true;
+    f.xmosChannelCounter = false;
     f.missingNodeNameMessage = false;
     return f;
 }

@@ -25,6 +25,7 @@ struct Flavour
     bool componentVersions;     // `version`/`versionDefine` of components, member origin
     bool driverEntityRenaming;  // driver entities renamed while the driver loads
     bool unknownLinkEndIsFirstNode; // a link end naming no node stands for node 0
+    bool xmosChannelCounter;    // channels of "xmos" nodes numbered across the node
     bool missingNodeNameMessage; // "No Node name specified" rather than the name check
 
     static const Flavour& posix32();

@@ -43,4 +43,11 @@ void requireIdentifier(const std::string& name, const std::string& kind)
                          "ERROR: Invalid " + kind + " name detected: " + name + "\n");
 }
 
+void requireSafeWord(const std::string& word, const std::string& what)
+{
+    if (!isSafeWord(word))
+        throw FatalError(FatalError::StandardOutput,
+                         "ERROR: Invalid " + what + " detected: " + word + "\n");
+}
+
 } // namespace names

@@ -14,5 +14,7 @@ bool isSafeWord(const std::string& word);
 // Ends the run with "ERROR: Invalid <kind> name detected: <name>" unless the name is
 // an identifier.
 void requireIdentifier(const std::string& name, const std::string& kind);
+// Ends the run with "ERROR: Invalid <what> detected: <word>" unless the word is safe.
+void requireSafeWord(const std::string& word, const std::string& what);
 
 } // namespace names

@@ -60,16 +60,12 @@ void Node::loadAttributes(const xercesc::DOMElement* element)
     const Flavour& flavour = getProject()->flavour();
     const std::string name = getProperty("name");
     const std::string type = dom::attribute(element, "type");
-    if (!names::isSafeWord(type))
-        throw FatalError(FatalError::StandardOutput,
-                         "ERROR: Invalid type of the Node " + name + " detected: " + type + "\n");
+    names::requireSafeWord(type, "type of the Node " + name);
     addStringProperty("platform", type);
     m_isVirtual = type == "svm";
     if (dom::hasAttribute(element, "csp")) {
         const std::string csp = dom::attribute(element, "csp");
-        if (!names::isSafeWord(csp))
-            throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Invalid csp of the Node " + name + " detected: " + csp + "\n");
+        names::requireSafeWord(csp, "csp of the Node " + name);
         addStringProperty("csp", csp);
     }
     if (flavour.nodeGroups) {
@@ -121,6 +117,7 @@ void Node::readChild(const xercesc::DOMElement* child)
         m_deviceDrivers.push_back(std::make_unique<CGDeviceDriver>(getProject(), this));
         m_deviceDrivers.back()->load(child);
     } else if (buildSettings::read(*this, child, flavour)) {
+        // a build setting, now among the properties
     } else if (tag == "qelGlobalLib") {
         application->addQelLib(dom::attribute(child, "name"));
     } else if (tag == "globalLib") {
@@ -293,7 +290,7 @@ int Node::linkPortEntitiesCount() const
     int count = 0;
     for (const auto& driver : m_deviceDrivers)
         for (const auto& port : driver->getLinkPorts())
-            count += port->entitiesCount();
+            count += port->entities().hubsCount();
     return count;
 }
 
@@ -301,7 +298,7 @@ int Node::deviceDriverEntitiesCount() const
 {
     int count = 0;
     for (const auto& driver : m_deviceDrivers)
-        count += driver->entitiesCount();
+        count += driver->entities().hubsCount();
     return count;
 }
 
@@ -310,7 +307,7 @@ int Node::hubsCount() const
     int count = 0;
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            count += component->hubsCount();
+            count += component->members().hubsCount();
         else
             count += entity->isTask() ? 0 : 1;
     }
@@ -322,7 +319,7 @@ int Node::entitiesCount(const std::string& kind) const
     int count = 0;
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            count += component->entitiesCount(kind);
+            count += component->members().countOfType(kind);
         else
             count += entity->getType() == kind ? 1 : 0;
     }
@@ -336,7 +333,7 @@ std::vector<Entity*> Node::allEntities() const
         driver->getEntities(entities);
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            component->getEntities(entities);
+            component->members().appendAll(entities);
         else
             entities.push_back(entity.get());
     }
@@ -350,7 +347,7 @@ std::vector<Entity*> Node::allTasks() const
         driver->getTasks(tasks);
     for (const auto& entity : m_entities) {
         if (const auto* component = dynamic_cast<const Component*>(entity.get()))
-            component->getTasks(tasks);
+            component->members().appendTasks(tasks);
         else if (entity->isTask())
             tasks.push_back(entity.get());
     }

@@ -55,15 +55,11 @@ void NodeGroup::loadAttributes(const xercesc::DOMElement* element)
     addStringProperty("name", name);
     names::requireIdentifier(name, "NodeGroup");
     const std::string type = dom::attribute(element, "type");
-    if (!names::isSafeWord(type))
-        throw FatalError(FatalError::StandardOutput,
-                         "ERROR: Invalid type of the NodeGroup " + name + " detected: " + type + "\n");
+    names::requireSafeWord(type, "type of the NodeGroup " + name);
     addStringProperty("platform", type);
     if (dom::hasAttribute(element, "csp")) {
         const std::string csp = dom::attribute(element, "csp");
-        if (!names::isSafeWord(csp))
-            throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Invalid csp of the NodeGroup " + name + " detected: " + csp + "\n");
+        names::requireSafeWord(csp, "csp of the NodeGroup " + name);
         addStringProperty("csp", csp);
     }
     addStringProperty("projectDir", getProject()->projectDir());

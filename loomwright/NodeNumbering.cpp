@@ -46,7 +46,7 @@ void Node::setEntityIds()
     const std::string hexNodeId = ProjectUtils::intToHexString(static_cast<uint32_t>(m_id) << 16);
     for (auto& entity : m_entities) {
         if (auto* component = dynamic_cast<Component*>(entity.get())) {
-            component->setEntitiesId(nextTask, nextHub);
+            component->members().number(nextTask, nextHub);
             continue;
         }
         entity->takeNumber(nextTask, nextHub);

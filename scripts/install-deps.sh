@@ -11,6 +11,7 @@ packages=(
   libxerces-c-dev xsltproc libxml2-utils
   xvfb xauth
   libgtest-dev libgmock-dev
+  universal-ctags gnat
   python3
 )
 

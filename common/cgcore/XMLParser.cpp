@@ -5,7 +5,9 @@
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <sys/stat.h>
@@ -15,6 +17,23 @@
 using namespace xercesc;
 
 namespace {
+
+// Lets the parser read the schema it was given and nothing else from outside the
+// document: every other external entity reads as empty text.
+class SchemaOnlyResolver : public XMLEntityResolver
+{
+public:
+    InputSource* resolveEntity(XMLResourceIdentifier* resource) override
+    {
+        if (resource->getResourceIdentifierType() == XMLResourceIdentifier::SchemaGrammar)
+            return nullptr;
+        static const XMLByte nothing[] = {0};
+        return new MemBufInputSource(nothing, 0, resource->getSystemId());
+    }
+};
+
+// Enough for any document the designer writes, far too few for an expansion bomb.
+const XMLSize_t entityExpansionLimit = 10000;
 
 bool fileExists(const std::string& path)
 {
@@ -28,7 +47,12 @@ XMLParser::XMLParser(const std::string& fileName, XercesDOMParser::ValSchemes va
                      const std::string& schemaLocation)
     : m_errorReporter(std::make_unique<DOMTreeErrorReporter>(std::cerr))
     , m_parser(std::make_unique<XercesDOMParser>())
+    , m_entityResolver(std::make_unique<SchemaOnlyResolver>())
 {
+    m_securityManager.setEntityExpansionLimit(entityExpansionLimit);
+    m_parser->setSecurityManager(&m_securityManager);
+    m_parser->setLoadExternalDTD(false);
+    m_parser->setXMLEntityResolver(m_entityResolver.get());
     m_parser->setValidationScheme(validationScheme);
     m_parser->setDoNamespaces(true);
     m_parser->setDoSchema(true);

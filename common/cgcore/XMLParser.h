@@ -3,6 +3,8 @@
 #include "DOMTreeErrorReporter.h"
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@
 // form on standard error; the owner reads the document only when neither
 // isErrorsOccured() nor the reporter's getSawErrors() is set. The document lives as
 // long as the parser. The XML library must be initialised (XercesSession).
+// Documents are read on their own: no external DTD and no external entity is
+// loaded (an external entity reads as empty text), and entity expansion is limited;
+// only the schema given by the owner is read beside the document.
 class XMLParser
 {
 public:
@@ -34,6 +39,8 @@ private:
     void parse(const std::string& fileName);
 
     std::unique_ptr<DOMTreeErrorReporter> m_errorReporter;
+    std::unique_ptr<xercesc::XMLEntityResolver> m_entityResolver;
+    xercesc::SecurityManager m_securityManager;
     std::unique_ptr<xercesc::XercesDOMParser> m_parser;
     bool m_errorsOccured = false;
 };

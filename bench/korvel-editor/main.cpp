@@ -1,0 +1,221 @@
+// Measures the source parsing core: full scan and parse of generated C and Ada
+// files of 10,000, 50,000 and 200,000 lines (and of any files given on the
+// command line), the time of a one-character edit with its re-parse at the
+// top, the middle and the end of each file, and the memory the analysis holds.
+// Where ctags is installed, its time on the same file is shown beside.
+
+#include "SourceAnalysis.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString generatedC(int lines)
+{
+    QString text;
+    text.reserve(lines * 28);
+    for (int index = 0; index * 13 < lines; ++index) {
+        text += QStringLiteral(
+                    "/* Handler %1 */\n"
+                    "#define LIMIT_%1 %1\n"
+                    "static int handler_%1(struct packet *p, int n)\n"
+                    "{\n"
+                    "    int i, sum = 0;\n"
+                    "    for (i = 0; i < n; i++) {\n"
+                    "        if (p[i].kind == LIMIT_%1) sum += check(p[i].value, \"x;y\");\n"
+                    "        else send(hub_%1, &p[i]);\n"
+                    "    }\n"
+                    "    switch (sum) { case 1: log_it(sum); break; default: ; }\n"
+                    "    return sum;\n"
+                    "}\n\n")
+                    .arg(index);
+    }
+    return text;
+}
+
+QString generatedAda(int lines)
+{
+    QString text = QStringLiteral("with Ada.Text_IO;\npackage body Handlers is\n");
+    for (int index = 0; index * 10 < lines; ++index) {
+        text += QStringLiteral(
+                    "   -- Handler %1\n"
+                    "   procedure Handler_%1 (P : in Integer) is\n"
+                    "      Sum : Integer := 0;\n"
+                    "   begin\n"
+                    "      for I in 1 .. 10 loop\n"
+                    "         if P then Sum := Sum; else Hub.Send (P); end if;\n"
+                    "      end loop;\n"
+                    "      Log.Put (Sum);\n"
+                    "   end Handler_%1;\n\n")
+                    .arg(index);
+    }
+    return text + QStringLiteral("end Handlers;\n");
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+struct NodeCount
+{
+    long tokens = 0;
+    long rules = 0;
+};
+
+NodeCount countNodes(ParseNodeList &list)
+{
+    NodeCount count;
+    ParseNode *node = list.head()->next;
+    while (node != list.tail()) {
+        if (!node->isTerminal()) {
+            ++count.rules;
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        ++count.tokens;
+        while (!node->next && node->parent)
+            node = node->parent;
+        node = node->next;
+    }
+    return count;
+}
+
+// Seconds ctags takes on the file, or a negative number without ctags.
+double ctagsSeconds(const QString &path)
+{
+    QProcess ctags;
+    QElapsedTimer timer;
+    timer.start();
+    ctags.start(QStringLiteral("ctags"), {QStringLiteral("-f"), QStringLiteral("-"), path});
+    if (!ctags.waitForStarted() || !ctags.waitForFinished(-1) || ctags.exitCode() != 0)
+        return -1;
+    ctags.readAllStandardOutput();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Median time in milliseconds of inserting one character at `position` and
+// parsing again; the character is taken out again between the runs, untimed.
+double oneCharacterEdit(SourceAnalysis &analysis, int position)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 21; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        analysis.edit(position, 0, QStringLiteral("x"));
+        analysis.parse();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        analysis.edit(position, 1, QString());
+        analysis.parse();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A position inside a function body near the given fraction of a generated
+// text; in other files simply that fraction of the text.
+int editPosition(const QString &text, double fraction, bool ada)
+{
+    const int from = int(text.size() * fraction);
+    const QString marker = ada ? QStringLiteral("Sum := Sum") : QStringLiteral("sum += check");
+    int at = text.indexOf(marker, from);
+    if (at < 0)
+        at = text.lastIndexOf(marker);
+    return at < 0 ? from : at + 1;
+}
+
+void measure(const QString &name, const QString &text, bool ada, const QString &pathForCtags)
+{
+    SourceAnalysis analysis(ada ? QStringLiteral("bench.adb") : QStringLiteral("bench.c"));
+    int functions = 0;
+    QObject::connect(analysis.parser(), &FlowParser::functionAdded, [&functions] { ++functions; });
+
+    QElapsedTimer timer;
+    timer.start();
+    analysis.edit(0, 0, text);
+    const double scanSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    const bool accepted = analysis.parse();
+    const double parseSeconds = timer.nsecsElapsed() / 1e9;
+    const NodeCount nodes = countNodes(analysis.nodes());
+    const double nodeBytes =
+        double(nodes.tokens) * sizeof(ParseTerminal) + double(nodes.rules) * sizeof(ParseNoneTerminal);
+    const int lines = text.count(QLatin1Char('\n'));
+    const double total = scanSeconds + parseSeconds;
+
+    std::printf("%s: %d lines, %ld tokens, %d definitions, parse %s\n", qPrintable(name), lines, nodes.tokens,
+                functions, accepted ? "accepted" : "stopped at an error");
+    std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s)\n", scanSeconds * 1e3,
+                parseSeconds * 1e3, total * 1e3, lines / total, text.size() * 2 / total / 1e6);
+    if (!pathForCtags.isEmpty()) {
+        const double ctags = ctagsSeconds(pathForCtags);
+        if (ctags >= 0)
+            std::printf("  ctags on the same file: %.1f ms\n", ctags * 1e3);
+    }
+    if (accepted) {
+        std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
+                    oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
+                    oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
+                    oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
+    }
+    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
+                "peak memory of the process so far %ld kB\n",
+                nodes.tokens, nodes.rules, nodeBytes / 1e6, nodes.tokens ? nodeBytes / nodes.tokens : 0.0,
+                peakKilobytes());
+}
+
+QString writeTemporary(const QTemporaryDir &dir, const QString &name, const QString &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    file.write(text.toUtf8());
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QStringList files = app.arguments().mid(1);
+    if (files.isEmpty()) {
+        for (int lines : {10000, 50000, 200000}) {
+            const QString c = generatedC(lines);
+            measure(QStringLiteral("generated C"), c, false, writeTemporary(dir, QStringLiteral("bench.c"), c));
+            const QString ada = generatedAda(lines);
+            measure(QStringLiteral("generated Ada"), ada, true, QString());
+        }
+        return 0;
+    }
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            std::fprintf(stderr, "Cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        const QByteArray bytes = file.readAll();
+        const int nul = bytes.indexOf('\0');
+        const QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+        measure(QFileInfo(path).fileName(), text, SourceAnalysis::isAdaFile(path), path);
+    }
+    return 0;
+}

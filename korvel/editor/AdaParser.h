@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FlowParser.h"
+#include "adaparser_grammar_p.h"
+
+#include <QFile>
+
+// The parser of Ada sources over the tables generated from grammar/AdaParser.g.
+//
+// For debugging the grammar it can write a trace of every parse step to the
+// file "parser_flow" in the current working folder. The trace is off unless
+// the environment variable KORVEL_PARSER_FLOW is set to 1 when the parser is
+// made, so by default nothing is written where a user keeps files.
+class AdaParser : public AdaParser_grammar, public FlowParser
+{
+public:
+    enum Rule {
+        CallWithoutArguments = 5,
+        CallWithArguments = 6,
+        FunctionBody = 91,
+        ProcedureBody = 92
+    };
+
+    AdaParser(ParseNodeList *list, const QString *text, QObject *parent);
+
+    static const ParserTables tables;
+    static const char *traceFileName() { return "parser_flow"; }
+
+    bool isEndOfInput(int kind) const override { return kind == EOF_SYMBOL; }
+    bool isWhiteSpace(int kind) const override { return kind == T_BLANKS; }
+    bool isNewLine(int kind) const override { return kind == T_NEWLINE; }
+    bool isComment(int kind) const override { return kind == T_COMMENT; }
+    bool isIgnored(int kind) const override { return kind == T_COMMENT; }
+
+protected:
+    bool isCallRule(int rule) const override;
+    bool isDefinitionRule(int rule) const override;
+    // The prefix of a qualified name is the target: Hub.Send (X) gives
+    // (Send, Hub); an unqualified call names no target.
+    std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+
+    void beginTrace() override;
+    void traceStep(const QString &tokenText, int lookahead, int state, int action) override;
+    void endTrace() override;
+
+private:
+    const bool traceEnabled;
+    QFile trace;
+};

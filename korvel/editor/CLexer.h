@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FlowLexer.h"
+
+// The scanner of C sources. Its token kinds are the terminal numbers of the
+// C parser tables (CParser_grammar).
+class CLexer : public FlowLexer
+{
+public:
+    enum Kind {
+        EndOfText = 0, Preprocessor = 1, Case = 2, Comment = 3, Do = 5, Else = 6, Enum = 7,
+        For = 8, If = 9, Struct = 10, Switch = 11, Union = 12, While = 13, Identifier = 14,
+        Ellipsis = 16, Semicolon = 17, Colon = 18, LeftBrace = 19, RightBrace = 20,
+        Assign = 21, LeftParen = 22, RightParen = 23, NewLine = 25, Blanks = 26,
+        Operator = 27, Literal = 28
+    };
+
+    Token nextToken() override;
+
+private:
+    // Returns the end of the token starting at tokenStart and its kind, or
+    // nullptr when no token begins there.
+    const QChar *matchToken(int *kind) const;
+    const QChar *matchSlash(int *kind) const;
+    const QChar *matchPreprocessorLine() const;
+    const QChar *matchWord(int *kind) const;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FlowParser.h"
+#include "cparser_grammar_p.h"
+
+// The parser of C sources over the tables generated from grammar/CParser.g.
+class CParser : public CParser_grammar, public FlowParser
+{
+public:
+    enum Rule {
+        CallWithoutArguments = 4,
+        CallWithArguments = 5,
+        DefinitionWithParameters = 46,
+        DefinitionWithoutParameters = 47
+    };
+
+    CParser(ParseNodeList *list, const QString *text, QObject *parent);
+
+    static const ParserTables tables;
+
+    bool isEndOfInput(int kind) const override { return kind == EOF_SYMBOL; }
+    bool isWhiteSpace(int kind) const override { return kind == T_BLANKS; }
+    bool isNewLine(int kind) const override { return kind == T_NEWLINE; }
+    bool isComment(int kind) const override { return kind == T_COMMENT; }
+    bool isIgnored(int kind) const override { return kind == T_PREPROCESSOR || kind == T_COMMENT; }
+
+protected:
+    bool isCallRule(int rule) const override;
+    bool isDefinitionRule(int rule) const override;
+    // Split at "(", ")" and ","; the first two pieces are the operation and
+    // its target (the first argument).
+    std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+};

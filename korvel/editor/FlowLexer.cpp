@@ -1,0 +1,159 @@
+#include "FlowLexer.h"
+
+void FlowLexer::setText(const QString &text, int restart)
+{
+    textBegin = text.constData();
+    textEnd = textBegin + text.size();
+    current = textBegin + restart;
+}
+
+void FlowLexer::clearMatch()
+{
+    tokenStart = nullptr;
+    tokenEnd = nullptr;
+}
+
+Token FlowLexer::deliver(int kind)
+{
+    current = tokenEnd - 1;  // makeToken steps over the match's last character
+    return makeToken(kind);
+}
+
+Token FlowLexer::deliverEndOfText(int endOfTextKind)
+{
+    tokenStart = tokenEnd = current = textEnd;
+    return makeToken(endOfTextKind);
+}
+
+const QChar *FlowLexer::matchBlanks(const QChar *p) const
+{
+    while (p < textEnd && isBlank(p->unicode()))
+        ++p;
+    return p;
+}
+
+// The five number forms: "0x" with letters and digits; digits with one of
+// uUlLfF; digits with an exponent and one of fFlL; an optional digit run, a
+// dot, digits, an optional exponent and one of fFlL; digits, a dot, optional
+// digits, an optional exponent and one of fFlL.
+const QChar *FlowLexer::matchNumber(const QChar *p) const
+{
+    const auto digitsFrom = [this](const QChar *q) {
+        while (q < textEnd && isDigit(q->unicode()))
+            ++q;
+        return q;
+    };
+    const auto exponentFrom = [&](const QChar *q) -> const QChar * {
+        if (at(q) != 'e' && at(q) != 'E')
+            return nullptr;
+        ++q;
+        if (at(q) == '+' || at(q) == '-')
+            ++q;
+        const QChar *end = digitsFrom(q);
+        return end > q ? end : nullptr;
+    };
+    const auto floatSuffix = [this](const QChar *q) {
+        const ushort c = at(q);
+        return (c == 'f' || c == 'F' || c == 'l' || c == 'L') ? q + 1 : q;
+    };
+    const QChar *best = nullptr;
+    const auto consider = [&best](const QChar *end) {
+        if (end && (!best || end > best))
+            best = end;
+    };
+
+    if (at(p) == '0' && (at(p + 1) == 'x' || at(p + 1) == 'X')) {
+        const QChar *q = p + 2;
+        while (q < textEnd && (isDigit(q->unicode()) || (isLetter(q->unicode()) && q->unicode() != '_')))
+            ++q;
+        if (q > p + 2)
+            consider(q);
+    }
+    const QChar *intEnd = digitsFrom(p);
+    if (intEnd > p) {
+        const ushort c = at(intEnd);
+        const bool suffix = c == 'u' || c == 'U' || c == 'l' || c == 'L' || c == 'f' || c == 'F';
+        consider(suffix ? intEnd + 1 : intEnd);
+        if (const QChar *e = exponentFrom(intEnd))
+            consider(floatSuffix(e));
+    }
+    if (at(intEnd) == '.') {
+        const QChar *fracStart = intEnd + 1;
+        const QChar *fracEnd = digitsFrom(fracStart);
+        if (intEnd > p || fracEnd > fracStart) {
+            const QChar *e = exponentFrom(fracEnd);
+            consider(floatSuffix(e ? e : fracEnd));
+        }
+    }
+    return best;
+}
+
+// A double quote, anything, and the next quote that no backslash escapes.
+// The end of the text (or a NUL) ends an unterminated literal.
+const QChar *FlowLexer::matchString(const QChar *p) const
+{
+    const QChar *q = p + 1;
+    while (!atStop(q)) {
+        const ushort c = q->unicode();
+        if (c == '"')
+            return q + 1;
+        if (c == '\\' && !atStop(q + 1))
+            q += 2;
+        else
+            ++q;
+    }
+    return q;
+}
+
+// An apostrophe, one or more elements (a backslash with the character after
+// it, or any character but an apostrophe and a backslash) and an apostrophe.
+// Cut short by the end of the text after at least one element, the literal
+// runs to the end, leaving out a backslash that is the last character.
+const QChar *FlowLexer::matchCharacterLiteral(const QChar *p) const
+{
+    const QChar *q = p + 1;
+    int elements = 0;
+    for (;;) {
+        if (atStop(q))
+            return elements > 0 ? q : nullptr;
+        const ushort c = q->unicode();
+        if (c == '\'')
+            return elements > 0 ? q + 1 : nullptr;
+        if (c == '\\') {
+            if (q + 1 >= textEnd)
+                return elements > 0 ? q : nullptr;
+            q += 2;  // the escaped character may be anything, NUL included
+        } else {
+            ++q;
+        }
+        ++elements;
+    }
+}
+
+const QChar *FlowLexer::matchOperator(const QChar *p, const Operator *table, int count, int *kind) const
+{
+    for (int i = 0; i < count; ++i) {
+        const char *text = table[i].text;
+        const QChar *q = p;
+        while (*text && q < textEnd && q->unicode() == ushort(*text)) {
+            ++q;
+            ++text;
+        }
+        if (!*text) {
+            *kind = table[i].kind;
+            return q;
+        }
+    }
+    return nullptr;
+}
+
+Token FlowLexer::makeToken(int kind)
+{
+    Token token;
+    token.kind = kind;
+    token.start = int(tokenStart - textBegin);
+    token.end = int(tokenEnd - textBegin);
+    token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
+    ++current;
+    return token;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Token.h"
+#include "TokenTextCache.h"
+
+#include <QObject>
+
+// The scanner frame shared by the C and the Ada scanner. The owner points
+// textBegin/textEnd at its copy of the text and current at the restart
+// position, then pulls tokens with nextToken(). Nothing but `current` carries
+// over from one call to the next, so a scan may stop and restart anywhere.
+//
+// Each call delivers the longest token that starts at `current` (the earlier
+// rule wins at equal length), skipping characters that begin no token. After
+// the end-of-text token (kind 0) `current` stands one character beyond
+// textEnd; the owner must set the range anew before asking again.
+class FlowLexer : public QObject
+{
+public:
+    FlowLexer() = default;
+
+    const QChar *textBegin = nullptr;
+    const QChar *current = nullptr;
+    const QChar *textEnd = nullptr;
+
+    // Convenience for owners: scans `text`, which must outlive the scan, from
+    // the given index. The character after the text (QString's terminator)
+    // makes the position one beyond the end a valid pointer.
+    void setText(const QString &text, int restart);
+    // Index of `current` within the text.
+    int position() const { return int(current - textBegin); }
+
+    virtual Token nextToken() = 0;
+    // Builds the token of the current match and steps `current` over the
+    // character it stands on (the match's last one, or textEnd).
+    virtual Token makeToken(int kind);
+
+    struct Operator { const char *text; int kind; };
+
+protected:
+    TokenTextCache texts;
+
+    // Where the token being matched starts, and the end of the longest
+    // complete match found for it.
+    const QChar *tokenStart = nullptr;
+    const QChar *tokenEnd = nullptr;
+
+    void clearMatch();
+    // Builds the token from tokenStart..tokenEnd and moves `current` just past
+    // it; the end-of-text token leaves `current` one beyond textEnd.
+    Token deliver(int kind);
+    Token deliverEndOfText(int endOfTextKind);
+
+    // A character that ends comments, literals and preprocessor lines as the
+    // end of the text does.
+    bool atStop(const QChar *p) const { return p >= textEnd || p->unicode() == 0; }
+    static bool isBlank(ushort c) { return c == ' ' || c == '\t' || c == 0x0B || c == 0x0C; }
+    static bool isLetter(ushort c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
+    ushort at(const QChar *p) const { return p < textEnd ? p->unicode() : 0; }
+
+    // Matchers shared by both languages; each returns the end of the longest
+    // complete match starting at p, or nullptr when there is none.
+    const QChar *matchBlanks(const QChar *p) const;
+    const QChar *matchNumber(const QChar *p) const;
+    const QChar *matchString(const QChar *p) const;
+    // p is on the apostrophe (after any "L").
+    const QChar *matchCharacterLiteral(const QChar *p) const;
+    // Operators of the given table (longest first); returns the end and sets kind.
+    const QChar *matchOperator(const QChar *p, const Operator *table, int count, int *kind) const;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Token.h"
+
+#include <QString>
+
+#include <cstddef>
+
+class ParseTerminal;
+class ParseNoneTerminal;
+
+// A node of the parse-node list of one source text: a stored token or a rule
+// node built by the parser. Positions are character indices into the text;
+// a rule node carries a pending shift that moves its whole subtree, so the
+// true position of a node is its start (end) plus the pending shifts of the
+// node and all its ancestors.
+class ParseNode
+{
+public:
+    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)) {}
+    virtual ~ParseNode() = default;
+    ParseNode(const ParseNode &) = delete;
+    ParseNode &operator=(const ParseNode &) = delete;
+
+    // Nodes come from a pool of large blocks: a source file has millions of
+    // them, and single allocations cost more than the parse itself.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size);
+
+    // Laid out to keep nodes small; symbols and states fit in 16 bits, as in
+    // the parser tables.
+    ParseNode *next = nullptr;
+    ParseNode *previous = nullptr;
+    ParseNoneTerminal *parent = nullptr;
+    int start;
+    int end;
+    qint16 kind;
+    qint16 state = 0;  // parser state after this node was shifted
+
+    virtual bool isTerminal() const = 0;
+    virtual int pendingShift() const = 0;
+    virtual int shift(int delta) = 0;
+    virtual ParseTerminal *firstTerminal() = 0;
+    virtual ParseTerminal *lastTerminal() = 0;
+
+    // base = the sum of the ancestors' pending shifts (0 at the top level).
+    int position(int base) const { return pendingShift() + start + base; }
+    int endPosition(int base) const { return pendingShift() + end + base; }
+    // The sum of the pending shifts of all ancestors.
+    int ancestorShift() const;
+};
+
+class ParseTerminal : public ParseNode
+{
+public:
+    explicit ParseTerminal(const Token &token)
+        : ParseNode(token.kind, token.start, token.end), text(token.text) {}
+    // A sentinel at position p: kind 0, empty text.
+    explicit ParseTerminal(int position) : ParseNode(0, position, position) {}
+
+    QString text;
+
+    bool isTerminal() const override { return true; }
+    int pendingShift() const override { return 0; }
+    int shift(int delta) override;
+    ParseTerminal *firstTerminal() override { return this; }
+    ParseTerminal *lastTerminal() override { return this; }
+};
+
+// Told when a rule node leaves the tree (dissolved, broken down or deleted).
+class ParseNodeRemovalListener
+{
+public:
+    virtual void nodeRemoved(ParseNoneTerminal *node) = 0;
+
+protected:
+    ~ParseNodeRemovalListener() = default;
+};
+
+class ParseNoneTerminal : public ParseNode
+{
+public:
+    explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0) {}
+
+    int pending = 0;
+    qint16 stateBelow = 0;  // parser state under this node when it was last shifted
+    qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
+    // Set on the rule nodes of calls; a definition gathers them from its subtree.
+    bool isCall = false;
+    ParseNodeRemovalListener *removalListener = nullptr;
+    ParseNode *firstChild = nullptr;
+    ParseNode *lastChild = nullptr;
+
+    bool isTerminal() const override { return false; }
+    int pendingShift() const override { return pending; }
+    int shift(int delta) override;
+    ParseTerminal *firstTerminal() override;
+    ParseTerminal *lastTerminal() override;
+
+    // Calls the removal listener once, if one is set.
+    void notifyRemoval();
+};
+
+// Answers which token kinds the parser steps over.
+class TokenClassifier
+{
+public:
+    virtual bool isEndOfInput(int kind) const = 0;
+    virtual bool isWhiteSpace(int kind) const = 0;
+    virtual bool isNewLine(int kind) const = 0;
+    virtual bool isComment(int kind) const = 0;
+    virtual bool isIgnored(int kind) const = 0;
+
+protected:
+    ~TokenClassifier() = default;
+};

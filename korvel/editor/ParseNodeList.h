@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ParseNode.h"
+
+#include <vector>
+
+class ParseNodeList;
+
+// Walks the list (or a chain of siblings), stepping over every node whose
+// kind the list's owner calls ignored.
+class ParseCursor
+{
+public:
+    ParseCursor(ParseNode *node, const ParseNodeList *list) : node(node), list(list) {}
+
+    ParseNode *node;
+    const ParseNodeList *list;
+
+    ParseCursor &advance();
+    ParseCursor &retreat();
+    ParseCursor &advance(int n);
+    ParseCursor &retreat(int n);
+    ParseCursor advanced(int n) const { return ParseCursor(*this).advance(n); }
+    ParseCursor retreated(int n) const { return ParseCursor(*this).retreat(n); }
+    ParseNode *operator*() const { return node; }
+    bool operator==(const ParseCursor &other) const { return node == other.node; }
+    bool operator!=(const ParseCursor &other) const { return node != other.node; }
+};
+
+// What a re-scan replaces: the stored tokens after lastKept up to and
+// including lastReplaced. Positions are those of the text before the edit.
+struct ScanRange
+{
+    int restart = 0;                         // end of lastKept: the scan starts here
+    int damageEnd = 0;                       // one less than the first old token start kept after the edit
+    ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
+    ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
+    ParseNode *topLevelBefore = nullptr;     // top-level node before the damage
+};
+
+// The doubly linked list of parse nodes of one source text between a head
+// sentinel (position 0) and a tail sentinel that always lies after all text.
+// It owns every node between the sentinels; a rule node owns its children.
+// The parser uses it as its stack and its input at once.
+class ParseNodeList
+{
+public:
+    explicit ParseNodeList(const TokenClassifier *owner);
+    ~ParseNodeList();
+    ParseNodeList(const ParseNodeList &) = delete;
+    ParseNodeList &operator=(const ParseNodeList &) = delete;
+
+    ParseTerminal *head() { return &headSentinel; }
+    ParseTerminal *tail() { return &tailSentinel; }
+    bool isIgnored(int kind) const { return owner->isIgnored(kind); }
+
+    // Links a node in before the tail.
+    void append(ParseNode *node);
+
+    // Makes a rule node of `symbol` that adopts the run first..last (following
+    // next) and takes its place in the chain.
+    ParseNoneTerminal *adopt(int symbol, ParseNode *first, ParseNode *last);
+
+    // Deletes a node with its subtree; every rule node tells its removal
+    // listener before its children go.
+    static void deleteSubtree(ParseNode *node);
+    // Makes `node` a top-level node by dissolving every rule node above it.
+    static void dissolveAncestors(ParseNode *node);
+    // Dissolve the rule node under the cursor down its left (right) edge until
+    // a token (the last node is a token); the cursor then stands on the first
+    // node of the former place that is not ignored.
+    void breakDownLeft(ParseCursor &cursor);
+    void breakDownRight(ParseCursor &cursor);
+
+    // The re-scan's view of an edit of the old span [a, b). False when the
+    // edit lies beyond every node.
+    bool findDamage(int a, int b, ScanRange *range) const;
+    // Recomputes range->damageEnd and range->lastReplaced for the old position b.
+    void findDamageEnd(ScanRange *range, int b) const;
+    // Swaps the replaced tokens for the new ones (taking them over) and moves
+    // everything after them by delta.
+    void replaceTokens(const ScanRange &range, const std::vector<ParseTerminal *> &newTokens, int delta);
+
+private:
+    const TokenClassifier *owner;
+    ParseTerminal headSentinel{0};
+    ParseTerminal tailSentinel{1};
+
+    // Replaces a top-level rule node by its children, which receive its
+    // pending shift; the node is deleted.
+    static void dissolve(ParseNoneTerminal *node);
+    template <typename EdgeChild>
+    void breakDown(ParseCursor &cursor, EdgeChild edgeChild);
+};

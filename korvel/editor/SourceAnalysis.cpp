@@ -1,0 +1,63 @@
+#include "SourceAnalysis.h"
+
+#include "AdaLexer.h"
+#include "AdaParser.h"
+#include "CLexer.h"
+#include "CParser.h"
+
+SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
+{
+    if (isAdaFile(fileName)) {
+        lexer = std::make_unique<AdaLexer>();
+        parserObject = std::make_unique<AdaParser>(&list, &source, nullptr);
+    } else {
+        lexer = std::make_unique<CLexer>();
+        parserObject = std::make_unique<CParser>(&list, &source, nullptr);
+    }
+}
+
+// The list goes first: its definition nodes report their removal through the
+// parser as they are deleted.
+SourceAnalysis::~SourceAnalysis() = default;
+
+bool SourceAnalysis::isAdaFile(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".adb")) || fileName.endsWith(QLatin1String(".ads"));
+}
+
+void SourceAnalysis::edit(int position, int removed, const QString &inserted)
+{
+    source.replace(position, removed, inserted);
+    rescan(position, removed, inserted.size());
+}
+
+void SourceAnalysis::rescan(int position, int removed, int added)
+{
+    ScanRange range;
+    if (!list.findDamage(position, position + removed, &range))
+        return;
+    const int delta = added - removed;
+    std::vector<ParseTerminal *> newTokens;
+    lexer->setText(source, range.restart);
+    for (;;) {
+        const int scanned = lexer->position();
+        if (scanned > range.damageEnd + delta) {
+            const int damageEnd = range.damageEnd;
+            list.findDamageEnd(&range, scanned - delta);
+            if (range.damageEnd == damageEnd)
+                break;
+            continue;
+        }
+        const Token token = lexer->nextToken();
+        if (isEndOfInput(token.kind)) {
+            const int damageEnd = range.damageEnd;
+            list.findDamageEnd(&range, lexer->position() - delta);
+            if (range.damageEnd == damageEnd)
+                break;
+            continue;
+        }
+        if (!isWhiteSpace(token.kind) && !isNewLine(token.kind) && !isComment(token.kind))
+            newTokens.push_back(new ParseTerminal(token));
+    }
+    list.replaceTokens(range, newTokens, delta);
+}

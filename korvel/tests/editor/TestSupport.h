@@ -1,0 +1,167 @@
+#pragma once
+
+#include "FlowLexer.h"
+#include "FlowParser.h"
+#include "SourceAnalysis.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QVector>
+
+// Every token of `text`, the end-of-text token included.
+inline QVector<Token> scanAll(FlowLexer &lexer, const QString &text, int from = 0)
+{
+    QVector<Token> tokens;
+    lexer.setText(text, from);
+    for (;;) {
+        tokens.append(lexer.nextToken());
+        if (tokens.last().kind == 0)
+            return tokens;
+    }
+}
+
+inline QList<int> kindsOf(const QVector<Token> &tokens)
+{
+    QList<int> kinds;
+    for (const Token &t : tokens)
+        kinds.append(t.kind);
+    return kinds;
+}
+
+inline QStringList textsOf(const QVector<Token> &tokens)
+{
+    QStringList texts;
+    for (const Token &t : tokens)
+        texts.append(t.text);
+    return texts;
+}
+
+// Records the function reports of a parser in order: "+name" and "-name".
+class FunctionLog
+{
+public:
+    explicit FunctionLog(FlowParser *parser)
+    {
+        QObject::connect(parser, &FlowParser::functionAdded, &context, [this](const FunctionDefinitionInfo &f) {
+            events.append(QLatin1Char('+') + f.name);
+            added.append(f);
+        });
+        QObject::connect(parser, &FlowParser::functionRemoved, &context,
+                         [this](const QString &name) { events.append(QLatin1Char('-') + name); });
+    }
+
+    QStringList take()
+    {
+        QStringList taken = events;
+        events.clear();
+        added.clear();
+        return taken;
+    }
+
+    QStringList events;
+    QList<FunctionDefinitionInfo> added;
+
+private:
+    QObject context;  // ends the connections with the log
+};
+
+// The stored tokens of a list in order, with their true positions.
+inline QStringList storedTokens(ParseNodeList &list)
+{
+    QStringList out;
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node != list.tail()) {
+        if (!node->isTerminal()) {
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        auto *token = static_cast<ParseTerminal *>(node);
+        out.append(QStringLiteral("%1@%2-%3:%4")
+                       .arg(token->kind)
+                       .arg(token->position(base))
+                       .arg(token->endPosition(base))
+                       .arg(token->text));
+        while (node && !node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
+        }
+        node = node->next;
+    }
+    return out;
+}
+
+// The tree as text: a token is "kind@start-end", a rule node "(kind children)",
+// with true positions. Iterative, as trees can be very deep.
+inline QString treeText(ParseNodeList &list)
+{
+    QString out;
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            out += QLatin1Char('(') + QString::number(node->kind) + QLatin1Char(' ');
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        out += QStringLiteral("%1@%2-%3 ").arg(node->kind).arg(node->position(base)).arg(node->endPosition(base));
+        while (!node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
+            out += QStringLiteral(") ");
+        }
+        node = node->next;
+    }
+    return out;
+}
+
+// Names of the definition nodes now in the tree (those that will report
+// their removal), sorted.
+inline QStringList definitionsInTree(ParseNodeList &list, FlowParser *parser)
+{
+    QStringList names;
+    ParseNode *node = list.head()->next;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            auto *rule = static_cast<ParseNoneTerminal *>(node);
+            if (rule->removalListener)
+                names.append(parser->functionName(rule));
+            node = rule->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent)
+            node = node->parent;
+        node = node->next;
+    }
+    names.sort();
+    return names;
+}
+
+// The functions reported and not yet reported removed, sorted; a removal of a
+// function that is not live is recorded as an error.
+class LiveFunctions
+{
+public:
+    explicit LiveFunctions(FlowParser *parser)
+    {
+        QObject::connect(parser, &FlowParser::functionAdded, &context,
+                         [this](const FunctionDefinitionInfo &f) { live.append(f.name); });
+        QObject::connect(parser, &FlowParser::functionRemoved, &context, [this](const QString &name) {
+            if (!live.removeOne(name))
+                errors.append(name);
+        });
+    }
+    QStringList sorted() const
+    {
+        QStringList s = live;
+        s.sort();
+        return s;
+    }
+    QStringList live;
+    QStringList errors;
+
+private:
+    QObject context;
+};

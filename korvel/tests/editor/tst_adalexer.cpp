@@ -1,0 +1,136 @@
+#include "AdaLexer.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList describe(const QVector<Token> &tokens)
+{
+    QStringList out;
+    for (const Token &t : tokens)
+        if (t.kind != 0)
+            out.append(QString::number(t.kind) + QLatin1Char(':') + t.text);
+    return out;
+}
+
+}  // namespace
+
+class TestAdaLexer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void kinds_data();
+    void kinds();
+    void tokens_data();
+    void tokens();
+    void everyReservedWordHasItsKind();
+    void restartsAtAnyTokenStart();
+};
+
+void TestAdaLexer::kinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("procedure") << "procedure Foo is begin null; end Foo;"
+        << QList<int>{22, 18, 7, 18, 23, 18, 24, 18, 43, 11, 18, 25, 18, 7, 11, 0};
+    QTest::newRow("capitalised reserved words") << "BEGIN Begin" << QList<int>{7, 18, 7, 0};
+    QTest::newRow("for loop") << "for I in 1 .. 10 loop"
+        << QList<int>{4, 18, 7, 18, 30, 18, 20, 18, 44, 18, 20, 18, 28, 0};
+    QTest::newRow("based literal") << "X := 16#FF#;" << QList<int>{7, 18, 13, 18, 20, 7, 11, 0};
+    QTest::newRow("lone equals skipped") << "a = b" << QList<int>{7, 18, 18, 7, 0};
+    QTest::newRow("empty") << "" << QList<int>{0};
+    QTest::newRow("delimiters") << "( ) , ; : := . .. ... =>"
+        << QList<int>{14, 18, 15, 18, 32, 18, 11, 18, 12, 18, 13, 18, 9, 18, 44, 18, 10, 18, 42, 0};
+    QTest::newRow("case while other reserved") << "case while abort xor"
+        << QList<int>{2, 18, 5, 18, 6, 18, 6, 0};
+    QTest::newRow("in out others") << "in out others when" << QList<int>{30, 18, 31, 18, 40, 18, 41, 0};
+}
+
+void TestAdaLexer::kinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, expected);
+    AdaLexer lexer;
+    QCOMPARE(kindsOf(scanAll(lexer, text)), expected);
+}
+
+void TestAdaLexer::tokens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("dotted names") << "Ada.Text_IO.Put_Line X.all A..B"
+        << QStringList{"7:Ada.Text_IO.Put_Line", "18: ", "7:X.all", "18: ", "7:A..B"};
+    QTest::newRow("word beginning with a reserved word") << "ending end.x"
+        << QStringList{"7:ending", "18: ", "7:end.x"};
+    QTest::newRow("range without blanks") << "1..10" << QStringList{"20:1.", "20:.10"};
+    QTest::newRow("comment takes its line feed") << "-- note\nx" << QStringList{"3:-- note\n", "7:x"};
+    QTest::newRow("comment at end of text") << "x -- c" << QStringList{"7:x", "18: ", "3:-- c"};
+    QTest::newRow("C comments are operators") << "/* x */ // y"
+        << QStringList{"19:/", "19:*", "18: ", "7:x", "18: ", "19:*", "19:/", "18: ", "19:/", "19:/", "18: ", "7:y"};
+    QTest::newRow("apostrophe at end") << "x'" << QStringList{"7:x", "19:'"};
+    QTest::newRow("literal cut by the end") << "x'y" << QStringList{"7:x", "20:'y"};
+    QTest::newRow("qualified expression") << "T'('a')" << QStringList{"7:T", "20:'('", "7:a", "20:')"};
+    QTest::newRow("attributes form a literal") << "X'Length + Y'First"
+        << QStringList{"7:X", "20:'Length + Y'", "7:First"};
+    QTest::newRow("two apostrophes") << "''" << QStringList{"19:'", "19:'"};
+    QTest::newRow("apostrophe and final backslash") << "'\\" << QStringList{"19:'"};
+    QTest::newRow("doubled quote is no escape") << "\"a\"\"b\"" << QStringList{"20:\"a\"", "20:\"b\""};
+    QTest::newRow("numbers") << "1_000 0x1F 1.5e3" << QStringList{"20:1", "7:_000", "18: ", "20:0x1F", "18: ", "20:1.5e3"};
+    QTest::newRow("skipped characters") << "a#b$c{d}e" << QStringList{"7:a", "7:b", "7:c", "7:d", "7:e"};
+    QTest::newRow("operators") << "<> ** -> /= <= == &"
+        << QStringList{"19:<", "19:>", "18: ", "19:*", "19:*", "18: ", "19:->", "18: ", "19:/=", "18: ",
+                       "19:<=", "18: ", "19:==", "18: ", "19:&"};
+    QTest::newRow("no digraphs") << "<%%>" << QStringList{"19:<", "19:%", "19:%", "19:>"};
+    QTest::newRow("carriage return line feed") << "a\r\nb" << QStringList{"7:a", "17:\n", "7:b"};
+}
+
+void TestAdaLexer::tokens()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    AdaLexer lexer;
+    const QVector<Token> tokens = scanAll(lexer, text);
+    QCOMPARE(describe(tokens), expected);
+    QCOMPARE(tokens.last().kind, 0);
+}
+
+void TestAdaLexer::everyReservedWordHasItsKind()
+{
+    const QStringList ofKind6 = QString(
+        "abort abs abstract accept access aliased all and at constant delay delta digits do entry "
+        "exit generic interface limited mod new not or overriding pragma private protected raise "
+        "record rem renames requeue select separate some subtype synchronized tagged task terminate "
+        "type until xor").split(' ');
+    QCOMPARE(ofKind6.size(), 43);
+    AdaLexer lexer;
+    for (const QString &word : ofKind6)
+        QCOMPARE(kindsOf(scanAll(lexer, word)), (QList<int>{6, 0}));
+    const QList<QPair<QString, int>> own = {
+        {"function", 21}, {"procedure", 22}, {"is", 23}, {"begin", 24}, {"end", 25},
+        {"package", 26}, {"body", 27}, {"loop", 28}, {"exception", 29}, {"return", 33},
+        {"with", 34}, {"use", 35}, {"if", 36}, {"then", 37}, {"else", 38}, {"elsif", 39},
+        {"null", 43}, {"reverse", 45}, {"goto", 46}, {"range", 47}, {"array", 48}, {"of", 49},
+        {"declare", 50}};
+    for (const auto &word : own)
+        QCOMPARE(kindsOf(scanAll(lexer, word.first)), (QList<int>{word.second, 0}));
+}
+
+void TestAdaLexer::restartsAtAnyTokenStart()
+{
+    const QString text = QStringLiteral(
+        "with Ada.Text_IO; -- io\nprocedure P (A : in Integer) is\n  X : Integer := 16#FF#;\n"
+        "begin\n  Hub.Send (X'Length); Put (\"s\");\nend P;\n");
+    AdaLexer lexer;
+    const QVector<Token> all = scanAll(lexer, text);
+    for (int i = 0; i < all.size() - 1; ++i) {
+        const QVector<Token> rest = scanAll(lexer, text, all[i].start);
+        QCOMPARE(textsOf(rest), textsOf(all.mid(i)));
+        QCOMPARE(kindsOf(rest), kindsOf(all.mid(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAdaLexer)
+#include "tst_adalexer.moc"

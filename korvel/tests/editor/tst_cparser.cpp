@@ -1,0 +1,319 @@
+#include "CParser.h"
+#include "SourceAnalysis.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+namespace {
+
+// "name:op/target,op/target" for each definition reported by a fresh parse.
+QStringList describe(const QList<FunctionDefinitionInfo> &functions)
+{
+    QStringList out;
+    for (const FunctionDefinitionInfo &f : functions) {
+        QStringList calls;
+        for (const auto &call : f.calls)
+            calls.append(call.first + QLatin1Char('/') + call.second);
+        out.append(f.name + QLatin1Char(':') + calls.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+// Pre-order list of "kind/children" of the rule nodes of the given kinds.
+QStringList shapes(ParseNodeList &list, const QList<int> &kinds)
+{
+    QStringList out;
+    ParseNode *node = list.head()->next;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            auto *rule = static_cast<ParseNoneTerminal *>(node);
+            if (kinds.contains(rule->kind)) {
+                int children = 0;
+                for (ParseNode *c = rule->firstChild; c; c = c->next)
+                    ++children;
+                out.append(QStringLiteral("%1/%2").arg(rule->kind).arg(children));
+            }
+            node = rule->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent)
+            node = node->parent;
+        node = node->next;
+    }
+    return out;
+}
+
+enum { SelectionStatement = 39, LabeledStatement = 37, FunctionDefinition = 43 };
+
+}  // namespace
+
+class TestCParser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void grammar_data();
+    void grammar();
+    void elseBelongsToNearestIf();
+    void labelIsALabeledStatement();
+    void syntaxErrorPosition();
+    void unchangedTreeIsShiftedWhole();
+    void editInsideMiddleFunction();
+    void renamingFunction();
+    void reusedDefinitionTextFollowsShifts();
+    void deletingWholeFunction();
+    void typingAfterLastFunction();
+    void syntaxErrorBeforeFunction();
+    void unclosedCommentAfterReusableSubtree();
+    void commentOpenerRemovesContainedDefinitions();
+    void millionTermInitializer();
+    void definitionsReportedAtDestruction();
+};
+
+void TestCParser::grammar_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("functions");
+
+    QTest::newRow("call with arguments") << "int main(void) { foo(a, b); }" << true << QStringList{"main:foo/a"};
+    QTest::newRow("no parameters") << "void f() { }" << true << QStringList{"f:"};
+    QTest::newRow("empty argument list gives no pair") << "void f() { h(); }" << true << QStringList{"f:"};
+    QTest::newRow("nested calls, inner first") << "void f() { send(hub, &packet); x = f(g(x)); }" << true
+        << QStringList{"f:send/hub,g/x,f/g"};
+    QTest::newRow("calls in nested statements")
+        << "void f() { if (a(1)) { while (b(2)) c(3); } else d(4); }" << true
+        << QStringList{"f:a/1,b/2,c/3,d/4"};
+    QTest::newRow("prototype is no definition") << "int f(int a);" << true << QStringList{};
+    QTest::newRow("typedef struct") << "typedef struct { int a; } T;" << true << QStringList{};
+    QTest::newRow("initializer") << "int x = { 1, 2 };" << true << QStringList{};
+    QTest::newRow("array") << "int a[10];" << true << QStringList{};
+    QTest::newRow("pointer") << "char *p;" << true << QStringList{};
+    QTest::newRow("enum and struct before a definition")
+        << "enum E { A, B }; struct S { int a; char b; }; static int g(struct S *s) { return s->a; }" << true
+        << QStringList{"g:"};
+    QTest::newRow("preprocessor lines between definitions")
+        << "#include <a.h>\nvoid f() { x(1); }\n#define Y 1\nvoid g() { }\n#endif\n" << true
+        << QStringList{"f:x/1", "g:"};
+    QTest::newRow("statements") << "void f() { do x; while (y); for (;;) ; for (i = 0; i < n; i++) g(i); "
+                                   "switch (x) { case 1: break; default: ; } lab: goto lab; return; }"
+        << true << QStringList{"f:g/i"};
+    QTest::newRow("comments and strings") << "/* c */ void f() { p(\"a)b\", 'c'); } // d" << true
+        << QStringList{"f:p/\"a"};
+    QTest::newRow("empty file") << "" << true << QStringList{};
+    QTest::newRow("only comments and blanks") << "/* a */\n// b\n  \n" << true << QStringList{};
+    QTest::newRow("definition needs a token before its name") << "main() { }" << false << QStringList{};
+    QTest::newRow("variadic parameters stop the parse") << "void a() { } int f(int n, ...) { } void g() { }"
+        << false << QStringList{"a:"};
+    QTest::newRow("K&R definition stops the parse") << "void a() { } int f(x) int x; { } void g() { }" << false
+        << QStringList{"a:"};
+    QTest::newRow("unbalanced brace") << "void f() { if (x) { }" << false << QStringList{};
+}
+
+void TestCParser::grammar()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, functions);
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QCOMPARE(source.parse(), accepted);
+    QCOMPARE(describe(log.added), functions);
+}
+
+void TestCParser::elseBelongsToNearestIf()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    source.edit(0, 0, QStringLiteral("void f() { if (x) if (y) a; else b; }"));
+    QVERIFY(source.parse());
+    // The outer if has five symbols (no else), the inner one seven.
+    QCOMPARE(shapes(source.nodes(), {SelectionStatement}), (QStringList{"39/5", "39/7"}));
+}
+
+void TestCParser::labelIsALabeledStatement()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    source.edit(0, 0, QStringLiteral("void f() { lab: x; }"));
+    QVERIFY(source.parse());
+    QCOMPARE(shapes(source.nodes(), {LabeledStatement}), QStringList{"37/3"});
+}
+
+void TestCParser::syntaxErrorPosition()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { ) }"));
+    QVERIFY(!source.parse());
+    QCOMPARE(source.parser()->errorPosition(), source.text().lastIndexOf(QLatin1Char(')')));
+}
+
+void TestCParser::unchangedTreeIsShiftedWhole()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { a(); }\nvoid g() { b(); }\n"));
+    QVERIFY(source.parse());
+    log.take();
+    const QString tree = treeText(source.nodes());
+    QVERIFY(source.parse());
+    QVERIFY(log.take().isEmpty());
+    QCOMPARE(treeText(source.nodes()), tree);
+}
+
+void TestCParser::editInsideMiddleFunction()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { a(1); }\nvoid g() { b(2); c(3); }\nvoid h() { d(4); }\n"));
+    QVERIFY(source.parse());
+    const QList<FunctionDefinitionInfo> first = log.added;
+    log.take();
+    source.edit(source.text().indexOf(QLatin1String("c(3)")), 0, QStringLiteral("x(9); "));
+    QCOMPARE(log.take(), QStringList{"-g"});
+    QVERIFY(source.parse());
+    QCOMPARE(log.events, QStringList{"+g"});
+    QCOMPARE(describe(log.added), QStringList{"g:b/2,x/9,c/3"});
+    QCOMPARE(definitionsInTree(source.nodes(), source.parser()), (QStringList{"f", "g", "h"}));
+    // f and h keep their nodes.
+    QStringList kept;
+    for (ParseNode *n : {first[0].node, first[2].node}) {
+        for (ParseNode *p = n; p; p = p->parent)
+            if (!p->parent)
+                kept.append(p == source.nodes().head()->next ? "in tree" : "elsewhere");
+    }
+    QCOMPARE(kept, (QStringList{"in tree", "in tree"}));
+}
+
+void TestCParser::reusedDefinitionTextFollowsShifts()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    const QString last = QStringLiteral("void h(int a) { d(a, 4); }");
+    source.edit(0, 0, QStringLiteral("void f() { a(1); }\nvoid g() { b(2); }\n") + last);
+    QVERIFY(source.parse());
+    ParseNode *h = log.added.last().node;
+    log.take();
+    source.edit(source.text().indexOf(QLatin1String("a(1)")), 0, QStringLiteral("x = 1; "));
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), (QStringList{"-f", "+f"}));
+    QCOMPARE(source.parser()->nodeText(h), last);
+    QCOMPARE(source.parser()->functionName(h), QStringLiteral("h"));
+}
+
+void TestCParser::renamingFunction()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { }\nvoid old() { }\n"));
+    QVERIFY(source.parse());
+    log.take();
+    source.edit(source.text().indexOf(QLatin1String("old")), 3, QStringLiteral("fresh"));
+    QCOMPARE(log.take(), QStringList{"-old"});
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), QStringList{"+fresh"});
+}
+
+void TestCParser::deletingWholeFunction()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    const QString middle = QStringLiteral("void g() { b(); }\n");
+    source.edit(0, 0, QStringLiteral("void f() { a(); }\n") + middle + QStringLiteral("void h() { c(); }\n"));
+    QVERIFY(source.parse());
+    log.take();
+    source.edit(source.text().indexOf(middle), middle.size(), QString());
+    QCOMPARE(log.take(), (QStringList{"-f", "-g"}));
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), QStringList{"+f"});
+}
+
+void TestCParser::typingAfterLastFunction()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { }"));
+    QVERIFY(source.parse());
+    log.take();
+    source.edit(source.text().size(), 0, QStringLiteral("\n"));
+    QCOMPARE(log.take(), QStringList{"-g"});
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), QStringList{"+g"});
+}
+
+void TestCParser::syntaxErrorBeforeFunction()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    LiveFunctions live(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { x; }\nvoid h() { }\n"));
+    QVERIFY(source.parse());
+    const int inG = source.text().indexOf(QLatin1String("x;"));
+    source.edit(inG, 0, QStringLiteral(")"));
+    QVERIFY(!source.parse());
+    QCOMPARE(live.sorted(), (QStringList{"f", "h"}));
+    source.edit(inG, 1, QString());
+    QVERIFY(source.parse());
+    QCOMPARE(live.sorted(), (QStringList{"f", "g", "h"}));
+    QVERIFY(live.errors.isEmpty());
+    QCOMPARE(definitionsInTree(source.nodes(), source.parser()), live.sorted());
+}
+
+void TestCParser::unclosedCommentAfterReusableSubtree()
+{
+    // The expression node before the preprocessor line needs no lookahead;
+    // the comment leaves it as the only input before the end.
+    const QString text = QStringLiteral("enum { a }\n#y\n/*;");
+    SourceAnalysis source(QStringLiteral("t.c"));
+    source.edit(0, 0, QStringLiteral("enum { a }\n#y\n;"));
+    QVERIFY(source.parse());
+    source.edit(source.text().indexOf(QLatin1Char(';')), 0, QStringLiteral("/*"));
+    QCOMPARE(source.text(), text);
+    QVERIFY(source.parse());
+
+    SourceAnalysis fresh(QStringLiteral("t.c"));
+    fresh.edit(0, 0, text);
+    QVERIFY(!fresh.parse());
+}
+
+void TestCParser::commentOpenerRemovesContainedDefinitions()
+{
+    SourceAnalysis source(QStringLiteral("t.c"));
+    LiveFunctions live(source.parser());
+    source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { }\nvoid h() { }\n"));
+    QVERIFY(source.parse());
+    source.edit(source.text().indexOf(QLatin1String("void g")), 0, QStringLiteral("/*"));
+    QCOMPARE(live.sorted(), QStringList{});
+    QCOMPARE(storedTokens(source.nodes()).size(), 6);
+    QVERIFY(source.parse());
+    QCOMPARE(live.sorted(), QStringList{"f"});
+}
+
+void TestCParser::millionTermInitializer()
+{
+    QString text = QStringLiteral("int a[] = { 0");
+    text.reserve(3000000);
+    for (int i = 1; i < 1000000; ++i)
+        text += QStringLiteral(",1");
+    text += QStringLiteral(" };\nvoid f() { g(a); }\n");
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    QCOMPARE(describe(log.added), QStringList{"f:g/a"});
+    source.edit(12, 0, QStringLiteral(" "));
+    QVERIFY(source.parse());
+}
+
+void TestCParser::definitionsReportedAtDestruction()
+{
+    QStringList removed;
+    {
+        SourceAnalysis source(QStringLiteral("t.c"));
+        QObject::connect(source.parser(), &FlowParser::functionRemoved,
+                         [&removed](const QString &name) { removed.append(name); });
+        source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { }\n"));
+        QVERIFY(source.parse());
+    }
+    QCOMPARE(removed, (QStringList{"f", "g"}));
+}
+
+QTEST_GUILESS_MAIN(TestCParser)
+#include "tst_cparser.moc"

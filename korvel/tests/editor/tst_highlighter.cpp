@@ -1,0 +1,176 @@
+#include "RuleHighlighter.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+namespace {
+
+// One letter per format: c call, k keyword, r RTOS word, q Q-class, s string,
+// b bold blue (preprocessor and colon line), R red (comments), . none.
+QChar formatLetter(const QTextCharFormat &f)
+{
+    if (!f.hasProperty(QTextFormat::ForegroundBrush))
+        return QLatin1Char('.');
+    const QColor colour = f.foreground().color();
+    const bool bold = f.fontWeight() == QFont::Bold;
+    if (colour == QColor(0, 0, 255))
+        return bold ? QLatin1Char('b') : (f.hasProperty(QTextFormat::FontItalic) && !f.fontItalic() ? QLatin1Char('c') : QLatin1Char('?'));
+    if (colour == QColor(0, 0, 128) && bold)
+        return QLatin1Char('k');
+    if (colour == QColor(0, 128, 128) && bold)
+        return QLatin1Char('r');
+    if (colour == QColor(128, 0, 128) && bold)
+        return QLatin1Char('q');
+    if (colour == QColor(0, 128, 0) && !bold)
+        return QLatin1Char('s');
+    if (colour == QColor(255, 0, 0) && !bold)
+        return QLatin1Char('R');
+    return QLatin1Char('?');
+}
+
+QString formatMask(const QTextBlock &block)
+{
+    QString mask(block.length() - 1, QLatin1Char('.'));
+    for (const QTextLayout::FormatRange &range : block.layout()->formats())
+        for (int i = range.start; i < range.start + range.length && i < mask.size(); ++i)
+            mask[i] = formatLetter(range.format);
+    return mask;
+}
+
+QStringList masks(bool ada, const QString &text)
+{
+    QTextDocument document;
+    if (ada)
+        new adaHighlighter(&document);
+    else
+        new cHighlighter(&document);
+    document.documentLayout();  // a document reports changes once it has a layout
+    document.setPlainText(text);
+    QStringList out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        out.append(formatMask(block));
+    return out;
+}
+
+}  // namespace
+
+class TestHighlighter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formats_data();
+    void formats();
+    void ruleCounts();
+    void blockStateFollowsComments();
+    void recolouringAfterClosingComment();
+    void longLineEndingInColon();
+};
+
+void TestHighlighter::formats_data()
+{
+    QTest::addColumn<bool>("ada");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("keyword before parenthesis keeps call space") << false << "if (x)" << QStringList{"kkc..."};
+    QTest::newRow("call with spaces") << false << "foo  (x)" << QStringList{"ccccc..."};
+    QTest::newRow("tab before parenthesis is no call") << false << "f\t(x)" << QStringList{"....."};
+    QTest::newRow("Q words") << false << "Qt QWidget Q1 xQt" << QStringList{"qq.qqqqqqq.......", };
+    QTest::newRow("call inside string") << false << "\"foo(x)\"" << QStringList{"ssssssss"};
+    QTest::newRow("two strings") << false << "\"a\" + \"b\"" << QStringList{"sssssssss"};
+    QTest::newRow("include in angle brackets") << false << "#include <stdio.h>" << QStringList{"bbbbbbbb.........."};
+    QTest::newRow("include in quotes") << false << "#include \"a.h\"" << QStringList{"bbbbbbbb.sssss"};
+    QTest::newRow("tab does not end a directive") << false << "#if\tX" << QStringList{"bbbbb"};
+    QTest::newRow("case label") << false << "case 1:" << QStringList{"bbbbbbb"};
+    QTest::newRow("default label with trailing blanks") << false << "  default:  " << QStringList{"bbbbbbbbbbbb"};
+    QTest::newRow("line comment ending in colon") << false << "// note:" << QStringList{"bbbbbbbb"};
+    QTest::newRow("colon not last") << false << "a ? b : c" << QStringList{"........."};
+    QTest::newRow("block comment in mid line") << false << "a /* x */ f(y)" << QStringList{"..RRRRRRR.c..."};
+    QTest::newRow("comment over lines") << false << "x /* a\nb c\nd */ e" << QStringList{"..RRRR", "RRR", "RRRR.."};
+    QTest::newRow("slash star slash") << false << "/*/\nx" << QStringList{"RRR", "."};
+    QTest::newRow("opener inside string") << false << "\"/*\"\nx */ y" << QStringList{"sRRR", "RRRR.."};
+    QTest::newRow("opener inside line comment") << false << "// /*\nx" << QStringList{"RRRRR", "R"};
+    QTest::newRow("hash inside string") << false << "\"a #b c\"" << QStringList{"sssbbsss"};
+    QTest::newRow("slashes inside string") << false << "\"a//b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("C keywords") << false << "static void __inline__ x" << QStringList{"kkkkkk.kkkk.kkkkkkkkkk.."};
+    QTest::newRow("RTOS words are whole words") << false << "L1_UINT64 xL1_BOOL L1_BOOL_ RC_OK"
+        << QStringList{"rrrrrrrrr...................rrrrr"};
+    QTest::newRow("Ada keywords in lower case only") << true << "begin Begin BEGIN" << QStringList{"kkkkk............"};
+    QTest::newRow("Ada line comment") << true << "x -- note" << QStringList{"..RRRRRRR"};
+    QTest::newRow("Ada block comment and hash") << true << "/* a */ #b" << QStringList{"RRRRRRR.bb"};
+    QTest::newRow("Ada hyphens in string") << true << "\"a--b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("Ada RTOS words") << true << "L1_UINT64 L1_UINT8 L1_ReturnCode"
+        << QStringList{"..........rrrrrrrr.............."};
+    QTest::newRow("Ada call and keyword") << true << "Put (X); when others =>" << QStringList{"cccc.....kkkk.kkkkkk..."};
+}
+
+void TestHighlighter::formats()
+{
+    QFETCH(bool, ada);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(masks(ada, text), expected);
+}
+
+class RuleCount : public cHighlighter
+{
+public:
+    using cHighlighter::cHighlighter;
+    int count() const { return rules.size(); }
+};
+
+class AdaRuleCount : public adaHighlighter
+{
+public:
+    using adaHighlighter::adaHighlighter;
+    int count() const { return rules.size(); }
+};
+
+void TestHighlighter::ruleCounts()
+{
+    QTextDocument document;
+    // The colon-line rule is applied apart from the expression rules.
+    QCOMPARE(RuleCount(&document).count() + 1, 57);
+    QCOMPARE(AdaRuleCount(&document).count() + 1, 93);
+    QCOMPARE(QString(cHighlighter(&document).metaObject()->className()), QStringLiteral("cHighlighter"));
+    QCOMPARE(QString(adaHighlighter(&document).metaObject()->className()), QStringLiteral("adaHighlighter"));
+}
+
+void TestHighlighter::blockStateFollowsComments()
+{
+    QTextDocument document;
+    new cHighlighter(&document);
+    document.documentLayout();
+    document.setPlainText(QStringLiteral("a /* b\nc\nd */ e\nf"));
+    QList<int> states;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        states.append(block.userState());
+    QCOMPARE(states, (QList<int>{1, 1, 0, 0}));
+}
+
+void TestHighlighter::recolouringAfterClosingComment()
+{
+    QTextDocument document;
+    new cHighlighter(&document);
+    document.documentLayout();
+    document.setPlainText(QStringLiteral("/* a\nb\nc"));
+    QCOMPARE(formatMask(document.lastBlock()), QStringLiteral("R"));
+    QTextCursor cursor(document.findBlockByNumber(0));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" */"));
+    QCOMPARE(formatMask(document.findBlockByNumber(1)), QStringLiteral("."));
+    QCOMPARE(formatMask(document.lastBlock()), QStringLiteral("."));
+}
+
+void TestHighlighter::longLineEndingInColon()
+{
+    const QString line = QString(QStringLiteral("ab ")).repeated(100000) + QStringLiteral(":  ");
+    const QStringList result = masks(false, line);
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.first(), QString(line.size(), QLatin1Char('b')));
+}
+
+QTEST_MAIN(TestHighlighter)
+#include "tst_highlighter.moc"
