@@ -1,0 +1,119 @@
+#include "Node.h"
+
+#include "Hub.h"
+#include "Project.h"
+#include "Task.h"
+#include "XmlNodeHandler.h"
+#include "XmlTraceScanner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+Node::Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables)
+    : TracerItem(NODE)
+    , project(project)
+    , source(source)
+    , tables(&tables)
+{
+    const QFileInfo info(path);
+    fileName = info.fileName();
+    folder = info.absolutePath();
+    QFile file(path);
+    // Read unbuffered and untranslated: the reader takes large blocks itself and treats
+    // carriage returns as XML does.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw QString("Can't open tracefile '%1'.").arg(fileName);
+    createTreeItems();
+    parse(file, path);
+    totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
+    computeTaskPercentages();
+    nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
+}
+
+Node::~Node()
+{
+    if (QTreeWidgetItem* parent = nodeItem->parent())
+        parent->removeChild(nodeItem.data());
+}
+
+void Node::createTreeItems()
+{
+    nodeItem.reset(new QTreeWidgetItem(0));
+    setUpTreeItem(nodeItem.data(), QString(), ":/interface/resources/node_16.png", NODE, this);
+    if (project)
+        project->treeItem->addChild(nodeItem.data());
+    tasksItem.reset(new QTreeWidgetItem(0));
+    setUpTreeItem(tasksItem.data(), "Tasks", ":/interface/resources/tasks_16.png", TASKS, this);
+    nodeItem->addChild(tasksItem.data());
+    hubsItem.reset(new QTreeWidgetItem(0));
+    setUpTreeItem(hubsItem.data(), "Hubs", ":/interface/resources/hubs_16.png", HUBS, this);
+    nodeItem->addChild(hubsItem.data());
+}
+
+void Node::parse(QIODevice& device, const QString& path)
+{
+    XmlTraceScanner scanner(device);
+    XmlNodeHandler handler(*this, *tables);
+    if (!scanner.parse(handler)) {
+        if (scanner.errorMessage().isEmpty())
+            throw QString("Tracefile '%1' is empty or corrupted.").arg(path);
+        throw QString("%1\nLine: %2, column: %3")
+            .arg(scanner.errorMessage())
+            .arg(scanner.errorLine())
+            .arg(scanner.errorColumn());
+    }
+    packetIndex.build(events, [this](int index) -> const IdDecoding& { return decodingAt(index); });
+}
+
+QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const
+{
+    switch (category) {
+    case TASK: return tasksItem.data();
+    case HUB: return hubsItem.data();
+    case REMOTE_HUB: return nullptr;
+    default: return nodeItem.data();
+    }
+}
+
+void Node::computeTaskPercentages()
+{
+    const float total = static_cast<float>(static_cast<quint64>(totalTime));
+    for (const auto& task : qAsConst(tasks)) {
+        task->percent = total > 0.0f
+            ? static_cast<float>(static_cast<double>(task->runTime) * 100.0 / total)
+            : 0.0f;
+    }
+}
+
+const IdDecoding& Node::decodingAt(int index) const
+{
+    if (decodings.size() == 1)
+        return decodings.first();
+    const auto after = std::upper_bound(decodings.begin(), decodings.end(), index,
+                                        [](int i, const IdDecoding& d) { return i < d.firstEvent; });
+    return after == decodings.begin() ? decodings.first() : *(after - 1);
+}
+
+TraceEvent Node::record(int index) const
+{
+    const StoredEvent& stored = events.at(index);
+    TraceEvent event;
+    event.taskId = stored.taskId;
+    decodingAt(index).decode(stored.type, stored.param1, stored.param2,
+                             tables->idInParam2(stored.type), &event);
+    event.ts = stored.ts;
+    event.relTs = firstPlainEvent >= 0 && index > firstPlainEvent
+        ? static_cast<qint64>(stored.ts - events.at(0).ts)
+        : 0;
+    event.delta = index + 1 < events.size() ? static_cast<qint64>(events.at(index + 1).ts - stored.ts) : 0;
+    event.logPos = stored.logPos;
+    event.duration = stored.durationSpan != 0
+        ? events.at(index + static_cast<int>(stored.durationSpan)).ts - stored.ts
+        : 0;
+    event.lnDuration = lnOfDuration(event.duration);
+    event.taskRunTime = stored.taskRunTime;
+    return event;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CounterClock.h"
+#include "EventStore.h"
+#include "IdDecoding.h"
+#include "PacketIndex.h"
+#include "TraceEvent.h"
+#include "TraceSource.h"
+#include "TraceTables.h"
+#include "TracerItem.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMultiMap>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+class Hub;
+class Project;
+class QIODevice;
+class QTreeWidgetItem;
+class Task;
+
+// One opened trace file: one node of the system as its trace describes it. The
+// constructor reads the whole file or throws a QString message; a node never exists
+// partly read.
+class Node : public TracerItem
+{
+public:
+    Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables);
+    ~Node() override;
+
+    // The tree item under which an item of the category hangs; none for REMOTE_HUB.
+    QTreeWidgetItem* treeItemFor(TracerItemCategory category) const;
+    void computeTaskPercentages();
+
+    int eventCount() const { return events.size(); }
+    // The full record of one event, 0 <= index < eventCount().
+    TraceEvent record(int index) const;
+    // The packet numbers present in the packet index, ascending.
+    QVector<quint32> packetKeys() const { return packetIndex.keys(); }
+    // How the entity IDs of the event with this index split.
+    const IdDecoding& decodingAt(int index) const;
+
+    class XmlNodeHandler;
+
+    qint32 id = 0;
+    QString fileName;
+    QString name;
+    qint32 idWidth = 8;
+    quint32 localIdMask = 0xFF;
+    quint32 nodeIdMask = 0xFFFFFF;
+    QString folder;
+    Project* project;
+    TraceSource source;
+    // Declared before the tasks and hubs, so that these leave their parents first.
+    QSharedPointer<QTreeWidgetItem> nodeItem;
+    QSharedPointer<QTreeWidgetItem> tasksItem;
+    QSharedPointer<QTreeWidgetItem> hubsItem;
+    QMap<int, QSharedPointer<Task>> tasks;
+    bool hasPriorities = false;
+    QMultiMap<int, QSharedPointer<Task>> tasksByPriority;
+    QMap<int, QSharedPointer<Hub>> hubs;
+    QHash<quint32, QSharedPointer<Hub>> remoteHubs;
+    QHash<int, ServiceInfo> services;
+    EventStore events;
+    PacketIndex packetIndex;
+    quint32 lowestPacket = 0;
+    quint32 highestPacket = 0;
+    qint64 totalTime = 0;
+    quint64 totalLogLength = 0;
+    float totalLogLengthAccumulator = 0.0f;
+    CounterClock clock; // the counter frequencies and the wrap count
+    // The ID decodings in effect, one per run of events read after a <node> element.
+    QVector<IdDecoding> decodings;
+    int firstPlainEvent = -1; // index of the first record without sync, -1 for none
+
+private:
+    void parse(QIODevice& device, const QString& path);
+    void createTreeItems();
+
+    const TraceTables* tables;
+};

@@ -1,0 +1,44 @@
+#include "NodeItem.h"
+
+#include "Node.h"
+
+#include <QTreeWidgetItem>
+
+#include <cstdlib>
+
+NodeItem::NodeItem(int id, const QString& name, const QColor& color,
+                   TracerItemCategory category, Node* node)
+    : NodeItem(id, 0, name, color, category, node)
+{
+}
+
+NodeItem::NodeItem(int id, int priority, const QString& name, const QColor& color,
+                   TracerItemCategory category, Node* node)
+    : TracerItem(category)
+    , color(color)
+    , treeItem(new QTreeWidgetItem(0))
+    , id(id)
+    , priority(priority)
+    , name(name)
+    , node(node)
+{
+    QTreeWidgetItem* parent = node ? node->treeItemFor(category) : nullptr;
+    if (parent)
+        parent->addChild(treeItem.data());
+}
+
+NodeItem::~NodeItem() = default;
+
+static int lightChannel()
+{
+    const double value = std::rand();
+    return static_cast<int>(255.0 - value / RAND_MAX * 64.0);
+}
+
+QColor NodeItem::randomLightColor()
+{
+    const int blue = lightChannel();
+    const int green = lightChannel();
+    const int red = lightChannel();
+    return QColor(red, green, blue, 255);
+}

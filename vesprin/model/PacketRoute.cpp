@@ -1,0 +1,61 @@
+#include "PacketRoute.h"
+
+#include "TraceTables.h"
+
+PacketRoute::PacketRoute(const QList<PacketRouteEntry*>& entries)
+{
+    for (PacketRouteEntry* entry : entries) {
+        switch (entry->type) {
+        case SYNC_PACKET_SENDING: sending = entry; break;
+        case SYNC_PACKET_SENDING_NOTIFICATION: sendingNotification = entry; break;
+        case SYNC_PACKET_RECEIVING: receiving = entry; break;
+        case SYNC_PACKET_RECEIVING_NOTIFICATION: receivingNotification = entry; break;
+        case SYNC_PACKET_ROUTING: routingMap.insert(entry->hop, *entry); break;
+        case SYNC_PACKET_ROUTING_NOTIFICATION: routingNotificationMap.insert(entry->hop, *entry); break;
+        default: break;
+        }
+    }
+}
+
+const PacketRouteEntry* PacketRoute::hopOrLast(const HopMap& map, quint32 hop, bool previous)
+{
+    if (map.isEmpty())
+        return nullptr;
+    const auto it = hop <= 0xFFFF ? map.constFind(static_cast<quint16>(hop)) : map.constEnd();
+    if (it == map.constEnd())
+        return &map.last();
+    if (!previous)
+        return &it.value();
+    return it == map.constBegin() ? nullptr : &(it - 1).value();
+}
+
+const PacketRouteEntry* PacketRoute::after(const HopMap& map, quint32 hop)
+{
+    if (map.isEmpty())
+        return nullptr;
+    const auto it = hop <= 0xFFFF ? map.constFind(static_cast<quint16>(hop)) : map.constEnd();
+    if (it == map.constEnd())
+        return &map.first();
+    const auto next = it + 1;
+    return next == map.constEnd() ? nullptr : &next.value();
+}
+
+const PacketRouteEntry* PacketRoute::routing(quint32 hop, bool previous) const
+{
+    return hopOrLast(routingMap, hop, previous);
+}
+
+const PacketRouteEntry* PacketRoute::routingNotification(quint32 hop, bool previous) const
+{
+    return hopOrLast(routingNotificationMap, hop, previous);
+}
+
+const PacketRouteEntry* PacketRoute::nextRouting(quint32 hop) const
+{
+    return after(routingMap, hop);
+}
+
+const PacketRouteEntry* PacketRoute::nextRoutingNotification(quint32 hop) const
+{
+    return after(routingNotificationMap, hop);
+}

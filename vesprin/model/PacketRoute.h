@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QtGlobal>
+
+// One event of a packet in one viewed node.
+struct PacketRouteEntry {
+    int eventIndex = 0;
+    quint16 hop = 0;
+    int type = 0;
+    int nodeId = 0;
+};
+
+// The events of one packet across the nodes of a view, sorted by type, with the
+// previous and next hop lookups of the packet arrows. The single fields point into the
+// list the route was built from, which must outlive the route.
+class PacketRoute
+{
+public:
+    explicit PacketRoute(const QList<PacketRouteEntry*>& entries);
+
+    const PacketRouteEntry* routing(quint32 hop, bool previous) const;
+    const PacketRouteEntry* routingNotification(quint32 hop, bool previous) const;
+    const PacketRouteEntry* nextRouting(quint32 hop) const;
+    const PacketRouteEntry* nextRoutingNotification(quint32 hop) const;
+
+    const PacketRouteEntry* sending = nullptr;
+    const PacketRouteEntry* sendingNotification = nullptr;
+    const PacketRouteEntry* receiving = nullptr;
+    const PacketRouteEntry* receivingNotification = nullptr;
+    QMap<quint16, PacketRouteEntry> routingMap;
+    QMap<quint16, PacketRouteEntry> routingNotificationMap;
+
+private:
+    using HopMap = QMap<quint16, PacketRouteEntry>;
+    static const PacketRouteEntry* hopOrLast(const HopMap& map, quint32 hop, bool previous);
+    static const PacketRouteEntry* after(const HopMap& map, quint32 hop);
+};

@@ -1,0 +1,59 @@
+#include "Project.h"
+
+#include "Node.h"
+
+#include <QTreeWidgetItem>
+
+Project::Project(const QString& folder, QTreeWidgetItem* parentItem)
+    : TracerItem(PROJECT)
+    , folder(folder)
+    , treeItem(new QTreeWidgetItem(0))
+{
+    setUpTreeItem(treeItem.data(), folder, ":/interface/resources/node_area_16.png", PROJECT, this);
+    if (parentItem)
+        parentItem->addChild(treeItem.data());
+}
+
+Project::~Project()
+{
+    emit projectUnderRemoving();
+    const auto remaining = nodes;
+    for (const auto& node : remaining)
+        removeNode(node.data());
+}
+
+bool Project::containsNode(const QString& fileName) const
+{
+    return nodes.contains(fileName);
+}
+
+void Project::addNode(Node* node)
+{
+    if (node)
+        nodes.insert(node->fileName, QSharedPointer<Node>(node));
+}
+
+int Project::removeNode(Node* node)
+{
+    if (!node)
+        return nodes.size();
+    const QString fileName = node->fileName;
+    emit nodeUnderRemoving(node);
+    nodes.remove(fileName);
+    emit nodeWasRemoved(fileName);
+    return nodes.size();
+}
+
+Node* Project::nodeById(int id) const
+{
+    for (const auto& node : nodes) {
+        if (node->id == id)
+            return node.data();
+    }
+    return nullptr;
+}
+
+bool Project::containsNodeId(int id) const
+{
+    return nodeById(id) != nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TracerItem.h"
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+
+class Node;
+class QTreeWidgetItem;
+
+// One folder of trace files with the nodes opened from it, keyed by file name.
+class Project : public TracerItem
+{
+    Q_OBJECT
+public:
+    Project(const QString& folder, QTreeWidgetItem* parentItem);
+    ~Project() override;
+
+    bool containsNode(const QString& fileName) const;
+    void addNode(Node* node);
+    int removeNode(Node* node);
+    Node* nodeById(int id) const;
+    bool containsNodeId(int id) const;
+
+    const QString folder;
+    QSharedPointer<QTreeWidgetItem> treeItem;
+    QHash<QString, QSharedPointer<Node>> nodes;
+
+signals:
+    void nodeUnderRemoving(Node* node);
+    void nodeWasRemoved(QString nodeName);
+    void projectUnderRemoving();
+};

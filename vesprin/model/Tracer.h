@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TraceSource.h"
+#include "TraceTables.h"
+#include "TracerItem.h"
+
+#include <QHash>
+#include <QObject>
+#include <QProcess>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class Node;
+class NodeViewWindow;
+class Project;
+class QTreeWidgetItem;
+class TracerMessages;
+
+// The core of the trace viewer: the event and service tables, the open projects (one
+// per folder of trace files), the current item, the help viewer and the settings the
+// windows share. Every trace file is opened here.
+class Tracer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tracer(TracerMessages& messages);
+    ~Tracer() override;
+
+    void buildTables();
+    void writeSettingsDefaults();
+    void notifySettingsUpdated(const QStringList& keys);
+
+    // Opens one trace file into the project of its folder; null after a refusal, which
+    // is reported through the messages when the source asks for it.
+    Node* openTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source);
+    void removeProject(Project* project);
+
+    void setCurrentTracerItem(TracerItem* item, TracerItem::TracerItemCategory category, int data1, int data2);
+    void setExternalHeader(bool external);
+    bool showsMessagesFor(TraceSource source) const;
+    // Starts the help viewer when it does not run, then sends it the command.
+    void showHelp(const QByteArray& command);
+
+    const QVector<KnownService>& serviceTable() const { return traceTables.serviceTable; }
+    const QHash<int, SystemEventInfo>& systemEvents() const { return traceTables.systemEvents; }
+    TracerItem* currentItem() const { return currentTracerItem; }
+    TracerItem::TracerItemCategory currentCategory() const { return currentTracerCategory; }
+    int recentNodesMaxCount() const { return recentNodesLimit; }
+    int recentProjectsMaxCount() const { return recentProjectsLimit; }
+    bool externalHeader() const { return externalHeaderMode; }
+    const QHash<QString, QSharedPointer<Project>>& projects() const { return openProjects; }
+
+public slots:
+    void on_curNode_Changed(Node* node, NodeViewWindow* view);
+
+signals:
+    void curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1, int data2);
+    void settingsUpdatingNotify(QString key);
+    void curNode_Changed(Node* node, NodeViewWindow* view);
+
+private:
+    Node* readTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source);
+    QString helpCollection() const;
+
+    TracerMessages& messages;
+    TraceTables traceTables;
+    QHash<QString, QSharedPointer<Project>> openProjects;
+    TracerItem* currentTracerItem = nullptr;
+    TracerItem::TracerItemCategory currentTracerCategory = TracerItem::NO_CATEGORY;
+    int recentNodesLimit = 0;
+    int recentProjectsLimit = 0;
+    const bool cmdlineMessages = true;
+    const bool receiverMessages = true;
+    QProcess assistant;
+    bool externalHeaderMode = true;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+// Everything the item tree shows and that can become the viewer's current item.
+class TracerItem : public QObject
+{
+    Q_OBJECT
+public:
+    enum TracerItemCategory {
+        PROJECT = 1,
+        NODE = 2,
+        TASKS = 3,
+        HUBS = 4,
+        TASK = 6,
+        HUB = 7,
+        REMOTE_HUB = 8,
+        TASK_EVENT_RANGE = 9,
+        TASK_EVENT = 10,
+        NO_CATEGORY = 255
+    };
+    Q_ENUM(TracerItemCategory)
+
+    // Data roles of column 0 of every tree item of the model.
+    static constexpr int categoryRole = 64;
+    static constexpr int itemRole = 65;
+
+    explicit TracerItem(TracerItemCategory category);
+    ~TracerItem() override;
+
+    TracerItemCategory category;
+};
+
+class QTreeWidgetItem;
+class QString;
+
+// Gives a tree item its text, icon, category and owning item.
+void setUpTreeItem(QTreeWidgetItem* treeItem, const QString& text, const QString& iconPath,
+                   TracerItem::TracerItemCategory category, TracerItem* owner);

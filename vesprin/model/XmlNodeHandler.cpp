@@ -1,0 +1,319 @@
+#include "XmlNodeHandler.h"
+
+#include "Hub.h"
+#include "PrefixedNumber.h"
+#include "Task.h"
+
+#include <QColor>
+
+namespace {
+
+using Attributes = XmlTraceScanner::Attributes;
+
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), static_cast<int>(value.size()));
+}
+
+bool equalsIgnoringCase(std::string_view value, std::string_view upper)
+{
+    if (value.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Node::XmlNodeHandler::XmlNodeHandler(Node& node, const TraceTables& tables)
+    : node(node)
+    , tables(tables)
+{
+}
+
+bool Node::XmlNodeHandler::stop(const char* message)
+{
+    errorText = QString::fromLatin1(message);
+    return false;
+}
+
+bool Node::XmlNodeHandler::startElement(std::string_view localName, const Attributes& attributes)
+{
+    if (localName == "node")
+        return readNode(attributes);
+    if (localName == "tasks")
+        return tasksSeen = true;
+    if (localName == "task")
+        return readTask(attributes);
+    if (localName == "hubs")
+        return hubsSeen = true;
+    if (localName == "hub")
+        return readHub(attributes);
+    if (localName == "services")
+        return servicesSeen = true;
+    if (localName == "service")
+        return readService(attributes);
+    if (localName == "trace")
+        return readTrace(attributes);
+    if (localName == "event")
+        return readEvent(attributes);
+    return true;
+}
+
+bool Node::XmlNodeHandler::readNode(const Attributes& attributes)
+{
+    const std::string_view id = attributes.value("id");
+    if (id.empty())
+        return stop("NodeID not present in the <node> tag. Parsing stopped.");
+    node.id = PrefixedNumber::intOrZero(id);
+    const std::string_view name = attributes.value("name");
+    if (!name.empty())
+        node.name = text(name);
+    const std::string_view wideIds = attributes.value("wideIds");
+    int width = !wideIds.empty() && equalsIgnoringCase(wideIds, "TRUE") ? 16 : 8;
+    const std::string_view entityIdSize = attributes.value("entityIdSize");
+    if (!entityIdSize.empty())
+        width = PrefixedNumber::intOrZero(entityIdSize, 10);
+    if (width < 1 || width > 31)
+        return stop("Attribute 'entityIdSize' must lie between 1 and 31 in the <node> tag. Parsing stopped.");
+
+    IdDecoding decoding;
+    decoding.firstEvent = node.events.size();
+    decoding.nodeId = node.id;
+    decoding.setIdWidth(width);
+    if (!node.decodings.isEmpty() && node.decodings.last().firstEvent == decoding.firstEvent)
+        node.decodings.last() = decoding;
+    else
+        node.decodings.append(decoding);
+    node.idWidth = decoding.idWidth;
+    node.localIdMask = decoding.localIdMask;
+    node.nodeIdMask = decoding.nodeIdMask;
+    return true;
+}
+
+bool Node::XmlNodeHandler::readTask(const Attributes& attributes)
+{
+    if (!tasksSeen)
+        return stop("<tasks> tag not present. Parsing stopped.");
+    const std::string_view id = attributes.value("id");
+    if (id.empty())
+        return stop("Attribute 'id' not present in the <task> tag. Parsing stopped.");
+    const std::string_view name = attributes.value("name");
+    if (name.empty())
+        return stop("Attribute 'name' not present in the <task> tag. Parsing stopped.");
+    const int localId = PrefixedNumber::intOrZero(id);
+    if (node.tasks.contains(localId))
+        return true;
+    qint32 priority = 256;
+    if (PrefixedNumber::toInt(attributes.value("priority"), 0, &priority))
+        node.hasPriorities = true;
+    else
+        priority = 256;
+    QSharedPointer<Task> task(new Task(localId, priority, text(name), &node,
+                                       Task::roleFromNameRequest, QColor(Qt::black)));
+    node.tasks.insert(localId, task);
+    node.tasksByPriority.insert(priority, task);
+    return true;
+}
+
+bool Node::XmlNodeHandler::readHub(const Attributes& attributes)
+{
+    if (!hubsSeen)
+        return stop("No <hubs> tag found. Parsing stopped.");
+    const std::string_view id = attributes.value("id");
+    if (id.empty())
+        return stop("Attribute 'id' not present in any <hub> tag. Parsing stopped.");
+    const std::string_view name = attributes.value("name");
+    if (name.empty())
+        return stop("Attribute 'name' not present in the <hub> tag. Parsing stopped.");
+    const int localId = PrefixedNumber::intOrZero(id);
+    if (!node.hubs.contains(localId)) {
+        node.hubs.insert(localId, QSharedPointer<Hub>(new Hub(localId, text(name), &node, node.id,
+                                                              QColor(Qt::black), true)));
+    }
+    return true;
+}
+
+bool Node::XmlNodeHandler::readService(const Attributes& attributes)
+{
+    if (!servicesSeen)
+        return stop("The <services> tag not present. Parsing stopped.");
+    const std::string_view id = attributes.value("id");
+    if (id.empty())
+        return stop("Attribute 'id' not present in the <service> tag. Parsing stopped.");
+    const std::string_view name = attributes.value("name");
+    if (name.empty())
+        return stop("Attribute 'name' not present in the <service> tag. Parsing stopped.");
+    const ServiceInfo service = tables.matchService(PrefixedNumber::intOrZero(id), text(name));
+    node.services.insert(service.id, service);
+    return true;
+}
+
+bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
+{
+    traceSeen = true;
+    const std::string_view lowHz = attributes.value("lowCounterHz");
+    if (lowHz.empty())
+        return stop("Attribute 'lowCounterHz'  not present in the <trace> tag. Parsing stopped.");
+    const std::string_view highHz = attributes.value("highCounterHz");
+    if (highHz.empty())
+        return stop("Attribute 'highCounterHz' not present in the <trace> tag. Parsing stopped.");
+    const quint32 high = static_cast<quint32>(PrefixedNumber::intOrZero(highHz));
+    if (high == 0)
+        return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
+    node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
+    return true;
+}
+
+bool Node::XmlNodeHandler::readEvent(const Attributes& attributes)
+{
+    if (!traceSeen)
+        return stop("<trace> tag not present. Parsing stopped.");
+    const std::string_view type = attributes.value("type");
+    if (type.empty())
+        return stop("Attribute 'type' not present in the <event> tag. Parsing stopped.");
+    const std::string_view lowCounter = attributes.value("lowCounter");
+    if (lowCounter.empty())
+        return stop("Attribute 'lowCounter' not present in the <event> tag. Parsing stopped.");
+    const std::string_view highCounter = attributes.value("highCounter");
+    if (highCounter.empty())
+        return stop("Attribute 'highCounter' not present in the <event> tag. Parsing stopped.");
+    const std::string_view param1 = attributes.value("param1");
+    if (param1.empty())
+        return stop("Attribute 'paramt1' not present in the <event> tag. Parsing stopped.");
+    const std::string_view param2 = attributes.value("param2");
+    if (param2.empty())
+        return stop("Attribute 'param2' not present in the <event> tag. Parsing stopped.");
+    if (node.decodings.isEmpty())
+        return stop("<node> tag not present before the first <event> tag. Parsing stopped.");
+
+    const qint32 typeCode = PrefixedNumber::intOrZero(type);
+    const quint32 low = static_cast<quint32>(PrefixedNumber::intOrZero(lowCounter));
+    const quint32 high = PrefixedNumber::uintOrZero(highCounter);
+    const qint32 first = PrefixedNumber::intOrZero(param1);
+    const qint32 second = PrefixedNumber::intOrZero(param2);
+    const bool switchesToKernel = typeCode == L1_KERNEL_SERVICING_REQUEST || isPacketEvent(typeCode);
+    if (previousTask != 0 && switchesToKernel && !addEvent(L1_TASK_SWITCH, low, high, 1, 0))
+        return stop("Too many events to hold in memory. Parsing stopped.");
+    if (isPacketEvent(typeCode) && second == 0)
+        return true;
+    if (!addEvent(typeCode, low, high, first, second))
+        return stop("Too many events to hold in memory. Parsing stopped.");
+    return true;
+}
+
+bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 highCounter,
+                                    qint32 param1, qint32 param2)
+{
+    const int n = node.events.size();
+    TraceEvent decoded;
+    node.decodings.last().decode(type, param1, param2, tables.idInParam2(type), &decoded);
+
+    // Timestamp, and the place on the time axes after the latest record without sync.
+    quint64 ts = node.clock.nanoseconds(lowCounter, highCounter);
+    qint64 relTs = 0;
+    float logPos = 0.0f;
+    if (latestPlainEvent >= 0) {
+        StoredEvent& latest = node.events.at(latestPlainEvent);
+        if (ts < latest.ts)
+            ts = node.clock.corrected(ts, latest.ts);
+        latest.durationSpan = static_cast<quint32>(n - latestPlainEvent);
+        logPos = lnOfDuration(ts - latest.ts) + latest.logPos;
+        relTs = static_cast<qint64>(ts - node.events.at(0).ts);
+    }
+
+    if (type == L1_TASK_SWITCH)
+        currentTask = decoded.argument2;
+    else
+        countHubRequest(decoded);
+    Task* inEffect = taskInEffect(currentTask);
+    const bool comesIntoEffect = n == 0 || currentTask != previousTask;
+    if (comesIntoEffect && inEffect->runTime == 0)
+        inEffect->firstRun = ts;
+
+    if (n > 0) {
+        const qint64 relDelta = relTs - previousRelTs;
+        const float logDelta = logPos - previousLogPos;
+        Task* charged = taskInEffect(previousTask);
+        charged->runTime += relDelta;
+        charged->logLength += static_cast<qint64>(logDelta);
+        node.totalTime += relDelta;
+        node.totalLogLengthAccumulator += logDelta;
+    }
+
+    StoredEvent record;
+    record.ts = ts;
+    record.taskRunTime = inEffect->runTime;
+    record.logPos = logPos;
+    record.durationSpan = 0;
+    record.type = type;
+    record.param1 = param1;
+    record.param2 = param2;
+    record.taskId = type == USER_MARKER ? decoded.taskId : currentTask;
+    if (!node.events.append(record))
+        return false;
+
+    if (isIndexedPacketEvent(type)) {
+        const quint32 packet = quint32(param2) & 0xFFFF;
+        if (node.lowestPacket == 0 || node.lowestPacket > packet)
+            node.lowestPacket = packet;
+        if (node.highestPacket == 0 || node.highestPacket < packet)
+            node.highestPacket = packet;
+    }
+    if (decoded.sync == 0) {
+        latestPlainEvent = n;
+        if (node.firstPlainEvent < 0)
+            node.firstPlainEvent = n;
+    }
+    previousTask = currentTask;
+    previousRelTs = relTs;
+    previousLogPos = logPos;
+    return true;
+}
+
+// Counts a service request that concerns a hub on the hub it names.
+void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
+{
+    if (decoded.type != L1_SERVICE_REQUEST && decoded.type != L1_KERNEL_SERVICING_REQUEST)
+        return;
+    const auto service = node.services.constFind(decoded.argument1);
+    const int kind = service == node.services.constEnd() ? int(OTHER_SERVICE) : service->kind;
+    if (kind != HUB_PUT && kind != HUB_GET && kind != HUB_IOCTL)
+        return;
+
+    Hub* hub = nullptr;
+    if (decoded.nodeId == node.id) {
+        QSharedPointer<Hub>& own = node.hubs[decoded.argument2];
+        if (!own)
+            own.reset(new Hub(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true));
+        hub = own.data();
+    } else {
+        const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
+        QSharedPointer<Hub>& remote = node.remoteHubs[key];
+        if (!remote)
+            remote.reset(new Hub(decoded.argument2, QString(), &node, decoded.nodeId, QColor(Qt::black), false));
+        hub = remote.data();
+    }
+    const bool put = kind == HUB_PUT;
+    if (decoded.type == L1_SERVICE_REQUEST)
+        ++(put ? hub->putRequests : hub->getRequests);
+    else
+        ++(put ? hub->kernelPutRequests : hub->kernelGetRequests);
+}
+
+// The task with this local ID, made up as "[unknown]" when the trace did not declare it.
+Task* Node::XmlNodeHandler::taskInEffect(int localId)
+{
+    QSharedPointer<Task>& task = node.tasks[localId];
+    if (!task) {
+        task.reset(new Task(localId, 0, "[unknown]", &node, Task::roleFromNameRequest, QColor(Qt::black)));
+        node.tasksByPriority.insert(0, task);
+    }
+    return task.data();
+}

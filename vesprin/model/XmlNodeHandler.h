@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Node.h"
+#include "XmlTraceScanner.h"
+
+// Reads the elements of a trace file into its node.
+class Node::XmlNodeHandler : public XmlTraceScanner::Handler
+{
+public:
+    XmlNodeHandler(Node& node, const TraceTables& tables);
+
+    bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
+    QString errorString() const override { return errorText; }
+
+    // Appends one event record; false when the node can hold no more events.
+    bool addEvent(qint32 type, quint32 lowCounter, quint32 highCounter, qint32 param1, qint32 param2);
+
+private:
+    bool readNode(const XmlTraceScanner::Attributes& attributes);
+    bool readTask(const XmlTraceScanner::Attributes& attributes);
+    bool readHub(const XmlTraceScanner::Attributes& attributes);
+    bool readService(const XmlTraceScanner::Attributes& attributes);
+    bool readTrace(const XmlTraceScanner::Attributes& attributes);
+    bool readEvent(const XmlTraceScanner::Attributes& attributes);
+    bool stop(const char* message);
+
+    void countHubRequest(const TraceEvent& decoded);
+    Task* taskInEffect(int localId);
+
+    Node& node;
+    const TraceTables& tables;
+    QString errorText;
+    bool tasksSeen = false;
+    bool hubsSeen = false;
+    bool servicesSeen = false;
+    bool traceSeen = false;
+    int currentTask = 0;
+    int previousTask = 0;
+    int latestPlainEvent = -1; // latest record without sync: the one whose duration runs
+    qint64 previousRelTs = 0;
+    float previousLogPos = 0.0f;
+};

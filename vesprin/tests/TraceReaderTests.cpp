@@ -1,0 +1,655 @@
+// The trace-file reader: its stop messages with their positions, the well-formedness
+// checks, attribute values, timestamps, ID decoding and the event records.
+#include "Hub.h"
+#include "Node.h"
+#include "PrefixedNumber.h"
+#include "Task.h"
+#include "TraceTestSupport.h"
+
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <cmath>
+
+class TraceReaderTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersReadLikeQt_data();
+    void numbersReadLikeQt();
+    void stopMessages_data();
+    void stopMessages();
+    void stopPositionCountsCharactersNotBytes();
+    void stopPositionAfterManyBlocks();
+    void stopPositionOnOneLongLine();
+    void malformedDocuments_data();
+    void malformedDocuments();
+    void entityReferencesInNames();
+    void nodeAttributes_data();
+    void nodeAttributes();
+    void numberForms();
+    void elementNamesAreCaseSensitive();
+    void taskDeclarations();
+    void serviceRedeclarationReplaces();
+    void implicitSwitchToKernel_data();
+    void implicitSwitchToKernel();
+    void counterValues();
+    void oneCounterWithWraps();
+    void twoCountersExact();
+    void gigahertzCounterLosesNothing();
+    void decreasingTimeIsCorrected();
+    void taskSwitchDecoding();
+    void hubRequestsLocalAndRemote();
+    void packetDecodingAndIndex();
+    void userMarkerDecoding();
+    void unknownTypeKeepsParam2();
+    void leadingSyncMarker();
+    void equalTimestamps();
+    void durationRunsOverSyncRecords();
+    void lnDurationValues();
+    void runTimesAndShares();
+    void singleEventHasNoTime();
+    void timeAxesMatchBackwardScan();
+    void nodeLabel();
+    void laterNodeElementDecodesLaterEvents();
+
+private:
+    TraceFiles files;
+};
+
+void TraceReaderTests::numbersReadLikeQt_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"0", "12", " 12 ", "\t7\n", "0x1F", "0X1f", "010", "08", "abc", "", "-",
+                             "+5", "-1", "-0x10", "0x", "2147483647", "2147483648", "-2147483648",
+                             "-2147483649", "4294967295", "4294967296", "0xFFFFFFFF", "1 2", "12a",
+                             "0x-1", "99999999999999999999", "-0"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TraceReaderTests::numbersReadLikeQt()
+{
+    QFETCH(QString, text);
+    const QByteArray bytes = text.toLatin1();
+    const std::string_view view(bytes.constData(), size_t(bytes.size()));
+    bool qtOk = false;
+    const int qtInt = text.toInt(&qtOk, 0);
+    qint32 ours = 0;
+    QCOMPARE(PrefixedNumber::toInt(view, 0, &ours), qtOk);
+    QCOMPARE(PrefixedNumber::intOrZero(view), qtInt);
+    const int qtDecimal = text.toInt(&qtOk, 10);
+    QCOMPARE(PrefixedNumber::toInt(view, 10, &ours), qtOk);
+    QCOMPARE(PrefixedNumber::intOrZero(view, 10), qtDecimal);
+    QCOMPARE(PrefixedNumber::uintOrZero(view), text.toUInt(nullptr, 0));
+}
+
+void TraceReaderTests::stopMessages_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("offending");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray node = "<node id=\"1\"/>\n";
+    const QByteArray trace = node + "<trace lowCounterHz=\"1\" highCounterHz=\"1\"/>\n";
+    QTest::newRow("node without id") << QByteArray() << QByteArray("<node name=\"x\"/>")
+                                     << "NodeID not present in the <node> tag. Parsing stopped.";
+    QTest::newRow("node with empty id") << QByteArray() << QByteArray("<node id=\"\" name=\"x\"/>")
+                                        << "NodeID not present in the <node> tag. Parsing stopped.";
+    QTest::newRow("task before tasks") << node << QByteArray("<task id=\"1\" name=\"a\"/>")
+                                       << "<tasks> tag not present. Parsing stopped.";
+    QTest::newRow("task without id") << QByteArray("<tasks>\n") << QByteArray("<task name=\"a\"/>")
+                                     << "Attribute 'id' not present in the <task> tag. Parsing stopped.";
+    QTest::newRow("task without name") << QByteArray("<tasks>\n") << QByteArray("<task id=\"1\" priority=\"2\"/>")
+                                       << "Attribute 'name' not present in the <task> tag. Parsing stopped.";
+    QTest::newRow("hub before hubs") << node << QByteArray("<hub id=\"1\" name=\"a\"/>")
+                                     << "No <hubs> tag found. Parsing stopped.";
+    QTest::newRow("hub without id") << QByteArray("<hubs>\n") << QByteArray("<hub name=\"a\"/>")
+                                    << "Attribute 'id' not present in any <hub> tag. Parsing stopped.";
+    QTest::newRow("hub without name") << QByteArray("<hubs>\n") << QByteArray("<hub id=\"1\"/>")
+                                      << "Attribute 'name' not present in the <hub> tag. Parsing stopped.";
+    QTest::newRow("service before services") << node << QByteArray("<service id=\"1\" name=\"a\"/>")
+                                             << "The <services> tag not present. Parsing stopped.";
+    QTest::newRow("service without id") << QByteArray("<services>\n") << QByteArray("<service name=\"a\"/>")
+                                        << "Attribute 'id' not present in the <service> tag. Parsing stopped.";
+    QTest::newRow("service without name") << QByteArray("<services>\n") << QByteArray("<service id=\"1\"/>")
+                                          << "Attribute 'name' not present in the <service> tag. Parsing stopped.";
+    QTest::newRow("trace without lowCounterHz") << node << QByteArray("<trace highCounterHz=\"1\"/>")
+                                                << "Attribute 'lowCounterHz'  not present in the <trace> tag. Parsing stopped.";
+    QTest::newRow("trace without highCounterHz") << node << QByteArray("<trace lowCounterHz=\"1\"/>")
+                                                 << "Attribute 'highCounterHz' not present in the <trace> tag. Parsing stopped.";
+    QTest::newRow("event before trace")
+        << node << QByteArray("<event type=\"0\" lowCounter=\"0\" highCounter=\"0\" param1=\"0\" param2=\"0\"/>")
+        << "<trace> tag not present. Parsing stopped.";
+    QTest::newRow("event without type")
+        << trace << QByteArray("<event lowCounter=\"0\" highCounter=\"0\" param1=\"0\" param2=\"0\"/>")
+        << "Attribute 'type' not present in the <event> tag. Parsing stopped.";
+    QTest::newRow("event without lowCounter")
+        << trace << QByteArray("<event type=\"0\" highCounter=\"0\" param1=\"0\" param2=\"0\"/>")
+        << "Attribute 'lowCounter' not present in the <event> tag. Parsing stopped.";
+    QTest::newRow("event without highCounter")
+        << trace << QByteArray("<event type=\"0\" lowCounter=\"0\" param1=\"0\" param2=\"0\"/>")
+        << "Attribute 'highCounter' not present in the <event> tag. Parsing stopped.";
+    QTest::newRow("event without param1")
+        << trace << QByteArray("<event type=\"0\" lowCounter=\"0\" highCounter=\"0\" param2=\"0\"/>")
+        << "Attribute 'paramt1' not present in the <event> tag. Parsing stopped.";
+    QTest::newRow("event without param2")
+        << trace << QByteArray("<event type=\"0\" lowCounter=\"0\" highCounter=\"0\" param1=\"0\"/>")
+        << "Attribute 'param2' not present in the <event> tag. Parsing stopped.";
+    QTest::newRow("event before node")
+        << QByteArray("<trace lowCounterHz=\"1\" highCounterHz=\"1\"/>\n")
+        << QByteArray("<event type=\"0\" lowCounter=\"0\" highCounter=\"0\" param1=\"0\" param2=\"0\"/>")
+        << "<node> tag not present before the first <event> tag. Parsing stopped.";
+    QTest::newRow("highCounterHz 0") << node << QByteArray("<trace lowCounterHz=\"1\" highCounterHz=\"0\"/>")
+                                     << "Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.";
+    QTest::newRow("highCounterHz not a number") << node << QByteArray("<trace lowCounterHz=\"1\" highCounterHz=\"fast\"/>")
+                                                << "Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.";
+    for (const char* size : {"0", "32", "-3", "wide"}) {
+        QTest::newRow(qPrintable(QString("entityIdSize %1").arg(size)))
+            << QByteArray() << QString("<node id=\"1\" entityIdSize=\"%1\"/>").arg(size).toUtf8()
+            << "Attribute 'entityIdSize' must lie between 1 and 31 in the <node> tag. Parsing stopped.";
+    }
+}
+
+// The offending element stands alone on the last line; a start tag is located at the
+// '/' of its closing "/>".
+void TraceReaderTests::stopMessages()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, offending);
+    QFETCH(QString, message);
+    const QByteArray document = "<t>\n" + before + offending + "\n</t>\n";
+    const int line = before.count('\n') + 2;
+    QString refusal;
+    QVERIFY(!files.load(document, &refusal));
+    QCOMPARE(refusal, QString("%1\nLine: %2, column: %3").arg(message).arg(line).arg(offending.size() - 1));
+}
+
+void TraceReaderTests::stopPositionCountsCharactersNotBytes()
+{
+    QString refusal;
+    QVERIFY(!files.load("<t>\n\t<hub name=\"M\xc3\xbc\xf0\x9f\x98\x80\">\n</hub></t>", &refusal));
+    // Tab, then "<hub name="Mü" and a character outside the BMP (two UTF-16 units), then '"', '>'.
+    QCOMPARE(refusal, QString("No <hubs> tag found. Parsing stopped.\nLine: 2, column: 18"));
+}
+
+void TraceReaderTests::stopPositionAfterManyBlocks()
+{
+    QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n";
+    const int events = 40000;
+    for (int i = 0; i < events; ++i)
+        document += eventAt(0, quint32(i), 1, 0x101);
+    document += "  <hub id=\"1\" name=\"late\"/>\n</t>\n";
+    QString refusal;
+    QVERIFY(!files.load(document, &refusal));
+    QCOMPARE(refusal, QString("No <hubs> tag found. Parsing stopped.\nLine: %1, column: 26").arg(events + 4));
+}
+
+void TraceReaderTests::stopPositionOnOneLongLine()
+{
+    QByteArray document = "<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>";
+    for (int i = 0; i < 30000; ++i)
+        document += eventAt(0, quint32(i), 1, 0x101).trimmed();
+    const QByteArray offending = "<hub id=\"1\" name=\"late\"/>";
+    const int column = document.size() + offending.size() - 1;
+    QString refusal;
+    QVERIFY(!files.load(document + offending + "</t>", &refusal));
+    QCOMPARE(refusal, QString("No <hubs> tag found. Parsing stopped.\nLine: 1, column: %1").arg(column));
+}
+
+void TraceReaderTests::malformedDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << "unexpected end of file\nLine: 1, column: 1";
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << "unexpected end of file\nLine: 1, column: 1";
+    QTest::newRow("after byte order mark") << QByteArray("\xEF\xBB\xBFx") << "unexpected character\nLine: 1, column: 1";
+    QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\"?>\n")
+                                        << "unexpected end of file\nLine: 2, column: 1";
+    QTest::newRow("unclosed root") << QByteArray("<t>") << "unexpected end of file\nLine: 1, column: 4";
+    QTest::newRow("unclosed tag") << QByteArray("<t>\n<node id=\"1\"") << "unexpected end of file\nLine: 2, column: 13";
+    QTest::newRow("mismatched end tag") << QByteArray("<t>\n <b></c></t>") << "tag mismatch\nLine: 2, column: 8";
+    QTest::newRow("second root") << QByteArray("<t/>\n<u/>") << "unexpected character\nLine: 2, column: 2";
+    QTest::newRow("text outside root") << QByteArray("<t/>\nx") << "unexpected character\nLine: 2, column: 1";
+    QTest::newRow("unquoted value") << QByteArray("<t a=1/>") << "unexpected character\nLine: 1, column: 6";
+    QTest::newRow("attributes not apart") << QByteArray("<t a=\"1\"b=\"2\"/>") << "unexpected character\nLine: 1, column: 9";
+    QTest::newRow("unknown entity") << QByteArray("<t>\n<node id=\"&bogus;\"/></t>")
+                                    << "invalid entity reference\nLine: 2, column: 10";
+    QTest::newRow("unterminated comment") << QByteArray("<t><!-- x\n") << "unexpected end of file\nLine: 2, column: 1";
+    QTest::newRow("less-than in value") << QByteArray("<t a=\"<\"/>") << "unexpected character\nLine: 1, column: 7";
+}
+
+void TraceReaderTests::malformedDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, message);
+    QString refusal;
+    QVERIFY(!files.load(document, &refusal));
+    QCOMPARE(refusal, message);
+}
+
+void TraceReaderTests::entityReferencesInNames()
+{
+    const auto node = files.load("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE t [<!ENTITY x \"y\">]>\n"
+                                 "<t><!-- note --><node id=\"&#x37;\" name=\"A&amp;B\tC&#10;D\"/><![CDATA[<x>]]></t>");
+    QVERIFY(node);
+    QCOMPARE(node->id, 7);
+    QCOMPARE(node->name, QString("A&B C\nD")); // white space normalised, references kept
+}
+
+void TraceReaderTests::nodeAttributes_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("localMask");
+    QTest::addColumn<quint32>("nodeMask");
+    QTest::newRow("default") << QByteArray() << 8 << 0xFFu << 0xFFFFFFu;
+    QTest::newRow("wideIds true") << QByteArray("wideIds=\"true\"") << 16 << 0xFFFFu << 0xFFFFu;
+    QTest::newRow("wideIds True") << QByteArray("wideIds=\"True\"") << 16 << 0xFFFFu << 0xFFFFu;
+    QTest::newRow("wideIds TRUE") << QByteArray("wideIds=\"TRUE\"") << 16 << 0xFFFFu << 0xFFFFu;
+    QTest::newRow("wideIds yes") << QByteArray("wideIds=\"yes\"") << 8 << 0xFFu << 0xFFFFFFu;
+    QTest::newRow("entityIdSize wins") << QByteArray("wideIds=\"true\" entityIdSize=\"12\"") << 12 << 0xFFFu << 0xFFFFFu;
+    QTest::newRow("entityIdSize 1") << QByteArray("entityIdSize=\"1\"") << 1 << 0x1u << 0x7FFFFFFFu;
+    QTest::newRow("entityIdSize 31") << QByteArray("entityIdSize=\"31\"") << 31 << 0x7FFFFFFFu << 0x1u;
+}
+
+void TraceReaderTests::nodeAttributes()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(int, width);
+    QFETCH(quint32, localMask);
+    QFETCH(quint32, nodeMask);
+    const auto node = files.load("<t><node id=\"3\" " + attributes + "/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->idWidth, width);
+    QCOMPARE(node->localIdMask, localMask);
+    QCOMPARE(node->nodeIdMask, nodeMask);
+}
+
+void TraceReaderTests::numberForms()
+{
+    for (const auto& form : {std::make_pair("0x1F", 31), std::make_pair("010", 8), std::make_pair("abc", 0)}) {
+        const auto node = files.load(QByteArray("<t><node id=\"") + form.first + "\"/></t>");
+        QVERIFY(node);
+        QCOMPARE(node->id, form.second);
+    }
+}
+
+void TraceReaderTests::elementNamesAreCaseSensitive()
+{
+    const auto node = files.load("<t><node id=\"1\"/><Task id=\"1\"/><EVENT/><Hub/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->tasks.size(), 0);
+    QCOMPARE(node->eventCount(), 0);
+}
+
+void TraceReaderTests::taskDeclarations()
+{
+    const auto node = files.load("<t><node id=\"1\"/><tasks/>"
+                                 "<task id=\"1\" name=\"first\"/><task id=\"1\" name=\"again\" priority=\"3\"/>"
+                                 "<task id=\"2\" name=\"high\" priority=\"high\"/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->tasks.value(1)->name, QString("first"));
+    QCOMPARE(node->tasks.value(1)->priority, 256);
+    QCOMPARE(node->tasks.value(2)->priority, 256);
+    QVERIFY(!node->hasPriorities); // the ignored redeclaration does not count
+    const auto withZero = files.load("<t><node id=\"1\"/><tasks/><task id=\"1\" name=\"a\" priority=\"0\"/></t>");
+    QVERIFY(withZero->hasPriorities);
+    QCOMPARE(withZero->tasksByPriority.value(0)->name, QString("a"));
+}
+
+void TraceReaderTests::serviceRedeclarationReplaces()
+{
+    const auto node = files.load("<t><node id=\"1\"/><services/><service id=\"4\" name=\"START_TASK\"/>"
+                                 "<service id=\"0x10004\" name=\"PUT_TO_HUB\"/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->services.size(), 1);
+    QCOMPARE(node->services.value(4).kind, 8);
+    QCOMPARE(node->services.value(4).name, QString("PUT_TO_HUB"));
+}
+
+void TraceReaderTests::implicitSwitchToKernel_data()
+{
+    QTest::addColumn<int>("taskInEffect");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("param2");
+    QTest::addColumn<QVector<int>>("types");
+    QTest::newRow("packet without packet") << 3 << 4 << 0 << QVector<int>{0, 0};
+    QTest::newRow("packet sending") << 3 << 4 << 7 << QVector<int>{0, 0, 4};
+    QTest::newRow("routing notification") << 3 << -5 << 7 << QVector<int>{0, 0, -5};
+    QTest::newRow("kernel request") << 3 << 2 << 0 << QVector<int>{0, 0, 2};
+    QTest::newRow("kernel request in task 0") << 0 << 2 << 0 << QVector<int>{0, 2};
+    for (int type : {-1, -2, 3, 16, 255})
+        QTest::newRow(qPrintable(QString("type %1").arg(type))) << 3 << type << 7 << QVector<int>{0, type};
+}
+
+void TraceReaderTests::implicitSwitchToKernel()
+{
+    QFETCH(int, taskInEffect);
+    QFETCH(int, type);
+    QFETCH(int, param2);
+    QFETCH(QVector<int>, types);
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, taskInEffect) + eventAt(type, 20, 0x502, param2)));
+    QVERIFY(node);
+    QVector<int> read;
+    for (int i = 0; i < node->eventCount(); ++i)
+        read << node->record(i).type;
+    QCOMPARE(read, types);
+    if (types.size() > 2 && taskInEffect != 0) {
+        const TraceEvent implicitSwitch = node->record(1);
+        QCOMPARE(implicitSwitch.ts, quint64(20));
+        QCOMPARE(implicitSwitch.argument1, 1);
+        QCOMPARE(implicitSwitch.taskId, 0);
+    }
+}
+
+void TraceReaderTests::counterValues()
+{
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>"
+                                 "<event type=\"3\" lowCounter=\"4294967295\" highCounter=\"5\" param1=\"0\" param2=\"1\"/>"
+                                 "<event type=\"3\" lowCounter=\"-1\" highCounter=\"-1\" param1=\"0\" param2=\"1\"/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->record(0).ts, quint64(5000000000));
+    // -1 is the bit pattern of 4294967295 ns; a high counter of -1 is not a number.
+    QCOMPARE(node->record(1).ts, quint64(4294967295));
+}
+
+void TraceReaderTests::oneCounterWithWraps()
+{
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
+                                 + eventAt(0, 900, 1, 1) + eventAt(0, 100, 1, 2) + eventAt(0, 50, 1, 1) + "</t>");
+    QVERIFY(node);
+    QCOMPARE(node->record(0).ts, quint64(900000000));
+    QCOMPARE(node->record(1).ts, quint64(1100000000));
+    QCOMPARE(node->record(2).ts, quint64(2050000000));
+    QCOMPARE(node->clock.wraps, 2u);
+    QCOMPARE(node->totalTime, qint64(1150000000));
+}
+
+void TraceReaderTests::twoCountersExact()
+{
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"3\" highCounterHz=\"7\"/>"
+                                 "<event type=\"0\" lowCounter=\"1\" highCounter=\"7\" param1=\"1\" param2=\"1\"/>"
+                                 "<event type=\"0\" lowCounter=\"30\" highCounter=\"70\" param1=\"1\" param2=\"1\"/></t>");
+    QVERIFY(node);
+    QCOMPARE(node->record(0).ts, quint64(1333333333)); // 1 s + 1/3 s
+    QCOMPARE(node->record(1).ts, quint64(20000000000)); // 10 s + 10 s: longer than 2.1 s
+    QCOMPARE(node->record(1).relTs, qint64(18666666667));
+}
+
+void TraceReaderTests::gigahertzCounterLosesNothing()
+{
+    QByteArray events;
+    const quint32 counters[] = {1, 3, 999999999, 1000000001, 2147483647, 4294967295u};
+    for (quint32 counter : counters)
+        events += eventAt(3, counter, 0, 1);
+    const auto node = files.load(traceWithEvents(events));
+    QVERIFY(node);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(node->record(i).ts, quint64(counters[i]));
+}
+
+void TraceReaderTests::decreasingTimeIsCorrected()
+{
+    // One counter at 1 kHz: 5 s, then 1 s plus the wrap second. One more second is not
+    // enough to follow 5 s, so the event is placed at 5 s.
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
+                                 + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2) + eventAt(0, 1500, 1, 1) + "</t>");
+    QVERIFY(node);
+    QCOMPARE(node->record(1).ts, quint64(5000000000));
+    QCOMPARE(node->record(0).duration, quint64(0));
+    // 1.5 s plus the wrap second, one more second is still below 5 s.
+    QCOMPARE(node->record(2).ts, quint64(5000000000));
+}
+
+void TraceReaderTests::taskSwitchDecoding()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x509)));
+    QVERIFY(node);
+    const TraceEvent event = node->record(0);
+    QCOMPARE(event.argument1, 1);
+    QCOMPARE(event.argument2, 9);
+    QCOMPARE(event.nodeId, 5);
+    QVERIFY(event.decoded && event.idInParam2 && event.nodeIdValid);
+    QCOMPARE(event.sync, 0u);
+    QCOMPARE(event.taskId, 9);
+    const Task* unknown = node->tasks.value(9).data();
+    QVERIFY(unknown);
+    QCOMPARE(unknown->name, QString("[unknown]"));
+    QCOMPARE(unknown->priority, 0);
+    QCOMPARE(unknown->treeItem->parent(), node->tasksItem.data());
+}
+
+void TraceReaderTests::hubRequestsLocalAndRemote()
+{
+    const QByteArray services = "<services/><service id=\"1\" name=\"L1_PUT_TO_HUB\"/>"
+                                "<service id=\"2\" name=\"L1_IOCTL_HUB\"/>\n";
+    const QByteArray events = eventAt(1, 10, 1, (2 << 8) | 3) + eventAt(1, 20, 1, (5 << 8) | 3)
+        + eventAt(2, 30, 2, (5 << 8) | 3) + eventAt(1, 40, 7, (5 << 8) | 4);
+    const auto node = files.load(traceWithEvents(events, services));
+    QVERIFY(node);
+    const Hub* remote = node->remoteHubs.value(515).data();
+    QVERIFY(remote);
+    QCOMPARE(remote->putRequests, 1);
+    QCOMPARE(remote->nodeIdOfHub, 2);
+    QCOMPARE(remote->category, TracerItem::REMOTE_HUB);
+    QVERIFY(!remote->treeItem->parent());
+    const Hub* own = node->hubs.value(3).data();
+    QVERIFY(own);
+    QCOMPARE(own->putRequests, 1);
+    QCOMPARE(own->kernelGetRequests, 1);
+    QCOMPARE(own->category, TracerItem::HUB);
+    QCOMPARE(own->treeItem->parent(), node->hubsItem.data());
+    QVERIFY(!node->hubs.contains(4)); // service 7 is not declared: no hub service
+}
+
+void TraceReaderTests::packetDecodingAndIndex()
+{
+    const auto node = files.load(traceWithEvents(eventAt(4, 10, (2 << 8) | 3, (2 << 16) | 7)
+                                                 + eventAt(-4, 20, (2 << 8) | 3, (2 << 16) | 7)
+                                                 + eventAt(3, 30, (5 << 8) | 1, 9)));
+    QVERIFY(node);
+    const TraceEvent sending = node->record(0);
+    QCOMPARE(sending.argument1, 3);
+    QCOMPARE(sending.nodeId, 2);
+    QCOMPARE(sending.argument2, (2 << 16) | 7);
+    QCOMPARE(sending.sync, 1u);
+    QVERIFY(sending.decoded && sending.idInParam2 && sending.nodeIdValid);
+    const quint32 key = (2u << 16) | 7u;
+    const QVector<PacketEventRef> refs = node->packetIndex.values(key);
+    QCOMPARE(refs.size(), 2);
+    QCOMPARE(refs[0].eventIndex, 1); // newest first
+    QCOMPARE(refs[0].type, -4);
+    QCOMPARE(refs[1].eventIndex, 0);
+    QCOMPARE(refs[1].hop, quint16(2));
+    QCOMPARE(node->packetKeys(), (QVector<quint32>{key, (5u << 16) | 9u}));
+    QCOMPARE(node->lowestPacket, 7u);
+    QCOMPARE(node->highestPacket, 9u);
+}
+
+void TraceReaderTests::userMarkerDecoding()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 5, 1, 0x502) + eventAt(16, 10, (9 << 24) | (5 << 16) | 7, 1234)));
+    QVERIFY(node);
+    const TraceEvent marker = node->record(1);
+    QCOMPARE(marker.argument1, 7);
+    QCOMPARE(marker.taskId, 5);
+    QCOMPARE(marker.argument2, 1234);
+    QCOMPARE(marker.nodeId, 5);
+    QCOMPARE(marker.sync, 1u);
+    QVERIFY(marker.nodeIdValid);
+}
+
+void TraceReaderTests::unknownTypeKeepsParam2()
+{
+    const auto node = files.load(traceWithEvents(eventAt(7, 10, 0x1FF, 0x502)));
+    QVERIFY(node);
+    const TraceEvent event = node->record(0);
+    QCOMPARE(event.argument1, 0xFF);
+    QCOMPARE(event.argument2, 0x502);
+    QVERIFY(event.decoded);
+    QVERIFY(!event.idInParam2);
+    QVERIFY(!event.nodeIdValid);
+}
+
+void TraceReaderTests::leadingSyncMarker()
+{
+    const auto node = files.load(traceWithEvents(eventAt(3, 100, 0x501, 1) + eventAt(3, 200, 0x501, 2)
+                                                 + eventAt(0, 300, 1, 0x501) + eventAt(1, 400, 1, 0x501)));
+    QVERIFY(node);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(node->record(i).relTs, qint64(0));
+        QCOMPARE(node->record(i).logPos, 0.0f);
+    }
+    QCOMPARE(node->record(3).relTs, qint64(300));
+    QCOMPARE(node->record(3).logPos, float(std::log(100.0)));
+    QCOMPARE(node->record(0).delta, qint64(100));
+    QCOMPARE(node->totalTime, qint64(300));
+}
+
+void TraceReaderTests::equalTimestamps()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 100, 1, 0x501) + eventAt(1, 100, 1, 0x501)
+                                                 + eventAt(-1, 150, 1, 0x501)));
+    QVERIFY(node);
+    QCOMPARE(node->record(0).duration, quint64(0));
+    QCOMPARE(node->record(0).lnDuration, 0.0f);
+    QCOMPARE(node->record(1).logPos, node->record(0).logPos);
+    QCOMPARE(node->record(1).duration, quint64(50));
+}
+
+void TraceReaderTests::durationRunsOverSyncRecords()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 0, 1, 0x501) + eventAt(3, 10, 0x501, 1)
+                                                 + eventAt(16, 30, 7, 1)));
+    QVERIFY(node);
+    QCOMPARE(node->record(0).duration, quint64(30)); // to the trace's last record
+    QCOMPARE(node->record(1).duration, quint64(0));
+    QCOMPARE(node->record(2).duration, quint64(0));
+    QCOMPARE(node->record(0).delta, qint64(10));
+    QCOMPARE(node->record(1).delta, qint64(20));
+    QCOMPARE(node->record(2).delta, qint64(0));
+    QCOMPARE(node->record(1).logPos, float(std::log(10.0))); // taken while the duration was 10
+    QCOMPARE(node->record(2).logPos, float(std::log(30.0)));
+}
+
+void TraceReaderTests::lnDurationValues()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 0, 1, 0x501) + eventAt(0, 1, 1, 0x501)
+                                                 + eventAt(0, 1000000001, 1, 0x501)));
+    QVERIFY(node);
+    QCOMPARE(node->record(0).lnDuration, 0.0f);
+    QVERIFY(std::fabs(node->record(1).lnDuration - 20.7233f) < 1e-4f);
+}
+
+void TraceReaderTests::runTimesAndShares()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 1000, 1, 0x501) + eventAt(0, 1100, 1, 0x502)
+                                                 + eventAt(1, 1250, 9, 0x503) + eventAt(0, 1300, 1, 0x501)));
+    QVERIFY(node);
+    const Task* one = node->tasks.value(1).data();
+    const Task* two = node->tasks.value(2).data();
+    QCOMPARE(one->runTime, qint64(100));
+    QCOMPARE(two->runTime, qint64(200));
+    QCOMPARE(one->firstRun, quint64(1000));
+    QCOMPARE(two->firstRun, quint64(1100)); // when it came into effect, not at its next event
+    QCOMPARE(node->totalTime, node->record(3).relTs);
+    QCOMPARE(node->record(2).taskId, 2);
+    QCOMPARE(node->record(2).taskRunTime, qint64(150));
+    QCOMPARE(node->record(3).taskRunTime, qint64(100)); // task 1 again, after its first interval
+    QCOMPARE(one->percent, float(100 * 100.0 / 300.0f));
+    QCOMPARE(two->percent, float(200 * 100.0 / 300.0f));
+    QCOMPARE(one->logLength, qint64(std::log(100.0)));
+    QCOMPARE(node->totalLogLength, quint64(node->totalLogLengthAccumulator));
+}
+
+void TraceReaderTests::singleEventHasNoTime()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 1000, 1, 0x501)));
+    QVERIFY(node);
+    QCOMPARE(node->totalTime, qint64(0));
+    QCOMPARE(node->tasks.value(1)->percent, 0.0f);
+    QCOMPARE(node->record(0).delta, qint64(0));
+}
+
+// The records' time axes against the literal rule: for each record, scan back over
+// the trailing sync records to the latest one without sync.
+void TraceReaderTests::timeAxesMatchBackwardScan()
+{
+    struct Reference {
+        quint64 ts;
+        bool sync;
+        qint64 relTs = 0, delta = 0;
+        float logPos = 0, lnDuration = 0;
+        quint64 duration = 0;
+    };
+    QVector<Reference> reference;
+    QByteArray events;
+    quint32 random = 12345;
+    quint32 ns = 0;
+    for (int i = 0; i < 3000; ++i) {
+        random = random * 1103515245u + 12345u;
+        const bool sync = (random >> 16) % 4 != 0 || (i / 200) % 2 == 1; // long sync runs too
+        ns += (random >> 8) % 1000;
+        events += sync ? eventAt(3, ns, 0x501, 1) : eventAt(0, ns, 1, 0x501);
+        Reference record{ns, sync};
+        const int n = reference.size();
+        if (n > 0) {
+            int p = n - 1;
+            while (p >= 0 && reference[p].sync)
+                --p;
+            if (p >= 0) {
+                reference[p].duration = ns - reference[p].ts;
+                reference[p].lnDuration = lnOfDuration(reference[p].duration);
+                record.logPos = reference[p].lnDuration + reference[p].logPos;
+                record.relTs = qint64(ns - reference[0].ts);
+            }
+            reference[n - 1].delta = qint64(ns - reference[n - 1].ts);
+        }
+        reference.append(record);
+    }
+    const auto node = files.load(traceWithEvents(events));
+    QVERIFY(node);
+    QCOMPARE(node->eventCount(), reference.size());
+    for (int i = 0; i < reference.size(); ++i) {
+        const TraceEvent event = node->record(i);
+        QCOMPARE(event.ts, reference[i].ts);
+        QCOMPARE(event.relTs, reference[i].relTs);
+        QCOMPARE(event.delta, reference[i].delta);
+        QCOMPARE(event.logPos, reference[i].logPos);
+        QCOMPARE(event.duration, reference[i].duration);
+        QCOMPARE(event.lnDuration, reference[i].lnDuration);
+    }
+}
+
+void TraceReaderTests::nodeLabel()
+{
+    const auto named = files.load("<t><node id=\"7\" name=\"node7\"/></t>");
+    QCOMPARE(named->nodeItem->text(0), QString("[7] node7"));
+    const auto unnamed = files.load("<t><node id=\"7\"/></t>");
+    QCOMPARE(unnamed->nodeItem->text(0), QString("[7] "));
+    QCOMPARE(named->treeItemFor(TracerItem::REMOTE_HUB), nullptr);
+    QCOMPARE(named->treeItemFor(TracerItem::TASK), named->tasksItem.data());
+    QCOMPARE(named->tasksItem->text(0), QString("Tasks"));
+    QCOMPARE(named->hubsItem->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::HUBS));
+}
+
+// A <node> element after events changes how later events split their IDs only.
+void TraceReaderTests::laterNodeElementDecodesLaterEvents()
+{
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1)
+                                                 + "<node id=\"6\" entityIdSize=\"4\"/>\n"
+                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1)));
+    QVERIFY(node);
+    QCOMPARE(node->record(0).argument2, 3);
+    QCOMPARE(node->record(0).nodeId, 5);
+    QCOMPARE(node->record(1).nodeId, 5);
+    QCOMPARE(node->record(2).argument2, 3);
+    QCOMPARE(node->record(2).nodeId, 0x50);
+    QCOMPARE(node->record(3).nodeId, 6);
+    QCOMPARE(node->idWidth, 4);
+    QVERIFY(node->tasks.contains(3));
+}
+
+QTEST_MAIN(TraceReaderTests)
+#include "TraceReaderTests.moc"

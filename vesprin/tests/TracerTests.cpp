@@ -1,0 +1,288 @@
+// The trace viewer core: opening trace files into projects by folder, its refusals
+// and their order, settings, the current item and the help viewer.
+#include "Hub.h"
+#include "Node.h"
+#include "PacketRoute.h"
+#include "Project.h"
+#include "SyntheticTrace.h"
+#include "Task.h"
+#include "Tracer.h"
+#include "TracerMessages.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+namespace {
+
+class MessageRecorder : public TracerMessages
+{
+public:
+    void warning(const QString& text) override { warnings << text; }
+    void critical(const QString& text) override { criticals << text; }
+    QStringList warnings;
+    QStringList criticals;
+};
+
+QString fixture(const QString& path)
+{
+    return QString(FIXTURES_DIR "/traces/") + path;
+}
+
+} // namespace
+
+class TracerTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensFolderAsProject();
+    void missingAndEmptyFiles();
+    void alreadyOpenBeforeReading();
+    void clashingNodeIdInOneFolder();
+    void sameIdInTwoFolders();
+    void failedFirstFileLeavesNoProject();
+    void refusalsFromEverySourceAreShown();
+    void relativePathOpensByAbsolutePath();
+    void removeProject();
+    void sharedPacketsOfSampleProject();
+    void syntheticProjectSharesPackets();
+    void settingsDefaultsAndNotification();
+    void currentItem();
+    void helpWithoutCollection();
+
+private:
+    MessageRecorder* messages = nullptr;
+    Tracer* tracer = nullptr;
+    QTreeWidgetItem* root = nullptr;
+};
+
+void TracerTests::init()
+{
+    messages = new MessageRecorder;
+    tracer = new Tracer(*messages);
+    tracer->buildTables();
+    root = new QTreeWidgetItem;
+}
+
+void TracerTests::cleanup()
+{
+    delete tracer;
+    delete root;
+    delete messages;
+}
+
+void TracerTests::opensFolderAsProject()
+{
+    Node* first = tracer->openTracefile(fixture("sample/node1.trace"), root, FROM_TRACER);
+    Node* second = tracer->openTracefile(fixture("sample/node2.trace"), root, FROM_TRACER);
+    QVERIFY(first && second);
+    QCOMPARE(tracer->projects().size(), 1);
+    Project* project = tracer->projects().value(QFileInfo(fixture("sample")).absoluteFilePath()).data();
+    QVERIFY(project);
+    QCOMPARE(first->project, project);
+    QCOMPARE(project->nodes.size(), 2);
+    QCOMPARE(root->childCount(), 1);
+    QCOMPARE(project->treeItem->childCount(), 2);
+    QCOMPARE(first->nodeItem->text(0), QString("[1] controller"));
+    QCOMPARE(first->folder, project->folder);
+    QCOMPARE(first->source, FROM_TRACER);
+    QVERIFY(messages->warnings.isEmpty());
+}
+
+void TracerTests::missingAndEmptyFiles()
+{
+    QTemporaryDir folder;
+    QFile empty(folder.filePath("empty.trace"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(!tracer->openTracefile(folder.filePath("absent.trace"), root, FROM_TRACER));
+    QVERIFY(!tracer->openTracefile(empty.fileName(), root, FROM_TRACER));
+    QCOMPARE(messages->warnings, (QStringList{"Tracefile 'absent.trace' does not exist.",
+                                              "Tracefile 'empty.trace' is empty."}));
+    QVERIFY(tracer->projects().isEmpty());
+    QCOMPARE(root->childCount(), 0);
+}
+
+void TracerTests::alreadyOpenBeforeReading()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("node.trace");
+    QVERIFY(QFile::copy(fixture("sample/node1.trace"), path));
+    QVERIFY(tracer->openTracefile(path, root, FROM_TRACER));
+    // Changed on disk into a broken file: the refusal comes before any reading.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<broken");
+    file.close();
+    QVERIFY(!tracer->openTracefile(path, root, FROM_TRACER));
+    QCOMPARE(messages->warnings, QStringList{"Tracefile 'node.trace' is already open."});
+}
+
+void TracerTests::clashingNodeIdInOneFolder()
+{
+    QVERIFY(tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));
+    QVERIFY(!tracer->openTracefile(fixture("clash/second.trace"), root, FROM_TRACER));
+    QVERIFY(!tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));
+    QCOMPARE(messages->warnings,
+             (QStringList{"Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
+                          "Tracefile 'first.trace' is already open."}));
+    const Project* project = tracer->projects().begin()->data();
+    QCOMPARE(project->nodes.size(), 1);
+    QCOMPARE(project->treeItem->childCount(), 1);
+    QCOMPARE(project->nodes.begin().value()->name, QString("first"));
+}
+
+void TracerTests::sameIdInTwoFolders()
+{
+    QVERIFY(tracer->openTracefile(fixture("sample/node1.trace"), root, FROM_TRACER));
+    Node* other = tracer->openTracefile(fixture("other/node1.trace"), root, FROM_TRACER);
+    QVERIFY(other);
+    QCOMPARE(other->id, 1);
+    QCOMPARE(tracer->projects().size(), 2);
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(other->record(2).ts, quint64(2050000000));
+}
+
+void TracerTests::failedFirstFileLeavesNoProject()
+{
+    QVERIFY(!tracer->openTracefile(fixture("clash/broken.trace"), root, FROM_TRACER));
+    QCOMPARE(messages->warnings, QStringList{"No <hubs> tag found. Parsing stopped.\nLine: 4, column: 30"});
+    QVERIFY(tracer->projects().isEmpty());
+    QCOMPARE(root->childCount(), 0);
+    QVERIFY(tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));
+    QCOMPARE(root->childCount(), 1);
+    // A failed file of an open folder leaves the project as it was.
+    QVERIFY(!tracer->openTracefile(fixture("clash/broken.trace"), root, FROM_TRACER));
+    QCOMPARE(tracer->projects().begin().value()->treeItem->childCount(), 1);
+}
+
+void TracerTests::refusalsFromEverySourceAreShown()
+{
+    for (TraceSource source : {FROM_TRACER, FROM_CMDLINE, FROM_RECEIVER})
+        QVERIFY(tracer->showsMessagesFor(source));
+    QVERIFY(!tracer->openTracefile(fixture("absent.trace"), root, FROM_CMDLINE));
+    Node* next = tracer->openTracefile(fixture("sample/node3.trace"), root, FROM_CMDLINE);
+    QVERIFY(next);
+    QCOMPARE(next->source, FROM_CMDLINE);
+    QCOMPARE(messages->warnings.size(), 1);
+}
+
+void TracerTests::relativePathOpensByAbsolutePath()
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(FIXTURES_DIR "/traces");
+    Node* node = tracer->openTracefile("sample/node2.trace", root, FROM_CMDLINE);
+    QDir::setCurrent(previous);
+    QVERIFY(node);
+    QCOMPARE(node->folder, QFileInfo(fixture("sample")).absoluteFilePath());
+    QVERIFY(tracer->projects().contains(node->folder));
+}
+
+void TracerTests::removeProject()
+{
+    Node* node = tracer->openTracefile(fixture("sample/node1.trace"), root, FROM_TRACER);
+    QSignalSpy removing(node->project, &Project::projectUnderRemoving);
+    tracer->removeProject(nullptr);
+    QCOMPARE(tracer->projects().size(), 1);
+    tracer->removeProject(node->project);
+    QCOMPARE(removing.count(), 1);
+    QVERIFY(tracer->projects().isEmpty());
+    QCOMPARE(root->childCount(), 0);
+}
+
+void TracerTests::sharedPacketsOfSampleProject()
+{
+    QVector<Node*> nodes;
+    for (const char* name : {"node1.trace", "node2.trace", "node3.trace"})
+        nodes << tracer->openTracefile(fixture(QString("sample/") + name), root, FROM_TRACER);
+    const quint32 key = (1u << 16) | 7u;
+    QVector<PacketRouteEntry> entries;
+    for (Node* node : nodes) {
+        QCOMPARE(node->packetKeys(), QVector<quint32>{key});
+        for (const PacketEventRef& ref : node->packetIndex.values(key))
+            entries.append({ref.eventIndex, ref.hop, ref.type, node->id});
+    }
+    QList<PacketRouteEntry*> list;
+    for (auto& entry : entries)
+        list << &entry;
+    const PacketRoute route(list);
+    QCOMPARE(route.sending->nodeId, 1);
+    QCOMPARE(route.nextRouting(0)->nodeId, 2);
+    QVERIFY(!route.nextRouting(1));
+    QCOMPARE(route.receiving->nodeId, 3);
+    QCOMPARE(route.receiving->hop, quint16(2));
+    QCOMPARE(route.routingNotification(1, false)->nodeId, 2);
+    // Node 3 put a command to hub 1 of node 1 through a service named like SEND_TO_HUB.
+    QCOMPARE(nodes[2]->remoteHubs.value(257)->putRequests, 1);
+    QCOMPARE(nodes[0]->hubs.value(1)->putRequests, 1);
+}
+
+void TracerTests::syntheticProjectSharesPackets()
+{
+    QTemporaryDir folder;
+    const QStringList paths = SyntheticTrace::writeProject(folder.path(), 3, 20000);
+    QCOMPARE(paths.size(), 3);
+    QVector<Node*> nodes;
+    for (const QString& path : paths)
+        nodes << tracer->openTracefile(path, root, FROM_TRACER);
+    QVERIFY(messages->warnings.isEmpty());
+    QCOMPARE(tracer->projects().size(), 1);
+    int shared = 0;
+    for (quint32 key : nodes[0]->packetKeys()) {
+        if (nodes[1]->packetIndex.contains(key) && nodes[2]->packetIndex.contains(key))
+            ++shared;
+    }
+    QVERIFY(shared > 1000);
+    for (Node* node : nodes) {
+        QVERIFY(node->eventCount() >= 20000);
+        QCOMPARE(node->totalTime, node->record(node->eventCount() - 1).relTs);
+        float percent = 0;
+        for (const auto& task : node->tasks)
+            percent += task->percent;
+        QVERIFY(qAbs(percent - 100.0f) < 0.01f);
+    }
+}
+
+void TracerTests::settingsDefaultsAndNotification()
+{
+    QCOMPARE(tracer->recentNodesMaxCount(), 5);
+    QCOMPARE(tracer->recentProjectsMaxCount(), 5);
+    QSettings("Morvane", "Vesprin").setValue("settings/recent_nodes_max_count", 9);
+    QSignalSpy notified(tracer, &Tracer::settingsUpdatingNotify);
+    tracer->notifySettingsUpdated({});
+    QCOMPARE(notified.count(), 0);
+    QCOMPARE(tracer->recentNodesMaxCount(), 9);
+    tracer->notifySettingsUpdated({"recent_nodes_max_count", "recent_projects_max_count"});
+    QCOMPARE(notified.count(), 2);
+    QCOMPARE(notified.at(1).first().toString(), QString("recent_projects_max_count"));
+    QSettings("Morvane", "Vesprin").remove("settings/recent_nodes_max_count");
+}
+
+void TracerTests::currentItem()
+{
+    Node* node = tracer->openTracefile(fixture("sample/node1.trace"), root, FROM_TRACER);
+    QSignalSpy changed(tracer, &Tracer::curTracerItem_Changed);
+    tracer->setCurrentTracerItem(node, TracerItem::TASK_EVENT_RANGE, 2, 5);
+    QCOMPARE(tracer->currentItem(), node);
+    QCOMPARE(tracer->currentCategory(), TracerItem::TASK_EVENT_RANGE);
+    tracer->setCurrentTracerItem(nullptr, TracerItem::NO_CATEGORY, 0, 0);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!tracer->currentItem());
+    QCOMPARE(changed.at(0).at(2).toInt(), 2);
+}
+
+void TracerTests::helpWithoutCollection()
+{
+    tracer->showHelp("setSource qthelp://morvane.oskarel/oskarel/index.html\n");
+    tracer->showHelp("setSource qthelp://morvane.oskarel/oskarel/index.html\n");
+    QCOMPARE(messages->criticals, (QStringList{"Could not open the help-file.", "Could not open the help-file."}));
+}
+
+QTEST_MAIN(TracerTests)
+#include "TracerTests.moc"

@@ -1,0 +1,59 @@
+// The streaming XML reader: the same elements, attributes and error positions whether
+// the document arrives at once or a few bytes at a time.
+#include "ScannerRecording.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+
+class XmlTraceScannerTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameResultInAnyChunks_data();
+    void sameResultInAnyChunks();
+    void readErrorGivesNoMessage();
+};
+
+void XmlTraceScannerTests::sameResultInAnyChunks_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QFile sample(FIXTURES_DIR "/traces/sample/node1.trace");
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray node1 = sample.readAll();
+    QTest::newRow("sample node") << node1;
+    QTest::newRow("stop at the end") << QByteArray(node1).replace("</events>", "<stop id=\"1\"/>");
+    QTest::newRow("long tag") << "<t><a name=\"" + QByteArray(20000, 'x') + "\"/>\n<stop/></t>";
+    QTest::newRow("long comment") << "<t>\r\n<!--" + QByteArray(9000, '-').replace("--", "- ") + "-->\n<stop/></t>";
+    QTest::newRow("references") << QByteArray("<?xml version='1.0'?><t name='a&lt;b&#x4E2D;'>\n<x name=\"&bad;\"/></t>");
+    QTest::newRow("truncated") << node1.left(node1.size() / 2);
+    QTest::newRow("mismatch late") << QByteArray(node1).replace("</events>", "</event>");
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + node1;
+    QTest::newRow("doctype and cdata") << QByteArray("<!DOCTYPE t [<!ELEMENT t ANY>]><t><![CDATA[<stop/>]]><stop/></t>");
+}
+
+void XmlTraceScannerTests::sameResultInAnyChunks()
+{
+    QFETCH(QByteArray, document);
+    QBuffer whole(&document);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QStringList expectedElements;
+    const QString expected = outcome(whole, &expectedElements);
+    for (int chunk : {1, 2, 3, 7, 64, 4095, 4097}) {
+        TrickleDevice trickle(document, chunk);
+        QStringList elements;
+        QCOMPARE(outcome(trickle, &elements), expected);
+        QCOMPARE(elements, expectedElements);
+    }
+}
+
+void XmlTraceScannerTests::readErrorGivesNoMessage()
+{
+    QFile closed(FIXTURES_DIR "/traces/sample/node1.trace");
+    QStringList elements;
+    QCOMPARE(outcome(closed, &elements), QString(" at 0:0"));
+}
+
+QTEST_MAIN(XmlTraceScannerTests)
+#include "XmlTraceScannerTests.moc"

@@ -1,0 +1,181 @@
+#include "SyntheticTrace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int idWidth = 8;
+constexpr int taskCount = 6;
+constexpr int putService = 1;
+constexpr int getService = 2;
+constexpr int startService = 3;
+
+class Writer
+{
+public:
+    Writer(QIODevice& device, const SyntheticTrace::Options& options)
+        : device(device)
+        , options(options)
+        , random(options.seed * 2654435761u + quint32(options.nodeId) * 40503u + 1u)
+    {
+    }
+
+    bool run()
+    {
+        header();
+        while (written < options.eventCount && ok)
+            step();
+        text += "  </events>\n</nodeTrace>\n";
+        flush();
+        return ok;
+    }
+
+private:
+    quint32 next()
+    {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return random;
+    }
+
+    int entity(int node, int local) const { return (node << idWidth) | local; }
+
+    void header()
+    {
+        const int id = options.nodeId;
+        append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n");
+        append("  <node id=\"%d\" name=\"node%d\" entityIdSize=\"%d\"/>\n", id, id, idWidth);
+        static const char* const taskNames[taskCount] = {"Kernel Task", "Idle Task", "Tx Task",
+                                                         "Rx Task", "Controller", "Logger"};
+        append("  <tasks>\n");
+        for (int task = 0; task < taskCount; ++task)
+            append("    <task id=\"%d\" name=\"%s\" priority=\"%d\"/>\n", task, taskNames[task], task * 10);
+        append("  </tasks>\n  <hubs>\n");
+        append("    <hub id=\"1\" name=\"Commands\"/>\n    <hub id=\"2\" name=\"Samples\"/>\n");
+        append("  </hubs>\n  <services>\n");
+        append("    <service id=\"%d\" name=\"L1_PUT_TO_HUB\"/>\n", putService);
+        append("    <service id=\"%d\" name=\"L1_GET_FROM_HUB\"/>\n", getService);
+        append("    <service id=\"%d\" name=\"L1_START_TASK\"/>\n", startService);
+        append("  </services>\n");
+        append("  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n");
+    }
+
+    void step()
+    {
+        switch (next() % 10) {
+        case 0:
+        case 1:
+        case 2:
+            task = 1 + int(next() % (taskCount - 1));
+            event(0, 1, entity(options.nodeId, task));
+            break;
+        case 3:
+        case 4: {
+            const bool put = next() % 2;
+            const int hubNode = 1 + int(next() % quint32(options.nodeCount));
+            const int hub = entity(hubNode, 1 + int(next() % 2));
+            event(1, put ? putService : getService, hub);
+            event(-1, put ? putService : getService, hub);
+            break;
+        }
+        case 5:
+            event(2, startService, entity(options.nodeId, task));
+            event(-2, startService, entity(options.nodeId, task));
+            break;
+        case 6:
+        case 7:
+            packet();
+            break;
+        case 8:
+            event(3, entity(options.nodeId, task), int(next() % 0xFFFF) + 1);
+            break;
+        default:
+            event(16, int(((next() % 256) << 16) | (next() % 0xFFFF)), int(next()));
+            break;
+        }
+    }
+
+    // The next packet of the project: node p % n sends it, the next node routes it and
+    // the one after receives it.
+    void packet()
+    {
+        const int nodes = options.nodeCount;
+        ++packetNumber;
+        const int sender = 1 + int(packetNumber % quint32(nodes));
+        const int hop = ((options.nodeId - sender) % nodes + nodes) % nodes;
+        if (hop > 2 || (nodes == 2 && hop > 1) || nodes < 2)
+            return;
+        const int last = nodes == 2 ? 1 : 2;
+        const int type = hop == 0 ? 4 : hop == last ? 6 : 5;
+        const int number = int(packetNumber % 0xFFFF) + 1;
+        const int first = entity(sender, 2);
+        event(type, first, (hop << 16) | number);
+        event(-type, first, (hop << 16) | number);
+    }
+
+    void event(int type, int param1, int param2)
+    {
+        nanoseconds += 100 + next() % 5000;
+        append("    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" param1=\"%d\" param2=\"%d\"/>\n",
+               type, static_cast<unsigned long long>(nanoseconds % 1000000000u),
+               static_cast<unsigned long long>(nanoseconds / 1000000000u), param1, param2);
+        ++written;
+    }
+
+    template <typename... Args>
+    void append(const char* format, Args... args)
+    {
+        char line[256];
+        const int length = std::snprintf(line, sizeof line, format, args...);
+        text.append(line, static_cast<size_t>(length));
+        if (text.size() > (1 << 20))
+            flush();
+    }
+
+    void flush()
+    {
+        ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
+        text.clear();
+    }
+
+    QIODevice& device;
+    const SyntheticTrace::Options options;
+    quint32 random;
+    std::string text;
+    qint64 written = 0;
+    quint64 nanoseconds = 0;
+    quint32 packetNumber = 0;
+    int task = 1;
+    bool ok = true;
+};
+
+} // namespace
+
+bool SyntheticTrace::write(QIODevice& device, const Options& options)
+{
+    return Writer(device, options).run();
+}
+
+QStringList SyntheticTrace::writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed)
+{
+    QStringList paths;
+    for (int node = 1; node <= nodeCount; ++node) {
+        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(node));
+        QFile file(path);
+        Options options;
+        options.nodeId = node;
+        options.nodeCount = nodeCount;
+        options.eventCount = eventsPerNode;
+        options.seed = seed;
+        if (!file.open(QIODevice::WriteOnly) || !write(file, options))
+            return {};
+        paths << path;
+    }
+    return paths;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QIODevice;
+
+// Writes synthetic trace files of a project of several nodes. Every node declares
+// tasks, hubs and services and records task switches, hub requests, kernel service
+// requests, sync and user markers, and the packets that travel from node to node:
+// each packet is sent by one node, routed by the next and received by the one after,
+// so the files of one project share their packets. The same options give the same bytes.
+class SyntheticTrace
+{
+public:
+    struct Options {
+        int nodeId = 1;
+        int nodeCount = 3;
+        qint64 eventCount = 1000; // about this many events; never fewer
+        quint32 seed = 1;
+    };
+
+    // False when the device does not take all the bytes.
+    static bool write(QIODevice& device, const Options& options);
+    // Writes node1.trace .. nodeN.trace into the folder; the paths, empty on failure.
+    static QStringList writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed = 1);
+};
