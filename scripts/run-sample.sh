@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the packages, builds everything and runs the configuration generator on
-# the bundled sample project (in a scratch copy under the build folder).
+# Installs the packages, builds everything, runs the configuration generator on the
+# bundled sample project (in a scratch copy under the build folder) and then the
+# Makefile it generated, which makes the node sources and builds every node.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
@@ -12,4 +13,5 @@ rm -rf "$run_dir"
 cp -r "$build_dir/sample-projects/sample" "$run_dir"
 cd "$run_dir"
 "$build_dir/bin/Loomwright-posix32" sample.tnx
-echo "Generated configuration: $run_dir/Output"
+make -C Output all
+echo "Generated and built configuration: $run_dir/Output"
