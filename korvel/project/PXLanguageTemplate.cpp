@@ -102,15 +102,19 @@ QString PXLanguageTemplate::filledText(const QString &entityName) const
     return replaceLowestMarker(text, entityName);
 }
 
+bool PXLanguageTemplate::staysInside(const QString &directory, const QString &entityName) const
+{
+    return isInside(directory, fileName(entityName)) && isInside(directory, m_location);
+}
+
 bool PXLanguageTemplate::createFile(const QString &directory, const QString &entityName) const
 {
-    const QString relative = fileName(entityName);
-    if (!isInside(directory, relative) || !isInside(directory, m_location))
+    if (!staysInside(directory, entityName))
         return false;
     QDir(directory).mkpath(m_location);
     if (m_text.isEmpty())
         return true;
-    QFile file(directory + QLatin1Char('/') + relative);
+    QFile file(directory + QLatin1Char('/') + fileName(entityName));
     if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);

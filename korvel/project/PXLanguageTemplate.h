@@ -19,6 +19,8 @@ public:
     // false is returned, as for a path that cannot be written or that would leave
     // the directory.
     bool createFile(const QString &directory, const QString &entityName) const;
+    // Whether the file and its folder for the entity name stay inside directory.
+    bool staysInside(const QString &directory, const QString &entityName) const;
 
     QString location() const { return m_location; }
     QString name() const { return m_name; }

@@ -1,9 +1,13 @@
 #include "PXLanguageTemplates.h"
 
 #include "PXDomFile.h"
+#include "PXEntity.h"
 #include "PXLanguageTemplate.h"
 #include "PXLog.h"
+#include "PXMetaEntity.h"
 #include "PXMetaInteractions.h"
+#include "PXMetamodelOwner.h"
+#include "PXSystemMetamodel.h"
 
 PXLanguageTemplates::PXLanguageTemplates(PXMetaEntity *owner)
     : m_owner(owner)
@@ -72,5 +76,18 @@ bool PXLanguageTemplates::loadTemplate(const QDomElement &element)
         return false;
     }
     m_templates.append(fileTemplate);
+    return true;
+}
+
+bool PXLanguageTemplates::createFiles(PXEntity *entity, const QString &entityName)
+{
+    const QString projectDirectory = m_owner->metamodel()->system->projectDirectory();
+    for (const PXLanguageTemplate *fileTemplate : qAsConst(m_templates)) {
+        // A name that would lead out of the project is neither created nor listed.
+        if (!fileTemplate->staysInside(projectDirectory, entityName))
+            continue;
+        fileTemplate->createFile(projectDirectory, entityName);
+        entity->addSourceFile(fileTemplate->fileName(entityName));
+    }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class PXEntity;
 class PXLanguageTemplate;
 class PXMetaEntity;
 class PXMetaInteractions;
@@ -20,6 +21,9 @@ public:
 
     bool loadMetamodel(const QDomElement &element);
     bool loadFileTemplates(const QDomElement &element);
+    // Creates every template's file in the project folder for the entity name (an
+    // existing file is kept) and adds each file name to the entity's source files.
+    bool createFiles(PXEntity *entity, const QString &entityName);
 
     QString displayText() const { return m_displayText; }
     QString language() const { return m_language; }

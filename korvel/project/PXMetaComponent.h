@@ -15,6 +15,8 @@ public:
     ~PXMetaComponent() override;
 
     bool load(const QDomElement &element) override;
+    void loadSystemXml(PXEntity *entity, const QDomElement &element) override;
+    void saveSystemXml(PXEntity *entity, QDomElement &element) override;
 
     const QHash<QString, PXMetaComponentTemplate *> &templates() const { return m_templates; }
     bool hasVersion() const { return m_hasVersion; }

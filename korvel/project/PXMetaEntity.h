@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class PXEntity;
 class PXLanguageTemplates;
 class PXSystemMetamodel;
 
@@ -22,6 +23,15 @@ public:
     PXMetaEntity &operator=(const PXMetaEntity &) = delete;
 
     virtual bool load(const QDomElement &element);
+    // Gives an entity read from the system description its properties.
+    virtual void loadSystemXml(PXEntity *entity, const QDomElement &element);
+    // Writes the entity: a new child of the node element (a component writes into
+    // the component element it is given).
+    virtual void saveSystemXml(PXEntity *entity, QDomElement &element);
+    // Gives a new entity its properties with their default values.
+    virtual void createProperties(PXEntity *entity);
+    // Creates the entity's source files from the templates of the language.
+    bool createFiles(PXEntity *entity, const QString &language);
 
     bool loadAttributes(const QDomElement &element);
     bool loadDesigner(const QDomElement &element);
@@ -57,10 +67,24 @@ protected:
     bool checkNameRule() const;
     void setType(const QString &type) { m_type = type; }
     static bool rejectChild(const QDomElement &child);
+    // The properties every read entity starts with: name, node and memory group.
+    // Returns the attribute names still to create.
+    QStringList readCommonStart(PXEntity *entity, const QDomElement &element) const;
+    void addDefaultProperties(PXEntity *entity, const QStringList &names) const;
+    void addPropertyFrom(PXEntity *entity, const QString &name, const QDomElement &element) const;
+    // The attribute names other than name and node, once each, in definition order.
+    QStringList writtenAttributeNames() const;
+    void appendProperties(PXEntity *entity, QDomElement &element) const;
+    void replacePlaceholders(PXEntity *entity, QDomElement element) const;
+    static void appendCopiesOfChildren(QDomElement &target, const QDomElement &source);
 
 private:
     bool loadEntityForm(const QDomElement &element);
     bool loadMetaEntityForm(const QDomElement &element);
+    void loadEntityElement(PXEntity *entity, const QDomElement &element);
+    void loadMetaEntityElement(PXEntity *entity, const QDomElement &element);
+    void saveEntityElement(PXEntity *entity, QDomElement &nodeElement);
+    void saveMetaEntityElement(PXEntity *entity, QDomElement &nodeElement);
 
     PXSystemMetamodel *m_metamodel;
     PXMetaAttributeTable m_attributes;

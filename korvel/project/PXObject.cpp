@@ -58,6 +58,11 @@ bool PXObject::isValidValue(const QString &name, const QString &value) const
 
 void PXObject::addProperty(const QString &name, PXAbstractProperty *property)
 {
+    // A name is added once; a second property of that name takes the place of the first.
+    if (PXAbstractProperty *earlier = m_properties.value(name)) {
+        m_displayed.removeAll(qMakePair(name, earlier));
+        delete earlier;
+    }
     m_properties.insert(name, property);
     if (!property->isHidden())
         m_displayed.append(qMakePair(name, property));
