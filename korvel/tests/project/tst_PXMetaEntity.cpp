@@ -322,6 +322,14 @@ void TestPXMetaEntity::failures_data()
         << MessageList{{QtCriticalMsg, "Missing mandatory fields in interaction\n"}};
     QTest::newRow("interaction with subject Task") << withInteractions(allInteractionAttributes, "<interaction name='i' subject='Task'/>")
         << MessageList{};
+    QTest::newRow("bad interaction after a filed one")
+        << withInteractions(allInteractionAttributes, "<interaction name='ok' subject='task'/><interaction name='bad' subject='Task'/>")
+        << MessageList{};
+    QTest::newRow("bad binding after a good one")
+        << withBinding("<language_templates displayText='C' language='C'><interactions " + allInteractionAttributes
+                       + "><interaction name='ok' subject='task'/></interactions></language_templates>"
+                         "<language_templates displayText='Ada'/>")
+        << MessageList{{QtCriticalMsg, "<language_templates> misses attribute language"}};
     QTest::newRow("component without name attribute") << "<component name='c'><attribute name='size'/></component>"
         << MessageList{{QtWarningMsg, "Entity c doesn`t contain Name attribute"}};
     QTest::newRow("component with a function") << "<component name='c'>" + name + "<function name='f'/></component>"
@@ -337,6 +345,8 @@ void TestPXMetaEntity::failures()
     for (const Message &message : messages)
         QTest::ignoreMessage(message.first, qUtf8Printable(message.second));
     QVERIFY(load(xml, false));
+    // The loader discards a failed definition; no interaction of it may remain.
+    m_entity.reset();
     QVERIFY(m_metamodel->interactions.isEmpty());
 }
 
