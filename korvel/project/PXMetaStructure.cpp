@@ -3,6 +3,7 @@
 #include "PXDomFile.h"
 #include "PXLog.h"
 #include "PXMetaAttribute.h"
+#include "PXObject.h"
 
 PXMetaStructure::PXMetaStructure(PXPlatform *platform)
     : m_platform(platform)
@@ -45,4 +46,53 @@ bool PXMetaStructure::finishLoad(const QDomElement &element)
     }
     m_templateElement = PXDomFile::deepCopy(element, m_templateDocument);
     return true;
+}
+
+void PXMetaStructure::createDefinedProperties(PXObject *instance) const
+{
+    for (const QString &name : m_attributes.order())
+        instance->addProperty(name, m_attributes.value(name)->createProperty(instance, QString()));
+    instance->setPropertyOrder(m_attributes.order());
+}
+
+void PXMetaStructure::loadFields(PXObject *instance, QDomElement &element) const
+{
+    const QString nameKey = QStringLiteral("name");
+    QStringList pending = m_attributes.names();
+    pending.removeAll(nameKey);
+    const QString name = element.hasAttribute(nameKey) ? element.attribute(nameKey) : QString();
+    instance->addProperty(nameKey, m_attributes.value(nameKey)->createProperty(instance, name));
+    QDomElement structure = element.firstChildElement(QStringLiteral("structure"));
+    for (const QDomElement &field : PXDomFile::childElements(structure)) {
+        const QString fieldName = field.attribute(nameKey);
+        if (!pending.removeOne(fieldName))
+            continue;
+        const QString value = field.hasAttribute(QStringLiteral("value")) ? field.attribute(QStringLiteral("value")) : QString();
+        instance->addProperty(fieldName, m_attributes.value(fieldName)->createProperty(instance, value));
+        structure.removeChild(field);
+    }
+    pending.sort();
+    for (const QString &fieldName : qAsConst(pending))
+        instance->addProperty(fieldName, m_attributes.value(fieldName)->createProperty(instance, QString()));
+    instance->setPropertyOrder(m_attributes.order());
+}
+
+void PXMetaStructure::saveFields(const PXObject *instance, QDomElement &element) const
+{
+    element.setAttribute(QStringLiteral("name"), instance->value(QStringLiteral("name")));
+    QDomElement structure = element.firstChildElement(QStringLiteral("structure"));
+    if (structure.isNull())
+        return;
+    QDomDocument document = element.ownerDocument();
+    // In definition order, so that unchanged data is written the same way each time.
+    QStringList names = m_attributes.order();
+    names.removeDuplicates();
+    names.removeAll(QStringLiteral("name"));
+    for (const QString &name : qAsConst(names)) {
+        QDomElement field = document.createElement(QStringLiteral("field"));
+        field.setAttribute(QStringLiteral("name"), name);
+        field.setAttribute(QStringLiteral("type"), m_fieldTypes.value(name));
+        field.setAttribute(QStringLiteral("value"), instance->value(name));
+        structure.appendChild(field);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+class PXObject;
 class PXPlatform;
 
 // What link-port and device-driver types share: the typed field definitions of
@@ -29,6 +30,13 @@ public:
     QDomElement templateElement() const { return m_templateElement; }
 
 protected:
+    // Gives a new instance a property per definition, with its default value.
+    void createDefinedProperties(PXObject *instance) const;
+    // Reads name and the field elements of the first structure child; consumed
+    // fields are taken out of the element.
+    void loadFields(PXObject *instance, QDomElement &element) const;
+    // Sets name and appends one field per definition other than name.
+    void saveFields(const PXObject *instance, QDomElement &element) const;
     // Reads the definitions of the element's first structure child and takes them
     // out of it; a child of another tag logs the wrong-tag message (with %1).
     bool loadStructure(const QDomElement &element, const QString &wrongTagMessage);

@@ -5,6 +5,14 @@
 #include "PXMetaAttribute.h"
 #include "PXMetaDevice.h"
 #include "PXMetaLinkPort.h"
+#include "PXDevice.h"
+#include "PXEntity.h"
+#include "PXLinkPort.h"
+#include "PXMetaEntity.h"
+#include "PXMetaComponent.h"
+#include "PXNode.h"
+#include "PXSystem.h"
+#include "PXSystemMetamodel.h"
 
 PXPlatform::PXPlatform(PXSystemMetamodel *metamodel)
     : metamodel(metamodel)
@@ -137,4 +145,165 @@ void PXPlatform::storeMetaLinkPort(const QString &linkPortName, PXMetaLinkPort *
 {
     delete metaLinkPorts.value(linkPortName);
     metaLinkPorts.insert(linkPortName, linkPort);
+}
+
+// --- node element of the system description ---------------------------------
+
+void PXPlatform::createProperties(PXNode *node) const
+{
+    for (const QString &attributeName : metaAttributes.order())
+        node->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(node, QString()));
+    node->setPropertyOrder(metaAttributes.order());
+}
+
+bool PXPlatform::loadSystemXml(PXNode *node, const QDomElement &element) const
+{
+    const QString nameKey = QStringLiteral("name");
+    QStringList pending = metaAttributes.order();
+    pending.removeAll(nameKey);
+    pending.removeDuplicates();
+    const QString nodeName = element.hasAttribute(nameKey) ? element.attribute(nameKey) : QString();
+    node->addProperty(nameKey, metaAttributes.value(nameKey)->createProperty(node, nodeName));
+    node->setIndex(element.attribute(QStringLiteral("index")));
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (!readNodeChild(node, child, pending))
+            return false;
+    }
+    for (const QString &attributeName : qAsConst(pending))
+        node->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(node, QString()));
+    node->setPropertyOrder(metaAttributes.order());
+    return true;
+}
+
+bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending) const
+{
+    const QString tag = child.tagName();
+    if (tag == QLatin1String("linkPort")) {
+        auto *linkPort = new PXLinkPort(node);
+        if (!linkPort->load(child)) {
+            delete linkPort;
+            return false;
+        }
+        node->addLinkPort(linkPort);
+    } else if (tag == QLatin1String("sourceFile")) {
+        node->addFile(child.attribute(QStringLiteral("value")));
+    } else if (tag == QLatin1String("lib")) {
+        node->addLib(child.attribute(QStringLiteral("name")));
+    } else if (tag == QLatin1String("qelLib")) {
+        node->addQelLib(child.attribute(QStringLiteral("name")));
+    } else if (tag == QLatin1String("libraryPath")) {
+        node->addLibraryPath(child.attribute(QStringLiteral("path")));
+    } else if (tag == QLatin1String("includePath")) {
+        node->addIncludePath(child.attribute(QStringLiteral("path")));
+    } else if (tag == QLatin1String("CFLAGS")) {
+        node->loadCFlags(child);
+    } else if (tag == QLatin1String("LDFLAGS")) {
+        node->loadLdFlags(child);
+    } else if (tag == QLatin1String("properties")) {
+        node->loadProperties(child, pending, metaAttributes);
+    } else if (pending.removeOne(tag)) {
+        node->addProperty(tag, metaAttributes.value(tag)->createPropertyFromElement(node, child));
+    } else if (metamodel->entityTypes.contains(tag) || tag == QLatin1String("component")) {
+        readEntity(node, child);
+    } else if (tag == QLatin1String("deviceDriver")) {
+        auto *device = new PXDevice(node);
+        if (!device->load(child)) {
+            delete device;
+            return false;
+        }
+        node->addDevice(device);
+    } else {
+        PXLog::critical(QStringLiteral("Unknown tag \"%1\" below <node>  ").arg(tag));
+        return false;
+    }
+    return true;
+}
+
+void PXPlatform::readEntity(PXNode *node, const QDomElement &child) const
+{
+    PXSystem *system = node->system();
+    PXEntity *entity = nullptr;
+    if (child.tagName() == QLatin1String("component")) {
+        const QString componentType = child.attribute(QStringLiteral("componentType"));
+        if (!metamodel->metaEntities.contains(componentType)) {
+            PXLog::critical(QStringLiteral("Unknown tag \"%1\" below <node>  ").arg(componentType));
+            return;
+        }
+        entity = new PXComponent(system);
+    } else {
+        entity = new PXEntity(system);
+    }
+    entity->load(child);
+    entity->setValue(QStringLiteral("node"), node->fullName());
+    system->addEntity(entity);
+}
+
+void PXPlatform::saveSystemXml(PXNode *node, QDomElement &element) const
+{
+    element.setAttribute(QStringLiteral("name"), node->value(QStringLiteral("name")));
+    element.setAttribute(QStringLiteral("type"), name);
+    if (!csp.isEmpty())
+        element.setAttribute(QStringLiteral("csp"), csp);
+    if (!metaModelId.isEmpty())
+        element.setAttribute(QStringLiteral("metaModelId"), metaModelId);
+    QDomDocument document = element.ownerDocument();
+    for (const QString &attributeName : platformAttributeNames) {
+        const QString text = node->value(attributeName);
+        if (attributeName == QLatin1String("name") || text.isEmpty())
+            continue;
+        QDomElement child = document.createElement(attributeName);
+        child.setAttribute(QStringLiteral("value"), text);
+        element.appendChild(child);
+    }
+    node->saveProperties(element, groupedAttributeNames);
+    saveBuildSettings(node, element);
+    saveEntitiesAndDevices(node, element);
+}
+
+void PXPlatform::saveBuildSettings(PXNode *node, QDomElement &element) const
+{
+    QDomDocument document = element.ownerDocument();
+    auto append = [&](const char *tag, const char *attribute, const QStringList &values) {
+        for (const QString &value : values) {
+            QDomElement child = document.createElement(QString::fromLatin1(tag));
+            child.setAttribute(QString::fromLatin1(attribute), value);
+            element.appendChild(child);
+        }
+    };
+    append("sourceFile", "value", node->files());
+    node->saveCFlags(element);
+    node->saveLdFlags(element);
+    append("lib", "name", node->libs());
+    append("qelLib", "name", node->qelLibs());
+    append("includePath", "path", node->includePaths());
+    append("libraryPath", "path", node->libraryPaths());
+}
+
+void PXPlatform::saveEntitiesAndDevices(PXNode *node, QDomElement &element) const
+{
+    QDomDocument document = element.ownerDocument();
+    const QString fullName = node->fullName();
+    for (PXEntity *entity : node->system()->entities()) {
+        if (entity->value(QStringLiteral("node")) != fullName)
+            continue;
+        if (dynamic_cast<PXComponent *>(entity)) {
+            QDomElement component = document.createElement(QStringLiteral("component"));
+            component.setAttribute(QStringLiteral("componentType"), entity->type());
+            entity->save(component);
+            element.appendChild(component);
+        } else {
+            entity->save(element);
+        }
+    }
+    QStringList deviceNames;
+    for (const PXDevice *device : node->devices()) {
+        element.appendChild(device->copyStructure(document));
+        deviceNames << device->value(QStringLiteral("name"));
+    }
+    // A link port that names no device of its node is kept directly below the node,
+    // where the reader takes it back, rather than lost.
+    for (const PXLinkPort *linkPort : node->linkPorts()) {
+        if (!deviceNames.contains(linkPort->value(QStringLiteral("deviceDriver"))))
+            element.appendChild(linkPort->copyStructure(document));
+    }
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class PXMetaDevice;
+class PXNode;
 class PXMetaLinkPort;
 class PXSystemMetamodel;
 
@@ -25,6 +26,11 @@ public:
     bool loadMetamodel(const QString &path);
     bool loadAttribute(const QDomElement &element);
     bool loadAttributes(const QDomElement &element);
+
+    // The node element of the system description.
+    void createProperties(PXNode *node) const;
+    bool loadSystemXml(PXNode *node, const QDomElement &element) const;
+    void saveSystemXml(PXNode *node, QDomElement &element) const;
 
     // Files a link-port type under the name, destroying one filed there before.
     void storeMetaLinkPort(const QString &name, PXMetaLinkPort *linkPort);
@@ -53,4 +59,9 @@ private:
     bool readRoot(const QDomElement &root);
     bool readChild(const QDomElement &child);
     bool readDeviceDriver(const QDomElement &element);
+    // One child of a node element; false when the node cannot be read.
+    bool readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending) const;
+    void readEntity(PXNode *node, const QDomElement &child) const;
+    void saveBuildSettings(PXNode *node, QDomElement &element) const;
+    void saveEntitiesAndDevices(PXNode *node, QDomElement &element) const;
 };

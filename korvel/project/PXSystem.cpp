@@ -1,8 +1,10 @@
 #include "PXSystem.h"
 
 #include "PXDomFile.h"
+#include "PXEntity.h"
 #include "PXLog.h"
 #include "PXMakefileText.h"
+#include "PXNode.h"
 #include "PXProject.h"
 #include "PXPrompt.h"
 #include "PXSettings.h"
@@ -24,20 +26,22 @@ const QString defaultRtosDir = QStringLiteral("/opt/Korvel/RTOS");
 
 } // namespace
 
-// The node registry joins with the node model; until then a system offers no node.
 QStringList PXSystem::NodeReferenceProvider::names()
 {
-    return QStringList();
+    QStringList result;
+    for (const PXNode *node : m_system->nodes())
+        result << node->fullName();
+    return result;
 }
 
-QObject *PXSystem::NodeReferenceProvider::lookup(const QString &)
+QObject *PXSystem::NodeReferenceProvider::lookup(const QString &name)
 {
-    return nullptr;
+    return m_system->node(name);
 }
 
 QString PXSystem::NodeReferenceProvider::displayName(QObject *candidate)
 {
-    return candidate->objectName();
+    return static_cast<PXNode *>(candidate)->fullName();
 }
 
 PXSystem::PXSystem(QObject *parent)
@@ -129,10 +133,81 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
         return false;
     openHelpCollection();
     for (const QDomElement &child : PXDomFile::childElements(root)) {
-        PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
-        return false;
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("node")) {
+            if (!readNode(child))
+                return false;
+        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")
+                   || tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
+            // Bodies and memory groups are not modelled yet; refuse rather than drop them.
+            if (!child.firstChildElement().isNull()) {
+                PXLog::critical(QStringLiteral("The %1 of this system description cannot be read yet.").arg(tag));
+                return false;
+            }
+        } else {
+            PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
+            return false;
+        }
     }
     return true;
+}
+
+bool PXSystem::readNode(const QDomElement &element)
+{
+    auto *node = new PXNode(this);
+    m_nodes.append(node);
+    if (!node->load(element)) {
+        m_nodes.removeAll(node);
+        delete node;
+        return false;
+    }
+    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    emit nodeAdded(node);
+    return true;
+}
+
+PXNode *PXSystem::node(const QString &fullName) const
+{
+    for (PXNode *candidate : m_nodes) {
+        if (candidate->fullName() == fullName)
+            return candidate;
+    }
+    return nullptr;
+}
+
+PXEntity *PXSystem::entity(const QString &name) const
+{
+    for (PXEntity *candidate : m_entities) {
+        if (candidate->value(QStringLiteral("name")) == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void PXSystem::addNode(PXNode *node)
+{
+    if (m_nodes.contains(node))
+        return;
+    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    m_nodes.append(node);
+    emit nodeAdded(node);
+}
+
+void PXSystem::addEntity(PXEntity *entity)
+{
+    connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    m_entities.append(entity);
+    emit entityAdded(entity);
+}
+
+void PXSystem::nodeUpdate()
+{
+    emit nodeChanged(static_cast<PXNode *>(sender()));
+}
+
+void PXSystem::entityUpdate()
+{
+    emit entityChanged(static_cast<PXEntity *>(sender()));
 }
 
 void PXSystem::openHelpCollection()
@@ -155,6 +230,11 @@ bool PXSystem::save(const QString &path)
     root.setAttribute(QStringLiteral("rtosDir"), rtosDirValue());
     root.setAttribute(QStringLiteral("version"), writtenVersion);
     document.appendChild(root);
+    for (PXNode *node : qAsConst(m_nodes)) {
+        QDomElement element = document.createElement(QStringLiteral("node"));
+        node->save(element);
+        root.appendChild(element);
+    }
     root.appendChild(document.createElement(QStringLiteral("bodies")));
     root.appendChild(document.createElement(QStringLiteral("memoryGroups")));
 

@@ -7,6 +7,9 @@
 #include <QDomElement>
 #include <QString>
 
+class KDAbstractNode;
+class PXEntity;
+class PXNode;
 class PXProject;
 class PXSystemMetamodel;
 class QHelpEngine;
@@ -23,9 +26,13 @@ public:
     class NodeReferenceProvider : public PXAbstractReferenceProvider
     {
     public:
+        explicit NodeReferenceProvider(PXSystem *system) : m_system(system) {}
         QStringList names() override;
         QObject *lookup(const QString &name) override;
         QString displayName(QObject *candidate) override;
+
+    private:
+        PXSystem *m_system;
     };
 
     explicit PXSystem(QObject *parent);
@@ -45,6 +52,18 @@ public:
     bool writeEnvironment();
 
     bool isModified() const;
+
+    const QList<PXNode *> &nodes() const { return m_nodes; }
+    const QList<PXEntity *> &entities() const { return m_entities; }
+    // The first node whose full name is the text, or null.
+    PXNode *node(const QString &fullName) const;
+    // The first entity whose name is the text, or null.
+    PXEntity *entity(const QString &name) const;
+    void addNode(PXNode *node);
+    void addEntity(PXEntity *entity);
+    void incrementAdaNodes() { ++m_adaNodes; }
+    void decrementAdaNodes() { --m_adaNodes; }
+    bool hasAdaNodes() const { return m_adaNodes != 0; }
     QUndoStack *undoStack() const { return m_undoStack; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
@@ -58,14 +77,42 @@ public:
     // relative to the project folder.
     QString resolvedRtosDir() const;
 
+signals:
+    void nodeAdded(PXNode *o);
+    void nodeChanged(PXNode *o);
+    void entityAdded(PXEntity *e);
+    void entityChanged(PXEntity *e);
+    void fileAdded(KDAbstractNode *n, QString f);
+    void fileRemoved(KDAbstractNode *n, QString f);
+    void libAdded(KDAbstractNode *n, QString f);
+    void libRemoved(KDAbstractNode *n, QString f);
+    void qelLibAdded(KDAbstractNode *n, QString f);
+    void qelLibRemoved(KDAbstractNode *n, QString f);
+    void libraryPathAdded(KDAbstractNode *n, QString f);
+    void libraryPathRemoved(KDAbstractNode *n, QString f);
+    void includePathAdded(KDAbstractNode *n, QString f);
+    void includePathRemoved(KDAbstractNode *n, QString f);
+    void cFlagAdded(KDAbstractNode *n, QString f);
+    void cFlagRemoved(KDAbstractNode *n, QString f);
+    void ldFlagAdded(KDAbstractNode *n, QString f);
+    void ldFlagRemoved(KDAbstractNode *n, QString f);
+
+private slots:
+    void nodeUpdate();
+    void entityUpdate();
+
 private:
+    bool readNode(const QDomElement &element);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
 
     QUndoStack *m_undoStack;
     PXSystemMetamodel *m_metamodel;
-    NodeReferenceProvider m_nodeReferenceProvider;
+    NodeReferenceProvider m_nodeReferenceProvider{this};
+    QList<PXNode *> m_nodes;
+    QList<PXEntity *> m_entities;
+    int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;
 };
