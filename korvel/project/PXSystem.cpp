@@ -2,6 +2,7 @@
 
 #include "PXDomFile.h"
 #include "PXEntity.h"
+#include "PXLink.h"
 #include "PXLog.h"
 #include "PXMakefileText.h"
 #include "PXNode.h"
@@ -137,6 +138,8 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
         if (tag == QLatin1String("node")) {
             if (!readNode(child))
                 return false;
+        } else if (tag == QLatin1String("netLink")) {
+            readLink(child);
         } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")
                    || tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
             // Bodies and memory groups are not modelled yet; refuse rather than drop them.
@@ -164,6 +167,47 @@ bool PXSystem::readNode(const QDomElement &element)
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     emit nodeAdded(node);
     return true;
+}
+
+void PXSystem::readLink(const QDomElement &element)
+{
+    auto *link = new PXLink(this);
+    if (link->load(element))
+        addLink(link);
+    else
+        delete link;
+}
+
+PXLink *PXSystem::linkAtPort(const PXLinkPort *port) const
+{
+    for (PXLink *link : m_links) {
+        if (link->sourcePort() == port || link->targetPort() == port)
+            return link;
+    }
+    return nullptr;
+}
+
+void PXSystem::addLink(PXLink *link)
+{
+    if (m_links.contains(link))
+        return;
+    connect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->markPortsUsed();
+    m_links.append(link);
+    emit linkAdded(link);
+}
+
+void PXSystem::removeLink(PXLink *link)
+{
+    emit linkRemoved(link);
+    disconnect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->releasePorts();
+    m_links.removeAll(link);
+}
+
+void PXSystem::linkUpdate()
+{
+    emit linkChanged(static_cast<PXLink *>(sender()));
 }
 
 PXNode *PXSystem::node(const QString &fullName) const
@@ -233,6 +277,11 @@ bool PXSystem::save(const QString &path)
     for (PXNode *node : qAsConst(m_nodes)) {
         QDomElement element = document.createElement(QStringLiteral("node"));
         node->save(element);
+        root.appendChild(element);
+    }
+    for (PXLink *link : qAsConst(m_links)) {
+        QDomElement element = document.createElement(QStringLiteral("netLink"));
+        link->save(element);
         root.appendChild(element);
     }
     root.appendChild(document.createElement(QStringLiteral("bodies")));

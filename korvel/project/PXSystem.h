@@ -9,6 +9,8 @@
 
 class KDAbstractNode;
 class PXEntity;
+class PXLink;
+class PXLinkPort;
 class PXNode;
 class PXProject;
 class PXSystemMetamodel;
@@ -55,6 +57,11 @@ public:
 
     const QList<PXNode *> &nodes() const { return m_nodes; }
     const QList<PXEntity *> &entities() const { return m_entities; }
+    const QList<PXLink *> &links() const { return m_links; }
+    // The first link with the port at either end, or null.
+    PXLink *linkAtPort(const PXLinkPort *port) const;
+    void addLink(PXLink *link);
+    void removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
     // The first entity whose name is the text, or null.
@@ -81,6 +88,9 @@ signals:
     void nodeAdded(PXNode *o);
     void nodeChanged(PXNode *o);
     void entityAdded(PXEntity *e);
+    void linkAdded(PXLink *o);
+    void linkRemoved(PXLink *o);
+    void linkChanged(PXLink *o);
     void entityChanged(PXEntity *e);
     void fileAdded(KDAbstractNode *n, QString f);
     void fileRemoved(KDAbstractNode *n, QString f);
@@ -100,9 +110,11 @@ signals:
 private slots:
     void nodeUpdate();
     void entityUpdate();
+    void linkUpdate();
 
 private:
     bool readNode(const QDomElement &element);
+    void readLink(const QDomElement &element);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
@@ -112,6 +124,7 @@ private:
     NodeReferenceProvider m_nodeReferenceProvider{this};
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
+    QList<PXLink *> m_links;
     int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;

@@ -1,6 +1,7 @@
 #include "PromptRecorder.h"
 #include "PXDevice.h"
 #include "PXEntity.h"
+#include "PXLink.h"
 #include "PXLinkPort.h"
 #include "PXNode.h"
 #include "PXProject.h"
@@ -73,7 +74,17 @@ const QByteArray twoNodes = R"(<?xml version="1.0"?>
                 <field name="channel" type="integer" value="3"/>
             </structure>
         </linkPort>
+        <deviceDriver type="TCP" name="net0">
+            <linkPort type="tcp" name="toGateway">
+                <structure type="L1_TcpLinkPort" label="link">
+                    <field name="portNumber" type="integer" value="5002"/>
+                </structure>
+            </linkPort>
+            <linkPort type="tcp" name="spareTcp"/>
+        </deviceDriver>
     </node>
+    <netLink source="Gateway" target="Monitor" sourcePort="toMonitor" targetPort="toGateway" kind="bidirectional"/>
+    <netLink source="Gateway" target="Nowhere" sourcePort="toBoard" targetPort="x" kind="bidirectional"/>
 </system>
 )";
 
@@ -99,6 +110,8 @@ private slots:
     void nodeFailures();
     void uniqueValuesArePerNode();
     void newNodeAndPortsGetDefaults();
+    void linksHoldTheirPorts();
+    void linkValidity();
 
 private:
     bool open(const QByteArray &system);
@@ -185,7 +198,7 @@ void TestPXNode::linkPortWithoutDeviceIsKept()
 {
     QVERIFY(open(twoNodes));
     PXNode *monitor = m_project->system()->node("Monitor");
-    QCOMPARE(monitor->linkPorts().size(), 1);
+    QCOMPARE(monitor->linkPorts().size(), 3);
     QDomDocument document;
     QDomElement element = document.createElement("node");
     document.appendChild(element);
@@ -269,6 +282,73 @@ void TestPXNode::newNodeAndPortsGetDefaults()
     QCOMPARE(changed.count(), 1);
     QVERIFY(port->property("deviceDriver")->isValid());
     QCOMPARE(port->structure().attribute("type"), QString("uart"));
+}
+
+void TestPXNode::linksHoldTheirPorts()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    QCOMPARE(system->links().size(), 1);
+    PXLink *link = system->links().first();
+    QCOMPARE(link->value("type"), QString("bidirectional"));
+    QCOMPARE(link->value("endPoint1"), QString("Gateway:toMonitor"));
+    PXLinkPort *toGateway = system->node("Monitor")->linkPort("toGateway");
+    QVERIFY(toGateway->isInUse());
+    QCOMPARE(system->linkAtPort(toGateway), link);
+    QVERIFY(!system->node("Gateway")->linkPort("toBoard")->isInUse());
+    QVERIFY(link->isValid());
+    QVERIFY(m_prompt->calls.isEmpty());
+
+    QVERIFY(system->save(m_dir->filePath("saved.system")));
+    QVERIFY(readAll(m_dir->filePath("saved.system")).contains(
+        "<netLink source=\"Gateway\" target=\"Monitor\" sourcePort=\"toMonitor\" targetPort=\"toGateway\" kind=\"bidirectional\"/>"));
+
+    link->releasePorts();
+    QVERIFY(!toGateway->isInUse());
+    link->markPortsUsed();
+    QVERIFY(toGateway->isInUse());
+}
+
+void TestPXNode::linkValidity()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    PXLink *existing = system->links().first();
+    auto *link = new PXLink(system);
+    link->init();
+    QVERIFY(!link->isValid());
+
+    link->setValue("endPoint1", "Gateway:toBoard");
+    link->setValue("endPoint2", "Gateway:toMonitor");
+    QTest::ignoreMessage(QtWarningMsg, "source and target nodes can't be the same");
+    QVERIFY(!link->isValid());
+    QVERIFY(m_prompt->calls.isEmpty());
+
+    link->setValue("endPoint2", "Monitor:toGateway");
+    const QString incompatible = "critical|Error|Link Port Gateway:toBoard and Monitor:toGateway cannot be connected "
+                                 "due to having incompatible Link Port types";
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls, QStringList{incompatible});
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.size(), 1);
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.size(), 2);
+
+    link->setValue("endPoint1", "Gateway:toMonitor");
+    QVERIFY(!link->isValid());
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.last(), QString("critical|Error|Link Port Gateway:toMonitor is already in use"));
+    system->removeLink(existing);
+    QVERIFY(!link->isValid());
+    QVERIFY(link->isValid());
+    PXLinkPort *spareTcp = system->node("Monitor")->linkPort("spareTcp");
+    PXLinkPort *toGateway = system->node("Monitor")->linkPort("toGateway");
+    QVERIFY(toGateway->isInUse());
+    link->setValue("endPoint2", "Monitor:spareTcp");
+    QVERIFY(link->isValid());
+    QVERIFY(spareTcp->isInUse());
+    QVERIFY(!toGateway->isInUse());
+    m_prompt->calls.clear();
 }
 
 QTEST_MAIN(TestPXNode)
