@@ -1,6 +1,8 @@
 #include "PXSystem.h"
 
+#include "PXBody.h"
 #include "PXDomFile.h"
+#include "PXGroup.h"
 #include "PXEntity.h"
 #include "PXLink.h"
 #include "PXLog.h"
@@ -58,6 +60,11 @@ PXSystem::PXSystem(QObject *parent)
 PXSystem::~PXSystem()
 {
     delete m_metamodel;
+    qDeleteAll(m_bodies);
+    // The entities go with the system; their properties need no clearing.
+    for (KDMemoryGroup *group : qAsConst(m_memoryGroups))
+        group->members().clear();
+    qDeleteAll(m_memoryGroups);
 }
 
 QSet<QString> *PXSystem::uniqueValues(const QString &attribute)
@@ -140,13 +147,12 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
                 return false;
         } else if (tag == QLatin1String("netLink")) {
             readLink(child);
-        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")
-                   || tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
-            // Bodies and memory groups are not modelled yet; refuse rather than drop them.
-            if (!child.firstChildElement().isNull()) {
-                PXLog::critical(QStringLiteral("The %1 of this system description cannot be read yet.").arg(tag));
+        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
+            if (!loadBodies(child))
                 return false;
-            }
+        } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
+            if (!loadMemoryGroups(child))
+                return false;
         } else {
             PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
             return false;
@@ -251,7 +257,138 @@ void PXSystem::nodeUpdate()
 
 void PXSystem::entityUpdate()
 {
-    emit entityChanged(static_cast<PXEntity *>(sender()));
+    auto *entity = static_cast<PXEntity *>(sender());
+    syncMembership(entity);
+    emit entityChanged(entity);
+}
+
+bool PXSystem::loadBodies(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("body") && child.tagName() != QLatin1String("entryPoint"))
+            return false;
+        auto *body = new PXBody(this);
+        if (!body->load(child)) {
+            delete body;
+            return false;
+        }
+        delete m_bodies.value(body->name());
+        m_bodies.insert(body->name(), body);
+        emit bodyAdded(body);
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveBodies(QDomDocument &document) const
+{
+    QDomElement bodies = document.createElement(QStringLiteral("bodies"));
+    QStringList names = m_bodies.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names))
+        bodies.appendChild(m_bodies.value(name)->save(document));
+    return bodies;
+}
+
+bool PXSystem::addBody(PXBody *body)
+{
+    if (!body || m_bodies.contains(body->name()))
+        return false;
+    m_bodies.insert(body->name(), body);
+    emit bodyAdded(body);
+    return true;
+}
+
+bool PXSystem::loadMemoryGroups(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("memoryGroup") && child.tagName() != QLatin1String("group"))
+            return false;
+        auto *group = new KDMemoryGroup(this);
+        if (!group->load(child)) {
+            delete group;
+            return false;
+        }
+        delete m_memoryGroups.value(group->name());
+        m_memoryGroups.insert(group->name(), group);
+        emit groupAdded(group->name());
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveMemoryGroups(QDomDocument &document) const
+{
+    QDomElement groups = document.createElement(QStringLiteral("memoryGroups"));
+    for (const KDMemoryGroup *group : m_memoryGroups)
+        groups.appendChild(group->save(document));
+    return groups;
+}
+
+bool PXSystem::addMemoryGroup(const QString &name)
+{
+    if (m_memoryGroups.contains(name))
+        return false;
+    m_memoryGroups.insert(name, new KDMemoryGroup(this, name));
+    emit groupAdded(name);
+    return true;
+}
+
+bool PXSystem::removeMemoryGroup(const QString &name)
+{
+    KDMemoryGroup *group = m_memoryGroups.take(name);
+    if (!group)
+        return false;
+    emit groupRemoved(name);
+    delete group;
+    return true;
+}
+
+bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member))
+        return true;
+    group->members().append(member);
+    member->setValue(QStringLiteral("memoryGroup"), groupName);
+    emit groupMemberAdded(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::removeGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member)) {
+        member->setValue(QStringLiteral("memoryGroup"), QLatin1String(""));
+        group->members().removeAll(member);
+    }
+    member->setValue(QStringLiteral("memoryGroup"),
+                     member->type() == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared"));
+    emit groupMemberRemoved(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::isNameUsed(const QString &name) const
+{
+    return entity(name) || m_memoryGroups.contains(name);
+}
+
+void PXSystem::syncMembership(PXEntity *entity)
+{
+    const QString wanted = entity->value(QStringLiteral("memoryGroup"));
+    const QString name = entity->value(QStringLiteral("name"));
+    const QMap<QString, KDMemoryGroup *> groups = m_memoryGroups;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it.key() != wanted && it.value()->members().contains(entity))
+            removeGroupMember(it.key(), name);
+    }
+    KDMemoryGroup *target = m_memoryGroups.value(wanted);
+    if (!wanted.isEmpty() && target && !target->members().contains(entity))
+        addGroupMember(wanted, name);
 }
 
 void PXSystem::openHelpCollection()
@@ -284,8 +421,8 @@ bool PXSystem::save(const QString &path)
         link->save(element);
         root.appendChild(element);
     }
-    root.appendChild(document.createElement(QStringLiteral("bodies")));
-    root.appendChild(document.createElement(QStringLiteral("memoryGroups")));
+    root.appendChild(saveBodies(document));
+    root.appendChild(saveMemoryGroups(document));
 
     QString error;
     if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {

@@ -5,9 +5,13 @@
 #include "PXProperty.h"
 
 #include <QDomElement>
+#include <QHash>
+#include <QMap>
 #include <QString>
 
 class KDAbstractNode;
+class KDMemoryGroup;
+class PXBody;
 class PXEntity;
 class PXLink;
 class PXLinkPort;
@@ -68,6 +72,15 @@ public:
     PXEntity *entity(const QString &name) const;
     void addNode(PXNode *node);
     void addEntity(PXEntity *entity);
+    bool hasBody(const QString &name) const { return m_bodies.contains(name); }
+    PXBody *body(const QString &name) const { return m_bodies.value(name); }
+    bool addBody(PXBody *body);
+    KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
+    bool addMemoryGroup(const QString &name);
+    bool removeMemoryGroup(const QString &name);
+    bool addGroupMember(const QString &groupName, const QString &entityName);
+    bool removeGroupMember(const QString &groupName, const QString &entityName);
+    bool isNameUsed(const QString &name) const;
     void incrementAdaNodes() { ++m_adaNodes; }
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
@@ -89,6 +102,12 @@ signals:
     void nodeChanged(PXNode *o);
     void entityAdded(PXEntity *e);
     void linkAdded(PXLink *o);
+    void bodyAdded(PXBody *body);
+    void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void groupAdded(QString name);
+    void groupRemoved(QString name);
+    void groupMemberAdded(QString groupName, QString entityName);
+    void groupMemberRemoved(QString groupName, QString entityName);
     void linkRemoved(PXLink *o);
     void linkChanged(PXLink *o);
     void entityChanged(PXEntity *e);
@@ -115,6 +134,12 @@ private slots:
 private:
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
+    bool loadBodies(const QDomElement &element);
+    bool loadMemoryGroups(const QDomElement &element);
+    QDomElement saveBodies(QDomDocument &document) const;
+    QDomElement saveMemoryGroups(QDomDocument &document) const;
+    // Brings the group member lists in line with the entity's memoryGroup value.
+    void syncMembership(PXEntity *entity);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
@@ -125,6 +150,8 @@ private:
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
+    QHash<QString, PXBody *> m_bodies;
+    QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;

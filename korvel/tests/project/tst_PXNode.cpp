@@ -1,5 +1,7 @@
 #include "PromptRecorder.h"
+#include "PXBody.h"
 #include "PXDevice.h"
+#include "PXGroup.h"
 #include "PXEntity.h"
 #include "PXLink.h"
 #include "PXLinkPort.h"
@@ -85,6 +87,22 @@ const QByteArray twoNodes = R"(<?xml version="1.0"?>
     </node>
     <netLink source="Gateway" target="Monitor" sourcePort="toMonitor" targetPort="toGateway" kind="bidirectional"/>
     <netLink source="Gateway" target="Nowhere" sourcePort="toBoard" targetPort="x" kind="bidirectional"/>
+    <entryPoints>
+        <entryPoint name="LoggerBody" functionName="Logger_main" type="entrypoint"/>
+        <entryPoint name="DispatcherBody" entryPoint="Dispatcher_main" type="entrypoint">
+            <sourceFiles>
+                <sourceFile value="Source/Gateway/dispatcher.c"/>
+            </sourceFiles>
+        </entryPoint>
+    </entryPoints>
+    <groups>
+        <group name="Telemetry">
+            <member name="Dispatcher"/>
+            <member name="Ghost"/>
+            <member name="Commands"/>
+        </group>
+        <group name="Archive"/>
+    </groups>
 </system>
 )";
 
@@ -112,6 +130,8 @@ private slots:
     void newNodeAndPortsGetDefaults();
     void linksHoldTheirPorts();
     void linkValidity();
+    void bodiesAndMemoryGroups();
+    void membershipFollowsTheProperty();
 
 private:
     bool open(const QByteArray &system);
@@ -349,6 +369,60 @@ void TestPXNode::linkValidity()
     QVERIFY(spareTcp->isInUse());
     QVERIFY(!toGateway->isInUse());
     m_prompt->calls.clear();
+}
+
+void TestPXNode::bodiesAndMemoryGroups()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    QVERIFY(system->hasBody("LoggerBody"));
+    QCOMPARE(system->body("LoggerBody")->entryPoint(), QString("Logger_main"));
+    QCOMPARE(system->body("DispatcherBody")->sourceFiles(), QStringList{"Source/Gateway/dispatcher.c"});
+    KDMemoryGroup *telemetry = system->memoryGroup("Telemetry");
+    QCOMPARE(telemetry->members().size(), 2);
+    QCOMPARE(system->entity("Commands")->value("memoryGroup"), QString("Telemetry"));
+    QCOMPARE(system->entity("Logger")->value("memoryGroup"), QString("Isolated"));
+    QVERIFY(system->isNameUsed("Archive"));
+    QVERIFY(system->isNameUsed("Logger"));
+    QVERIFY(!system->isNameUsed("Ghost"));
+
+    QVERIFY(system->save(m_dir->filePath("saved.system")));
+    const QByteArray saved = readAll(m_dir->filePath("saved.system"));
+    const int dispatcher = saved.indexOf("<body name=\"DispatcherBody\" entryPoint=\"Dispatcher_main\" type=\"entrypoint\">");
+    const int logger = saved.indexOf("<body name=\"LoggerBody\" entryPoint=\"Logger_main\" type=\"entrypoint\">");
+    QVERIFY(dispatcher > 0 && logger > dispatcher);
+    QVERIFY(saved.contains("<memoryGroups>\n        <memoryGroup name=\"Archive\"/>\n        <memoryGroup name=\"Telemetry\">\n"
+                           "            <member name=\"Dispatcher\"/>\n            <member name=\"Commands\"/>"));
+}
+
+void TestPXNode::membershipFollowsTheProperty()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    PXEntity *logger = system->entity("Logger");
+    logger->setValue("memoryGroup", "Archive");
+    QCOMPARE(system->memoryGroup("Archive")->members(), QList<PXEntity *>{logger});
+
+    logger->setValue("memoryGroup", "Telemetry");
+    QVERIFY(system->memoryGroup("Archive")->members().isEmpty());
+    QCOMPARE(system->memoryGroup("Telemetry")->members().size(), 3);
+    QCOMPARE(logger->value("memoryGroup"), QString("Telemetry"));
+
+    PXEntity *commands = system->entity("Commands");
+    commands->setValue("memoryGroup", "NoSuchGroup");
+    QCOMPARE(commands->value("memoryGroup"), QString("Shared"));
+    QVERIFY(!system->memoryGroup("Telemetry")->members().contains(commands));
+
+    QVERIFY(system->addGroupMember("Archive", "Dispatcher"));
+    QCOMPARE(system->entity("Dispatcher")->value("memoryGroup"), QString("Archive"));
+    QVERIFY(!system->memoryGroup("Telemetry")->members().contains(system->entity("Dispatcher")));
+
+    QVERIFY(system->removeMemoryGroup("Telemetry"));
+    QVERIFY(!system->memoryGroup("Telemetry"));
+    QVERIFY(logger->value("memoryGroup").isEmpty());
+    QVERIFY(!system->removeMemoryGroup("Telemetry"));
+    QVERIFY(system->addMemoryGroup("Fresh"));
+    QVERIFY(!system->addMemoryGroup("Fresh"));
 }
 
 QTEST_MAIN(TestPXNode)
