@@ -111,7 +111,7 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
     }
     if (!readRoot(document.documentElement(), rtosDirOverride))
         return false;
-    if (!isValid())
+    if (!isValid() || !namesAreSafeForPaths())
         return false;
     m_systemFilePath = path;
     if (!rtosDirOverride.isNull())
@@ -176,6 +176,25 @@ bool PXSystem::readNode(const QDomElement &element)
     }
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     emit nodeAdded(node);
+    return true;
+}
+
+bool PXSystem::namesAreSafeForPaths() const
+{
+    QStringList names;
+    for (const PXNode *node : m_nodes)
+        names << node->value(QStringLiteral("name"));
+    for (const KDNodeGroup *group : m_nodeGroups)
+        names << group->value(QStringLiteral("name"));
+    for (const PXEntity *entity : m_entities)
+        names << entity->value(QStringLiteral("name"));
+    for (const QString &name : qAsConst(names)) {
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
+            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
+                                           "become folder and file names of the project.").arg(name));
+            return false;
+        }
+    }
     return true;
 }
 

@@ -138,6 +138,8 @@ private:
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
     bool readNodeGroup(const QDomElement &element);
+    // Names of nodes, node groups and entities become folder and file names.
+    bool namesAreSafeForPaths() const;
     bool loadBodies(const QDomElement &element);
     bool loadMemoryGroups(const QDomElement &element);
     QDomElement saveBodies(QDomDocument &document) const;
