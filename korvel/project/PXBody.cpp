@@ -15,6 +15,14 @@ void PXBody::addSourceFile(const QString &file)
     emit m_system->bodyAddedSourceFile(this, file);
 }
 
+bool PXBody::removeSourceFile(const QString &file)
+{
+    if (!m_sourceFiles.removeAll(file))
+        return false;
+    emit m_system->bodyRemovedSourceFile(this, file);
+    return true;
+}
+
 QDomElement PXBody::save(QDomDocument &document) const
 {
     QDomElement element = document.createElement(QStringLiteral("body"));

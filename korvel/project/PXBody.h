@@ -23,6 +23,8 @@ public:
     void setType(const QString &type) { m_type = type; }
     QStringList sourceFiles() const { return m_sourceFiles; }
     void addSourceFile(const QString &file);
+    // False when the file is not listed; otherwise removes every occurrence.
+    bool removeSourceFile(const QString &file);
 
     QDomElement save(QDomDocument &document) const;
     bool load(const QDomElement &element);

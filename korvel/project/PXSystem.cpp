@@ -333,6 +333,12 @@ bool PXSystem::addBody(PXBody *body)
     return true;
 }
 
+void PXSystem::removeSourceFile(const QString &file)
+{
+    for (PXBody *body : qAsConst(m_bodies))
+        body->removeSourceFile(file);
+}
+
 bool PXSystem::loadMemoryGroups(const QDomElement &element)
 {
     for (const QDomElement &child : PXDomFile::childElements(element)) {

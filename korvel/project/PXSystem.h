@@ -77,6 +77,8 @@ public:
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
+    // Takes the file out of every body.
+    void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
     bool addMemoryGroup(const QString &name);
     bool removeMemoryGroup(const QString &name);
@@ -107,6 +109,7 @@ signals:
     void linkAdded(PXLink *o);
     void bodyAdded(PXBody *body);
     void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void bodyRemovedSourceFile(PXBody *body, QString fileName);
     void groupAdded(QString name);
     void groupRemoved(QString name);
     void groupMemberAdded(QString groupName, QString entityName);
