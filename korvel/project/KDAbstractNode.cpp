@@ -118,14 +118,3 @@ bool KDAbstractNode::loadProperties(const QDomElement &element, QStringList &pen
     }
     return true;
 }
-
-void KDAbstractNode::copyBuildSettings(const KDAbstractNode &other)
-{
-    m_files = other.m_files;
-    m_libs = other.m_libs;
-    m_qelLibs = other.m_qelLibs;
-    m_libraryPaths = other.m_libraryPaths;
-    m_includePaths = other.m_includePaths;
-    m_cFlags = other.m_cFlags;
-    m_ldFlags = other.m_ldFlags;
-}

@@ -47,10 +47,6 @@ public:
     void saveProperties(QDomElement &element, const QStringList &names) const;
     bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
-protected:
-    // Takes over the seven lists of another element.
-    void copyBuildSettings(const KDAbstractNode &other);
-
 private:
     // Appends to or removes from a list and lets the system announce it.
     void add(QStringList &list, const QString &value, void (PXSystem::*announce)(KDAbstractNode *, QString));

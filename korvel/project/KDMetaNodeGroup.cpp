@@ -2,7 +2,6 @@
 
 #include "KDNodeGroup.h"
 #include "PXDomFile.h"
-#include "PXLink.h"
 #include "PXLog.h"
 #include "PXMetaAttribute.h"
 #include "PXNode.h"
@@ -199,25 +198,4 @@ void KDMetaNodeGroup::saveSystemXml(KDNodeGroup *group, QDomElement &element) co
         append(QStringLiteral("libraryPath"), "path", path);
     group->saveNodes(element);
     group->saveNetLinks(element);
-}
-
-void KDMetaNodeGroup::instantiate(KDNodeGroup *group) const
-{
-    for (const QString &attributeName : metaAttributes.order())
-        group->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(group, QString()));
-    group->setPropertyOrder(metaAttributes.order());
-    QStringList names = templateNodes.keys();
-    names.sort();
-    for (const QString &nodeName : qAsConst(names)) {
-        PXNode *copy = PXNode::clone(*templateNodes.value(nodeName));
-        copy->setNodeGroup(group);
-        group->addNode(copy);
-    }
-    for (const KDMetaNetLink *record : metaNetLinks) {
-        auto *link = new PXLink(group->system(), group, *record);
-        if (link->isValid())
-            group->addLink(link);
-        else
-            delete link;
-    }
 }

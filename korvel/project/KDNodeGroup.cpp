@@ -25,13 +25,6 @@ QSet<QString> *KDNodeGroup::uniqueValues(const QString &attribute)
     return system() ? system()->uniqueValues(attribute) : nullptr;
 }
 
-void KDNodeGroup::setMetaModelId(const QString &metaModelId)
-{
-    m_metaModelId = metaModelId;
-    if (KDMetaNodeGroup *meta = system()->metamodel()->metaNodeGroups.value(metaModelId))
-        meta->instantiate(this);
-}
-
 bool KDNodeGroup::load(const QDomElement &element)
 {
     m_type = element.attribute(QStringLiteral("type"));

@@ -20,8 +20,6 @@ public:
     QString toolTip() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;
 
-    // Makes the group a new one of the node-group type filed under the id.
-    void setMetaModelId(const QString &metaModelId);
     bool load(const QDomElement &element);
     void save(QDomElement &element);
     void addNode(PXNode *node);

@@ -68,10 +68,3 @@ QDomElement PXDevice::copyStructure(QDomDocument &document) const
         definition->saveSystemXml(this, copy);
     return copy;
 }
-
-void PXDevice::copyTypeAndStructure(const PXDevice &other)
-{
-    m_type = other.m_type;
-    m_structure = other.m_structure;
-    m_document = other.m_document;
-}

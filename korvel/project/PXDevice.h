@@ -26,8 +26,6 @@ public:
     QString type() const { return m_type; }
     QDomElement structure() const { return m_structure; }
     void setStructure(const QDomElement &structure, const QDomDocument &document);
-    // For a copy of a node: the same type and the same structure element.
-    void copyTypeAndStructure(const PXDevice &other);
 
 private:
     PXMetaDevice *meta() const;

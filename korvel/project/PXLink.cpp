@@ -14,16 +14,6 @@ PXLink::PXLink(PXSystem *system, KDNodeGroup *nodeGroup)
 {
 }
 
-PXLink::PXLink(PXSystem *system, KDNodeGroup *nodeGroup, const KDMetaNetLink &record)
-    : PXLink(system, nodeGroup)
-{
-    const QString prefix = groupPrefix();
-    if (makeEnds(prefix + record.source, record.sourcePort, prefix + record.target, record.targetPort)) {
-        addProperties(record.kind);
-        markPortsUsed();
-    }
-}
-
 QString PXLink::groupPrefix() const
 {
     return m_nodeGroup ? m_nodeGroup->value(QStringLiteral("name")) + QLatin1Char(':') : QString();

@@ -5,7 +5,6 @@
 #include <QDomElement>
 
 class KDNodeGroup;
-struct KDMetaNetLink;
 class PXLinkPort;
 class PXLinkPortProperty;
 class PXNode;
@@ -17,8 +16,6 @@ class PXLink : public PXObject
 {
 public:
     explicit PXLink(PXSystem *system, KDNodeGroup *nodeGroup = nullptr);
-    // An internal link of a new node group, built from its type's record.
-    PXLink(PXSystem *system, KDNodeGroup *nodeGroup, const KDMetaNetLink &record);
 
     bool isValid() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;

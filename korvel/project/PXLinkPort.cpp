@@ -69,11 +69,3 @@ QDomElement PXLinkPort::copyStructure(QDomDocument &document) const
         definition->saveSystemXml(this, copy);
     return copy;
 }
-
-void PXLinkPort::copyTypeAndStructure(const PXLinkPort &other)
-{
-    m_type = other.m_type;
-    m_structure = other.m_structure;
-    m_document = other.m_document;
-    m_inUse = other.m_inUse;
-}

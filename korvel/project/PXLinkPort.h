@@ -28,8 +28,6 @@ public:
     void setInUse(bool inUse) { m_inUse = inUse; }
     QDomElement structure() const { return m_structure; }
     void setStructure(const QDomElement &structure, const QDomDocument &document);
-    // For a copy of a node: the same type and the same structure element.
-    void copyTypeAndStructure(const PXLinkPort &other);
 
 private:
     PXMetaLinkPort *meta() const;

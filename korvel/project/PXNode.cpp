@@ -2,7 +2,6 @@
 
 #include "KDNodeGroup.h"
 #include "PXDevice.h"
-#include "PXMetaLinkPort.h"
 #include "PXDomFile.h"
 #include "PXLinkPort.h"
 #include "PXLog.h"
@@ -92,40 +91,6 @@ PXAbstractReferenceProvider *PXNode::deviceReferenceProvider(const QString &devi
     if (!provider)
         provider = new DeviceReferenceProvider(this, deviceType);
     return provider;
-}
-
-PXNode *PXNode::clone(const PXNode &source)
-{
-    auto *copy = new PXNode(source.parent());
-    source.copyProperties(copy);
-    copy->m_name = source.m_name;
-    copy->m_type = source.m_type;
-    copy->m_nodeGroup = source.m_nodeGroup;
-    copy->m_index = source.m_index;
-    copy->copyBuildSettings(source);
-    copy->m_adaSupport = source.m_adaSupport;
-    for (const PXDevice *device : source.m_devices) {
-        auto *twin = new PXDevice(copy);
-        device->copyProperties(twin);
-        twin->setParent(copy);
-        twin->copyTypeAndStructure(*device);
-        copy->m_devices.append(twin);
-    }
-    const PXPlatform *definition = source.platform();
-    for (const PXLinkPort *port : source.m_linkPorts) {
-        auto *twin = new PXLinkPort(copy);
-        port->copyProperties(twin);
-        twin->setParent(copy);
-        twin->copyTypeAndStructure(*port);
-        // The device reference names devices of the copy, not of the source.
-        const PXMetaLinkPort *meta = definition ? definition->metaLinkPorts.value(port->type()) : nullptr;
-        if (meta && twin->property(QStringLiteral("deviceDriver")))
-            twin->addProperty(QStringLiteral("deviceDriver"),
-                              new PXReferenceProperty(twin, copy->deviceReferenceProvider(meta->deviceType()),
-                                                      port->value(QStringLiteral("deviceDriver"))));
-        copy->m_linkPorts.append(twin);
-    }
-    return copy;
 }
 
 bool PXNode::load(const QDomElement &element)

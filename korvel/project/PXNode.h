@@ -41,9 +41,6 @@ public:
     QString toolTip() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;
 
-    // A copy of the source with its own properties, link ports and devices.
-    static PXNode *clone(const PXNode &source);
-
     bool load(const QDomElement &element);
     void save(QDomElement &element);
     void setType(const QString &type);

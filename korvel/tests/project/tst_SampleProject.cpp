@@ -6,9 +6,7 @@
 #include "PXGroup.h"
 #include "PXLink.h"
 #include "PXLinkPort.h"
-#include "PXDevice.h"
 #include "PXNode.h"
-#include "PXProperty.h"
 #include "PXProject.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
@@ -26,7 +24,6 @@ private slots:
     void init();
     void opensWithTheExpectedObjects();
     void saveLoadSaveGivesIdenticalFiles();
-    void newGroupsAreIndependentCopiesOfTheirType();
 
 private:
     QString copySample(const QByteArray &system);
@@ -108,39 +105,6 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
     QCOMPARE(again.system()->links().size(), 4);
     QCOMPARE(again.system()->entities().size(), 7);
     QVERIFY(m_prompt->calls.isEmpty());
-}
-
-void TestSampleProject::newGroupsAreIndependentCopiesOfTheirType()
-{
-    PXProject project;
-    QVERIFY(project.load(copySample(readAll(QFINDTESTDATA("data/sample.system")))));
-    PXSystem *system = project.system();
-    auto *first = new KDNodeGroup(system);
-    first->setMetaModelId("dualboard");
-    first->setValue("name", "Spare");
-    auto *second = new KDNodeGroup(system);
-    second->setMetaModelId("dualboard");
-    second->setValue("name", "Other");
-
-    QCOMPARE(first->value("boardRevision"), QString("B"));
-    QCOMPARE(first->nodes().size(), 2);
-    QCOMPARE(first->links().size(), 1);
-    PXNode *cpu0 = system->node("Spare:cpu0");
-    QVERIFY(cpu0);
-    QVERIFY(cpu0 != system->node("Other:cpu0"));
-    QCOMPARE(cpu0->linkPorts().size(), 2);
-    QCOMPARE(cpu0->linkPort("toPeer")->value("deviceDriver"), QString("uart0"));
-    QVERIFY(cpu0->linkPort("toPeer")->isInUse());
-    QVERIFY(!cpu0->linkPort("toGateway")->isInUse());
-    QCOMPARE(static_cast<PXReferenceProperty *>(cpu0->linkPort("toPeer")->property("deviceDriver"))->referencedObject(),
-             cpu0->devices().first());
-
-    cpu0->setValue("clockFrequency", "36000000");
-    QCOMPARE(system->node("Other:cpu0")->value("clockFrequency"), QString("72000000"));
-    const auto *meta = system->metamodel()->metaNodeGroups.value("dualboard");
-    QCOMPARE(meta->templateNodes.value("cpu0")->value("clockFrequency"), QString("72000000"));
-    QCOMPARE(system->nodes().size(), 8);
-    QCOMPARE(system->links().size(), 6);
 }
 
 QTEST_MAIN(TestSampleProject)
