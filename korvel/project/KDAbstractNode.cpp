@@ -1,0 +1,120 @@
+#include "KDAbstractNode.h"
+
+#include "PXDomFile.h"
+#include "PXMetaAttribute.h"
+#include "PXMetaAttributeTable.h"
+#include "PXSystem.h"
+
+KDAbstractNode::KDAbstractNode(QObject *parent)
+    : PXObject(parent)
+{
+}
+
+PXSystem *KDAbstractNode::system() const
+{
+    return qobject_cast<PXSystem *>(parent());
+}
+
+void KDAbstractNode::add(QStringList &list, const QString &value,
+                         void (PXSystem::*announce)(KDAbstractNode *, QString))
+{
+    list.append(value);
+    if (PXSystem *owner = system())
+        emit (owner->*announce)(this, value);
+}
+
+void KDAbstractNode::remove(QStringList &list, const QString &value,
+                            void (PXSystem::*announce)(KDAbstractNode *, QString))
+{
+    list.removeOne(value);
+    if (PXSystem *owner = system())
+        emit (owner->*announce)(this, value);
+}
+
+void KDAbstractNode::addFile(const QString &file) { add(m_files, file, &PXSystem::fileAdded); }
+void KDAbstractNode::removeFile(const QString &file) { remove(m_files, file, &PXSystem::fileRemoved); }
+void KDAbstractNode::addLib(const QString &lib) { add(m_libs, lib, &PXSystem::libAdded); }
+void KDAbstractNode::removeLib(const QString &lib) { remove(m_libs, lib, &PXSystem::libRemoved); }
+void KDAbstractNode::addQelLib(const QString &lib) { add(m_qelLibs, lib, &PXSystem::qelLibAdded); }
+void KDAbstractNode::removeQelLib(const QString &lib) { remove(m_qelLibs, lib, &PXSystem::qelLibRemoved); }
+void KDAbstractNode::addLibraryPath(const QString &path) { add(m_libraryPaths, path, &PXSystem::libraryPathAdded); }
+void KDAbstractNode::removeLibraryPath(const QString &path) { remove(m_libraryPaths, path, &PXSystem::libraryPathRemoved); }
+void KDAbstractNode::addIncludePath(const QString &path) { add(m_includePaths, path, &PXSystem::includePathAdded); }
+void KDAbstractNode::removeIncludePath(const QString &path) { remove(m_includePaths, path, &PXSystem::includePathRemoved); }
+void KDAbstractNode::addCFlag(const QString &flag) { add(m_cFlags, flag, &PXSystem::cFlagAdded); }
+void KDAbstractNode::removeCFlag(const QString &flag) { remove(m_cFlags, flag, &PXSystem::cFlagRemoved); }
+void KDAbstractNode::addLdFlag(const QString &flag) { add(m_ldFlags, flag, &PXSystem::ldFlagAdded); }
+void KDAbstractNode::removeLdFlag(const QString &flag) { remove(m_ldFlags, flag, &PXSystem::ldFlagRemoved); }
+
+
+namespace {
+
+void saveFlags(QDomElement &element, const char *listTag, const char *itemTag, const QStringList &flags)
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement list = document.createElement(QString::fromLatin1(listTag));
+    element.appendChild(list);
+    for (const QString &flag : flags) {
+        QDomElement item = document.createElement(QString::fromLatin1(itemTag));
+        item.appendChild(document.createTextNode(flag));
+        list.appendChild(item);
+    }
+}
+
+} // namespace
+
+void KDAbstractNode::saveCFlags(QDomElement &element) const
+{
+    saveFlags(element, "CFLAGS", "CFLAG", cFlags());
+}
+
+void KDAbstractNode::saveLdFlags(QDomElement &element) const
+{
+    saveFlags(element, "LDFLAGS", "LDFLAG", ldFlags());
+}
+
+void KDAbstractNode::loadCFlags(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (!child.text().isEmpty())
+            addCFlag(child.text());
+    }
+}
+
+void KDAbstractNode::loadLdFlags(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (!child.text().isEmpty())
+            addLdFlag(child.text());
+    }
+}
+
+void KDAbstractNode::saveProperties(QDomElement &element, const QStringList &names) const
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement properties = document.createElement(QStringLiteral("properties"));
+    element.appendChild(properties);
+    for (const QString &name : names) {
+        const QString text = value(name);
+        if (text.isEmpty() || name == QLatin1String("name"))
+            continue;
+        QDomElement property = document.createElement(QStringLiteral("property"));
+        property.setAttribute(QStringLiteral("name"), name);
+        property.setAttribute(QStringLiteral("value"), text);
+        properties.appendChild(property);
+    }
+}
+
+bool KDAbstractNode::loadProperties(const QDomElement &element, QStringList &pendingNames,
+                            const PXMetaAttributeTable &metaAttributes)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        const QString name = child.attribute(QStringLiteral("name"));
+        if (name.isEmpty())
+            return false;
+        if (!pendingNames.removeOne(name))
+            continue;
+        addProperty(name, metaAttributes.value(name)->createPropertyFromElement(this, child));
+    }
+    return true;
+}

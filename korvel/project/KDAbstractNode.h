@@ -1,0 +1,62 @@
+#pragma once
+
+#include "PXObject.h"
+
+#include <QDomElement>
+#include <QStringList>
+
+class PXMetaAttributeTable;
+class PXSystem;
+
+// What nodes and node groups share: their build settings, seven ordered lists
+// whose every addition and removal the owning system announces.
+class KDAbstractNode : public PXObject
+{
+public:
+    explicit KDAbstractNode(QObject *parent);
+
+    void addFile(const QString &file);
+    void removeFile(const QString &file);
+    QStringList files() const { return m_files; }
+    void addLib(const QString &lib);
+    void removeLib(const QString &lib);
+    QStringList libs() const { return m_libs; }
+    void addQelLib(const QString &lib);
+    void removeQelLib(const QString &lib);
+    QStringList qelLibs() const { return m_qelLibs; }
+    void addLibraryPath(const QString &path);
+    void removeLibraryPath(const QString &path);
+    QStringList libraryPaths() const { return m_libraryPaths; }
+    void addIncludePath(const QString &path);
+    void removeIncludePath(const QString &path);
+    QStringList includePaths() const { return m_includePaths; }
+    void addCFlag(const QString &flag);
+    void removeCFlag(const QString &flag);
+    QStringList cFlags() const { return m_cFlags; }
+    void addLdFlag(const QString &flag);
+    void removeLdFlag(const QString &flag);
+    QStringList ldFlags() const { return m_ldFlags; }
+
+    PXSystem *system() const;
+
+    // Sub-elements of the node and node-group elements.
+    void saveCFlags(QDomElement &element) const;
+    void saveLdFlags(QDomElement &element) const;
+    void loadCFlags(const QDomElement &element);
+    void loadLdFlags(const QDomElement &element);
+    void saveProperties(QDomElement &element, const QStringList &names) const;
+    bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
+
+private:
+    // Appends to or removes from a list and lets the system announce it.
+    void add(QStringList &list, const QString &value, void (PXSystem::*announce)(KDAbstractNode *, QString));
+    void remove(QStringList &list, const QString &value, void (PXSystem::*announce)(KDAbstractNode *, QString));
+
+    QStringList m_files;
+    QStringList m_libs;
+    QStringList m_qelLibs;
+    QStringList m_libraryPaths;
+    QStringList m_includePaths;
+    QStringList m_cFlags;
+    QStringList m_ldFlags;
+};

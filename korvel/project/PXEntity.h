@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PXObject.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+class PXBody;
+class PXMetaEntity;
+
+// An object of the application that runs on a node (a task, an interrupt service
+// routine or another type of the meta-model). Its meta entity gives it its
+// properties and reads and writes its element of the system description.
+class PXEntity : public PXObject
+{
+public:
+    explicit PXEntity(QObject *parent);
+
+    QString toolTip() override;
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    void setType(const QString &type);
+    virtual bool load(const QDomElement &element);
+    virtual void save(QDomElement &element);
+    void addSourceFile(const QString &file);
+    bool createFiles(const QString &language);
+    bool createEntryPointFile(const QString &language, PXBody *body);
+
+    QString type() const { return m_type; }
+    const QStringList &sourceFiles() const { return m_sourceFiles; }
+
+protected:
+    // The meta entity filed under the name, or null when the meta-model has none.
+    PXMetaEntity *metaEntity(const QString &name) const;
+    void setTypeName(const QString &type) { m_type = type; }
+
+private:
+    // Hands the source files of an older task or routine to the body of its
+    // entry point.
+    void loadEntryPoints();
+
+    QString m_type;
+    QStringList m_sourceFiles;
+};
+
+// An entity of a component type; its element names the type in componentType.
+class PXComponent : public PXEntity
+{
+public:
+    using PXEntity::PXEntity;
+
+    bool load(const QDomElement &element) override;
+    void save(QDomElement &element) override;
+};

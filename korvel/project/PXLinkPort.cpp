@@ -1,0 +1,71 @@
+#include "PXLinkPort.h"
+
+#include "PXDomFile.h"
+#include "PXLog.h"
+#include "PXMetaLinkPort.h"
+#include "PXNode.h"
+#include "PXPlatform.h"
+
+PXLinkPort::PXLinkPort(PXNode *node)
+    : PXObject(node)
+{
+}
+
+PXNode *PXLinkPort::node() const
+{
+    return qobject_cast<PXNode *>(parent());
+}
+
+QSet<QString> *PXLinkPort::uniqueValues(const QString &attribute)
+{
+    return node()->registry(attribute);
+}
+
+PXMetaLinkPort *PXLinkPort::meta() const
+{
+    const PXPlatform *platform = node()->platform();
+    return platform ? platform->metaLinkPorts.value(m_type) : nullptr;
+}
+
+void PXLinkPort::setStructure(const QDomElement &structure, const QDomDocument &document)
+{
+    m_structure = structure;
+    m_document = document;
+}
+
+void PXLinkPort::setType(const QString &type)
+{
+    m_type = type;
+    m_inUse = false;
+    if (PXMetaLinkPort *definition = meta()) {
+        definition->createProperties(this);
+        m_structure.setAttribute(QStringLiteral("type"), type);
+    }
+}
+
+bool PXLinkPort::load(const QDomElement &element)
+{
+    m_type = element.attribute(QStringLiteral("type"));
+    if (m_type.isEmpty()) {
+        PXLog::critical(QStringLiteral("linkPort has no type attribute"));
+        return false;
+    }
+    PXMetaLinkPort *definition = meta();
+    if (!definition) {
+        PXLog::critical(QStringLiteral("unknown linkPort type %1").arg(m_type));
+        return false;
+    }
+    QDomElement consumed = element;
+    definition->loadSystemXml(this, consumed);
+    m_structure = PXDomFile::deepCopy(consumed, m_document);
+    m_inUse = false;
+    return true;
+}
+
+QDomElement PXLinkPort::copyStructure(QDomDocument &document) const
+{
+    QDomElement copy = document.importNode(m_structure, true).toElement();
+    if (PXMetaLinkPort *definition = meta())
+        definition->saveSystemXml(this, copy);
+    return copy;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+#include <QTextCursor>
+
+class PXMetaInteractions;
+class PXSystemMetamodel;
+
+// One kind of interaction between two entity types, filed by name in the meta-model.
+// Those declared by a language's interaction templates point back to them through
+// owner and are written in that language's form; the others have no owner.
+struct PXMetaInteraction
+{
+    QString name;
+    QString object;
+    QString subject;
+    bool serviceNotGet = true;
+    QString prefix;
+    QString arguments;
+    const PXMetaInteractions *owner = nullptr;
+
+    // A record with name, subject and object read from the element; the service
+    // flag is false only for the service "get".
+    static PXMetaInteraction *fromElement(const QDomElement &element);
+    // Reads an interaction of an entity type's designer section and files it in
+    // the meta-model; false when the record was not filed.
+    static bool load(PXSystemMetamodel *metamodel, const QDomElement &element);
+
+    bool hasMandatoryFields() const;
+    // Whether a task or an interrupt service routine is on one side.
+    bool involvesTaskOrRoutine() const;
+
+    // Writes the call of this interaction on the entity into a source text, at the
+    // cursor or where the language's insertion rule finds the entry point; false
+    // (with the text unchanged) when no place is found.
+    bool insertCall(QTextCursor cursor, const QString &entityName, const QString &entryPointName) const;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "KDAbstractNode.h"
+#include "PXProperty.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+class PXDevice;
+class PXLinkPort;
+class PXPlatform;
+class KDNodeGroup;
+
+// One processing node, typed by a platform of the meta-model, with its build
+// settings, link ports and devices and the registries that keep the unique values
+// of its link ports and devices unique within the node.
+class PXNode : public KDAbstractNode
+{
+    Q_OBJECT
+public:
+    // The devices of a node offered to the device-driver reference of a link port.
+    class DeviceReferenceProvider : public PXAbstractReferenceProvider
+    {
+    public:
+        DeviceReferenceProvider(PXNode *node, const QString &deviceType);
+        QStringList names() override;
+        QObject *lookup(const QString &name) override;
+        QString displayName(QObject *candidate) override;
+
+    private:
+        PXNode *m_node;
+        QString m_deviceType;
+    };
+
+    explicit PXNode(QObject *parent);
+    ~PXNode() override;
+
+    void syncFromProperties() override;
+    QString toolTip() override;
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    bool load(const QDomElement &element);
+    void save(QDomElement &element);
+    void setType(const QString &type);
+
+    QString type() const { return m_type; }
+    QString name() const { return m_name; }
+    QString fullName() const;
+    QString index() const { return m_index; }
+    void setIndex(const QString &index) { m_index = index; }
+    PXPlatform *platform() const;
+    KDNodeGroup *nodeGroup() const { return m_nodeGroup; }
+    void setNodeGroup(KDNodeGroup *nodeGroup) { m_nodeGroup = nodeGroup; }
+
+    const QList<PXLinkPort *> &linkPorts() const { return m_linkPorts; }
+    const QList<PXDevice *> &devices() const { return m_devices; }
+    void addLinkPort(PXLinkPort *linkPort);
+    void addDevice(PXDevice *device);
+    void removeLinkPort(PXLinkPort *linkPort);
+    void removeDevice(PXDevice *device);
+    PXLinkPort *linkPort(const QString &name) const;
+    // The node's registry of a registry name, created on first use.
+    QSet<QString> *registry(const QString &name);
+    // Provider objects live as long as the node.
+    PXAbstractReferenceProvider *deviceReferenceProvider(const QString &deviceType);
+
+
+signals:
+    void linkPortAdded(PXLinkPort *s);
+    void linkPortRemoved(PXLinkPort *s);
+    void linkPortChanged(PXLinkPort *s);
+    void deviceAdded(PXDevice *d);
+    void deviceRemoved(PXDevice *d);
+    void deviceChanged(PXDevice *d);
+
+private slots:
+    void linkPortUpdate();
+    void deviceUpdate();
+
+private:
+    void releaseUniqueValues(PXObject *object, const QList<QPair<QString, QString>> &uniqueAttributes);
+    void followAdaSupport();
+
+    QString m_type;
+    QList<PXDevice *> m_devices;
+    QList<PXLinkPort *> m_linkPorts;
+    QHash<QString, QSet<QString>> m_registries;
+    QHash<QString, DeviceReferenceProvider *> m_deviceProviders;
+    QString m_name;
+    bool m_adaSupport = false;
+    KDNodeGroup *m_nodeGroup = nullptr;
+    QString m_index;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class PXAbstractProperty;
+
+// Base of every model object: a QObject with a table of named, typed properties
+// and the ordered list of those the property editor shows.
+class PXObject : public QObject
+{
+    Q_OBJECT
+public:
+    using PropertyHash = QHash<QString, PXAbstractProperty *>;
+    using PropertyList = QList<QPair<QString, PXAbstractProperty *>>;
+
+    explicit PXObject(QObject *parent = nullptr);
+    ~PXObject() override;
+
+    virtual bool isValid();
+    virtual void syncFromProperties();
+    virtual QString toolTip();
+    // The registry of values in use for an attribute whose values must be unique.
+    virtual QSet<QString> *uniqueValues(const QString &attribute) = 0;
+
+    PXAbstractProperty *property(const QString &name) const;
+    QString value(const QString &name) const;
+    void setValue(const QString &name, const QString &value);
+    bool isValidValue(const QString &name, const QString &value) const;
+
+    void addProperty(const QString &name, PXAbstractProperty *property);
+    void setPropertyOrder(const QStringList &names);
+    PropertyHash propertyHash() const;
+    PropertyList propertyList() const;
+    void copyProperties(PXObject *target) const;
+
+signals:
+    void updated();
+
+public slots:
+    void update();
+
+private:
+    PropertyHash m_properties;
+    PropertyList m_displayed;
+};

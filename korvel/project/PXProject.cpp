@@ -1,0 +1,182 @@
+#include "PXProject.h"
+
+#include "PXDomFile.h"
+#include "PXLog.h"
+#include "PXMakefileText.h"
+#include "PXPrompt.h"
+#include "PXSystem.h"
+#include "PXXmlFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char makefileText[] =
+    "include environment.mk\n"
+    "all:\n"
+    "\t$(PROJECT_GEN) $(PROJECT_NAME) \n"
+    "\t$(MAKE) -C Output all\n"
+    "\n"
+    "build:\n"
+    "\t$(MAKE) -C Output build\n"
+    "\n"
+    "clean:\n"
+    "\t$(MAKE) -C Output clean\n";
+
+bool isInsideFolder(const QString &folder, const QString &relativePath)
+{
+    if (relativePath.isEmpty() || QDir::isAbsolutePath(relativePath))
+        return false;
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    return QDir::cleanPath(folder + QLatin1Char('/') + relativePath).startsWith(root);
+}
+
+} // namespace
+
+PXProject::PXProject(QObject *parent)
+    : PXObject(parent)
+{
+}
+
+QSet<QString> *PXProject::uniqueValues(const QString &attribute)
+{
+    return &m_registries[attribute];
+}
+
+void PXProject::setProjectFile(const QString &path)
+{
+    const QFileInfo info(path);
+    m_directory = info.absolutePath();
+    m_fileName = info.fileName();
+}
+
+bool PXProject::load(const QString &path)
+{
+    setProjectFile(path);
+    if (!readProjectFile(path) || !loadSystem())
+        return false;
+    if (!QFile::exists(m_directory + QStringLiteral("/Makefile")))
+        writeMakefile();
+    return true;
+}
+
+bool PXProject::readProjectFile(const QString &path)
+{
+    if (!QFile::exists(path)) {
+        PXLog::critical(QStringLiteral("File %1 does not exist").arg(path));
+        return false;
+    }
+    QDomDocument document;
+    const PXDomFile::ParseResult parsed = PXDomFile::parse(path, document);
+    if (!parsed.ok) {
+        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
+                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+        return false;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("project")) {
+        PXLog::critical(QStringLiteral("The file is not an project file."));
+        return false;
+    }
+    m_systemRelativePath = root.attribute(QStringLiteral("systemRelativePath"));
+    if (!PXMakefileText::isSafe(m_fileName)) {
+        PXLog::critical(QStringLiteral("The project name %1 cannot be used: it holds one of $ # ; ' \" "
+                                       "or a line break, which would change the build's commands.").arg(m_fileName));
+        return false;
+    }
+    if (!isInsideFolder(m_directory, m_systemRelativePath)) {
+        PXLog::critical(QStringLiteral("The system description %1 does not lie inside the project folder.")
+                            .arg(m_systemRelativePath));
+        return false;
+    }
+    return true;
+}
+
+bool PXProject::loadSystem()
+{
+    QString rtosDirOverride;
+    for (;;) {
+        m_system = new PXSystem(this);
+        if (m_system->load(m_directory + QLatin1Char('/') + m_systemRelativePath, rtosDirOverride))
+            return true;
+        if (!PXPrompt::instance()->editProjectSettings(m_system))
+            return false;
+        rtosDirOverride = m_system->rtosDirValue();
+        delete m_system;
+        m_system = nullptr;
+    }
+}
+
+bool PXProject::save(const QString &path)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("project"));
+    root.setAttribute(QStringLiteral("systemRelativePath"), m_systemRelativePath);
+    document.appendChild(root);
+    QString error;
+    if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
+        return false;
+    }
+    return writeMakefile();
+}
+
+bool PXProject::writeMakefile()
+{
+    const QString path = m_directory + QStringLiteral("/Makefile");
+    if (QFile::exists(path))
+        return true;
+    QString error;
+    if (!PXXmlFile::replace(path, QByteArray(makefileText), &error)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool PXProject::maybeSave()
+{
+    if (!m_system || !m_system->isModified())
+        return true;
+    switch (PXPrompt::instance()->question(QStringLiteral("Korvel"),
+                                           QStringLiteral("The system has been modified.\nDo you want to save your changes?"))) {
+    case PXPrompt::Yes:
+        return m_system->saveSystem(false);
+    case PXPrompt::No:
+        restoreTrash();
+        return true;
+    case PXPrompt::Cancel:
+        break;
+    }
+    return false;
+}
+
+void PXProject::restoreTrash()
+{
+    const QString source = m_directory + QStringLiteral("/Source");
+    QDir trash(source + QStringLiteral("/.trash"));
+    for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden)) {
+        const QString base = file.section(QLatin1Char('.'), 0, 0);
+        if (base.isEmpty() || !QDir(source).mkdir(base))
+            continue;
+        trash.rename(file, QStringLiteral("%1/%2/%2.c").arg(source, base));
+    }
+}
+
+void PXProject::setSystemPath(const QString &projectFilePath)
+{
+    const QString oldDirectory = m_directory;
+    setProjectFile(projectFilePath);
+    m_systemRelativePath = QStringLiteral("Configuration/%1.system").arg(m_fileName.section(QLatin1Char('.'), 0, 0));
+    if (!m_system)
+        return;
+    const QString rtosDir = m_system->rtosDirValue();
+    if (QDir::isAbsolutePath(rtosDir))
+        return;
+    const QString absolute = QDir(oldDirectory).absoluteFilePath(rtosDir);
+    m_system->setValue(QStringLiteral("rtosDir"), QDir::cleanPath(QDir(m_directory).relativeFilePath(absolute)));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PXObject.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class PXSystem;
+
+// The open project: its project file and folder, the system description it
+// names, the project-wide registries of unique values, and the top Makefile.
+class PXProject : public PXObject
+{
+public:
+    explicit PXProject(QObject *parent = nullptr);
+
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    bool load(const QString &path);
+    bool save(const QString &path);
+    bool writeMakefile();
+    // True when the caller may close the project; asks before unsaved changes go.
+    bool maybeSave();
+    void setSystemPath(const QString &projectFilePath);
+    void restoreTrash();
+
+    PXSystem *system() const { return m_system; }
+    QString projectDirectory() const { return m_directory; }
+    QString fileName() const { return m_fileName; }
+    QString systemRelativePath() const { return m_systemRelativePath; }
+
+private:
+    bool readProjectFile(const QString &path);
+    bool loadSystem();
+    void setProjectFile(const QString &path);
+
+    PXSystem *m_system = nullptr;
+    QString m_fileName;
+    QString m_directory;
+    QString m_systemRelativePath;
+    QHash<QString, QSet<QString>> m_registries;
+};

@@ -1,0 +1,46 @@
+#include "PXPrompt.h"
+
+#include <QMessageBox>
+
+namespace {
+PXPrompt *installed = nullptr;
+} // namespace
+
+PXPrompt *PXPrompt::instance()
+{
+    static PXMessageBoxPrompt messageBoxes;
+    return installed ? installed : &messageBoxes;
+}
+
+void PXPrompt::install(PXPrompt *prompt)
+{
+    installed = prompt;
+}
+
+PXPrompt::Answer PXMessageBoxPrompt::question(const QString &title, const QString &text)
+{
+    switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::NoButton)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+void PXMessageBoxPrompt::warning(const QString &title, const QString &text)
+{
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
+void PXMessageBoxPrompt::critical(const QString &title, const QString &text)
+{
+    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+
+bool PXMessageBoxPrompt::editProjectSettings(PXSystem *)
+{
+    return false;
+}

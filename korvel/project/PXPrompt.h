@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class PXSystem;
+
+// The one way the model asks or tells the user something. The program uses the
+// message boxes of PXMessageBoxPrompt; tests install a recorder.
+class PXPrompt
+{
+public:
+    enum Answer { Yes, No, Cancel };
+
+    virtual ~PXPrompt() = default;
+
+    virtual Answer question(const QString &title, const QString &text) = 0;
+    virtual void warning(const QString &title, const QString &text) = 0;
+    virtual void critical(const QString &title, const QString &text) = 0;
+    // Lets the user correct the settings of a system that failed to load; true
+    // when the corrections were accepted.
+    virtual bool editProjectSettings(PXSystem *system) = 0;
+
+    // The installed prompt; message boxes until another one is installed.
+    static PXPrompt *instance();
+    // Installs a prompt (not owned); null goes back to the message boxes.
+    static void install(PXPrompt *prompt);
+};
+
+// Modal message boxes without a parent window, OK only where nothing is asked.
+class PXMessageBoxPrompt : public PXPrompt
+{
+public:
+    Answer question(const QString &title, const QString &text) override;
+    void warning(const QString &title, const QString &text) override;
+    void critical(const QString &title, const QString &text) override;
+    // Without the workbench's settings dialog nothing can be corrected here.
+    bool editProjectSettings(PXSystem *system) override;
+};

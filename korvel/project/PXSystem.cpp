@@ -1,0 +1,526 @@
+#include "PXSystem.h"
+
+#include "KDNodeGroup.h"
+#include "PXBody.h"
+#include "PXDomFile.h"
+#include "PXGroup.h"
+#include "PXEntity.h"
+#include "PXLink.h"
+#include "PXLog.h"
+#include "PXMakefileText.h"
+#include "PXNode.h"
+#include "PXProject.h"
+#include "PXPrompt.h"
+#include "PXSettings.h"
+#include "PXSystemMetamodel.h"
+#include "PXXmlFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHelpEngine>
+#include <QUndoStack>
+
+namespace {
+
+const QStringList acceptedVersions{QStringLiteral("2.0.0"), QStringLiteral("1.8.0"), QStringLiteral("1.6.0"),
+                                   QStringLiteral("1.4.2"), QStringLiteral("1.4.1"), QStringLiteral("1.4")};
+const QString writtenVersion = QStringLiteral("1.8.0");
+// Where the RTOS is looked for when a document names no folder.
+const QString defaultRtosDir = QStringLiteral("/opt/Korvel/RTOS");
+
+} // namespace
+
+QStringList PXSystem::NodeReferenceProvider::names()
+{
+    QStringList result;
+    for (const PXNode *node : m_system->nodes())
+        result << node->fullName();
+    return result;
+}
+
+QObject *PXSystem::NodeReferenceProvider::lookup(const QString &name)
+{
+    return m_system->node(name);
+}
+
+QString PXSystem::NodeReferenceProvider::displayName(QObject *candidate)
+{
+    return static_cast<PXNode *>(candidate)->fullName();
+}
+
+PXSystem::PXSystem(QObject *parent)
+    : PXObject(parent)
+{
+    addProperty(QStringLiteral("rtosDir"), new PXDirPathProperty(this, QLatin1String(""), QRegExp(QStringLiteral(".+"))));
+    addProperty(QStringLiteral("systemVersion"),
+                new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
+    m_undoStack = new QUndoStack(this);
+    m_metamodel = new PXSystemMetamodel(this);
+}
+
+PXSystem::~PXSystem()
+{
+    delete m_metamodel;
+    qDeleteAll(m_bodies);
+    // The entities go with the system; their properties need no clearing.
+    for (KDMemoryGroup *group : qAsConst(m_memoryGroups))
+        group->members().clear();
+    qDeleteAll(m_memoryGroups);
+}
+
+QSet<QString> *PXSystem::uniqueValues(const QString &attribute)
+{
+    auto *owner = qobject_cast<PXObject *>(parent());
+    return owner ? owner->uniqueValues(attribute) : nullptr;
+}
+
+PXProject *PXSystem::project() const
+{
+    return dynamic_cast<PXProject *>(parent());
+}
+
+QString PXSystem::rtosDirValue() const
+{
+    return value(QStringLiteral("rtosDir"));
+}
+
+QString PXSystem::projectDirectory() const
+{
+    return project() ? project()->projectDirectory() : QString();
+}
+
+QString PXSystem::resolvedRtosDir() const
+{
+    const QString rtosDir = rtosDirValue();
+    return QDir::isRelativePath(rtosDir) ? projectDirectory() + QLatin1Char('/') + rtosDir : rtosDir;
+}
+
+bool PXSystem::isModified() const
+{
+    return !m_undoStack->isClean();
+}
+
+bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
+{
+    QDomDocument document;
+    const PXDomFile::ParseResult parsed = PXDomFile::parse(path, document);
+    if (!parsed.ok) {
+        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
+                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+        return false;
+    }
+    if (!readRoot(document.documentElement(), rtosDirOverride))
+        return false;
+    if (!isValid() || !namesAreSafeForPaths())
+        return false;
+    m_systemFilePath = path;
+    if (!rtosDirOverride.isNull())
+        return saveSystem(true);
+    return true;
+}
+
+bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
+{
+    if (root.tagName() != QLatin1String("system")) {
+        PXLog::critical(QStringLiteral("The file is not an system xml file."));
+        return false;
+    }
+    if (!acceptedVersions.contains(root.attribute(QStringLiteral("version"), QStringLiteral("1.3")))) {
+        PXLog::critical(QStringLiteral("Project is for a different version of Korvel."));
+        return false;
+    }
+    const QString rtosDir = rtosDirOverride.isNull()
+        ? root.attribute(QStringLiteral("rtosDir"), defaultRtosDir) : rtosDirOverride;
+    if (!PXMakefileText::isSafe(rtosDir)) {
+        PXLog::critical(QStringLiteral("The RTOS folder %1 cannot be used: it holds one of $ # ; ' \" "
+                                       "or a line break, which would change the build's commands.").arg(rtosDir));
+        return false;
+    }
+    setValue(QStringLiteral("rtosDir"), rtosDir);
+    setValue(QStringLiteral("systemVersion"), root.attribute(QStringLiteral("systemVersion")));
+    if (!m_metamodel->load(resolvedRtosDir()))
+        return false;
+    openHelpCollection();
+    for (const QDomElement &child : PXDomFile::childElements(root)) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("node")) {
+            if (!readNode(child))
+                return false;
+        } else if (tag == QLatin1String("netLink")) {
+            readLink(child);
+        } else if (tag == QLatin1String("nodeGroup")) {
+            if (!readNodeGroup(child))
+                return false;
+        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
+            if (!loadBodies(child))
+                return false;
+        } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
+            if (!loadMemoryGroups(child))
+                return false;
+        } else {
+            PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PXSystem::readNode(const QDomElement &element)
+{
+    auto *node = new PXNode(this);
+    m_nodes.append(node);
+    if (!node->load(element)) {
+        m_nodes.removeAll(node);
+        delete node;
+        return false;
+    }
+    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    emit nodeAdded(node);
+    return true;
+}
+
+bool PXSystem::namesAreSafeForPaths() const
+{
+    QStringList names;
+    for (const PXNode *node : m_nodes)
+        names << node->value(QStringLiteral("name"));
+    for (const KDNodeGroup *group : m_nodeGroups)
+        names << group->value(QStringLiteral("name"));
+    for (const PXEntity *entity : m_entities)
+        names << entity->value(QStringLiteral("name"));
+    for (const QString &name : qAsConst(names)) {
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
+            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
+                                           "become folder and file names of the project.").arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PXSystem::readNodeGroup(const QDomElement &element)
+{
+    auto *group = new KDNodeGroup(this);
+    if (!group->load(element)) {
+        delete group;
+        return false;
+    }
+    m_nodeGroups.append(group);
+    emit nodeGroupAdded(group);
+    return true;
+}
+
+void PXSystem::readLink(const QDomElement &element)
+{
+    auto *link = new PXLink(this);
+    if (link->load(element))
+        addLink(link);
+    else
+        delete link;
+}
+
+PXLink *PXSystem::linkAtPort(const PXLinkPort *port) const
+{
+    for (PXLink *link : m_links) {
+        if (link->sourcePort() == port || link->targetPort() == port)
+            return link;
+    }
+    return nullptr;
+}
+
+void PXSystem::addLink(PXLink *link)
+{
+    if (m_links.contains(link))
+        return;
+    connect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->markPortsUsed();
+    m_links.append(link);
+    emit linkAdded(link);
+}
+
+void PXSystem::removeLink(PXLink *link)
+{
+    emit linkRemoved(link);
+    disconnect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->releasePorts();
+    m_links.removeAll(link);
+}
+
+void PXSystem::linkUpdate()
+{
+    emit linkChanged(static_cast<PXLink *>(sender()));
+}
+
+PXNode *PXSystem::node(const QString &fullName) const
+{
+    for (PXNode *candidate : m_nodes) {
+        if (candidate->fullName() == fullName)
+            return candidate;
+    }
+    return nullptr;
+}
+
+PXEntity *PXSystem::entity(const QString &name) const
+{
+    for (PXEntity *candidate : m_entities) {
+        if (candidate->value(QStringLiteral("name")) == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void PXSystem::addNode(PXNode *node)
+{
+    if (m_nodes.contains(node))
+        return;
+    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    m_nodes.append(node);
+    emit nodeAdded(node);
+}
+
+void PXSystem::addEntity(PXEntity *entity)
+{
+    connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    m_entities.append(entity);
+    emit entityAdded(entity);
+}
+
+void PXSystem::nodeUpdate()
+{
+    emit nodeChanged(static_cast<PXNode *>(sender()));
+}
+
+void PXSystem::entityUpdate()
+{
+    auto *entity = static_cast<PXEntity *>(sender());
+    syncMembership(entity);
+    emit entityChanged(entity);
+}
+
+bool PXSystem::loadBodies(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("body") && child.tagName() != QLatin1String("entryPoint"))
+            return false;
+        auto *body = new PXBody(this);
+        if (!body->load(child)) {
+            delete body;
+            return false;
+        }
+        delete m_bodies.value(body->name());
+        m_bodies.insert(body->name(), body);
+        emit bodyAdded(body);
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveBodies(QDomDocument &document) const
+{
+    QDomElement bodies = document.createElement(QStringLiteral("bodies"));
+    QStringList names = m_bodies.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names))
+        bodies.appendChild(m_bodies.value(name)->save(document));
+    return bodies;
+}
+
+bool PXSystem::addBody(PXBody *body)
+{
+    if (!body || m_bodies.contains(body->name()))
+        return false;
+    m_bodies.insert(body->name(), body);
+    emit bodyAdded(body);
+    return true;
+}
+
+void PXSystem::removeSourceFile(const QString &file)
+{
+    for (PXBody *body : qAsConst(m_bodies))
+        body->removeSourceFile(file);
+}
+
+bool PXSystem::loadMemoryGroups(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("memoryGroup") && child.tagName() != QLatin1String("group"))
+            return false;
+        auto *group = new KDMemoryGroup(this);
+        if (!group->load(child)) {
+            delete group;
+            return false;
+        }
+        delete m_memoryGroups.value(group->name());
+        m_memoryGroups.insert(group->name(), group);
+        emit groupAdded(group->name());
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveMemoryGroups(QDomDocument &document) const
+{
+    QDomElement groups = document.createElement(QStringLiteral("memoryGroups"));
+    for (const KDMemoryGroup *group : m_memoryGroups)
+        groups.appendChild(group->save(document));
+    return groups;
+}
+
+bool PXSystem::addMemoryGroup(const QString &name)
+{
+    if (m_memoryGroups.contains(name))
+        return false;
+    m_memoryGroups.insert(name, new KDMemoryGroup(this, name));
+    emit groupAdded(name);
+    return true;
+}
+
+bool PXSystem::removeMemoryGroup(const QString &name)
+{
+    KDMemoryGroup *group = m_memoryGroups.take(name);
+    if (!group)
+        return false;
+    emit groupRemoved(name);
+    delete group;
+    return true;
+}
+
+bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member))
+        return true;
+    group->members().append(member);
+    member->setValue(QStringLiteral("memoryGroup"), groupName);
+    emit groupMemberAdded(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::removeGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member)) {
+        member->setValue(QStringLiteral("memoryGroup"), QLatin1String(""));
+        group->members().removeAll(member);
+    }
+    member->setValue(QStringLiteral("memoryGroup"),
+                     member->type() == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared"));
+    emit groupMemberRemoved(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::isNameUsed(const QString &name) const
+{
+    return entity(name) || m_memoryGroups.contains(name);
+}
+
+void PXSystem::syncMembership(PXEntity *entity)
+{
+    const QString wanted = entity->value(QStringLiteral("memoryGroup"));
+    const QString name = entity->value(QStringLiteral("name"));
+    const QMap<QString, KDMemoryGroup *> groups = m_memoryGroups;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it.key() != wanted && it.value()->members().contains(entity))
+            removeGroupMember(it.key(), name);
+    }
+    KDMemoryGroup *target = m_memoryGroups.value(wanted);
+    if (!wanted.isEmpty() && target && !target->members().contains(entity))
+        addGroupMember(wanted, name);
+}
+
+void PXSystem::openHelpCollection()
+{
+    const QString collection = resolvedRtosDir() + QStringLiteral("/share/doc/RTOS.qhc");
+    // Opening a collection that does not exist would create it in the installation.
+    if (!QFile::exists(collection))
+        return;
+    m_helpEngine = new QHelpEngine(collection, this);
+    m_helpEngine->setupData();
+}
+
+bool PXSystem::save(const QString &path)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("system"));
+    const QString systemVersion = value(QStringLiteral("systemVersion"));
+    if (!systemVersion.isEmpty())
+        root.setAttribute(QStringLiteral("systemVersion"), systemVersion);
+    root.setAttribute(QStringLiteral("rtosDir"), rtosDirValue());
+    root.setAttribute(QStringLiteral("version"), writtenVersion);
+    document.appendChild(root);
+    for (PXNode *node : qAsConst(m_nodes)) {
+        if (node->nodeGroup())
+            continue;
+        QDomElement element = document.createElement(QStringLiteral("node"));
+        node->save(element);
+        root.appendChild(element);
+    }
+    for (KDNodeGroup *group : qAsConst(m_nodeGroups)) {
+        QDomElement element = document.createElement(QStringLiteral("nodeGroup"));
+        group->save(element);
+        root.appendChild(element);
+    }
+    for (PXLink *link : qAsConst(m_links)) {
+        if (link->nodeGroup())
+            continue;
+        QDomElement element = document.createElement(QStringLiteral("netLink"));
+        link->save(element);
+        root.appendChild(element);
+    }
+    root.appendChild(saveBodies(document));
+    root.appendChild(saveMemoryGroups(document));
+
+    QString error;
+    if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
+        return false;
+    }
+    m_undoStack->setClean();
+    return writeEnvironment();
+}
+
+bool PXSystem::saveSystem(bool force)
+{
+    if (!force && m_undoStack->isClean())
+        return true;
+    if (!save(m_systemFilePath))
+        return false;
+    emptyTrash();
+    return true;
+}
+
+void PXSystem::emptyTrash() const
+{
+    QDir trash(projectDirectory() + QStringLiteral("/Source/.trash"));
+    for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden))
+        trash.remove(file);
+}
+
+bool PXSystem::writeEnvironment()
+{
+    const QString path = projectDirectory() + QStringLiteral("/environment.mk");
+    if (QFile::exists(path))
+        return true;
+    const QString rtosDir = rtosDirValue();
+    const QString projectName = project() ? project()->fileName() : QString();
+    if (!PXMakefileText::isSafe(rtosDir) || !PXMakefileText::isSafe(projectName)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("environment.mk was not written: the RTOS folder or the project "
+                                                      "name holds one of $ # ; ' \" or a line break."));
+        return false;
+    }
+    const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
+                             .arg(rtosDir, PXSettings::generatorPath(), projectName);
+    QString error;
+    if (!PXXmlFile::replace(path, text.toUtf8(), &error)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "PXMetamodelOwner.h"
+#include "PXObject.h"
+#include "PXProperty.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+class KDAbstractNode;
+class KDMemoryGroup;
+class KDNodeGroup;
+class PXBody;
+class PXEntity;
+class PXLink;
+class PXLinkPort;
+class PXNode;
+class PXProject;
+class PXSystemMetamodel;
+class QHelpEngine;
+class QUndoStack;
+
+// The in-memory root of one system description: its RTOS folder and version,
+// the meta-model of that folder, the one undo stack of the model, and the reading
+// and writing of the document with its companion files.
+class PXSystem : public PXObject, public PXMetamodelOwner
+{
+    Q_OBJECT
+public:
+    // The nodes of the system by full name, the candidates of node references.
+    class NodeReferenceProvider : public PXAbstractReferenceProvider
+    {
+    public:
+        explicit NodeReferenceProvider(PXSystem *system) : m_system(system) {}
+        QStringList names() override;
+        QObject *lookup(const QString &name) override;
+        QString displayName(QObject *candidate) override;
+
+    private:
+        PXSystem *m_system;
+    };
+
+    explicit PXSystem(QObject *parent);
+    ~PXSystem() override;
+
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    // Reads the document at path; a non-null override replaces its rtosDir and is
+    // written back at once.
+    bool load(const QString &path, const QString &rtosDirOverride = QString());
+    // Writes the document to path; false (reported) when it cannot be written.
+    bool save(const QString &path);
+    // Saves to the document's own path when there are changes or when forced, and
+    // then empties the trash folder.
+    bool saveSystem(bool force);
+    // Writes environment.mk when the project folder has none.
+    bool writeEnvironment();
+
+    bool isModified() const;
+
+    const QList<PXNode *> &nodes() const { return m_nodes; }
+    const QList<PXEntity *> &entities() const { return m_entities; }
+    const QList<PXLink *> &links() const { return m_links; }
+    const QList<KDNodeGroup *> &nodeGroups() const { return m_nodeGroups; }
+    // The first link with the port at either end, or null.
+    PXLink *linkAtPort(const PXLinkPort *port) const;
+    void addLink(PXLink *link);
+    void removeLink(PXLink *link);
+    // The first node whose full name is the text, or null.
+    PXNode *node(const QString &fullName) const;
+    // The first entity whose name is the text, or null.
+    PXEntity *entity(const QString &name) const;
+    void addNode(PXNode *node);
+    void addEntity(PXEntity *entity);
+    bool hasBody(const QString &name) const { return m_bodies.contains(name); }
+    PXBody *body(const QString &name) const { return m_bodies.value(name); }
+    bool addBody(PXBody *body);
+    // Takes the file out of every body.
+    void removeSourceFile(const QString &file);
+    KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
+    bool addMemoryGroup(const QString &name);
+    bool removeMemoryGroup(const QString &name);
+    bool addGroupMember(const QString &groupName, const QString &entityName);
+    bool removeGroupMember(const QString &groupName, const QString &entityName);
+    bool isNameUsed(const QString &name) const;
+    void incrementAdaNodes() { ++m_adaNodes; }
+    void decrementAdaNodes() { --m_adaNodes; }
+    bool hasAdaNodes() const { return m_adaNodes != 0; }
+    QUndoStack *undoStack() const { return m_undoStack; }
+    PXSystemMetamodel *metamodel() const { return m_metamodel; }
+    QString systemFilePath() const { return m_systemFilePath; }
+    QHelpEngine *helpEngine() const { return m_helpEngine; }
+    PXProject *project() const;
+
+    QString rtosDirValue() const override;
+    QString projectDirectory() const override;
+    PXAbstractReferenceProvider *nodeReferenceProvider() override { return &m_nodeReferenceProvider; }
+    // The RTOS folder as a path usable from here: a relative one is taken
+    // relative to the project folder.
+    QString resolvedRtosDir() const;
+
+signals:
+    void nodeAdded(PXNode *o);
+    void nodeChanged(PXNode *o);
+    void nodeGroupAdded(KDNodeGroup *nodeGroup);
+    void entityAdded(PXEntity *e);
+    void linkAdded(PXLink *o);
+    void bodyAdded(PXBody *body);
+    void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void bodyRemovedSourceFile(PXBody *body, QString fileName);
+    void groupAdded(QString name);
+    void groupRemoved(QString name);
+    void groupMemberAdded(QString groupName, QString entityName);
+    void groupMemberRemoved(QString groupName, QString entityName);
+    void linkRemoved(PXLink *o);
+    void linkChanged(PXLink *o);
+    void entityChanged(PXEntity *e);
+    void fileAdded(KDAbstractNode *n, QString f);
+    void fileRemoved(KDAbstractNode *n, QString f);
+    void libAdded(KDAbstractNode *n, QString f);
+    void libRemoved(KDAbstractNode *n, QString f);
+    void qelLibAdded(KDAbstractNode *n, QString f);
+    void qelLibRemoved(KDAbstractNode *n, QString f);
+    void libraryPathAdded(KDAbstractNode *n, QString f);
+    void libraryPathRemoved(KDAbstractNode *n, QString f);
+    void includePathAdded(KDAbstractNode *n, QString f);
+    void includePathRemoved(KDAbstractNode *n, QString f);
+    void cFlagAdded(KDAbstractNode *n, QString f);
+    void cFlagRemoved(KDAbstractNode *n, QString f);
+    void ldFlagAdded(KDAbstractNode *n, QString f);
+    void ldFlagRemoved(KDAbstractNode *n, QString f);
+
+private slots:
+    void nodeUpdate();
+    void entityUpdate();
+    void linkUpdate();
+
+private:
+    bool readNode(const QDomElement &element);
+    void readLink(const QDomElement &element);
+    bool readNodeGroup(const QDomElement &element);
+    // Names of nodes, node groups and entities become folder and file names.
+    bool namesAreSafeForPaths() const;
+    bool loadBodies(const QDomElement &element);
+    bool loadMemoryGroups(const QDomElement &element);
+    QDomElement saveBodies(QDomDocument &document) const;
+    QDomElement saveMemoryGroups(QDomDocument &document) const;
+    // Brings the group member lists in line with the entity's memoryGroup value.
+    void syncMembership(PXEntity *entity);
+    bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
+    void openHelpCollection();
+    void emptyTrash() const;
+
+    QUndoStack *m_undoStack;
+    PXSystemMetamodel *m_metamodel;
+    NodeReferenceProvider m_nodeReferenceProvider{this};
+    QList<PXNode *> m_nodes;
+    QList<PXEntity *> m_entities;
+    QList<PXLink *> m_links;
+    QList<KDNodeGroup *> m_nodeGroups;
+    QHash<QString, PXBody *> m_bodies;
+    QMap<QString, KDMemoryGroup *> m_memoryGroups;
+    int m_adaNodes = 0;
+    QString m_systemFilePath;
+    QHelpEngine *m_helpEngine = nullptr;
+};

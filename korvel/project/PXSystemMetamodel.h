@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class KDMetaNodeGroup;
+class PXAbstractReferenceProvider;
+class PXMetaEntity;
+class PXMetaInteractions;
+class PXMetamodelOwner;
+class PXPlatform;
+struct PXMetaInteraction;
+struct PXMetaTemplate;
+
+// The meta-model of one open system: the entity, component and platform types of
+// its RTOS installation, the interactions between entity types and the source
+// templates, with the look-ups of the types' pictures.
+class PXSystemMetamodel
+{
+public:
+    explicit PXSystemMetamodel(PXMetamodelOwner *system);
+    ~PXSystemMetamodel();
+    PXSystemMetamodel(const PXSystemMetamodel &) = delete;
+    PXSystemMetamodel &operator=(const PXSystemMetamodel &) = delete;
+
+    // Reads the installation at the absolute path; false when a meta-model file is bad.
+    bool load(const QString &rtosDir);
+    bool addInteraction(PXMetaInteraction *interaction);
+    // Destroys the interactions declared by a language form that is going away.
+    void removeInteractionsOf(const PXMetaInteractions *languageForm);
+
+    QString nodeSvgPath(const QString &platformType) const;
+    QString nodeIconPath(const QString &platformType) const;
+    QString nodeGroupIconPath(const QString &metaModelId) const;
+    QString entitySvgPath(const QString &entityType) const;
+    QString entityIconPath(const QString &entityType) const;
+
+    PXAbstractReferenceProvider *nodeReferenceProvider() const;
+
+    QHash<QString, PXPlatform *> platforms;
+    QHash<QString, PXMetaEntity *> metaEntities;
+    QHash<QString, KDMetaNodeGroup *> metaNodeGroups;
+    QStringList entityTypes;
+    QHash<QString, QList<PXMetaInteraction *>> interactions;
+    QHash<QString, PXMetaTemplate *> templates;
+    PXMetamodelOwner *system;
+
+private:
+    bool loadMetamodelFile(const QString &path);
+    bool readMetamodelChild(const QDomElement &child, const QString &path);
+    bool readEntity(const QDomElement &element, PXMetaEntity *entity);
+    bool readInteraction(const QDomElement &element, const QString &path);
+    bool readTemplate(const QDomElement &element);
+    void loadPlatforms(const QString &rtosDir);
+    void loadNodeGroups(const QString &rtosDir);
+    QString installationPath(const QString &folder, const QString &file) const;
+};

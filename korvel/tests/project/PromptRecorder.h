@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PXPrompt.h"
+#include "PXSystem.h"
+
+#include <QStringList>
+
+// Records what the model tells the user and gives scripted answers.
+class PromptRecorder : public PXPrompt
+{
+public:
+    QStringList calls;
+    Answer answer = Cancel;
+    // The RTOS folder entered in the settings dialog; null cancels the dialog.
+    QStringList settingsAnswers;
+
+    PromptRecorder() { PXPrompt::install(this); }
+    ~PromptRecorder() override
+    {
+        if (PXPrompt::instance() == this)
+            PXPrompt::install(nullptr);
+    }
+
+    Answer question(const QString &title, const QString &text) override
+    {
+        calls << QStringLiteral("question|%1|%2").arg(title, text);
+        return answer;
+    }
+    void warning(const QString &title, const QString &text) override
+    {
+        calls << QStringLiteral("warning|%1|%2").arg(title, text);
+    }
+    void critical(const QString &title, const QString &text) override
+    {
+        calls << QStringLiteral("critical|%1|%2").arg(title, text);
+    }
+    bool editProjectSettings(PXSystem *system) override
+    {
+        calls << QStringLiteral("settings");
+        if (settingsAnswers.isEmpty() || settingsAnswers.first().isNull())
+            return false;
+        system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
+        return true;
+    }
+};
