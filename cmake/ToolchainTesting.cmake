@@ -15,6 +15,7 @@
 find_package(GTest QUIET)
 
 set(TOOLCHAIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
+set(TOOLCHAIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/qt-offscreen.supp)
 
 function(toolchain_add_test)
   cmake_parse_arguments(T "XVFB" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
@@ -29,6 +30,17 @@ function(toolchain_add_test)
            WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "FIXTURES_DIR=${FIXTURES_DIR};SAMPLE_RTOS_DIR=${SAMPLE_RTOS_DIR};SAMPLE_PROJECTS_DIR=${SAMPLE_PROJECTS_DIR};TOOLCHAIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(ENABLE_SANITIZERS)
+    if(T_XVFB)
+      # The X and Mesa drivers keep memory in libraries they unload at exit, which no
+      # suppression can name; memory errors are still caught.
+      set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    else()
+      # A full unwind lets the suppressions find Qt's platform plugin frames.
+      set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
+        "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=${TOOLCHAIN_LSAN_SUPPRESSIONS}")
+    endif()
+  endif()
 endfunction()
 
 function(toolchain_test_definitions target)
