@@ -59,6 +59,7 @@ ParseNoneTerminal *ParseNodeList::adopt(int symbol, ParseNode *first, ParseNode 
     auto *rule = new ParseNoneTerminal(symbol);
     rule->firstChild = first;
     rule->lastChild = last;
+    rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
         if (child == last)
