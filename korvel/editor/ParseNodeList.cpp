@@ -32,6 +32,7 @@ ParseCursor &ParseCursor::retreat(int n)
 
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
+    ignoredKinds.fill(-1);
     headSentinel.next = &tailSentinel;
     tailSentinel.previous = &headSentinel;
 }

@@ -2,6 +2,7 @@
 
 #include "ParseNode.h"
 
+#include <array>
 #include <vector>
 
 class ParseNodeList;
@@ -52,7 +53,16 @@ public:
 
     ParseTerminal *head() { return &headSentinel; }
     ParseTerminal *tail() { return &tailSentinel; }
-    bool isIgnored(int kind) const { return owner->isIgnored(kind); }
+    // The owner's answer, remembered per kind: the cursor asks at every step.
+    bool isIgnored(int kind) const
+    {
+        if (unsigned(kind) >= knownKinds)
+            return owner->isIgnored(kind);
+        qint8 &answer = ignoredKinds[kind];
+        if (answer < 0)
+            answer = owner->isIgnored(kind);
+        return answer;
+    }
 
     // Links a node in before the tail.
     void append(ParseNode *node);
@@ -83,6 +93,8 @@ public:
 
 private:
     const TokenClassifier *owner;
+    static constexpr unsigned knownKinds = 1024;
+    mutable std::array<qint8, knownKinds> ignoredKinds;
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
 
