@@ -36,7 +36,7 @@ struct ScanRange
     int damageEnd = 0;                       // one less than the first old token start kept after the edit
     ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
     ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
-    ParseNode *topLevelBefore = nullptr;     // top-level node before the damage
+    int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
 };
 
 // The doubly linked list of parse nodes of one source text between a head
@@ -85,7 +85,8 @@ public:
     // The re-scan's view of an edit of the old span [a, b). False when the
     // edit lies beyond every node.
     bool findDamage(int a, int b, ScanRange *range) const;
-    // Recomputes range->damageEnd and range->lastReplaced for the old position b.
+    // Recomputes range->damageEnd and range->lastReplaced for the old position
+    // b, which never lies before the b of the previous search on the range.
     void findDamageEnd(ScanRange *range, int b) const;
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
