@@ -31,6 +31,10 @@ bool FlowParser::parse()
     return accepted;
 }
 
+// The trace's token text before any token was read; a reference to it costs
+// nothing in the untraced main loop, unlike a fresh string per step.
+static const QString noTokenText;
+
 bool FlowParser::run()
 {
     stackTop = ParseCursor(list->head(), list);
@@ -62,7 +66,7 @@ bool FlowParser::run()
             lookahead = input->kind;
             action = tables.terminalAction(state, lookahead);
         }
-        traceStep(lastToken ? lastToken->text : QString(), lookahead, state, action);
+        traceStep(lastToken ? lastToken->text : noTokenText, lookahead, state, action);
         if (action == tables.acceptState)
             return true;
         if (action > 0) {
@@ -117,7 +121,7 @@ ParseNode *FlowParser::nextInput()
         if (!node || node->isTerminal())
             return node;
         auto *rule = static_cast<ParseNoneTerminal *>(node);
-        const int lookahead = rule->firstTerminal()->kind;
+        const int lookahead = rule->firstKind;
         int action;
         while ((action = tables.terminalAction(state, lookahead)) < 0)
             reduce(-action - 1, lookahead);
@@ -127,7 +131,7 @@ ParseNode *FlowParser::nextInput()
         }
         if (rule->stateBelow == state) {
             if (rule->lookahead == tables.noLookahead
-                || rule->lookahead == cursor.advanced(1).node->firstTerminal()->kind) {
+                || rule->lookahead == cursor.advanced(1).node->firstKind) {
                 shift(rule->state, rule->lookahead);
                 cursor = stackTop.advanced(1);
             } else {

@@ -17,7 +17,7 @@ class ParseNoneTerminal;
 class ParseNode
 {
 public:
-    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)) {}
+    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)), firstKind(qint16(kind)) {}
     virtual ~ParseNode() = default;
     ParseNode(const ParseNode &) = delete;
     ParseNode &operator=(const ParseNode &) = delete;
@@ -36,6 +36,9 @@ public:
     int end;
     qint16 kind;
     qint16 state = 0;  // parser state after this node was shifted
+    // The kind of firstTerminal(), kept so the parser need not descend to it:
+    // a rule node's first token stays the same for the node's whole life.
+    qint16 firstKind;
 
     virtual bool isTerminal() const = 0;
     virtual int pendingShift() const = 0;
@@ -82,11 +85,12 @@ class ParseNoneTerminal : public ParseNode
 public:
     explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0) {}
 
-    int pending = 0;
+    // The small fields first, so they fill the space the base class leaves.
     qint16 stateBelow = 0;  // parser state under this node when it was last shifted
     qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     // Set on the rule nodes of calls; a definition gathers them from its subtree.
     bool isCall = false;
+    int pending = 0;
     ParseNodeRemovalListener *removalListener = nullptr;
     ParseNode *firstChild = nullptr;
     ParseNode *lastChild = nullptr;

@@ -32,6 +32,7 @@ ParseCursor &ParseCursor::retreat(int n)
 
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
+    ignoredKinds.fill(-1);
     headSentinel.next = &tailSentinel;
     tailSentinel.previous = &headSentinel;
 }
@@ -59,6 +60,7 @@ ParseNoneTerminal *ParseNodeList::adopt(int symbol, ParseNode *first, ParseNode 
     auto *rule = new ParseNoneTerminal(symbol);
     rule->firstChild = first;
     rule->lastChild = last;
+    rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
         if (child == last)
@@ -157,7 +159,6 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
     int beforeBase = 0;
     const ParseNode *node = headSentinel.next;
     int base = 0;
-    range->topLevelBefore = nullptr;
     for (;;) {
         while (node && node->endPosition(base) < a) {
             before = node;
@@ -166,8 +167,6 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
         }
         if (!node)
             return false;
-        if (!range->topLevelBefore)
-            range->topLevelBefore = const_cast<ParseNode *>(before);
         if (node->isTerminal())
             break;
         base += node->pendingShift();
@@ -179,38 +178,46 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
     }
     range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
     range->restart = before->endPosition(beforeBase);
+    range->lastReplaced = range->lastKept;
+    range->lastReplacedBase = beforeBase;
     findDamageEnd(range, b);
     return true;
 }
 
+// The token after `node` in list order, with `base` kept as the sum of the
+// pending shifts above it.
+static const ParseNode *followingToken(const ParseNode *node, int &base)
+{
+    while (!node->next && node->parent) {
+        node = node->parent;
+        base -= node->pendingShift();
+    }
+    node = node->next;
+    while (!node->isTerminal()) {
+        base += node->pendingShift();
+        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
+    }
+    return node;
+}
+
+// The replaced tokens are the stored tokens after the last kept one that start
+// before b, the damage end lies just before the first one that starts at or
+// after b. The search walks on in token order from the last replaced token, so
+// it only visits the tokens near the damage, however deep the tree above them
+// is, and the searches of one re-scan together pass each token once.
 void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
 {
-    const ParseNode *last = range->topLevelBefore;
-    int lastBase = 0;
-    const ParseNode *met = &tailSentinel;  // found at the top level at the latest
-    int metBase = 0;
-    const ParseNode *node = last->next;
-    int base = 0;
-    for (;;) {
-        while (node && node->position(base) < b) {
-            last = node;
-            lastBase = base;
-            node = node->next;
-        }
-        if (node) {
-            met = node;
-            metBase = base;
-        }
-        if (last->isTerminal())
-            break;
-        base = lastBase + last->pendingShift();
-        node = static_cast<const ParseNoneTerminal *>(last)->firstChild;
+    const ParseNode *last = range->lastReplaced;
+    int lastBase = range->lastReplacedBase;
+    int metBase = lastBase;
+    const ParseNode *met = followingToken(last, metBase);
+    while (met != &tailSentinel && met->position(metBase) < b) {
+        last = met;
+        lastBase = metBase;
+        met = followingToken(last, metBase);
     }
     range->lastReplaced = static_cast<ParseTerminal *>(const_cast<ParseNode *>(last));
-    while (!met->isTerminal()) {
-        metBase += met->pendingShift();
-        met = static_cast<const ParseNoneTerminal *>(met)->firstChild;
-    }
+    range->lastReplacedBase = lastBase;
     range->damageEnd = met->position(metBase) - 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ParseNode.h"
 
+#include <array>
 #include <vector>
 
 class ParseNodeList;
@@ -35,7 +36,7 @@ struct ScanRange
     int damageEnd = 0;                       // one less than the first old token start kept after the edit
     ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
     ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
-    ParseNode *topLevelBefore = nullptr;     // top-level node before the damage
+    int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
 };
 
 // The doubly linked list of parse nodes of one source text between a head
@@ -52,7 +53,16 @@ public:
 
     ParseTerminal *head() { return &headSentinel; }
     ParseTerminal *tail() { return &tailSentinel; }
-    bool isIgnored(int kind) const { return owner->isIgnored(kind); }
+    // The owner's answer, remembered per kind: the cursor asks at every step.
+    bool isIgnored(int kind) const
+    {
+        if (unsigned(kind) >= knownKinds)
+            return owner->isIgnored(kind);
+        qint8 &answer = ignoredKinds[kind];
+        if (answer < 0)
+            answer = owner->isIgnored(kind);
+        return answer;
+    }
 
     // Links a node in before the tail.
     void append(ParseNode *node);
@@ -75,7 +85,8 @@ public:
     // The re-scan's view of an edit of the old span [a, b). False when the
     // edit lies beyond every node.
     bool findDamage(int a, int b, ScanRange *range) const;
-    // Recomputes range->damageEnd and range->lastReplaced for the old position b.
+    // Recomputes range->damageEnd and range->lastReplaced for the old position
+    // b, which never lies before the b of the previous search on the range.
     void findDamageEnd(ScanRange *range, int b) const;
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
@@ -83,6 +94,8 @@ public:
 
 private:
     const TokenClassifier *owner;
+    static constexpr unsigned knownKinds = 1024;
+    mutable std::array<qint8, knownKinds> ignoredKinds;
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
 

@@ -42,6 +42,10 @@ void SourceAnalysis::rescan(int position, int removed, int added)
     for (;;) {
         const int scanned = lexer->position();
         if (scanned > range.damageEnd + delta) {
+            // Standing on the shifted start of the first old token after the
+            // damage: a new search would find that token again.
+            if (scanned - delta == range.damageEnd + 1)
+                break;
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, scanned - delta);
             if (range.damageEnd == damageEnd)
