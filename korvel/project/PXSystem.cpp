@@ -1,7 +1,14 @@
 #include "PXSystem.h"
 
+#include "PXBodies.h"
+#include "PXBody.h"
 #include "PXDomFile.h"
 #include "PXEntity.h"
+#include "PXInteractionView.h"
+#include "PXMemoryGroups.h"
+#include "PXMemoryGroupCommands.h"
+#include "PXSourceDocument.h"
+#include "PXSourcePages.h"
 #include "PXLog.h"
 #include "PXMakefileText.h"
 #include "PXNode.h"
@@ -52,6 +59,8 @@ PXSystem::PXSystem(QObject *parent)
                 new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
     m_undoStack = new QUndoStack(this);
     m_metamodel = new PXSystemMetamodel(this);
+    m_memoryGroups = std::make_unique<PXMemoryGroups>(this);
+    m_bodies = std::make_unique<PXBodies>(this);
 }
 
 PXSystem::~PXSystem()
@@ -137,13 +146,12 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
         if (tag == QLatin1String("node")) {
             if (!readNode(child))
                 return false;
-        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")
-                   || tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
-            // Bodies and memory groups are not modelled yet; refuse rather than drop them.
-            if (!child.firstChildElement().isNull()) {
-                PXLog::critical(QStringLiteral("The %1 of this system description cannot be read yet.").arg(tag));
+        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
+            if (!m_bodies->load(child))
                 return false;
-            }
+        } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
+            if (!m_memoryGroups->load(child))
+                return false;
         } else {
             PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
             return false;
@@ -197,6 +205,12 @@ void PXSystem::addEntity(PXEntity *entity)
 {
     connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
     m_entities.append(entity);
+    m_bodies->registerEntity(entity);
+    const QString group = entity->value(QStringLiteral("memoryGroup"));
+    if (!group.isEmpty())
+        addGroupMember(group, entity->value(QStringLiteral("name")));
+    m_bodies->drawOutgoingInteractions(entity);
+    m_bodies->drawIncomingInteractions(entity);
     emit entityAdded(entity);
 }
 
@@ -207,7 +221,15 @@ void PXSystem::nodeUpdate()
 
 void PXSystem::entityUpdate()
 {
-    emit entityChanged(static_cast<PXEntity *>(sender()));
+    auto *entity = static_cast<PXEntity *>(sender());
+    m_bodies->unregisterEntity(entity);
+    if (m_interactionView)
+        m_interactionView->clearInteractions(entity);
+    m_bodies->registerEntity(entity);
+    m_bodies->drawOutgoingInteractions(entity);
+    m_bodies->drawIncomingInteractions(entity);
+    m_memoryGroups->sync(entity);
+    emit entityChanged(entity);
 }
 
 void PXSystem::openHelpCollection()
@@ -235,8 +257,8 @@ bool PXSystem::save(const QString &path)
         node->save(element);
         root.appendChild(element);
     }
-    root.appendChild(document.createElement(QStringLiteral("bodies")));
-    root.appendChild(document.createElement(QStringLiteral("memoryGroups")));
+    root.appendChild(m_bodies->save(document));
+    root.appendChild(m_memoryGroups->save(document));
 
     QString error;
     if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
@@ -287,4 +309,103 @@ bool PXSystem::writeEnvironment()
         return false;
     }
     return true;
+}
+
+KDMemoryGroup *PXSystem::memoryGroup(const QString &name) const
+{
+    return m_memoryGroups->group(name);
+}
+
+const QMap<QString, KDMemoryGroup *> &PXSystem::memoryGroups() const
+{
+    return m_memoryGroups->groups();
+}
+
+bool PXSystem::addMemoryGroup(const QString &name)
+{
+    return m_memoryGroups->add(name);
+}
+
+bool PXSystem::removeMemoryGroup(const QString &name)
+{
+    return m_memoryGroups->remove(name);
+}
+
+bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
+{
+    return m_memoryGroups->addMember(groupName, entityName);
+}
+
+bool PXSystem::removeGroupMember(const QString &groupName, const QString &entityName)
+{
+    return m_memoryGroups->removeMember(groupName, entityName);
+}
+
+bool PXSystem::isNameUsed(const QString &name) const
+{
+    return entity(name) || memoryGroup(name);
+}
+
+void PXSystem::removeEntityFromGroup(const QString &entityName)
+{
+    const PXEntity *member = entity(entityName);
+    if (!member)
+        return;
+    m_undoStack->push(new MemoryGroupRemoveMember(this, member->value(QStringLiteral("memoryGroup")), entityName));
+}
+
+bool PXSystem::hasBody(const QString &name) const
+{
+    return m_bodies->body(name);
+}
+
+PXBody *PXSystem::body(const QString &name) const
+{
+    return m_bodies->body(name);
+}
+
+const QHash<QString, PXBody *> &PXSystem::bodies() const
+{
+    return m_bodies->bodies();
+}
+
+bool PXSystem::addBody(PXBody *body)
+{
+    return m_bodies->add(body);
+}
+
+void PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+{
+    m_bodies->insertInteraction(subject, interaction, object);
+}
+
+void PXSystem::watchDocument(PXSourceDocument *document)
+{
+    connect(document, &PXSourceDocument::functionAdded, this, &PXSystem::functionAdded);
+    connect(document, &PXSourceDocument::functionRemoved, this, &PXSystem::functionRemoved);
+}
+
+void PXSystem::functionAdded(const PXFunctionDefinition &function)
+{
+    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+        m_bodies->functionAdded(document, function);
+}
+
+void PXSystem::functionRemoved(const QString &name)
+{
+    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+        m_bodies->functionRemoved(document, name);
+}
+
+void PXSystem::showBody(const QString &name)
+{
+    const PXBody *shown = body(name);
+    if (!shown) {
+        PXLog::warning(QStringLiteral("The Entry-Point does not exist"));
+        return;
+    }
+    if (!m_sourcePages)
+        return;
+    for (const QString &file : shown->sourceFiles())
+        m_sourcePages->openFile(projectDirectory() + QLatin1Char('/') + file, true, QString());
 }

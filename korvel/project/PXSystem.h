@@ -5,9 +5,22 @@
 #include "PXProperty.h"
 
 #include <QDomElement>
+#include <QHash>
+#include <QMap>
 #include <QString>
 
+#include <memory>
+
 class KDAbstractNode;
+class KDMemoryGroup;
+class PXBodies;
+class PXBody;
+class PXInteractionView;
+class PXMemoryGroups;
+class PXSourceDocument;
+class PXSourcePages;
+struct PXFunctionDefinition;
+struct PXMetaInteraction;
 class PXEntity;
 class PXNode;
 class PXProject;
@@ -77,7 +90,51 @@ public:
     // relative to the project folder.
     QString resolvedRtosDir() const;
 
+    // Memory groups, kept in step with the entities' memoryGroup property.
+    KDMemoryGroup *memoryGroup(const QString &name) const;
+    const QMap<QString, KDMemoryGroup *> &memoryGroups() const;
+    bool addMemoryGroup(const QString &name);
+    bool removeMemoryGroup(const QString &name);
+    bool addGroupMember(const QString &groupName, const QString &entityName);
+    bool removeGroupMember(const QString &groupName, const QString &entityName);
+    // Whether an entity or a memory group has the name.
+    bool isNameUsed(const QString &name) const;
+
+    // Bodies, the functions found in their code and the interactions it makes.
+    bool hasBody(const QString &name) const;
+    PXBody *body(const QString &name) const;
+    const QHash<QString, PXBody *> &bodies() const;
+    bool addBody(PXBody *body);
+    void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // Lets the document report the functions of its file to the body it was opened for.
+    void watchDocument(PXSourceDocument *document);
+    void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
+    void emitBodyRemovedSourceFile(PXBody *body, const QString &file) { emit bodyRemovedSourceFile(body, file); }
+    // Where interaction arrows are drawn and source pages opened; not owned, null for none.
+    PXInteractionView *interactionView() const { return m_interactionView; }
+    void setInteractionView(PXInteractionView *view) { m_interactionView = view; }
+    PXSourcePages *sourcePages() const { return m_sourcePages; }
+    void setSourcePages(PXSourcePages *pages) { m_sourcePages = pages; }
+
+public slots:
+    void functionAdded(const PXFunctionDefinition &function);
+    void functionRemoved(const QString &name);
+    void showBody(const QString &name);
+    void removeEntityFromGroup(const QString &entityName);
+
 signals:
+    void bodyAdded(PXBody *body);
+    void bodyRemoved(PXBody *body);
+    void bodyChanged(PXBody *body);
+    void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void bodyRemovedSourceFile(PXBody *body, QString fileName);
+    void functionAddedToBody(PXBody *body, QString file);
+    void functionRemovedFromBody(PXBody *body, QString file);
+    void groupAdded(QString name);
+    void groupRemoved(QString name);
+    void groupChanged(QString name);
+    void groupMemberAdded(QString groupName, QString entityName);
+    void groupMemberRemoved(QString groupName, QString entityName);
     void nodeAdded(PXNode *o);
     void nodeChanged(PXNode *o);
     void entityAdded(PXEntity *e);
@@ -115,4 +172,8 @@ private:
     int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;
+    std::unique_ptr<PXMemoryGroups> m_memoryGroups;
+    std::unique_ptr<PXBodies> m_bodies;
+    PXInteractionView *m_interactionView = nullptr;
+    PXSourcePages *m_sourcePages = nullptr;
 };

@@ -156,9 +156,9 @@ void TestPXProject::systemFailures_data()
     QTest::newRow("not a system") << QByteArray("<project/>") << "The file is not an system xml file.";
     QTest::newRow("unknown child") << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><extra/></system>")
                                    << "Unknown tag extra";
-    QTest::newRow("bodies not modelled yet")
+    QTest::newRow("body without entry point")
         << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><bodies><body name=\"b\"/></bodies></system>")
-        << "The bodies of this system description cannot be read yet.";
+        << "<entryPoint> misses attribute functionName";
     QTest::newRow("empty rtosDir") << QByteArray("<system rtosDir=\"\" version=\"1.8.0\"/>") << QString();
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+class PXBody;
+class PXEntity;
+class PXSourceDocument;
+class PXSystem;
+struct PXFunctionDefinition;
+struct PXMetaInteraction;
+
+// The bodies of one system by name, and what the system learns from their code:
+// which entities each body serves (the function index) and which entities the
+// code of each body calls (the interaction index), from which the interaction
+// arrows are drawn.
+class PXBodies
+{
+public:
+    explicit PXBodies(PXSystem *system);
+    ~PXBodies();
+    PXBodies(const PXBodies &) = delete;
+    PXBodies &operator=(const PXBodies &) = delete;
+
+    PXBody *body(const QString &name) const { return m_bodies.value(name); }
+    const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
+    bool add(PXBody *body);
+
+    void functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function);
+    void functionRemoved(PXSourceDocument *document, const QString &name);
+
+    // Entering and leaving the function index, under every entry-point value of the entity.
+    void registerEntity(PXEntity *entity);
+    void unregisterEntity(PXEntity *entity);
+    // The arrows of the calls made by the entity's body, and of the calls made to it.
+    void drawOutgoingInteractions(PXEntity *entity);
+    void drawIncomingInteractions(PXEntity *entity);
+    // How many (body, call) entries name the entity as called.
+    int interactionCount(const QString &calledName) const { return m_calledBy.value(calledName).size(); }
+
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+
+    // The bodies container; its older name entryPoints with entryPoint elements is read too.
+    bool load(const QDomElement &container);
+    QDomElement save(QDomDocument &document) const;
+
+private:
+    using Interaction = QPair<QString, QString>; // (calling body name, call name)
+
+    QStringList entryPointNames(PXEntity *entity) const;
+    QList<PXEntity *> servedEntities(const QString &bodyName) const;
+    // Replaces the body's entries of the interaction index by the calls of its
+    // definitions, each once, and draws their arrows.
+    void refreshInteractions(PXBody *body);
+
+    PXSystem *m_system;
+    QHash<QString, PXBody *> m_bodies;
+    QMultiHash<QString, PXEntity *> m_functionIndex;
+    QHash<QString, QSet<Interaction>> m_calledBy;
+    QHash<QString, QSet<QString>> m_calledByBody;
+};
