@@ -106,8 +106,12 @@ QStringList PXBodies::entryPointNames(PXEntity *entity) const
 
 QList<PXEntity *> PXBodies::servedEntities(const QString &bodyName) const
 {
-    QList<PXEntity *> served = m_functionIndex.values(bodyName);
-    served.removeAll(nullptr);
+    QList<PXEntity *> served;
+    // The index gives the latest entry first; the entities are visited in the order they came.
+    for (auto it = m_functionIndex.find(bodyName); it != m_functionIndex.end() && it.key() == bodyName; ++it) {
+        if (it.value())
+            served.prepend(it.value());
+    }
     return served;
 }
 

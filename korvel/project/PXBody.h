@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QMetaType>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -74,3 +75,5 @@ private:
     QString m_type;
     QStringList m_sourceFiles;
 };
+
+Q_DECLARE_METATYPE(PXBody *)

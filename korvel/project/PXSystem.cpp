@@ -379,6 +379,11 @@ void PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *int
     m_bodies->insertInteraction(subject, interaction, object);
 }
 
+int PXSystem::interactionCount(const QString &calledName) const
+{
+    return m_bodies->interactionCount(calledName);
+}
+
 void PXSystem::watchDocument(PXSourceDocument *document)
 {
     connect(document, &PXSourceDocument::functionAdded, this, &PXSystem::functionAdded);

@@ -108,6 +108,8 @@ public:
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // Lets the document report the functions of its file to the body it was opened for.
     void watchDocument(PXSourceDocument *document);
+    // How many (body, call) pairs of the bodies' code call the entity of that name.
+    int interactionCount(const QString &calledName) const;
     void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
     void emitBodyRemovedSourceFile(PXBody *body, const QString &file) { emit bodyRemovedSourceFile(body, file); }
     // Where interaction arrows are drawn and source pages opened; not owned, null for none.
