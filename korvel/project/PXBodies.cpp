@@ -1,10 +1,8 @@
 #include "PXBodies.h"
 
 #include "PXBody.h"
-#include "PXDomFile.h"
 #include "PXEntity.h"
 #include "PXInteractionView.h"
-#include "PXLog.h"
 #include "PXMetaEntity.h"
 #include "PXPrompt.h"
 #include "PXSourceDocument.h"
@@ -16,23 +14,9 @@ PXBodies::PXBodies(PXSystem *system)
 {
 }
 
-PXBodies::~PXBodies()
-{
-    qDeleteAll(m_bodies);
-}
-
-bool PXBodies::add(PXBody *body)
-{
-    if (!body || m_bodies.contains(body->name()))
-        return false;
-    m_bodies.insert(body->name(), body);
-    emit m_system->bodyAdded(body);
-    return true;
-}
-
 void PXBodies::functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function)
 {
-    PXBody *body = m_bodies.value(document->bodyName());
+    PXBody *body = m_system->body(document->bodyName());
     if (!body)
         return;
     auto *record = new PXFunctionRecord;
@@ -56,7 +40,7 @@ void PXBodies::functionAdded(PXSourceDocument *document, const PXFunctionDefinit
 
 void PXBodies::functionRemoved(PXSourceDocument *document, const QString &name)
 {
-    PXBody *body = m_bodies.value(document->bodyName());
+    PXBody *body = m_system->body(document->bodyName());
     if (!body)
         return;
     body->removeFunction(name, document->path());
@@ -133,7 +117,7 @@ void PXBodies::drawOutgoingInteractions(PXEntity *entity)
     const QStringList entryPoints = entryPointNames(entity);
     if (!view || entryPoints.isEmpty())
         return;
-    const PXBody *body = m_bodies.value(entity->value(entryPoints.first()));
+    const PXBody *body = m_system->body(entity->value(entryPoints.first()));
     if (!body)
         return;
     for (const PXFunctionRecord *record : body->definitions()) {
@@ -162,7 +146,7 @@ bool PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *int
         PXPrompt::instance()->warning(QStringLiteral("Korvel"), QStringLiteral("There is no body to add the interaction to."));
         return false;
     }
-    PXBody *body = m_bodies.value(subject->value(entryPoints.first()));
+    PXBody *body = m_system->body(subject->value(entryPoints.first()));
     if (!body) {
         PXPrompt::instance()->warning(QStringLiteral("Error inserting Interaction"), QStringLiteral("The Task has no body!"));
         return false;
@@ -173,37 +157,4 @@ bool PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *int
         return false;
     }
     return true;
-}
-
-bool PXBodies::load(const QDomElement &container)
-{
-    const QString bodyTag = container.tagName() == QLatin1String("entryPoints") ? QStringLiteral("entryPoint")
-                                                                                : QStringLiteral("body");
-    for (const QDomElement &element : PXDomFile::childElements(container)) {
-        if (element.tagName() != bodyTag) {
-            PXLog::critical(QStringLiteral("Unknown tag %1 below <%2>").arg(element.tagName(), container.tagName()));
-            return false;
-        }
-        auto *body = new PXBody(m_system);
-        if (!body->load(element)) {
-            delete body;
-            return false;
-        }
-        if (!add(body)) {
-            PXLog::critical(QStringLiteral("The entry point %1 is listed twice.").arg(body->name()));
-            delete body;
-            return false;
-        }
-    }
-    return true;
-}
-
-QDomElement PXBodies::save(QDomDocument &document) const
-{
-    QDomElement container = document.createElement(QStringLiteral("bodies"));
-    QStringList names = m_bodies.keys();
-    names.sort();
-    for (const QString &name : qAsConst(names))
-        container.appendChild(m_bodies.value(name)->save(document));
-    return container;
 }

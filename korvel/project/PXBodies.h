@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
@@ -16,21 +14,16 @@ class PXSystem;
 struct PXFunctionDefinition;
 struct PXMetaInteraction;
 
-// The bodies of one system by name, and what the system learns from their code:
-// which entities each body serves (the function index) and which entities the
-// code of each body calls (the interaction index), from which the interaction
-// arrows are drawn.
+// What a system learns from the code of its bodies: the functions the parsers
+// report, which entities each body serves (the function index) and which
+// entities the code of each body calls (the interaction index), from which the
+// interaction arrows are drawn and interaction calls are inserted.
 class PXBodies
 {
 public:
     explicit PXBodies(PXSystem *system);
-    ~PXBodies();
     PXBodies(const PXBodies &) = delete;
     PXBodies &operator=(const PXBodies &) = delete;
-
-    PXBody *body(const QString &name) const { return m_bodies.value(name); }
-    const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
-    bool add(PXBody *body);
 
     void functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function);
     void functionRemoved(PXSourceDocument *document, const QString &name);
@@ -46,10 +39,6 @@ public:
 
     bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
-    // The bodies container; its older name entryPoints with entryPoint elements is read too.
-    bool load(const QDomElement &container);
-    QDomElement save(QDomDocument &document) const;
-
 private:
     using Interaction = QPair<QString, QString>; // (calling body name, call name)
 
@@ -60,7 +49,6 @@ private:
     void refreshInteractions(PXBody *body);
 
     PXSystem *m_system;
-    QHash<QString, PXBody *> m_bodies;
     QMultiHash<QString, PXEntity *> m_functionIndex;
     QHash<QString, QSet<Interaction>> m_calledBy;
     QHash<QString, QSet<QString>> m_calledByBody;

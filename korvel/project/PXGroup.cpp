@@ -5,37 +5,26 @@
 #include "PXLog.h"
 #include "PXSystem.h"
 
-namespace {
-const QString memoryGroupProperty = QStringLiteral("memoryGroup");
-const QString nameAttribute = QStringLiteral("name");
-} // namespace
-
-KDMemoryGroup::KDMemoryGroup(PXSystem *system)
-    : system(system)
-{
-}
-
 KDMemoryGroup::KDMemoryGroup(PXSystem *system, const QString &name)
-    : system(system)
-    , name(name)
+    : m_system(system)
+    , m_name(name)
 {
 }
 
 KDMemoryGroup::~KDMemoryGroup()
 {
-    // A member's update may run while the list is walked; walk a copy.
-    const QList<PXEntity *> former = members;
-    for (PXEntity *member : former)
-        member->setValue(memoryGroupProperty, QLatin1String(""));
+    const QList<PXEntity *> members = m_members;
+    for (PXEntity *member : members)
+        member->setValue(QStringLiteral("memoryGroup"), QLatin1String(""));
 }
 
 QDomElement KDMemoryGroup::save(QDomDocument &document) const
 {
     QDomElement element = document.createElement(QStringLiteral("memoryGroup"));
-    element.setAttribute(nameAttribute, name);
-    for (const PXEntity *member : members) {
+    element.setAttribute(QStringLiteral("name"), m_name);
+    for (const PXEntity *member : m_members) {
         QDomElement child = document.createElement(QStringLiteral("member"));
-        child.setAttribute(nameAttribute, member->value(nameAttribute));
+        child.setAttribute(QStringLiteral("name"), member->value(QStringLiteral("name")));
         element.appendChild(child);
     }
     return element;
@@ -43,20 +32,20 @@ QDomElement KDMemoryGroup::save(QDomDocument &document) const
 
 bool KDMemoryGroup::load(const QDomElement &element)
 {
-    name = element.attribute(nameAttribute);
-    if (name.isEmpty()) {
+    m_name = element.attribute(QStringLiteral("name"));
+    if (m_name.isEmpty()) {
         PXLog::critical(QStringLiteral("<group> misses attribute displayText"));
         return false;
     }
     for (const QDomElement &child : PXDomFile::childElements(element)) {
-        const QString memberName = child.attribute(nameAttribute);
+        const QString memberName = child.attribute(QStringLiteral("name"));
         if (child.tagName() != QLatin1String("member") || memberName.isEmpty())
             return false;
-        PXEntity *entity = system->entity(memberName);
-        if (!entity || members.contains(entity))
+        PXEntity *entity = m_system->entity(memberName);
+        if (!entity || m_members.contains(entity))
             continue;
-        members.append(entity);
-        entity->setValue(memoryGroupProperty, name);
+        m_members.append(entity);
+        entity->setValue(QStringLiteral("memoryGroup"), m_name);
     }
     return true;
 }

@@ -8,23 +8,26 @@
 class PXEntity;
 class PXSystem;
 
-// A memory group: a named set of entities that share their memory. The members'
-// memoryGroup property names the group; the system keeps both in step.
+// A named set of entities that share memory. The members' memoryGroup
+// properties name the group; the system keeps the two in step.
 class KDMemoryGroup
 {
 public:
-    explicit KDMemoryGroup(PXSystem *system);
-    KDMemoryGroup(PXSystem *system, const QString &name);
-    // Leaves every member without a group (an empty memoryGroup property).
+    explicit KDMemoryGroup(PXSystem *system, const QString &name = QString());
+    // Clears the memoryGroup property of every member.
     virtual ~KDMemoryGroup();
     KDMemoryGroup(const KDMemoryGroup &) = delete;
     KDMemoryGroup &operator=(const KDMemoryGroup &) = delete;
 
     QDomElement save(QDomDocument &document) const;
-    // Reads the element; members that name no entity of the system are dropped.
     bool load(const QDomElement &element);
 
-    PXSystem *system;
-    QString name;
-    QList<PXEntity *> members;
+    QString name() const { return m_name; }
+    QList<PXEntity *> &members() { return m_members; }
+    const QList<PXEntity *> &members() const { return m_members; }
+
+private:
+    PXSystem *m_system;
+    QString m_name;
+    QList<PXEntity *> m_members;
 };

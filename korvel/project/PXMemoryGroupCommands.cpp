@@ -32,7 +32,7 @@ void RemoveMemoryGroup::redo()
 {
     m_memberNames.clear();
     if (const KDMemoryGroup *group = m_system->memoryGroup(m_groupName)) {
-        for (const PXEntity *member : group->members)
+        for (const PXEntity *member : group->members())
             m_memberNames << member->value(QStringLiteral("name"));
     }
     m_system->removeMemoryGroup(m_groupName);

@@ -192,7 +192,13 @@ PXAbstractProperty *PXEnumProperty::clone() const
 
 PXReferenceProperty::PXReferenceProperty(PXObject *owner, PXAbstractReferenceProvider *provider,
                                          const QString &value)
-    : PXAbstractProperty(owner, QStringLiteral("abstract_reference"))
+    : PXReferenceProperty(owner, provider, value, QStringLiteral("abstract_reference"))
+{
+}
+
+PXReferenceProperty::PXReferenceProperty(PXObject *owner, PXAbstractReferenceProvider *provider,
+                                         const QString &value, const QString &typeName)
+    : PXAbstractProperty(owner, typeName)
     , m_referenced(provider->lookup(value))
     , m_provider(provider)
 {

@@ -133,6 +133,10 @@ public:
 
     QObject *referencedObject() const { return m_referenced; }
 
+protected:
+    PXReferenceProperty(PXObject *owner, PXAbstractReferenceProvider *provider, const QString &value,
+                        const QString &typeName);
+
 private:
     QObject *m_referenced = nullptr;
     PXAbstractReferenceProvider *m_provider;

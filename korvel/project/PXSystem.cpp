@@ -3,18 +3,19 @@
 #include "PXBodies.h"
 #include "PXBody.h"
 #include "PXDomFile.h"
+#include "PXGroup.h"
 #include "PXEntity.h"
+#include "PXLink.h"
 #include "PXInteractionView.h"
-#include "PXMemoryGroups.h"
-#include "PXMemoryGroupCommands.h"
-#include "PXSourceDocument.h"
-#include "PXSourcePages.h"
 #include "PXLog.h"
+#include "PXMemoryGroupCommands.h"
 #include "PXMakefileText.h"
 #include "PXNode.h"
 #include "PXProject.h"
 #include "PXPrompt.h"
 #include "PXSettings.h"
+#include "PXSourceDocument.h"
+#include "PXSourcePages.h"
 #include "PXSystemMetamodel.h"
 #include "PXXmlFile.h"
 
@@ -59,13 +60,17 @@ PXSystem::PXSystem(QObject *parent)
                 new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
     m_undoStack = new QUndoStack(this);
     m_metamodel = new PXSystemMetamodel(this);
-    m_memoryGroups = std::make_unique<PXMemoryGroups>(this);
-    m_bodies = std::make_unique<PXBodies>(this);
+    m_tracking = std::make_unique<PXBodies>(this);
 }
 
 PXSystem::~PXSystem()
 {
     delete m_metamodel;
+    qDeleteAll(m_bodies);
+    // The entities go with the system; their properties need no clearing.
+    for (KDMemoryGroup *group : qAsConst(m_memoryGroups))
+        group->members().clear();
+    qDeleteAll(m_memoryGroups);
 }
 
 QSet<QString> *PXSystem::uniqueValues(const QString &attribute)
@@ -146,11 +151,13 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
         if (tag == QLatin1String("node")) {
             if (!readNode(child))
                 return false;
+        } else if (tag == QLatin1String("netLink")) {
+            readLink(child);
         } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
-            if (!m_bodies->load(child))
+            if (!loadBodies(child))
                 return false;
         } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
-            if (!m_memoryGroups->load(child))
+            if (!loadMemoryGroups(child))
                 return false;
         } else {
             PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
@@ -172,6 +179,47 @@ bool PXSystem::readNode(const QDomElement &element)
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     emit nodeAdded(node);
     return true;
+}
+
+void PXSystem::readLink(const QDomElement &element)
+{
+    auto *link = new PXLink(this);
+    if (link->load(element))
+        addLink(link);
+    else
+        delete link;
+}
+
+PXLink *PXSystem::linkAtPort(const PXLinkPort *port) const
+{
+    for (PXLink *link : m_links) {
+        if (link->sourcePort() == port || link->targetPort() == port)
+            return link;
+    }
+    return nullptr;
+}
+
+void PXSystem::addLink(PXLink *link)
+{
+    if (m_links.contains(link))
+        return;
+    connect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->markPortsUsed();
+    m_links.append(link);
+    emit linkAdded(link);
+}
+
+void PXSystem::removeLink(PXLink *link)
+{
+    emit linkRemoved(link);
+    disconnect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    link->releasePorts();
+    m_links.removeAll(link);
+}
+
+void PXSystem::linkUpdate()
+{
+    emit linkChanged(static_cast<PXLink *>(sender()));
 }
 
 PXNode *PXSystem::node(const QString &fullName) const
@@ -205,12 +253,12 @@ void PXSystem::addEntity(PXEntity *entity)
 {
     connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
     m_entities.append(entity);
-    m_bodies->registerEntity(entity);
+    m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
         addGroupMember(group, entity->value(QStringLiteral("name")));
-    m_bodies->drawOutgoingInteractions(entity);
-    m_bodies->drawIncomingInteractions(entity);
+    m_tracking->drawOutgoingInteractions(entity);
+    m_tracking->drawIncomingInteractions(entity);
     emit entityAdded(entity);
 }
 
@@ -222,14 +270,152 @@ void PXSystem::nodeUpdate()
 void PXSystem::entityUpdate()
 {
     auto *entity = static_cast<PXEntity *>(sender());
-    m_bodies->unregisterEntity(entity);
+    m_tracking->unregisterEntity(entity);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
-    m_bodies->registerEntity(entity);
-    m_bodies->drawOutgoingInteractions(entity);
-    m_bodies->drawIncomingInteractions(entity);
-    m_memoryGroups->sync(entity);
+    m_tracking->registerEntity(entity);
+    m_tracking->drawOutgoingInteractions(entity);
+    m_tracking->drawIncomingInteractions(entity);
+    syncMembership(entity);
     emit entityChanged(entity);
+}
+
+bool PXSystem::loadBodies(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("body") && child.tagName() != QLatin1String("entryPoint"))
+            return false;
+        auto *body = new PXBody(this);
+        if (!body->load(child)) {
+            delete body;
+            return false;
+        }
+        if (!addBody(body)) {
+            PXLog::critical(QStringLiteral("The entry point %1 is listed twice.").arg(body->name()));
+            delete body;
+            return false;
+        }
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveBodies(QDomDocument &document) const
+{
+    QDomElement bodies = document.createElement(QStringLiteral("bodies"));
+    QStringList names = m_bodies.keys();
+    names.sort();
+    for (const QString &name : qAsConst(names))
+        bodies.appendChild(m_bodies.value(name)->save(document));
+    return bodies;
+}
+
+bool PXSystem::addBody(PXBody *body)
+{
+    if (!body || m_bodies.contains(body->name()))
+        return false;
+    m_bodies.insert(body->name(), body);
+    emit bodyAdded(body);
+    return true;
+}
+
+bool PXSystem::loadMemoryGroups(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("memoryGroup") && child.tagName() != QLatin1String("group"))
+            return false;
+        auto *group = new KDMemoryGroup(this);
+        if (!group->load(child)) {
+            delete group;
+            return false;
+        }
+        if (m_memoryGroups.contains(group->name())) {
+            // Deleting either one would clear the memoryGroup property of the other's members.
+            PXLog::critical(QStringLiteral("The memory group %1 is listed twice.").arg(group->name()));
+            group->members().clear();
+            delete group;
+            return false;
+        }
+        m_memoryGroups.insert(group->name(), group);
+        emit groupAdded(group->name());
+    }
+    return true;
+}
+
+QDomElement PXSystem::saveMemoryGroups(QDomDocument &document) const
+{
+    QDomElement groups = document.createElement(QStringLiteral("memoryGroups"));
+    for (const KDMemoryGroup *group : m_memoryGroups)
+        groups.appendChild(group->save(document));
+    return groups;
+}
+
+bool PXSystem::addMemoryGroup(const QString &name)
+{
+    if (m_memoryGroups.contains(name))
+        return false;
+    m_memoryGroups.insert(name, new KDMemoryGroup(this, name));
+    emit groupAdded(name);
+    return true;
+}
+
+bool PXSystem::removeMemoryGroup(const QString &name)
+{
+    KDMemoryGroup *group = m_memoryGroups.take(name);
+    if (!group)
+        return false;
+    emit groupRemoved(name);
+    delete group;
+    return true;
+}
+
+bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member))
+        return true;
+    group->members().append(member);
+    member->setValue(QStringLiteral("memoryGroup"), groupName);
+    emit groupMemberAdded(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::removeGroupMember(const QString &groupName, const QString &entityName)
+{
+    KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    PXEntity *member = entity(entityName);
+    if (!group || !member)
+        return false;
+    if (group->members().contains(member)) {
+        member->setValue(QStringLiteral("memoryGroup"), QLatin1String(""));
+        group->members().removeAll(member);
+    }
+    member->setValue(QStringLiteral("memoryGroup"),
+                     member->type() == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared"));
+    emit groupMemberRemoved(groupName, entityName);
+    return true;
+}
+
+bool PXSystem::isNameUsed(const QString &name) const
+{
+    return entity(name) || m_memoryGroups.contains(name);
+}
+
+void PXSystem::syncMembership(PXEntity *entity)
+{
+    const QString wanted = entity->value(QStringLiteral("memoryGroup"));
+    const QString name = entity->value(QStringLiteral("name"));
+    const QMap<QString, KDMemoryGroup *> groups = m_memoryGroups;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        // A nested update may have removed the group since the copy was taken.
+        if (it.key() != wanted && m_memoryGroups.value(it.key()) == it.value() && it.value()->members().contains(entity))
+            removeGroupMember(it.key(), name);
+    }
+    KDMemoryGroup *target = m_memoryGroups.value(wanted);
+    if (!wanted.isEmpty() && target && !target->members().contains(entity))
+        addGroupMember(wanted, name);
 }
 
 void PXSystem::openHelpCollection()
@@ -257,8 +443,13 @@ bool PXSystem::save(const QString &path)
         node->save(element);
         root.appendChild(element);
     }
-    root.appendChild(m_bodies->save(document));
-    root.appendChild(m_memoryGroups->save(document));
+    for (PXLink *link : qAsConst(m_links)) {
+        QDomElement element = document.createElement(QStringLiteral("netLink"));
+        link->save(element);
+        root.appendChild(element);
+    }
+    root.appendChild(saveBodies(document));
+    root.appendChild(saveMemoryGroups(document));
 
     QString error;
     if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
@@ -311,41 +502,6 @@ bool PXSystem::writeEnvironment()
     return true;
 }
 
-KDMemoryGroup *PXSystem::memoryGroup(const QString &name) const
-{
-    return m_memoryGroups->group(name);
-}
-
-const QMap<QString, KDMemoryGroup *> &PXSystem::memoryGroups() const
-{
-    return m_memoryGroups->groups();
-}
-
-bool PXSystem::addMemoryGroup(const QString &name)
-{
-    return m_memoryGroups->add(name);
-}
-
-bool PXSystem::removeMemoryGroup(const QString &name)
-{
-    return m_memoryGroups->remove(name);
-}
-
-bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
-{
-    return m_memoryGroups->addMember(groupName, entityName);
-}
-
-bool PXSystem::removeGroupMember(const QString &groupName, const QString &entityName)
-{
-    return m_memoryGroups->removeMember(groupName, entityName);
-}
-
-bool PXSystem::isNameUsed(const QString &name) const
-{
-    return entity(name) || memoryGroup(name);
-}
-
 void PXSystem::removeEntityFromGroup(const QString &entityName)
 {
     const PXEntity *member = entity(entityName);
@@ -354,34 +510,14 @@ void PXSystem::removeEntityFromGroup(const QString &entityName)
     m_undoStack->push(new MemoryGroupRemoveMember(this, member->value(QStringLiteral("memoryGroup")), entityName));
 }
 
-bool PXSystem::hasBody(const QString &name) const
-{
-    return m_bodies->body(name);
-}
-
-PXBody *PXSystem::body(const QString &name) const
-{
-    return m_bodies->body(name);
-}
-
-const QHash<QString, PXBody *> &PXSystem::bodies() const
-{
-    return m_bodies->bodies();
-}
-
-bool PXSystem::addBody(PXBody *body)
-{
-    return m_bodies->add(body);
-}
-
 void PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
 {
-    m_bodies->insertInteraction(subject, interaction, object);
+    m_tracking->insertInteraction(subject, interaction, object);
 }
 
 int PXSystem::interactionCount(const QString &calledName) const
 {
-    return m_bodies->interactionCount(calledName);
+    return m_tracking->interactionCount(calledName);
 }
 
 void PXSystem::watchDocument(PXSourceDocument *document)
@@ -393,13 +529,13 @@ void PXSystem::watchDocument(PXSourceDocument *document)
 void PXSystem::functionAdded(const PXFunctionDefinition &function)
 {
     if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
-        m_bodies->functionAdded(document, function);
+        m_tracking->functionAdded(document, function);
 }
 
 void PXSystem::functionRemoved(const QString &name)
 {
     if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
-        m_bodies->functionRemoved(document, name);
+        m_tracking->functionRemoved(document, name);
 }
 
 void PXSystem::showBody(const QString &name)

@@ -16,12 +16,13 @@ class KDMemoryGroup;
 class PXBodies;
 class PXBody;
 class PXInteractionView;
-class PXMemoryGroups;
 class PXSourceDocument;
 class PXSourcePages;
 struct PXFunctionDefinition;
 struct PXMetaInteraction;
 class PXEntity;
+class PXLink;
+class PXLinkPort;
 class PXNode;
 class PXProject;
 class PXSystemMetamodel;
@@ -68,12 +69,28 @@ public:
 
     const QList<PXNode *> &nodes() const { return m_nodes; }
     const QList<PXEntity *> &entities() const { return m_entities; }
+    const QList<PXLink *> &links() const { return m_links; }
+    // The first link with the port at either end, or null.
+    PXLink *linkAtPort(const PXLinkPort *port) const;
+    void addLink(PXLink *link);
+    void removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
     // The first entity whose name is the text, or null.
     PXEntity *entity(const QString &name) const;
     void addNode(PXNode *node);
     void addEntity(PXEntity *entity);
+    bool hasBody(const QString &name) const { return m_bodies.contains(name); }
+    PXBody *body(const QString &name) const { return m_bodies.value(name); }
+    bool addBody(PXBody *body);
+    const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
+    const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
+    KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
+    bool addMemoryGroup(const QString &name);
+    bool removeMemoryGroup(const QString &name);
+    bool addGroupMember(const QString &groupName, const QString &entityName);
+    bool removeGroupMember(const QString &groupName, const QString &entityName);
+    bool isNameUsed(const QString &name) const;
     void incrementAdaNodes() { ++m_adaNodes; }
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
@@ -90,21 +107,7 @@ public:
     // relative to the project folder.
     QString resolvedRtosDir() const;
 
-    // Memory groups, kept in step with the entities' memoryGroup property.
-    KDMemoryGroup *memoryGroup(const QString &name) const;
-    const QMap<QString, KDMemoryGroup *> &memoryGroups() const;
-    bool addMemoryGroup(const QString &name);
-    bool removeMemoryGroup(const QString &name);
-    bool addGroupMember(const QString &groupName, const QString &entityName);
-    bool removeGroupMember(const QString &groupName, const QString &entityName);
-    // Whether an entity or a memory group has the name.
-    bool isNameUsed(const QString &name) const;
-
-    // Bodies, the functions found in their code and the interactions it makes.
-    bool hasBody(const QString &name) const;
-    PXBody *body(const QString &name) const;
-    const QHash<QString, PXBody *> &bodies() const;
-    bool addBody(PXBody *body);
+    // What the bodies' code calls: the interaction arrows and the insertion of calls.
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // Lets the document report the functions of its file to the body it was opened for.
     void watchDocument(PXSourceDocument *document);
@@ -125,21 +128,24 @@ public slots:
     void removeEntityFromGroup(const QString &entityName);
 
 signals:
-    void bodyAdded(PXBody *body);
-    void bodyRemoved(PXBody *body);
-    void bodyChanged(PXBody *body);
-    void bodyAddedSourceFile(PXBody *body, QString fileName);
-    void bodyRemovedSourceFile(PXBody *body, QString fileName);
-    void functionAddedToBody(PXBody *body, QString file);
-    void functionRemovedFromBody(PXBody *body, QString file);
-    void groupAdded(QString name);
-    void groupRemoved(QString name);
-    void groupChanged(QString name);
-    void groupMemberAdded(QString groupName, QString entityName);
-    void groupMemberRemoved(QString groupName, QString entityName);
     void nodeAdded(PXNode *o);
     void nodeChanged(PXNode *o);
     void entityAdded(PXEntity *e);
+    void linkAdded(PXLink *o);
+    void bodyAdded(PXBody *body);
+    void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void bodyRemoved(PXBody *body);
+    void bodyChanged(PXBody *body);
+    void bodyRemovedSourceFile(PXBody *body, QString fileName);
+    void functionAddedToBody(PXBody *body, QString file);
+    void functionRemovedFromBody(PXBody *body, QString file);
+    void groupChanged(QString name);
+    void groupAdded(QString name);
+    void groupRemoved(QString name);
+    void groupMemberAdded(QString groupName, QString entityName);
+    void groupMemberRemoved(QString groupName, QString entityName);
+    void linkRemoved(PXLink *o);
+    void linkChanged(PXLink *o);
     void entityChanged(PXEntity *e);
     void fileAdded(KDAbstractNode *n, QString f);
     void fileRemoved(KDAbstractNode *n, QString f);
@@ -159,9 +165,17 @@ signals:
 private slots:
     void nodeUpdate();
     void entityUpdate();
+    void linkUpdate();
 
 private:
     bool readNode(const QDomElement &element);
+    void readLink(const QDomElement &element);
+    bool loadBodies(const QDomElement &element);
+    bool loadMemoryGroups(const QDomElement &element);
+    QDomElement saveBodies(QDomDocument &document) const;
+    QDomElement saveMemoryGroups(QDomDocument &document) const;
+    // Brings the group member lists in line with the entity's memoryGroup value.
+    void syncMembership(PXEntity *entity);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
@@ -171,11 +185,13 @@ private:
     NodeReferenceProvider m_nodeReferenceProvider{this};
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
+    QList<PXLink *> m_links;
+    QHash<QString, PXBody *> m_bodies;
+    QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;
-    std::unique_ptr<PXMemoryGroups> m_memoryGroups;
-    std::unique_ptr<PXBodies> m_bodies;
+    std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;
     PXSourcePages *m_sourcePages = nullptr;
 };

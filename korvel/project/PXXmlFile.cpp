@@ -19,6 +19,14 @@ const QHash<QString, QStringList> &attributeOrders()
         {QStringLiteral("system"), {QStringLiteral("systemVersion"), QStringLiteral("rtosDir"), QStringLiteral("version")}},
         {QStringLiteral("netLink"), {QStringLiteral("source"), QStringLiteral("target"), QStringLiteral("sourcePort"),
                                      QStringLiteral("targetPort"), QStringLiteral("kind")}},
+        {QStringLiteral("node"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("csp"),
+                                  QStringLiteral("metaModelId"), QStringLiteral("index")}},
+        {QStringLiteral("body"), {QStringLiteral("name"), QStringLiteral("entryPoint"), QStringLiteral("type")}},
+        {QStringLiteral("component"), {QStringLiteral("componentType"), QStringLiteral("name"), QStringLiteral("version"),
+                                       QStringLiteral("versionDefine")}},
+        {QStringLiteral("deviceDriver"), {QStringLiteral("type"), QStringLiteral("name")}},
+        {QStringLiteral("linkPort"), {QStringLiteral("type"), QStringLiteral("name")}},
+        {QStringLiteral("field"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("value")}},
     };
     return orders;
 }
@@ -29,7 +37,8 @@ QStringList orderedAttributeNames(const QDomElement &element)
     QStringList names;
     for (int i = 0; i < attributes.count(); ++i)
         names << attributes.item(i).nodeName();
-    const QStringList preferred = attributeOrders().value(element.tagName());
+    // Elements without an order of their own lead with their name.
+    const QStringList preferred = attributeOrders().value(element.tagName(), {QStringLiteral("name")});
     std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
         const int rankA = preferred.contains(a) ? preferred.indexOf(a) : preferred.size();
         const int rankB = preferred.contains(b) ? preferred.indexOf(b) : preferred.size();

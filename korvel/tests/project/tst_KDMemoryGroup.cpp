@@ -40,7 +40,7 @@ QByteArray withGroups(const QByteArray &groups)
 QStringList memberNames(const KDMemoryGroup *group)
 {
     QStringList names;
-    for (const PXEntity *member : group->members)
+    for (const PXEntity *member : group->members())
         names << member->value("name");
     return names;
 }

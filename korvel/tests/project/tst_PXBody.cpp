@@ -175,7 +175,7 @@ void TestPXBody::loadsAndSavesBodies()
     QVERIFY(m_system->hasBody("OnAbort"));
     QVERIFY(m_system->saveSystem(true));
     const QByteArray saved = m_fixture->systemText();
-    QVERIFY(saved.contains("        <body entryPoint=\"abort_main\" name=\"OnAbort\" type=\"abortHandler\">\n"
+    QVERIFY(saved.contains("        <body name=\"OnAbort\" entryPoint=\"abort_main\" type=\"abortHandler\">\n"
                            "            <sourceFiles/>\n"
                            "        </body>\n"));
     QVERIFY(saved.indexOf("DispatcherBody") < saved.indexOf("OnAbort"));

@@ -1,6 +1,9 @@
 #include "PromptRecorder.h"
+#include "PXBody.h"
 #include "PXDevice.h"
+#include "PXGroup.h"
 #include "PXEntity.h"
+#include "PXLink.h"
 #include "PXLinkPort.h"
 #include "PXNode.h"
 #include "PXProject.h"
@@ -73,7 +76,33 @@ const QByteArray twoNodes = R"(<?xml version="1.0"?>
                 <field name="channel" type="integer" value="3"/>
             </structure>
         </linkPort>
+        <deviceDriver type="TCP" name="net0">
+            <linkPort type="tcp" name="toGateway">
+                <structure type="L1_TcpLinkPort" label="link">
+                    <field name="portNumber" type="integer" value="5002"/>
+                </structure>
+            </linkPort>
+            <linkPort type="tcp" name="spareTcp"/>
+        </deviceDriver>
     </node>
+    <netLink source="Gateway" target="Monitor" sourcePort="toMonitor" targetPort="toGateway" kind="bidirectional"/>
+    <netLink source="Gateway" target="Nowhere" sourcePort="toBoard" targetPort="x" kind="bidirectional"/>
+    <entryPoints>
+        <entryPoint name="LoggerBody" functionName="Logger_main" type="entrypoint"/>
+        <entryPoint name="DispatcherBody" entryPoint="Dispatcher_main" type="entrypoint">
+            <sourceFiles>
+                <sourceFile value="Source/Gateway/dispatcher.c"/>
+            </sourceFiles>
+        </entryPoint>
+    </entryPoints>
+    <groups>
+        <group name="Telemetry">
+            <member name="Dispatcher"/>
+            <member name="Ghost"/>
+            <member name="Commands"/>
+        </group>
+        <group name="Archive"/>
+    </groups>
 </system>
 )";
 
@@ -99,6 +128,10 @@ private slots:
     void nodeFailures();
     void uniqueValuesArePerNode();
     void newNodeAndPortsGetDefaults();
+    void linksHoldTheirPorts();
+    void linkValidity();
+    void bodiesAndMemoryGroups();
+    void membershipFollowsTheProperty();
 
 private:
     bool open(const QByteArray &system);
@@ -185,7 +218,7 @@ void TestPXNode::linkPortWithoutDeviceIsKept()
 {
     QVERIFY(open(twoNodes));
     PXNode *monitor = m_project->system()->node("Monitor");
-    QCOMPARE(monitor->linkPorts().size(), 1);
+    QCOMPARE(monitor->linkPorts().size(), 3);
     QDomDocument document;
     QDomElement element = document.createElement("node");
     document.appendChild(element);
@@ -269,6 +302,127 @@ void TestPXNode::newNodeAndPortsGetDefaults()
     QCOMPARE(changed.count(), 1);
     QVERIFY(port->property("deviceDriver")->isValid());
     QCOMPARE(port->structure().attribute("type"), QString("uart"));
+}
+
+void TestPXNode::linksHoldTheirPorts()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    QCOMPARE(system->links().size(), 1);
+    PXLink *link = system->links().first();
+    QCOMPARE(link->value("type"), QString("bidirectional"));
+    QCOMPARE(link->value("endPoint1"), QString("Gateway:toMonitor"));
+    PXLinkPort *toGateway = system->node("Monitor")->linkPort("toGateway");
+    QVERIFY(toGateway->isInUse());
+    QCOMPARE(system->linkAtPort(toGateway), link);
+    QVERIFY(!system->node("Gateway")->linkPort("toBoard")->isInUse());
+    QVERIFY(link->isValid());
+    QVERIFY(m_prompt->calls.isEmpty());
+
+    QVERIFY(system->save(m_dir->filePath("saved.system")));
+    QVERIFY(readAll(m_dir->filePath("saved.system")).contains(
+        "<netLink source=\"Gateway\" target=\"Monitor\" sourcePort=\"toMonitor\" targetPort=\"toGateway\" kind=\"bidirectional\"/>"));
+
+    link->releasePorts();
+    QVERIFY(!toGateway->isInUse());
+    link->markPortsUsed();
+    QVERIFY(toGateway->isInUse());
+}
+
+void TestPXNode::linkValidity()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    PXLink *existing = system->links().first();
+    auto *link = new PXLink(system);
+    link->init();
+    QVERIFY(!link->isValid());
+
+    link->setValue("endPoint1", "Gateway:toBoard");
+    link->setValue("endPoint2", "Gateway:toMonitor");
+    QTest::ignoreMessage(QtWarningMsg, "source and target nodes can't be the same");
+    QVERIFY(!link->isValid());
+    QVERIFY(m_prompt->calls.isEmpty());
+
+    link->setValue("endPoint2", "Monitor:toGateway");
+    const QString incompatible = "critical|Error|Link Port Gateway:toBoard and Monitor:toGateway cannot be connected "
+                                 "due to having incompatible Link Port types";
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls, QStringList{incompatible});
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.size(), 1);
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.size(), 2);
+
+    link->setValue("endPoint1", "Gateway:toMonitor");
+    QVERIFY(!link->isValid());
+    QVERIFY(!link->isValid());
+    QCOMPARE(m_prompt->calls.last(), QString("critical|Error|Link Port Gateway:toMonitor is already in use"));
+    system->removeLink(existing);
+    QVERIFY(!link->isValid());
+    QVERIFY(link->isValid());
+    PXLinkPort *spareTcp = system->node("Monitor")->linkPort("spareTcp");
+    PXLinkPort *toGateway = system->node("Monitor")->linkPort("toGateway");
+    QVERIFY(toGateway->isInUse());
+    link->setValue("endPoint2", "Monitor:spareTcp");
+    QVERIFY(link->isValid());
+    QVERIFY(spareTcp->isInUse());
+    QVERIFY(!toGateway->isInUse());
+    m_prompt->calls.clear();
+}
+
+void TestPXNode::bodiesAndMemoryGroups()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    QVERIFY(system->hasBody("LoggerBody"));
+    QCOMPARE(system->body("LoggerBody")->entryPoint(), QString("Logger_main"));
+    QCOMPARE(system->body("DispatcherBody")->sourceFiles(), QStringList{"Source/Gateway/dispatcher.c"});
+    KDMemoryGroup *telemetry = system->memoryGroup("Telemetry");
+    QCOMPARE(telemetry->members().size(), 2);
+    QCOMPARE(system->entity("Commands")->value("memoryGroup"), QString("Telemetry"));
+    QCOMPARE(system->entity("Logger")->value("memoryGroup"), QString("Isolated"));
+    QVERIFY(system->isNameUsed("Archive"));
+    QVERIFY(system->isNameUsed("Logger"));
+    QVERIFY(!system->isNameUsed("Ghost"));
+
+    QVERIFY(system->save(m_dir->filePath("saved.system")));
+    const QByteArray saved = readAll(m_dir->filePath("saved.system"));
+    const int dispatcher = saved.indexOf("<body name=\"DispatcherBody\" entryPoint=\"Dispatcher_main\" type=\"entrypoint\">");
+    const int logger = saved.indexOf("<body name=\"LoggerBody\" entryPoint=\"Logger_main\" type=\"entrypoint\">");
+    QVERIFY(dispatcher > 0 && logger > dispatcher);
+    QVERIFY(saved.contains("<memoryGroups>\n        <memoryGroup name=\"Archive\"/>\n        <memoryGroup name=\"Telemetry\">\n"
+                           "            <member name=\"Dispatcher\"/>\n            <member name=\"Commands\"/>"));
+}
+
+void TestPXNode::membershipFollowsTheProperty()
+{
+    QVERIFY(open(twoNodes));
+    PXSystem *system = m_project->system();
+    PXEntity *logger = system->entity("Logger");
+    logger->setValue("memoryGroup", "Archive");
+    QCOMPARE(system->memoryGroup("Archive")->members(), QList<PXEntity *>{logger});
+
+    logger->setValue("memoryGroup", "Telemetry");
+    QVERIFY(system->memoryGroup("Archive")->members().isEmpty());
+    QCOMPARE(system->memoryGroup("Telemetry")->members().size(), 3);
+    QCOMPARE(logger->value("memoryGroup"), QString("Telemetry"));
+
+    PXEntity *commands = system->entity("Commands");
+    commands->setValue("memoryGroup", "NoSuchGroup");
+    QCOMPARE(commands->value("memoryGroup"), QString("Shared"));
+    QVERIFY(!system->memoryGroup("Telemetry")->members().contains(commands));
+
+    QVERIFY(system->addGroupMember("Archive", "Dispatcher"));
+    QCOMPARE(system->entity("Dispatcher")->value("memoryGroup"), QString("Archive"));
+    QVERIFY(!system->memoryGroup("Telemetry")->members().contains(system->entity("Dispatcher")));
+
+    QVERIFY(system->removeMemoryGroup("Telemetry"));
+    QVERIFY(!system->memoryGroup("Telemetry"));
+    QVERIFY(logger->value("memoryGroup").isEmpty());
+    QVERIFY(!system->removeMemoryGroup("Telemetry"));
+    QVERIFY(system->addMemoryGroup("Fresh"));
+    QVERIFY(!system->addMemoryGroup("Fresh"));
 }
 
 QTEST_MAIN(TestPXNode)

@@ -159,6 +159,12 @@ void TestPXProject::systemFailures_data()
     QTest::newRow("body without entry point")
         << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><bodies><body name=\"b\"/></bodies></system>")
         << "<entryPoint> misses attribute functionName";
+    QTest::newRow("other child of bodies")
+        << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><bodies><extra/></bodies></system>")
+        << QString();
+    QTest::newRow("memory group without name")
+        << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><groups><group/></groups></system>")
+        << "<group> misses attribute displayText";
     QTest::newRow("empty rtosDir") << QByteArray("<system rtosDir=\"\" version=\"1.8.0\"/>") << QString();
 }
 

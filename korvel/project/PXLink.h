@@ -1,0 +1,48 @@
+#pragma once
+
+#include "PXObject.h"
+
+#include <QDomElement>
+
+class PXLinkPort;
+class PXLinkPortProperty;
+class PXNode;
+class PXSystem;
+
+// A net link between a link port of one node and a link port of another. It
+// holds the in-use flag of the ports it connects.
+class PXLink : public PXObject
+{
+public:
+    explicit PXLink(PXSystem *system);
+
+    bool isValid() override;
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    // Gives a link being drawn its properties, with ends that name no node yet.
+    void init();
+    bool load(const QDomElement &element);
+    void save(QDomElement &element) const;
+
+    PXNode *sourceNode() const;
+    PXNode *targetNode() const;
+    PXLinkPort *sourcePort() const;
+    PXLinkPort *targetPort() const;
+    void markPortsUsed();
+    void releasePorts();
+
+private:
+    PXSystem *system() const;
+    bool makeEnds(const QString &source, const QString &sourcePort, const QString &target,
+                  const QString &targetPort);
+    void addProperties(const QString &kind);
+    // Shows the message and remembers that one was shown.
+    bool refuse(const QString &text);
+    static void takePort(PXLinkPort *&held, PXLinkPort *port);
+
+    PXLinkPortProperty *m_endPoint1 = nullptr;
+    PXLinkPortProperty *m_endPoint2 = nullptr;
+    PXLinkPort *m_heldSourcePort = nullptr;
+    PXLinkPort *m_heldTargetPort = nullptr;
+    bool m_errorReported = false;
+};

@@ -1,0 +1,91 @@
+#include "PXLinkPortProperty.h"
+
+#include "PXLinkPort.h"
+#include "PXNode.h"
+#include "PXSystem.h"
+
+#include <QLineEdit>
+
+PXLinkPortProperty::PXLinkPortProperty(PXObject *owner, PXSystem *system, const QString &nodeText)
+    : PXReferenceProperty(owner, system->nodeReferenceProvider(), nodeText, QStringLiteral("link_port"))
+    , m_system(system)
+{
+}
+
+PXNode *PXLinkPortProperty::node() const
+{
+    return static_cast<PXNode *>(referencedObject());
+}
+
+bool PXLinkPortProperty::setLinkPort(const QString &portName)
+{
+    PXNode *referenced = node();
+    if (!referenced)
+        return false;
+    m_portName = portName;
+    m_linkPort = referenced->linkPort(portName);
+    return true;
+}
+
+QString PXLinkPortProperty::linkPortName() const
+{
+    return m_linkPort ? m_linkPort->value(QStringLiteral("name")) : m_portName;
+}
+
+QString PXLinkPortProperty::value() const
+{
+    return PXReferenceProperty::value() + QLatin1Char(':') + linkPortName();
+}
+
+void PXLinkPortProperty::setValue(const QString &text)
+{
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        PXReferenceProperty::setValue(text);
+        return;
+    }
+    PXReferenceProperty::setValue(text.left(colon));
+    const QString portName = text.mid(colon + 1);
+    if (!portName.isEmpty())
+        setLinkPort(portName);
+}
+
+bool PXLinkPortProperty::isValid(const QString &candidate) const
+{
+    const int colon = candidate.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    PXNode *candidateNode = m_system->node(candidate.left(colon));
+    return candidateNode && candidateNode->linkPort(candidate.mid(colon + 1));
+}
+
+bool PXLinkPortProperty::isValid()
+{
+    if (!PXReferenceProperty::isValid())
+        return false;
+    if (!m_linkPort)
+        m_linkPort = node()->linkPort(m_portName);
+    return m_linkPort != nullptr;
+}
+
+QWidget *PXLinkPortProperty::createEditor(QWidget *parent, QObject *receiver, const char *member) const
+{
+    auto *lineEdit = new QLineEdit(parent);
+    QObject::connect(lineEdit, SIGNAL(textChanged(QString)), receiver, member);
+    return lineEdit;
+}
+
+void PXLinkPortProperty::setEditorData(QWidget *editor) const
+{
+    static_cast<QLineEdit *>(editor)->setText(value());
+}
+
+QString PXLinkPortProperty::editorValue(QWidget *editor) const
+{
+    return static_cast<QLineEdit *>(editor)->text();
+}
+
+PXAbstractProperty *PXLinkPortProperty::clone() const
+{
+    return new PXLinkPortProperty(*this);
+}
