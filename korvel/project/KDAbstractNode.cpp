@@ -1,5 +1,8 @@
 #include "KDAbstractNode.h"
 
+#include "PXDomFile.h"
+#include "PXMetaAttribute.h"
+#include "PXMetaAttributeTable.h"
 #include "PXSystem.h"
 
 KDAbstractNode::KDAbstractNode(QObject *parent)
@@ -43,3 +46,75 @@ void KDAbstractNode::removeCFlag(const QString &flag) { remove(m_cFlags, flag, &
 void KDAbstractNode::addLdFlag(const QString &flag) { add(m_ldFlags, flag, &PXSystem::ldFlagAdded); }
 void KDAbstractNode::removeLdFlag(const QString &flag) { remove(m_ldFlags, flag, &PXSystem::ldFlagRemoved); }
 
+
+namespace {
+
+void saveFlags(QDomElement &element, const char *listTag, const char *itemTag, const QStringList &flags)
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement list = document.createElement(QString::fromLatin1(listTag));
+    element.appendChild(list);
+    for (const QString &flag : flags) {
+        QDomElement item = document.createElement(QString::fromLatin1(itemTag));
+        item.appendChild(document.createTextNode(flag));
+        list.appendChild(item);
+    }
+}
+
+} // namespace
+
+void KDAbstractNode::saveCFlags(QDomElement &element) const
+{
+    saveFlags(element, "CFLAGS", "CFLAG", cFlags());
+}
+
+void KDAbstractNode::saveLdFlags(QDomElement &element) const
+{
+    saveFlags(element, "LDFLAGS", "LDFLAG", ldFlags());
+}
+
+void KDAbstractNode::loadCFlags(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (!child.text().isEmpty())
+            addCFlag(child.text());
+    }
+}
+
+void KDAbstractNode::loadLdFlags(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (!child.text().isEmpty())
+            addLdFlag(child.text());
+    }
+}
+
+void KDAbstractNode::saveProperties(QDomElement &element, const QStringList &names) const
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement properties = document.createElement(QStringLiteral("properties"));
+    element.appendChild(properties);
+    for (const QString &name : names) {
+        const QString text = value(name);
+        if (text.isEmpty() || name == QLatin1String("name"))
+            continue;
+        QDomElement property = document.createElement(QStringLiteral("property"));
+        property.setAttribute(QStringLiteral("name"), name);
+        property.setAttribute(QStringLiteral("value"), text);
+        properties.appendChild(property);
+    }
+}
+
+bool KDAbstractNode::loadProperties(const QDomElement &element, QStringList &pendingNames,
+                            const PXMetaAttributeTable &metaAttributes)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        const QString name = child.attribute(QStringLiteral("name"));
+        if (name.isEmpty())
+            return false;
+        if (!pendingNames.removeOne(name))
+            continue;
+        addProperty(name, metaAttributes.value(name)->createPropertyFromElement(this, child));
+    }
+    return true;
+}

@@ -2,8 +2,10 @@
 
 #include "PXObject.h"
 
+#include <QDomElement>
 #include <QStringList>
 
+class PXMetaAttributeTable;
 class PXSystem;
 
 // What nodes and node groups share: their build settings, seven ordered lists
@@ -36,6 +38,14 @@ public:
     QStringList ldFlags() const { return m_ldFlags; }
 
     PXSystem *system() const;
+
+    // Sub-elements of the node and node-group elements.
+    void saveCFlags(QDomElement &element) const;
+    void saveLdFlags(QDomElement &element) const;
+    void loadCFlags(const QDomElement &element);
+    void loadLdFlags(const QDomElement &element);
+    void saveProperties(QDomElement &element, const QStringList &names) const;
+    bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
 private:
     // Appends to or removes from a list and lets the system announce it.

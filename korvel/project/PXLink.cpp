@@ -1,5 +1,6 @@
 #include "PXLink.h"
 
+#include "KDNodeGroup.h"
 #include "PXLinkPort.h"
 #include "PXLinkPortProperty.h"
 #include "PXLog.h"
@@ -7,9 +8,15 @@
 #include "PXPrompt.h"
 #include "PXSystem.h"
 
-PXLink::PXLink(PXSystem *system)
+PXLink::PXLink(PXSystem *system, KDNodeGroup *nodeGroup)
     : PXObject(system)
+    , m_nodeGroup(nodeGroup)
 {
+}
+
+QString PXLink::groupPrefix() const
+{
+    return m_nodeGroup ? m_nodeGroup->value(QStringLiteral("name")) + QLatin1Char(':') : QString();
 }
 
 PXSystem *PXLink::system() const
@@ -57,8 +64,9 @@ bool PXLink::makeEnds(const QString &source, const QString &sourcePort, const QS
 
 bool PXLink::load(const QDomElement &element)
 {
-    if (!makeEnds(element.attribute(QStringLiteral("source")), element.attribute(QStringLiteral("sourcePort")),
-                  element.attribute(QStringLiteral("target")), element.attribute(QStringLiteral("targetPort"))))
+    const QString prefix = groupPrefix();
+    if (!makeEnds(prefix + element.attribute(QStringLiteral("source")), element.attribute(QStringLiteral("sourcePort")),
+                  prefix + element.attribute(QStringLiteral("target")), element.attribute(QStringLiteral("targetPort"))))
         return false;
     addProperties(element.attribute(QStringLiteral("kind")));
     markPortsUsed();
@@ -67,8 +75,15 @@ bool PXLink::load(const QDomElement &element)
 
 void PXLink::save(QDomElement &element) const
 {
-    element.setAttribute(QStringLiteral("source"), m_endPoint1->PXReferenceProperty::value());
-    element.setAttribute(QStringLiteral("target"), m_endPoint2->PXReferenceProperty::value());
+    const QString prefix = groupPrefix();
+    QString source = m_endPoint1->PXReferenceProperty::value();
+    QString target = m_endPoint2->PXReferenceProperty::value();
+    if (!prefix.isEmpty()) {
+        source.remove(prefix);
+        target.remove(prefix);
+    }
+    element.setAttribute(QStringLiteral("source"), source);
+    element.setAttribute(QStringLiteral("target"), target);
     element.setAttribute(QStringLiteral("sourcePort"), m_endPoint1->linkPortName());
     element.setAttribute(QStringLiteral("targetPort"), m_endPoint2->linkPortName());
     element.setAttribute(QStringLiteral("kind"), value(QStringLiteral("type")));

@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 
+class KDNodeGroup;
 class PXLinkPort;
 class PXLinkPortProperty;
 class PXNode;
@@ -14,7 +15,7 @@ class PXSystem;
 class PXLink : public PXObject
 {
 public:
-    explicit PXLink(PXSystem *system);
+    explicit PXLink(PXSystem *system, KDNodeGroup *nodeGroup = nullptr);
 
     bool isValid() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;
@@ -30,9 +31,12 @@ public:
     PXLinkPort *targetPort() const;
     void markPortsUsed();
     void releasePorts();
+    KDNodeGroup *nodeGroup() const { return m_nodeGroup; }
 
 private:
     PXSystem *system() const;
+    // The group's name and a colon, put before member names; empty at the top level.
+    QString groupPrefix() const;
     bool makeEnds(const QString &source, const QString &sourcePort, const QString &target,
                   const QString &targetPort);
     void addProperties(const QString &kind);
@@ -45,4 +49,5 @@ private:
     PXLinkPort *m_heldSourcePort = nullptr;
     PXLinkPort *m_heldTargetPort = nullptr;
     bool m_errorReported = false;
+    KDNodeGroup *m_nodeGroup;
 };

@@ -1,5 +1,6 @@
 #include "PXNode.h"
 
+#include "KDNodeGroup.h"
 #include "PXDevice.h"
 #include "PXDomFile.h"
 #include "PXLinkPort.h"
@@ -64,7 +65,8 @@ PXPlatform *PXNode::platform() const
 
 QString PXNode::fullName() const
 {
-    return value(QStringLiteral("name"));
+    const QString name = value(QStringLiteral("name"));
+    return m_nodeGroup ? m_nodeGroup->value(QStringLiteral("name")) + QLatin1Char(':') + name : name;
 }
 
 QString PXNode::toolTip()
@@ -210,74 +212,3 @@ void PXNode::deviceUpdate()
     emit deviceChanged(static_cast<PXDevice *>(sender()));
 }
 
-namespace {
-
-void saveFlags(QDomElement &element, const char *listTag, const char *itemTag, const QStringList &flags)
-{
-    QDomDocument document = element.ownerDocument();
-    QDomElement list = document.createElement(QString::fromLatin1(listTag));
-    element.appendChild(list);
-    for (const QString &flag : flags) {
-        QDomElement item = document.createElement(QString::fromLatin1(itemTag));
-        item.appendChild(document.createTextNode(flag));
-        list.appendChild(item);
-    }
-}
-
-} // namespace
-
-void PXNode::saveCFlags(QDomElement &element) const
-{
-    saveFlags(element, "CFLAGS", "CFLAG", cFlags());
-}
-
-void PXNode::saveLdFlags(QDomElement &element) const
-{
-    saveFlags(element, "LDFLAGS", "LDFLAG", ldFlags());
-}
-
-void PXNode::loadCFlags(const QDomElement &element)
-{
-    for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (!child.text().isEmpty())
-            addCFlag(child.text());
-    }
-}
-
-void PXNode::loadLdFlags(const QDomElement &element)
-{
-    for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (!child.text().isEmpty())
-            addLdFlag(child.text());
-    }
-}
-
-void PXNode::saveProperties(QDomElement &element, const QStringList &names) const
-{
-    QDomDocument document = element.ownerDocument();
-    QDomElement properties = document.createElement(QStringLiteral("properties"));
-    element.appendChild(properties);
-    for (const QString &name : names) {
-        const QString text = value(name);
-        if (text.isEmpty())
-            continue;
-        QDomElement property = document.createElement(QStringLiteral("property"));
-        property.setAttribute(QStringLiteral("name"), name);
-        property.setAttribute(QStringLiteral("value"), text);
-        properties.appendChild(property);
-    }
-}
-
-bool PXNode::loadProperties(const QDomElement &element, QStringList &pendingNames,
-                            const PXMetaAttributeTable &metaAttributes)
-{
-    for (const QDomElement &child : PXDomFile::childElements(element)) {
-        const QString name = child.attribute(QStringLiteral("name"));
-        if (name.isEmpty())
-            return false;
-        if (!pendingNames.removeOne(name))
-            continue;
-        addProperty(name, metaAttributes.value(name)->createPropertyFromElement(this, child));
-    }
-    return true;
-}

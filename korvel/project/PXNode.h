@@ -11,7 +11,7 @@
 class PXDevice;
 class PXLinkPort;
 class PXPlatform;
-class PXMetaAttributeTable;
+class KDNodeGroup;
 
 // One processing node, typed by a platform of the meta-model, with its build
 // settings, link ports and devices and the registries that keep the unique values
@@ -51,6 +51,8 @@ public:
     QString index() const { return m_index; }
     void setIndex(const QString &index) { m_index = index; }
     PXPlatform *platform() const;
+    KDNodeGroup *nodeGroup() const { return m_nodeGroup; }
+    void setNodeGroup(KDNodeGroup *nodeGroup) { m_nodeGroup = nodeGroup; }
 
     const QList<PXLinkPort *> &linkPorts() const { return m_linkPorts; }
     const QList<PXDevice *> &devices() const { return m_devices; }
@@ -64,12 +66,6 @@ public:
     // Provider objects live as long as the node.
     PXAbstractReferenceProvider *deviceReferenceProvider(const QString &deviceType);
 
-    void saveCFlags(QDomElement &element) const;
-    void saveLdFlags(QDomElement &element) const;
-    void loadCFlags(const QDomElement &element);
-    void loadLdFlags(const QDomElement &element);
-    void saveProperties(QDomElement &element, const QStringList &names) const;
-    bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
 signals:
     void linkPortAdded(PXLinkPort *s);
@@ -94,5 +90,6 @@ private:
     QHash<QString, DeviceReferenceProvider *> m_deviceProviders;
     QString m_name;
     bool m_adaSupport = false;
+    KDNodeGroup *m_nodeGroup = nullptr;
     QString m_index;
 };

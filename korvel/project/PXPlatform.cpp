@@ -246,6 +246,8 @@ void PXPlatform::saveSystemXml(PXNode *node, QDomElement &element) const
         element.setAttribute(QStringLiteral("csp"), csp);
     if (!metaModelId.isEmpty())
         element.setAttribute(QStringLiteral("metaModelId"), metaModelId);
+    if (node->nodeGroup())
+        element.setAttribute(QStringLiteral("index"), node->index());
     QDomDocument document = element.ownerDocument();
     for (const QString &attributeName : platformAttributeNames) {
         const QString text = node->value(attributeName);

@@ -1,5 +1,6 @@
 #include "PXSystem.h"
 
+#include "KDNodeGroup.h"
 #include "PXBodies.h"
 #include "PXBody.h"
 #include "PXDomFile.h"
@@ -153,6 +154,9 @@ bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
                 return false;
         } else if (tag == QLatin1String("netLink")) {
             readLink(child);
+        } else if (tag == QLatin1String("nodeGroup")) {
+            if (!readNodeGroup(child))
+                return false;
         } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
             if (!loadBodies(child))
                 return false;
@@ -178,6 +182,18 @@ bool PXSystem::readNode(const QDomElement &element)
     }
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     emit nodeAdded(node);
+    return true;
+}
+
+bool PXSystem::readNodeGroup(const QDomElement &element)
+{
+    auto *group = new KDNodeGroup(this);
+    if (!group->load(element)) {
+        delete group;
+        return false;
+    }
+    m_nodeGroups.append(group);
+    emit nodeGroupAdded(group);
     return true;
 }
 
@@ -439,11 +455,20 @@ bool PXSystem::save(const QString &path)
     root.setAttribute(QStringLiteral("version"), writtenVersion);
     document.appendChild(root);
     for (PXNode *node : qAsConst(m_nodes)) {
+        if (node->nodeGroup())
+            continue;
         QDomElement element = document.createElement(QStringLiteral("node"));
         node->save(element);
         root.appendChild(element);
     }
+    for (KDNodeGroup *group : qAsConst(m_nodeGroups)) {
+        QDomElement element = document.createElement(QStringLiteral("nodeGroup"));
+        group->save(element);
+        root.appendChild(element);
+    }
     for (PXLink *link : qAsConst(m_links)) {
+        if (link->nodeGroup())
+            continue;
         QDomElement element = document.createElement(QStringLiteral("netLink"));
         link->save(element);
         root.appendChild(element);

@@ -14,6 +14,7 @@
 class KDAbstractNode;
 class KDMemoryGroup;
 class PXBodies;
+class KDNodeGroup;
 class PXBody;
 class PXInteractionView;
 class PXSourceDocument;
@@ -70,6 +71,7 @@ public:
     const QList<PXNode *> &nodes() const { return m_nodes; }
     const QList<PXEntity *> &entities() const { return m_entities; }
     const QList<PXLink *> &links() const { return m_links; }
+    const QList<KDNodeGroup *> &nodeGroups() const { return m_nodeGroups; }
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
     void addLink(PXLink *link);
@@ -130,6 +132,7 @@ public slots:
 signals:
     void nodeAdded(PXNode *o);
     void nodeChanged(PXNode *o);
+    void nodeGroupAdded(KDNodeGroup *nodeGroup);
     void entityAdded(PXEntity *e);
     void linkAdded(PXLink *o);
     void bodyAdded(PXBody *body);
@@ -170,6 +173,7 @@ private slots:
 private:
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
+    bool readNodeGroup(const QDomElement &element);
     bool loadBodies(const QDomElement &element);
     bool loadMemoryGroups(const QDomElement &element);
     QDomElement saveBodies(QDomDocument &document) const;
@@ -186,6 +190,7 @@ private:
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
+    QList<KDNodeGroup *> m_nodeGroups;
     QHash<QString, PXBody *> m_bodies;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;

@@ -1,5 +1,6 @@
 #include "PXSystemMetamodel.h"
 
+#include "KDMetaNodeGroup.h"
 #include "PXDomFile.h"
 #include "PXLog.h"
 #include "PXMetaComponent.h"
@@ -29,6 +30,7 @@ PXSystemMetamodel::PXSystemMetamodel(PXMetamodelOwner *system)
 
 PXSystemMetamodel::~PXSystemMetamodel()
 {
+    qDeleteAll(metaNodeGroups);
     qDeleteAll(platforms);
     // Meta entities first: their language forms take their interactions out of the table.
     qDeleteAll(metaEntities);
@@ -51,6 +53,7 @@ bool PXSystemMetamodel::load(const QString &rtosDir)
             return false;
     }
     loadPlatforms(rtosDir);
+    loadNodeGroups(rtosDir);
     return true;
 }
 
@@ -153,6 +156,20 @@ void PXSystemMetamodel::loadPlatforms(const QString &rtosDir)
     }
 }
 
+void PXSystemMetamodel::loadNodeGroups(const QString &rtosDir)
+{
+    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
+        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
+        for (const QString &file : PXDomFile::listFiles(dir, {QStringLiteral("*.nodegroup")})) {
+            auto *nodeGroup = new KDMetaNodeGroup(this);
+            if (nodeGroup->loadMetamodel(dir + QLatin1Char('/') + file))
+                replaceInTable(metaNodeGroups, nodeGroup->metaModelId, nodeGroup);
+            else
+                delete nodeGroup;
+        }
+    }
+}
+
 bool PXSystemMetamodel::addInteraction(PXMetaInteraction *interaction)
 {
     if (!interaction)
@@ -195,6 +212,16 @@ QString PXSystemMetamodel::nodeIconPath(const QString &platformType) const
     if (platform->iconPath.isEmpty())
         return QStringLiteral(":/icons/node.png");
     return installationPath(QStringLiteral("/share/icon/"), platform->iconPath);
+}
+
+QString PXSystemMetamodel::nodeGroupIconPath(const QString &metaModelId) const
+{
+    const KDMetaNodeGroup *nodeGroup = metaNodeGroups.value(metaModelId);
+    if (!nodeGroup)
+        return QString();
+    if (nodeGroup->iconPath.isEmpty())
+        return QStringLiteral(":/icons/node.png");
+    return installationPath(QStringLiteral("/share/icon/"), nodeGroup->iconPath);
 }
 
 QString PXSystemMetamodel::entitySvgPath(const QString &entityType) const

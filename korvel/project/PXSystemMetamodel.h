@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class KDMetaNodeGroup;
 class PXAbstractReferenceProvider;
 class PXMetaEntity;
 class PXMetaInteractions;
@@ -33,6 +34,7 @@ public:
 
     QString nodeSvgPath(const QString &platformType) const;
     QString nodeIconPath(const QString &platformType) const;
+    QString nodeGroupIconPath(const QString &metaModelId) const;
     QString entitySvgPath(const QString &entityType) const;
     QString entityIconPath(const QString &entityType) const;
 
@@ -40,6 +42,7 @@ public:
 
     QHash<QString, PXPlatform *> platforms;
     QHash<QString, PXMetaEntity *> metaEntities;
+    QHash<QString, KDMetaNodeGroup *> metaNodeGroups;
     QStringList entityTypes;
     QHash<QString, QList<PXMetaInteraction *>> interactions;
     QHash<QString, PXMetaTemplate *> templates;
@@ -52,5 +55,6 @@ private:
     bool readInteraction(const QDomElement &element, const QString &path);
     bool readTemplate(const QDomElement &element);
     void loadPlatforms(const QString &rtosDir);
+    void loadNodeGroups(const QString &rtosDir);
     QString installationPath(const QString &folder, const QString &file) const;
 };

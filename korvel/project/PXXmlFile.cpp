@@ -21,6 +21,8 @@ const QHash<QString, QStringList> &attributeOrders()
                                      QStringLiteral("targetPort"), QStringLiteral("kind")}},
         {QStringLiteral("node"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("csp"),
                                   QStringLiteral("metaModelId"), QStringLiteral("index")}},
+        {QStringLiteral("nodeGroup"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("metaModelId"),
+                                       QStringLiteral("csp")}},
         {QStringLiteral("body"), {QStringLiteral("name"), QStringLiteral("entryPoint"), QStringLiteral("type")}},
         {QStringLiteral("component"), {QStringLiteral("componentType"), QStringLiteral("name"), QStringLiteral("version"),
                                        QStringLiteral("versionDefine")}},

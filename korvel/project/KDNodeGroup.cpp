@@ -1,0 +1,137 @@
+#include "KDNodeGroup.h"
+
+#include "KDMetaNodeGroup.h"
+#include "PXDomFile.h"
+#include "PXLink.h"
+#include "PXLog.h"
+#include "PXNode.h"
+#include "PXSystem.h"
+#include "PXSystemMetamodel.h"
+
+#include <algorithm>
+
+KDNodeGroup::KDNodeGroup(QObject *parent)
+    : KDAbstractNode(parent)
+{
+}
+
+QString KDNodeGroup::toolTip()
+{
+    return QStringLiteral("<b>%1</b> %2 node").arg(value(QStringLiteral("name")), m_type);
+}
+
+QSet<QString> *KDNodeGroup::uniqueValues(const QString &attribute)
+{
+    return system() ? system()->uniqueValues(attribute) : nullptr;
+}
+
+bool KDNodeGroup::load(const QDomElement &element)
+{
+    m_type = element.attribute(QStringLiteral("type"));
+    if (m_type.isEmpty()) {
+        PXLog::critical(QStringLiteral("node doesn`t have type attribute"));
+        return false;
+    }
+    m_metaModelId = element.attribute(QStringLiteral("metaModelId"));
+    if (m_metaModelId.isEmpty()) {
+        PXLog::critical(QStringLiteral("No NodeGroup-Metamodel referrred type %1").arg(m_metaModelId));
+        return false;
+    }
+    KDMetaNodeGroup *meta = system()->metamodel()->metaNodeGroups.value(m_metaModelId);
+    if (!meta) {
+        PXLog::critical(QStringLiteral("Unknown NodeGroup-Metamodel referrred type %1").arg(m_metaModelId));
+        return false;
+    }
+    return meta->loadSystemXml(this, element);
+}
+
+void KDNodeGroup::save(QDomElement &element)
+{
+    if (KDMetaNodeGroup *meta = system()->metamodel()->metaNodeGroups.value(m_metaModelId))
+        meta->saveSystemXml(this, element);
+}
+
+void KDNodeGroup::addNode(PXNode *node)
+{
+    m_nodes.insert(node->name(), node);
+    node->setNodeGroup(this);
+    system()->addNode(node);
+}
+
+void KDNodeGroup::addLink(PXLink *link)
+{
+    m_links.append(link);
+    system()->addLink(link);
+}
+
+bool KDNodeGroup::loadNode(const QDomElement &element)
+{
+    auto *node = new PXNode(system());
+    node->setNodeGroup(this);
+    if (!node->load(element)) {
+        delete node;
+        return false;
+    }
+    addNode(node);
+    return true;
+}
+
+bool KDNodeGroup::loadNodes(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() == QLatin1String("node") && !loadNode(child))
+            return false;
+    }
+    return true;
+}
+
+void KDNodeGroup::saveNodes(QDomElement &element) const
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement nodes = document.createElement(QStringLiteral("nodes"));
+    element.appendChild(nodes);
+    // By name, so that unchanged data is written the same way each time.
+    QStringList names = m_nodes.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString &name : qAsConst(names)) {
+        QDomElement node = document.createElement(QStringLiteral("node"));
+        m_nodes.value(name)->save(node);
+        nodes.appendChild(node);
+    }
+}
+
+bool KDNodeGroup::loadNetLinks(const QDomElement &element)
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("netLink"))
+            continue;
+        auto *link = new PXLink(system(), this);
+        if (link->load(child))
+            addLink(link);
+        else
+            delete link;
+    }
+    return true;
+}
+
+void KDNodeGroup::saveNetLinks(QDomElement &element) const
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement links = document.createElement(QStringLiteral("netLinks"));
+    element.appendChild(links);
+    for (const PXLink *link : m_links) {
+        QDomElement child = document.createElement(QStringLiteral("netLink"));
+        link->save(child);
+        links.appendChild(child);
+    }
+}
+
+bool KDMetaNetLink::load(const QDomElement &element)
+{
+    source = element.attribute(QStringLiteral("source"));
+    sourcePort = element.attribute(QStringLiteral("sourcePort"));
+    target = element.attribute(QStringLiteral("target"));
+    targetPort = element.attribute(QStringLiteral("targetPort"));
+    kind = element.attribute(QStringLiteral("kind"));
+    return true;
+}

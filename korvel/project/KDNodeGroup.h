@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KDAbstractNode.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+
+class PXLink;
+class PXNode;
+struct KDMetaNetLink;
+
+// A set of nodes joined by internal links, placed in the topology as one element
+// and typed by a node-group type of the meta-model.
+class KDNodeGroup : public KDAbstractNode
+{
+public:
+    explicit KDNodeGroup(QObject *parent);
+
+    QString toolTip() override;
+    QSet<QString> *uniqueValues(const QString &attribute) override;
+
+    bool load(const QDomElement &element);
+    void save(QDomElement &element);
+    void addNode(PXNode *node);
+    void addLink(PXLink *link);
+    bool loadNode(const QDomElement &element);
+    bool loadNodes(const QDomElement &element);
+    void saveNodes(QDomElement &element) const;
+    bool loadNetLinks(const QDomElement &element);
+    void saveNetLinks(QDomElement &element) const;
+
+    QString type() const { return m_type; }
+    QString metaModelId() const { return m_metaModelId; }
+    const QHash<QString, PXNode *> &nodes() const { return m_nodes; }
+    const QList<PXLink *> &links() const { return m_links; }
+
+private:
+    QString m_type;
+    QString m_metaModelId;
+    QHash<QString, PXNode *> m_nodes;
+    QList<PXLink *> m_links;
+};
+
+// One internal link of a node-group type.
+struct KDMetaNetLink
+{
+    QString source;
+    QString sourcePort;
+    QString target;
+    QString targetPort;
+    QString kind;
+
+    bool load(const QDomElement &element);
+};
