@@ -185,6 +185,14 @@ bool PXSystem::readNode(const QDomElement &element)
     return true;
 }
 
+void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
+{
+    if (m_nodeGroups.contains(nodeGroup))
+        return;
+    m_nodeGroups.append(nodeGroup);
+    emit nodeGroupAdded(nodeGroup);
+}
+
 bool PXSystem::readNodeGroup(const QDomElement &element)
 {
     auto *group = new KDNodeGroup(this);

@@ -75,6 +75,7 @@ public:
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
     void addLink(PXLink *link);
+    void addNodeGroup(KDNodeGroup *nodeGroup);
     void removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
