@@ -1,5 +1,7 @@
 #include "PXEntity.h"
 
+#include "PXBody.h"
+#include "PXMetaAttribute.h"
 #include "PXMetaEntity.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
@@ -40,7 +42,41 @@ bool PXEntity::load(const QDomElement &element)
         m_type = element.tagName();
     if (PXMetaEntity *meta = metaEntity(m_type))
         meta->loadSystemXml(this, element);
+    if (m_type == QLatin1String("task") || m_type == QLatin1String("InterruptServiceRoutine"))
+        loadEntryPoints();
     return true;
+}
+
+void PXEntity::loadEntryPoints()
+{
+    auto *system = dynamic_cast<PXSystem *>(parent());
+    if (m_sourceFiles.isEmpty() || !system)
+        return;
+    const PropertyHash properties = propertyHash();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        auto *entryPoint = dynamic_cast<PXEntryPointProperty *>(it.value());
+        if (!entryPoint || !entryPoint->metaAttribute()
+            || entryPoint->metaAttribute()->fileTemplateType() != QLatin1String("entrypoint"))
+            continue;
+        auto *body = new PXBody(system);
+        body->setName(entryPoint->value());
+        body->setEntryPoint(entryPoint->value());
+        body->setType(entryPoint->metaAttribute()->fileTemplateType());
+        const QStringList files = m_sourceFiles;
+        for (const QString &file : files) {
+            body->addSourceFile(file);
+            m_sourceFiles.removeOne(file);
+            system->removeSourceFile(file);
+        }
+        // A body of that name exists already: it takes the files instead of being
+        // replaced, so that none is lost.
+        if (!system->addBody(body)) {
+            PXBody *existing = system->body(body->name());
+            for (const QString &file : body->sourceFiles())
+                existing->addSourceFile(file);
+            delete body;
+        }
+    }
 }
 
 void PXEntity::save(QDomElement &element)
@@ -58,6 +94,12 @@ bool PXEntity::createFiles(const QString &language)
 {
     PXMetaEntity *meta = metaEntity(m_type);
     return meta && meta->createFiles(this, language);
+}
+
+bool PXEntity::createEntryPointFile(const QString &language, PXBody *body)
+{
+    PXMetaEntity *meta = metaEntity(m_type);
+    return body && meta && meta->createEntryPointFile(this, language, body);
 }
 
 bool PXComponent::load(const QDomElement &element)

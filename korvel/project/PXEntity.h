@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class PXBody;
 class PXMetaEntity;
 
 // An object of the application that runs on a node (a task, an interrupt service
@@ -24,6 +25,7 @@ public:
     virtual void save(QDomElement &element);
     void addSourceFile(const QString &file);
     bool createFiles(const QString &language);
+    bool createEntryPointFile(const QString &language, PXBody *body);
 
     QString type() const { return m_type; }
     const QStringList &sourceFiles() const { return m_sourceFiles; }
@@ -34,6 +36,10 @@ protected:
     void setTypeName(const QString &type) { m_type = type; }
 
 private:
+    // Hands the source files of an older task or routine to the body of its
+    // entry point.
+    void loadEntryPoints();
+
     QString m_type;
     QStringList m_sourceFiles;
 };

@@ -1,5 +1,6 @@
 #include "PXLanguageTemplates.h"
 
+#include "PXBody.h"
 #include "PXDomFile.h"
 #include "PXEntity.h"
 #include "PXLanguageTemplate.h"
@@ -81,13 +82,26 @@ bool PXLanguageTemplates::loadTemplate(const QDomElement &element)
 
 bool PXLanguageTemplates::createFiles(PXEntity *entity, const QString &entityName)
 {
+    createTemplateFiles(entityName, [entity](const QString &file) { entity->addSourceFile(file); });
+    return true;
+}
+
+bool PXLanguageTemplates::createEntryPointFile(PXEntity *, PXBody *body)
+{
+    if (!body)
+        return false;
+    createTemplateFiles(body->name(), [body](const QString &file) { body->addSourceFile(file); });
+    return true;
+}
+
+void PXLanguageTemplates::createTemplateFiles(const QString &name, const std::function<void(const QString &)> &addFile)
+{
     const QString projectDirectory = m_owner->metamodel()->system->projectDirectory();
     for (const PXLanguageTemplate *fileTemplate : qAsConst(m_templates)) {
         // A name that would lead out of the project is neither created nor listed.
-        if (!fileTemplate->staysInside(projectDirectory, entityName))
+        if (!fileTemplate->staysInside(projectDirectory, name))
             continue;
-        fileTemplate->createFile(projectDirectory, entityName);
-        entity->addSourceFile(fileTemplate->fileName(entityName));
+        fileTemplate->createFile(projectDirectory, name);
+        addFile(fileTemplate->fileName(name));
     }
-    return true;
 }

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class PXBody;
 class PXEntity;
 class PXLanguageTemplate;
 class PXMetaEntity;
@@ -24,6 +27,8 @@ public:
     // Creates every template's file in the project folder for the entity name (an
     // existing file is kept) and adds each file name to the entity's source files.
     bool createFiles(PXEntity *entity, const QString &entityName);
+    // The same for a new entry point: files named after the body, added to it.
+    bool createEntryPointFile(PXEntity *entity, PXBody *body);
 
     QString displayText() const { return m_displayText; }
     QString language() const { return m_language; }
@@ -32,6 +37,8 @@ public:
 
 private:
     bool loadTemplate(const QDomElement &element);
+    // Creates every template's file for the name and hands each file name on.
+    void createTemplateFiles(const QString &name, const std::function<void(const QString &)> &addFile);
 
     PXMetaEntity *m_owner;
     QList<PXMetaInteractions *> m_interactions;

@@ -391,3 +391,9 @@ bool PXMetaEntity::createFiles(PXEntity *entity, const QString &language)
     PXLanguageTemplates *templates = m_languageBindings.value(language);
     return templates && templates->createFiles(entity, entity->value(nameKey));
 }
+
+bool PXMetaEntity::createEntryPointFile(PXEntity *entity, const QString &language, PXBody *body)
+{
+    PXLanguageTemplates *templates = m_languageBindings.value(language);
+    return templates && templates->createEntryPointFile(entity, body);
+}

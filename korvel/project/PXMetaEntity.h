@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class PXBody;
 class PXEntity;
 class PXLanguageTemplates;
 class PXSystemMetamodel;
@@ -32,6 +33,7 @@ public:
     virtual void createProperties(PXEntity *entity);
     // Creates the entity's source files from the templates of the language.
     bool createFiles(PXEntity *entity, const QString &language);
+    bool createEntryPointFile(PXEntity *entity, const QString &language, PXBody *body);
 
     bool loadAttributes(const QDomElement &element);
     bool loadDesigner(const QDomElement &element);

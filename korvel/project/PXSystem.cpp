@@ -117,7 +117,7 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
     }
     if (!readRoot(document.documentElement(), rtosDirOverride))
         return false;
-    if (!isValid())
+    if (!isValid() || !namesAreSafeForPaths())
         return false;
     m_systemFilePath = path;
     if (!rtosDirOverride.isNull())
@@ -191,6 +191,25 @@ void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
         return;
     m_nodeGroups.append(nodeGroup);
     emit nodeGroupAdded(nodeGroup);
+}
+
+bool PXSystem::namesAreSafeForPaths() const
+{
+    QStringList names;
+    for (const PXNode *node : m_nodes)
+        names << node->value(QStringLiteral("name"));
+    for (const KDNodeGroup *group : m_nodeGroups)
+        names << group->value(QStringLiteral("name"));
+    for (const PXEntity *entity : m_entities)
+        names << entity->value(QStringLiteral("name"));
+    for (const QString &name : qAsConst(names)) {
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
+            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
+                                           "become folder and file names of the project.").arg(name));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool PXSystem::readNodeGroup(const QDomElement &element)
@@ -340,6 +359,12 @@ bool PXSystem::addBody(PXBody *body)
     m_bodies.insert(body->name(), body);
     emit bodyAdded(body);
     return true;
+}
+
+void PXSystem::removeSourceFile(const QString &file)
+{
+    for (PXBody *body : qAsConst(m_bodies))
+        body->removeSourceFile(file);
 }
 
 bool PXSystem::loadMemoryGroups(const QDomElement &element)

@@ -88,6 +88,8 @@ public:
     bool addBody(PXBody *body);
     const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
     const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
+    // Takes the file out of every body.
+    void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
     bool addMemoryGroup(const QString &name);
     bool removeMemoryGroup(const QString &name);
@@ -175,6 +177,8 @@ private:
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
     bool readNodeGroup(const QDomElement &element);
+    // Names of nodes, node groups and entities become folder and file names.
+    bool namesAreSafeForPaths() const;
     bool loadBodies(const QDomElement &element);
     bool loadMemoryGroups(const QDomElement &element);
     QDomElement saveBodies(QDomDocument &document) const;

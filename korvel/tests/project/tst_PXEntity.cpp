@@ -1,5 +1,6 @@
 #include "InstallationBuilder.h"
 #include "PromptRecorder.h"
+#include "PXBody.h"
 #include "PXDomFile.h"
 #include "PXEntity.h"
 #include "PXProject.h"
@@ -37,6 +38,10 @@ const QString types = R"(
     <attribute name="depth" type="integer" defaultValue="8"/>
     <code name="init"><task name="%name%_Flusher"/></code>
 </component>
+<entity name="timer">
+    <attribute name="name" type="string"/>
+    <attribute name="alpha" type="integer" defaultValue="1"/>
+</entity>
 <component name="Plain">
     <attribute name="name" type="string"/>
 </component>
@@ -76,6 +81,7 @@ private slots:
     void entityFormRoundTrip();
     void entityFormReading_data();
     void entityFormReading();
+    void taskSourceFilesMoveToTheirBody();
     void typeComesFromTheTypeAttributeOrTheTag();
     void metaEntityForm();
     void metaEntityWithoutProperties();
@@ -174,8 +180,8 @@ void TestPXEntity::entityFormReading_data()
     QTest::newRow("attribute missing") << "<task name=\"T\"/>" << "1" << QStringList();
     QTest::newRow("attribute without value") << "<task name=\"T\"><alpha/></task>" << "1" << QStringList();
     QTest::newRow("both source file forms")
-        << "<task name=\"T\"><sourceFile value=\"a.c\"/><sourceFiles><sourceFile value=\"b.c\"/><other value=\"x\"/>"
-           "</sourceFiles><sourceFile value=\"c.c\"/></task>"
+        << "<timer name=\"T\"><sourceFile value=\"a.c\"/><sourceFiles><sourceFile value=\"b.c\"/><other value=\"x\"/>"
+           "</sourceFiles><sourceFile value=\"c.c\"/></timer>"
         << "1" << QStringList{"a.c", "b.c", "c.c"};
 }
 
@@ -187,6 +193,33 @@ void TestPXEntity::entityFormReading()
     PXEntity *entity = entityFrom(xml);
     QCOMPARE(entity->value("alpha"), alpha);
     QCOMPARE(entity->sourceFiles(), files);
+}
+
+void TestPXEntity::taskSourceFilesMoveToTheirBody()
+{
+    PXSystem *system = m_project->system();
+    PXEntity *task = entityFrom("<task name=\"T\"><entrypoint value=\"m\"/><sourceFile value=\"a.c\"/>"
+                                "<sourceFile value=\"b.c\"/></task>");
+    QVERIFY(task->sourceFiles().isEmpty());
+    PXBody *body = system->body("m");
+    QVERIFY(body);
+    QCOMPARE(body->entryPoint(), QString("m"));
+    QCOMPARE(body->type(), QString("entrypoint"));
+    QCOMPARE(body->sourceFiles(), (QStringList{"a.c", "b.c"}));
+
+    PXEntity *second = entityFrom("<task name=\"U\"><entrypoint value=\"m\"/><sourceFile value=\"c.c\"/></task>");
+    QVERIFY(second->sourceFiles().isEmpty());
+    QCOMPARE(system->body("m")->sourceFiles(), (QStringList{"a.c", "b.c", "c.c"}));
+
+    PXEntity *without = entityFrom("<task name=\"V\"><entrypoint value=\"n\"/></task>");
+    QVERIFY(without->sourceFiles().isEmpty());
+    QVERIFY(!system->hasBody("n"));
+
+    QVERIFY(!task->createEntryPointFile("C", nullptr));
+    QVERIFY(task->createEntryPointFile("C", body));
+    QCOMPARE(body->sourceFiles().last(), QString("Source/task_m.c"));
+    QVERIFY(QFile::exists(m_projectDir->filePath("Source/task_m.c")));
+    QVERIFY(!task->createEntryPointFile("Ada", body));
 }
 
 void TestPXEntity::typeComesFromTheTypeAttributeOrTheTag()

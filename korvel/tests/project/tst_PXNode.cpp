@@ -245,6 +245,11 @@ void TestPXNode::nodeFailures_data()
                                             << "unknown linkPort type can";
     QTest::newRow("device without type") << QByteArray("<node name=\"N\" type=\"posix32\"><deviceDriver/></node>")
                                          << "device driver doesn`t have type attribute";
+    QTest::newRow("node name leaving its folder") << QByteArray("<node name=\"../../etc\" type=\"posix32\"/>")
+        << "The name ../../etc cannot be used: the names of nodes, node groups and entities become folder and file names of the project.";
+    QTest::newRow("entity name with a separator")
+        << QByteArray("<node name=\"N\" type=\"posix32\"><task name=\"a/b\"/></node>")
+        << "The name a/b cannot be used: the names of nodes, node groups and entities become folder and file names of the project.";
     QTest::newRow("unknown device type") << QByteArray("<node name=\"N\" type=\"cortexm3\"><deviceDriver type=\"TCP\"/></node>")
                                          << "unknown device driver type TCP";
 }
