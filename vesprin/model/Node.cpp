@@ -65,7 +65,7 @@ void Node::parse(QIODevice& device, const QString& path)
             .arg(scanner.errorLine())
             .arg(scanner.errorColumn());
     }
-    packetIndex.build(events, [this](int index) -> const IdDecoding& { return decodingAt(index); });
+    packetIndex.finish(events);
 }
 
 QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const

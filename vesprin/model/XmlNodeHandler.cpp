@@ -260,6 +260,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         return false;
 
     if (isIndexedPacketEvent(type)) {
+        node.packetIndex.add(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2), n);
         const quint32 packet = quint32(param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;

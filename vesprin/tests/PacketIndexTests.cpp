@@ -1,0 +1,102 @@
+// Packet index: keys ascending, the events of one key newest first, whatever the
+// mix of node IDs, packet numbers and repeated keys.
+#include "EventStore.h"
+#include "PacketIndex.h"
+#include "TraceTables.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(QVector<quint32>)
+
+class PacketIndexTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ordersLikeASortByKeyThenNewestFirst_data();
+    void ordersLikeASortByKeyThenNewestFirst();
+};
+
+namespace {
+
+struct Expected {
+    quint32 key;
+    int eventIndex;
+};
+
+// Keys from a fixed pseudo-random sequence: few node IDs, many packets, repeats.
+QVector<quint32> scatteredKeys(int count)
+{
+    QVector<quint32> keys;
+    quint32 state = 12345;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        keys << PacketIndex::packetKey(int((state >> 28) % 5), int(state >> 8));
+    }
+    return keys;
+}
+
+} // namespace
+
+void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst_data()
+{
+    QTest::addColumn<QVector<quint32>>("keys");
+    QTest::newRow("none") << QVector<quint32>{};
+    QTest::newRow("one") << QVector<quint32>{0x10007};
+    QTest::newRow("one node, repeated keys") << QVector<quint32>{0x10003, 0x10001, 0x10003, 0x10002, 0x10001, 0x10003};
+    QTest::newRow("same packet on several nodes")
+        << QVector<quint32>{0x30005, 0x10005, 0x20005, 0x10005, 0x30004, 0x20005};
+    QTest::newRow("extreme halves")
+        << QVector<quint32>{0xFFFFFFFF, 0, 0xFFFF0000, 0xFFFF, 0, 0xFFFFFFFF, 0x1FFFF, 0x10000};
+    QTest::newRow("more than a chunk") << scatteredKeys(150000);
+}
+
+void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
+{
+    QFETCH(QVector<quint32>, keys);
+    // Every other event is indexed; the others are task switches the index skips.
+    EventStore store;
+    PacketIndex index;
+    QVector<Expected> expected;
+    for (int i = 0; i < keys.size(); ++i) {
+        StoredEvent skipped{};
+        skipped.type = L1_TASK_SWITCH;
+        QVERIFY(store.append(skipped));
+        StoredEvent packet{};
+        packet.type = i % 2 ? SYNC_PACKET_ROUTING : SYNC_MARKER;
+        packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
+        QVERIFY(store.append(packet));
+        index.add(keys[i], store.size() - 1);
+        expected.push_back({keys[i], store.size() - 1});
+    }
+    index.finish(store);
+
+    std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+        return a.key != b.key ? a.key < b.key : a.eventIndex > b.eventIndex;
+    });
+    QVector<quint32> expectedKeys;
+    for (const Expected& entry : expected) {
+        if (expectedKeys.isEmpty() || expectedKeys.last() != entry.key)
+            expectedKeys << entry.key;
+    }
+    QCOMPARE(index.keys(), expectedKeys);
+
+    int position = 0;
+    for (quint32 key : expectedKeys) {
+        QVERIFY(index.contains(key));
+        for (const PacketEventRef& ref : index.values(key)) {
+            QCOMPARE(ref.eventIndex, expected[position].eventIndex);
+            const StoredEvent& event = store.at(ref.eventIndex);
+            QCOMPARE(int(ref.hop), int(quint32(event.param2) >> 16));
+            QCOMPARE(ref.type, event.type);
+            ++position;
+        }
+    }
+    QCOMPARE(position, expected.size());
+    QVERIFY(!index.contains(0x7FFF1234));
+}
+
+QTEST_MAIN(PacketIndexTests)
+#include "PacketIndexTests.moc"
