@@ -41,6 +41,8 @@ private:
     void saveNodeGroup(xercesc::DOMElement* parent, const NodeGroup& group) const;
     void saveNodeSettings(xercesc::DOMElement* element, const Node& node) const;
     void saveRoutingTables(xercesc::DOMElement* element, const Node& node) const;
+    // The routing table's `field` line for a route through that port.
+    std::string routeField(const CGLinkPort& port) const;
     void saveTrunks(xercesc::DOMElement* parent, const std::string& name) const;
     void saveMemoryGroup(xercesc::DOMElement* parent, const CGMemoryGroup& group) const;
     void saveComponent(xercesc::DOMElement* parent, const Component& component) const;
