@@ -54,14 +54,23 @@ DOMImplementation* lsImplementation()
 class WrittenElements
 {
 public:
-    explicit WrittenElements(DOMDocument* document) { document->setUserData(key(), this, nullptr); }
+    // The texts of the document now being written on this thread: user data on
+    // the document would make its release visit every node.
+    explicit WrittenElements(const DOMDocument* document)
+        : m_document(document), m_enclosing(current())
+    {
+        current() = this;
+    }
+    ~WrittenElements() { current() = m_enclosing; }
+    WrittenElements(const WrittenElements&) = delete;
+    WrittenElements& operator=(const WrittenElements&) = delete;
 
     static WrittenElements& of(const DOMDocument* document)
     {
-        auto* written = static_cast<WrittenElements*>(document->getUserData(key()));
-        if (!written)
-            throw std::logic_error("an element given as text in a document of its own");
-        return *written;
+        for (WrittenElements* written = current(); written; written = written->m_enclosing)
+            if (written->m_document == document)
+                return *written;
+        throw std::logic_error("an element given as text in a document of its own");
     }
 
     std::size_t add(std::string text)
@@ -99,10 +108,10 @@ public:
     }
 
 private:
-    static const XMLCh* key()
+    static WrittenElements*& current()
     {
-        static const XMLCh name[] = u"xmlout-written-elements";
-        return name;
+        thread_local WrittenElements* written = nullptr;
+        return written;
     }
 
     static void appendIndented(const std::string& text, std::string_view indent,
@@ -118,6 +127,8 @@ private:
         result.append(text, from, std::string::npos);
     }
 
+    const DOMDocument* m_document;
+    WrittenElements* m_enclosing;
     std::vector<std::string> m_texts;
     std::size_t m_bytes = 0;
 };
