@@ -78,6 +78,9 @@ DefinitionWriter::DefinitionWriter(const ApplicationParser& application, const F
 {
     const int resources = m_application.entitiesCount("resource");
     m_resourceNumbers = std::to_string(resources == 0 ? 1 : resources);
+    for (const auto& trunk : m_application.getTrunks().getTrunks())
+        for (const std::string& name : trunk->touchedNames())
+            m_trunksTouching[name].push_back(trunk.get());
 }
 
 DOMElement* DefinitionWriter::createSystem(DOMElement* root, bool withVersion) const
@@ -135,9 +138,10 @@ void DefinitionWriter::saveNodeGroup(DOMElement* parent, const NodeGroup& group)
 
 void DefinitionWriter::saveTrunks(DOMElement* parent, const std::string& name) const
 {
-    for (const auto& trunk : m_application.getTrunks().getTrunks()) {
-        if (!trunk->touches(name))
-            continue;
+    const auto touching = m_trunksTouching.find(name);
+    if (touching == m_trunksTouching.end())
+        return;
+    for (const Trunk* trunk : touching->second) {
         DOMElement* link = xmlout::appendElement(parent, "netLink");
         for (const char* attribute : {"source", "target", "sourcePort", "targetPort", "kind"})
             dom::setAttribute(link, attribute, trunk->getProperty(attribute));

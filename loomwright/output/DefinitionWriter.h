@@ -3,6 +3,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class ApplicationParser;
 class CGDevice;
@@ -13,6 +15,7 @@ class CGMemoryGroup;
 class Component;
 class Entity;
 class Node;
+class Trunk;
 class NodeGroup;
 struct Flavour;
 
@@ -57,4 +60,6 @@ private:
     const Flavour& m_flavour;
     // The resources of all nodes, or 1 when there are none; the same in every node.
     std::string m_resourceNumbers;
+    // The net links that touch each node or node group name, in the system's order.
+    std::unordered_map<std::string, std::vector<const Trunk*>> m_trunksTouching;
 };
