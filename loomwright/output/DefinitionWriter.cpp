@@ -230,9 +230,10 @@ void DefinitionWriter::saveRoutingTables(DOMElement* element, const Node& node) 
             continue;
         }
         auto found = fields.find(port);
-        if (found == fields.end())
-            found = fields.emplace(port, PortFields{routeField(*port), field({{"value", port->getReference()}})})
-                        .first;
+        if (found == fields.end()) {
+            PortFields made{routeField(*port), field({{"value", port->getReference()}})};
+            found = fields.emplace(port, std::move(made)).first;
+        }
         routes += found->second.route;
         ports += found->second.port;
     }
