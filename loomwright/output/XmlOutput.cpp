@@ -50,7 +50,8 @@ DOMImplementation* lsImplementation()
 
 // The elements of a document given as their written text. In the document a
 // processing instruction `<?xml written N?>` holds the place of text N: no parsed
-// document can hold that target, so an imported node never passes for one.
+// document can hold that target. An imported comment could hold the same words;
+// then more places are found than texts and the write fails, never silently.
 class WrittenElements
 {
 public:
