@@ -20,11 +20,6 @@ std::string memberName(std::string name)
     return name;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 } // namespace
 
 Trunk::Trunk(TarnixProject* project)
@@ -95,12 +90,20 @@ bool Trunk::isValid()
 
 bool Trunk::touches(const std::string& name) const
 {
-    const std::string source = getProperty("source");
-    const std::string target = getProperty("target");
-    if (source == name || target == name)
-        return true;
-    if (!getProject()->flavour().nodeGroups)
-        return false;
-    const std::string groupPrefix = name + "_ngs_";
-    return startsWith(source, groupPrefix) || startsWith(target, groupPrefix);
+    return touchedNames().count(name) > 0;
+}
+
+std::set<std::string> Trunk::touchedNames() const
+{
+    static const std::string separator = "_ngs_";
+    std::set<std::string> names;
+    for (const std::string& end : {getProperty("source"), getProperty("target")}) {
+        names.insert(end);
+        if (!getProject()->flavour().nodeGroups)
+            continue;
+        for (auto at = end.find(separator); at != std::string::npos;
+             at = end.find(separator, at + 1))
+            names.insert(end.substr(0, at));
+    }
+    return names;
 }

@@ -4,6 +4,7 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <set>
 #include <string>
 
 // One net link between link ports of two nodes (properties `source`, `target`,
@@ -23,6 +24,9 @@ public:
     // True when an end is the node of that name or a member of the node group of
     // that name.
     bool touches(const std::string& name) const;
+    // Every name the trunk touches: its two ends and, with node groups, the group
+    // of an end that is a member.
+    std::set<std::string> touchedNames() const;
 
     int num() const { return m_num; }
     void incNum() { ++m_num; }

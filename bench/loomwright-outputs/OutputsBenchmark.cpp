@@ -6,6 +6,7 @@
 //
 // Usage: loomwright_outputs_bench [largest node count, default 1000]
 //        [largest full mesh, default 200: its links grow with the square of N]
+//        [only the topology of that name, e.g. ring, default all]
 
 #include "ApplicationParser.h"
 #include "FatalError.h"
@@ -227,9 +228,12 @@ int main(int argc, char** argv)
 {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int largestMesh = argc > 2 ? std::atoi(argv[2]) : 200;
+    const std::string only = argc > 3 ? argv[3] : "";
     const Topology topologies[] = {
         {"chain", chain}, {"ring", ring}, {"star", star}, {"grid", grid}, {"mesh", mesh}};
     for (const Topology& topology : topologies) {
+        if (!only.empty() && only != topology.name)
+            continue;
         const int limit = std::string(topology.name) == "mesh" ? largestMesh : largest;
         for (int nodes : {10, 25, 50, 100, 200, 250, 500, 1000})
             if (nodes <= limit)

@@ -2,6 +2,8 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include <algorithm>
+
 using xercesc::XMLString;
 
 StrX::StrX(const XMLCh* text)
@@ -19,12 +21,17 @@ std::ostream& operator<<(std::ostream& out, const StrX& text)
     return out << text.localForm();
 }
 
+// Plain ASCII, by far the most common text, is the same in every local code page
+// and is widened directly; the library's transcoder is slow for short texts.
 StrXML::StrXML(const std::string& text)
-    : m_utf16(XMLString::transcode(text.c_str()))
 {
-}
-
-StrXML::~StrXML()
-{
-    XMLString::release(&m_utf16);
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        m_utf16.assign(text.begin(), text.end());
+        return;
+    }
+    XMLCh* converted = XMLString::transcode(text.c_str());
+    m_utf16 = converted;
+    XMLString::release(&converted);
 }

@@ -28,12 +28,11 @@ class StrXML
 {
 public:
     explicit StrXML(const std::string& text);
-    ~StrXML();
     StrXML(const StrXML&) = delete;
     StrXML& operator=(const StrXML&) = delete;
 
-    const XMLCh* utf16() const { return m_utf16; }
+    const XMLCh* utf16() const { return m_utf16.c_str(); }
 
 private:
-    XMLCh* m_utf16;
+    std::basic_string<XMLCh> m_utf16;
 };

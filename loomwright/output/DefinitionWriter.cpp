@@ -25,6 +25,8 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 using xercesc::DOMElement;
 
@@ -52,6 +54,23 @@ std::set<std::string> setPlatformAttributes(DOMElement* element, const CGObject&
     return written;
 }
 
+// A `field` line of a routing table as written, the attributes in name order.
+std::string field(const std::vector<std::pair<const char*, std::string>>& attributes)
+{
+    std::string line = "  <field";
+    for (const auto& [name, value] : attributes)
+        line += std::string(" ") + name + "=\"" + xmlout::attributeValue(value) + "\"";
+    return line + "/>\n";
+}
+
+// An element of those child lines as written, empty when there are none.
+std::string writtenElement(const std::string& tag, const std::string& children)
+{
+    if (children.empty())
+        return "<" + tag + "/>";
+    return "<" + tag + ">\n" + children + "</" + tag + ">";
+}
+
 } // namespace
 
 DefinitionWriter::DefinitionWriter(const ApplicationParser& application, const Flavour& flavour)
@@ -59,6 +78,9 @@ DefinitionWriter::DefinitionWriter(const ApplicationParser& application, const F
 {
     const int resources = m_application.entitiesCount("resource");
     m_resourceNumbers = std::to_string(resources == 0 ? 1 : resources);
+    for (const auto& trunk : m_application.getTrunks().getTrunks())
+        for (const std::string& name : trunk->touchedNames())
+            m_trunksTouching[name].push_back(trunk.get());
 }
 
 DOMElement* DefinitionWriter::createSystem(DOMElement* root, bool withVersion) const
@@ -116,9 +138,10 @@ void DefinitionWriter::saveNodeGroup(DOMElement* parent, const NodeGroup& group)
 
 void DefinitionWriter::saveTrunks(DOMElement* parent, const std::string& name) const
 {
-    for (const auto& trunk : m_application.getTrunks().getTrunks()) {
-        if (!trunk->touches(name))
-            continue;
+    const auto touching = m_trunksTouching.find(name);
+    if (touching == m_trunksTouching.end())
+        return;
+    for (const Trunk* trunk : touching->second) {
         DOMElement* link = xmlout::appendElement(parent, "netLink");
         for (const char* attribute : {"source", "target", "sourcePort", "targetPort", "kind"})
             dom::setAttribute(link, attribute, trunk->getProperty(attribute));
@@ -188,43 +211,42 @@ void DefinitionWriter::saveNodeSettings(DOMElement* element, const Node& node) c
 }
 
 // One `field` per destination in each table. A table has an entry for every node
-// but only as many distinct entries as the node has link ports, so the texts of
-// each port are converted once.
+// but only as many distinct entries as the node has link ports, so the fields of
+// each port are made once, and the tables are given as text: the library builds
+// and writes such long runs of elements slowly.
 void DefinitionWriter::saveRoutingTables(DOMElement* element, const Node& node) const
 {
-    using xmlout::XmlString;
-    struct PortTexts
+    struct PortFields
     {
-        XmlString txTaskId, txTaskGlobalId, reference;
+        std::string route, port;
     };
-    static const XmlString field("field"), value("value"), globalId("globalId"), none("0");
-    std::unordered_map<const CGLinkPort*, PortTexts> texts;
-    xercesc::DOMDocument* document = element->getOwnerDocument();
-    DOMElement* routes = xmlout::appendElement(element, "routingTable");
-    DOMElement* ports = xmlout::appendElement(element, "linkPortRoutingTable");
+    static const std::string ownField = field({{"value", "0"}});
+    std::unordered_map<const CGLinkPort*, PortFields> fields;
+    std::string routes, ports;
     for (const CGLinkPort* port : node.routingTable()) {
-        DOMElement* route = document->createElement(field.get());
-        DOMElement* portField = document->createElement(field.get());
-        routes->appendChild(route);
-        ports->appendChild(portField);
         if (!port) {
-            route->setAttribute(value.get(), none.get());
-            portField->setAttribute(value.get(), none.get());
+            routes += ownField;
+            ports += ownField;
             continue;
         }
-        auto found = texts.find(port);
-        if (found == texts.end()) {
-            const CGDeviceDriver& driver = *port->deviceDriver();
-            found = texts.emplace(port, PortTexts{XmlString(driver.getTxTaskId()),
-                                                  XmlString(driver.getTxTaskGlobalId()),
-                                                  XmlString(port->getReference())})
-                        .first;
+        auto found = fields.find(port);
+        if (found == fields.end()) {
+            PortFields made{routeField(*port), field({{"value", port->getReference()}})};
+            found = fields.emplace(port, std::move(made)).first;
         }
-        route->setAttribute(value.get(), found->second.txTaskId.get());
-        if (m_flavour.globalIds)
-            route->setAttribute(globalId.get(), found->second.txTaskGlobalId.get());
-        portField->setAttribute(value.get(), found->second.reference.get());
+        routes += found->second.route;
+        ports += found->second.port;
     }
+    xmlout::appendWrittenElement(element, writtenElement("routingTable", routes));
+    xmlout::appendWrittenElement(element, writtenElement("linkPortRoutingTable", ports));
+}
+
+std::string DefinitionWriter::routeField(const CGLinkPort& port) const
+{
+    const CGDeviceDriver& driver = *port.deviceDriver();
+    if (m_flavour.globalIds)
+        return field({{"globalId", driver.getTxTaskGlobalId()}, {"value", driver.getTxTaskId()}});
+    return field({{"value", driver.getTxTaskId()}});
 }
 
 void DefinitionWriter::setGroupAttributes(DOMElement* element, const std::string& group) const

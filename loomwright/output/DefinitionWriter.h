@@ -3,6 +3,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class ApplicationParser;
 class CGDevice;
@@ -13,6 +15,7 @@ class CGMemoryGroup;
 class Component;
 class Entity;
 class Node;
+class Trunk;
 class NodeGroup;
 struct Flavour;
 
@@ -41,6 +44,8 @@ private:
     void saveNodeGroup(xercesc::DOMElement* parent, const NodeGroup& group) const;
     void saveNodeSettings(xercesc::DOMElement* element, const Node& node) const;
     void saveRoutingTables(xercesc::DOMElement* element, const Node& node) const;
+    // The routing table's `field` line for a route through that port.
+    std::string routeField(const CGLinkPort& port) const;
     void saveTrunks(xercesc::DOMElement* parent, const std::string& name) const;
     void saveMemoryGroup(xercesc::DOMElement* parent, const CGMemoryGroup& group) const;
     void saveComponent(xercesc::DOMElement* parent, const Component& component) const;
@@ -55,4 +60,6 @@ private:
     const Flavour& m_flavour;
     // The resources of all nodes, or 1 when there are none; the same in every node.
     std::string m_resourceNumbers;
+    // The net links that touch each node or node group name, in the system's order.
+    std::unordered_map<std::string, std::vector<const Trunk*>> m_trunksTouching;
 };

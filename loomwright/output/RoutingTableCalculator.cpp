@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 using namespace loomwright::routing;
 
@@ -109,10 +110,22 @@ void RoutingTableCalculator::calculateRouteTable()
                              + m_application.getNodeById(pair->to)->getProperty("name") + "\n");
     for (const auto& node : m_application.nodes()) {
         Node* host = routingHost(node.get());
+        // A node's first hops use only its own few links: each port is looked up once.
+        std::unordered_map<int, CGLinkPort*> portOfLink;
         std::vector<CGLinkPort*> table;
+        table.reserve(m_application.nodeCount());
         for (int destination = 0; destination < m_application.nodeCount(); ++destination) {
             const int link = tables.firstHopLink(node->id(), destination);
-            table.push_back(link < 0 ? nullptr : portOfNode(node.get(), host, m_trunkOfLink[link]));
+            if (link < 0) {
+                table.push_back(nullptr);
+                continue;
+            }
+            auto found = portOfLink.find(link);
+            if (found == portOfLink.end())
+                found = portOfLink
+                            .emplace(link, portOfNode(node.get(), host, m_trunkOfLink[link]))
+                            .first;
+            table.push_back(found->second);
         }
         host->setRoutingTable(std::move(table));
     }

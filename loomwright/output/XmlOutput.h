@@ -32,6 +32,15 @@ void appendValueElement(xercesc::DOMElement* parent, const std::string& tag,
 // Appends a deep copy of a node of another document.
 void appendImport(xercesc::DOMElement* parent, const xercesc::DOMNode* node);
 
+// The text as an attribute value of the written files, quoted characters escaped.
+std::string attributeValue(const std::string& text);
+// Appends, as the next child of `parent`, an element given as its written text:
+// for long runs of plain elements, which the library builds and writes slowly.
+// The text is the element as the pretty printer writes it at the top level (two
+// spaces per level, lines ending in a newline but the last); writing indents it
+// to its place. Only in documents that `writeDocument` makes.
+void appendWrittenElement(xercesc::DOMElement* parent, std::string text);
+
 // Creates a document with the root element `rootTag`, lets `fill` build it and
 // writes it pretty-printed to `path`. A document or file that cannot be made or
 // written is a fatal error that names the path.
