@@ -2,6 +2,7 @@
 
 #include "KDNodeGroup.h"
 #include "PXDomFile.h"
+#include "PXLink.h"
 #include "PXLog.h"
 #include "PXMetaAttribute.h"
 #include "PXNode.h"
@@ -91,6 +92,7 @@ bool KDMetaNodeGroup::loadNodes(const QDomElement &element)
         if (!system)
             continue;
         auto *node = new PXNode(system);
+        node->markAsTemplate();
         if (!node->load(child)) {
             delete node;
             continue;
@@ -113,6 +115,35 @@ bool KDMetaNodeGroup::loadNetLinks(const QDomElement &element)
         metaNetLinks.append(record);
     }
     return true;
+}
+
+void KDMetaNodeGroup::instantiate(KDNodeGroup *group) const
+{
+    for (const QString &attributeName : metaAttributes.order())
+        group->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(group, QString()));
+    group->setPropertyOrder(metaAttributes.order());
+    for (PXNode *templateNode : templateNodes) {
+        if (PXNode *member = templateNode->clone(group))
+            group->addNode(member);
+    }
+    auto *system = static_cast<PXSystem *>(group->parent());
+    for (const KDMetaNetLink *record : metaNetLinks) {
+        // The record in the form a link of the group's element has.
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("netLink"));
+        element.setAttribute(QStringLiteral("source"), record->source);
+        element.setAttribute(QStringLiteral("sourcePort"), record->sourcePort);
+        element.setAttribute(QStringLiteral("target"), record->target);
+        element.setAttribute(QStringLiteral("targetPort"), record->targetPort);
+        element.setAttribute(QStringLiteral("kind"), record->kind);
+        auto *link = new PXLink(system, group);
+        if (link->load(element) && link->isValid()) {
+            group->addLink(link);
+        } else {
+            link->releasePorts();
+            delete link;
+        }
+    }
 }
 
 bool KDMetaNodeGroup::loadSystemXml(KDNodeGroup *group, const QDomElement &element) const

@@ -20,6 +20,8 @@ public:
     bool loadMetamodel(const QString &path);
     bool loadNodes(const QDomElement &element);
     bool loadNetLinks(const QDomElement &element);
+    // Gives a new node group its properties, copies of the template nodes and the internal links.
+    void instantiate(KDNodeGroup *group) const;
 
     // The nodeGroup element of the system description.
     bool loadSystemXml(KDNodeGroup *group, const QDomElement &element) const;

@@ -51,6 +51,13 @@ void KDNodeGroup::save(QDomElement &element)
         meta->saveSystemXml(this, element);
 }
 
+void KDNodeGroup::setMetaModelId(const QString &metaModelId)
+{
+    m_metaModelId = metaModelId;
+    if (KDMetaNodeGroup *meta = system()->metamodel()->metaNodeGroups.value(metaModelId))
+        meta->instantiate(this);
+}
+
 void KDNodeGroup::addNode(PXNode *node)
 {
     m_nodes.insert(node->name(), node);
@@ -78,11 +85,17 @@ bool KDNodeGroup::loadNode(const QDomElement &element)
 
 bool KDNodeGroup::loadNodes(const QDomElement &element)
 {
+    // A member that cannot be read is left out; the others are still read, so
+    // that saving the group does not lose them too.
+    bool allRead = true;
     for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (child.tagName() == QLatin1String("node") && !loadNode(child))
-            return false;
+        if (child.tagName() != QLatin1String("node") || loadNode(child))
+            continue;
+        PXLog::critical(QStringLiteral("The node %1 of the node group %2 could not be read and is left out.")
+                            .arg(child.attribute(QStringLiteral("name")), value(QStringLiteral("name"))));
+        allRead = false;
     }
-    return true;
+    return allRead;
 }
 
 void KDNodeGroup::saveNodes(QDomElement &element) const

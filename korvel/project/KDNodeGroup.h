@@ -22,6 +22,9 @@ public:
 
     bool load(const QDomElement &element);
     void save(QDomElement &element);
+    // Fills the group from the node-group type of that id: its properties, copies
+    // of the type's nodes and the internal links among them.
+    void setMetaModelId(const QString &metaModelId);
     void addNode(PXNode *node);
     void addLink(PXLink *link);
     bool loadNode(const QDomElement &element);

@@ -1,25 +1,124 @@
 #include "PXBody.h"
 
 #include "PXDomFile.h"
+#include "PXEntity.h"
 #include "PXLog.h"
+#include "PXMetaInteraction.h"
+#include "PXMetaInteractions.h"
+#include "PXSourceDocument.h"
+#include "PXSourcePages.h"
 #include "PXSystem.h"
+
+#include <QTextEdit>
 
 PXBody::PXBody(PXSystem *system)
     : m_system(system)
 {
 }
 
+PXBody::~PXBody()
+{
+    for (const QList<PXFunctionRecord *> &records : qAsConst(m_functions))
+        qDeleteAll(records);
+}
+
 void PXBody::addSourceFile(const QString &file)
 {
     m_sourceFiles.append(file);
-    emit m_system->bodyAddedSourceFile(this, file);
+    m_system->emitBodyAddedSourceFile(this, file);
 }
 
 bool PXBody::removeSourceFile(const QString &file)
 {
-    if (!m_sourceFiles.removeAll(file))
+    if (!m_sourceFiles.contains(file))
         return false;
-    emit m_system->bodyRemovedSourceFile(this, file);
+    m_sourceFiles.removeAll(file);
+    const QString path = m_system->projectDirectory() + QLatin1Char('/') + file;
+    for (const PXFunctionRecord *record : definitions()) {
+        if (record->file == path)
+            emit m_system->functionRemovedFromBody(this, record->name);
+    }
+    m_system->emitBodyRemovedSourceFile(this, file);
+    return true;
+}
+
+QHash<QString, PXFunctionRecord *> PXBody::functions() const
+{
+    QHash<QString, PXFunctionRecord *> latest;
+    for (auto it = m_functions.cbegin(); it != m_functions.cend(); ++it)
+        latest.insert(it.key(), it.value().last());
+    return latest;
+}
+
+PXFunctionRecord *PXBody::function(const QString &name) const
+{
+    const QList<PXFunctionRecord *> records = m_functions.value(name);
+    return records.isEmpty() ? nullptr : records.last();
+}
+
+QList<const PXFunctionRecord *> PXBody::definitions() const
+{
+    QList<const PXFunctionRecord *> all;
+    for (const QList<PXFunctionRecord *> &records : m_functions) {
+        for (const PXFunctionRecord *record : records)
+            all.append(record);
+    }
+    return all;
+}
+
+void PXBody::addFunction(PXFunctionRecord *record)
+{
+    if (!record)
+        return;
+    QList<PXFunctionRecord *> &records = m_functions[record->name];
+    for (int i = 0; i < records.size(); ++i) {
+        if (record->node && records.at(i)->node == record->node && records.at(i)->file == record->file) {
+            delete records.takeAt(i);
+            break;
+        }
+    }
+    records.append(record);
+}
+
+void PXBody::removeFunction(const QString &name, const QString &file)
+{
+    auto found = m_functions.find(name);
+    if (found == m_functions.end())
+        return;
+    QList<PXFunctionRecord *> &records = found.value();
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i)->file == file) {
+            delete records.takeAt(i);
+            break;
+        }
+    }
+    if (records.isEmpty())
+        m_functions.erase(found);
+}
+
+bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
+{
+    const QString extension = interaction->owner ? interaction->owner->fileExtension().toLower() : QStringLiteral("c");
+    const bool c = extension == QLatin1String("c");
+    if (!c && extension != QLatin1String("adb"))
+        return false;
+    const PXFunctionRecord *record = function(c ? m_entryPoint : QStringLiteral("EP"));
+    PXSourcePages *pages = m_system->sourcePages();
+    if (!record || !pages)
+        return false;
+    const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
+    if (c && position < 0)
+        return false;
+    QTextEdit *editor = pages->openFile(record->file, true, QString());
+    if (!editor)
+        return false;
+    QTextCursor cursor = editor->textCursor();
+    if (c)
+        cursor.setPosition(qMin(position, editor->document()->characterCount() - 1));
+    if (!interaction->insertCall(cursor, object->value(QStringLiteral("name")), m_entryPoint))
+        return false;
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
     return true;
 }
 
@@ -31,9 +130,9 @@ QDomElement PXBody::save(QDomDocument &document) const
     element.setAttribute(QStringLiteral("type"), m_type);
     QDomElement files = document.createElement(QStringLiteral("sourceFiles"));
     for (const QString &file : m_sourceFiles) {
-        QDomElement sourceFile = document.createElement(QStringLiteral("sourceFile"));
-        sourceFile.setAttribute(QStringLiteral("value"), file);
-        files.appendChild(sourceFile);
+        QDomElement child = document.createElement(QStringLiteral("sourceFile"));
+        child.setAttribute(QStringLiteral("value"), file);
+        files.appendChild(child);
     }
     element.appendChild(files);
     return element;
@@ -70,12 +169,12 @@ bool PXBody::loadSourceFiles(const QDomElement &element)
     for (const QDomElement &child : PXDomFile::childElements(element)) {
         if (child.tagName() != QLatin1String("sourceFile"))
             return false;
-        const QString value = child.attribute(QStringLiteral("value"));
-        if (value.isEmpty()) {
+        const QString file = child.attribute(QStringLiteral("value"));
+        if (file.isEmpty()) {
             PXLog::critical(QStringLiteral("<sourceFile> misses attribute value"));
             return false;
         }
-        m_sourceFiles.append(value);
+        m_sourceFiles.append(file);
     }
     return true;
 }

@@ -2,18 +2,41 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
+#include <QMetaType>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class ParseNode;
+class PXEntity;
+class PXSourceDocument;
 class PXSystem;
+struct PXMetaInteraction;
 
-// The code behind an entry point: its name, entry-point function, type and the
-// source files that implement it.
+// One function definition recorded for a body, as a parse of one of its files reported it.
+struct PXFunctionRecord
+{
+    QString name;
+    // The path under which the parsed document is watched.
+    QString file;
+    QList<QPair<QString, QString>> calls;
+    ParseNode *node = nullptr;
+    QPointer<PXSourceDocument> document;
+};
+
+// The code behind an entry point: its name (the entry-point value of the entities
+// that use it), entry-point function, type and source files, with the functions
+// the parsers found in those files.
 class PXBody
 {
 public:
     explicit PXBody(PXSystem *system);
-    virtual ~PXBody() = default;
+    virtual ~PXBody();
+    PXBody(const PXBody &) = delete;
+    PXBody &operator=(const PXBody &) = delete;
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -23,8 +46,22 @@ public:
     void setType(const QString &type) { m_type = type; }
     QStringList sourceFiles() const { return m_sourceFiles; }
     void addSourceFile(const QString &file);
-    // False when the file is not listed; otherwise removes every occurrence.
     bool removeSourceFile(const QString &file);
+
+    // The latest recorded definition of each function name.
+    QHash<QString, PXFunctionRecord *> functions() const;
+    PXFunctionRecord *function(const QString &name) const;
+    // Every recorded definition, of all names.
+    QList<const PXFunctionRecord *> definitions() const;
+    // Records a definition (taking it); the same definition reported again
+    // replaces the earlier report.
+    void addFunction(PXFunctionRecord *record);
+    // Drops the earliest definition of the name that came from the file. The
+    // function stays known while another definition of it remains (overloads,
+    // both branches of a conditional).
+    void removeFunction(const QString &name, const QString &file);
+
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
     QDomElement save(QDomDocument &document) const;
     bool load(const QDomElement &element);
@@ -32,8 +69,11 @@ public:
 
 private:
     PXSystem *m_system;
+    QHash<QString, QList<PXFunctionRecord *>> m_functions;
     QString m_name;
     QString m_entryPoint;
     QString m_type;
     QStringList m_sourceFiles;
 };
+
+Q_DECLARE_METATYPE(PXBody *)

@@ -79,8 +79,10 @@ void PXLink::save(QDomElement &element) const
     QString source = m_endPoint1->PXReferenceProperty::value();
     QString target = m_endPoint2->PXReferenceProperty::value();
     if (!prefix.isEmpty()) {
-        source.remove(prefix);
-        target.remove(prefix);
+        if (source.startsWith(prefix))
+            source = source.mid(prefix.size());
+        if (target.startsWith(prefix))
+            target = target.mid(prefix.size());
     }
     element.setAttribute(QStringLiteral("source"), source);
     element.setAttribute(QStringLiteral("target"), target);
@@ -145,8 +147,9 @@ bool PXLink::isValid()
         return false;
     PXLinkPort *port1 = sourcePort();
     PXLinkPort *port2 = targetPort();
-    const QString node1 = sourceNode()->value(QStringLiteral("name"));
-    const QString node2 = targetNode()->value(QStringLiteral("name"));
+    // Members of two groups of one type share their own names: only the full names tell them apart.
+    const QString node1 = sourceNode()->fullName();
+    const QString node2 = targetNode()->fullName();
     const QString name1 = port1->value(QStringLiteral("name"));
     const QString name2 = port2->value(QStringLiteral("name"));
     if (node1 == node2) {

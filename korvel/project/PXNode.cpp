@@ -125,6 +125,21 @@ void PXNode::save(QDomElement &element)
         definition->saveSystemXml(this, element);
 }
 
+PXNode *PXNode::clone(KDNodeGroup *nodeGroup)
+{
+    // The node's element holds everything it has; reading it back gives the copy.
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("node"));
+    save(element);
+    auto *copy = new PXNode(parent());
+    copy->setNodeGroup(nodeGroup);
+    if (!copy->load(element)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
 void PXNode::setType(const QString &type)
 {
     m_type = type;
@@ -141,7 +156,7 @@ void PXNode::syncFromProperties()
 void PXNode::followAdaSupport()
 {
     const bool wanted = value(QStringLiteral("ada_support")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (wanted == m_adaSupport || !system())
+    if (wanted == m_adaSupport || !system() || m_template)
         return;
     m_adaSupport = wanted;
     if (wanted)

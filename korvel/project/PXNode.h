@@ -44,6 +44,10 @@ public:
     bool load(const QDomElement &element);
     void save(QDomElement &element);
     void setType(const QString &type);
+    // A node of a node-group type, never part of a project: it does not count as an Ada node.
+    void markAsTemplate() { m_template = true; }
+    // A deep copy for the node group: properties, build settings, link ports and devices.
+    PXNode *clone(KDNodeGroup *nodeGroup);
 
     QString type() const { return m_type; }
     QString name() const { return m_name; }
@@ -90,6 +94,7 @@ private:
     QHash<QString, DeviceReferenceProvider *> m_deviceProviders;
     QString m_name;
     bool m_adaSupport = false;
+    bool m_template = false;
     KDNodeGroup *m_nodeGroup = nullptr;
     QString m_index;
 };

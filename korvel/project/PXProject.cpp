@@ -161,7 +161,8 @@ void PXProject::restoreTrash()
     QDir trash(source + QStringLiteral("/.trash"));
     for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden)) {
         const QString base = file.section(QLatin1Char('.'), 0, 0);
-        if (base.isEmpty() || !QDir(source).mkdir(base))
+        // The node's folder may still be there: only its main file went to the trash.
+        if (base.isEmpty() || !QDir(source).mkpath(base))
             continue;
         trash.rename(file, QStringLiteral("%1/%2/%2.c").arg(source, base));
     }

@@ -1,17 +1,22 @@
 #include "PXSystem.h"
 
 #include "KDNodeGroup.h"
+#include "PXBodies.h"
 #include "PXBody.h"
 #include "PXDomFile.h"
 #include "PXGroup.h"
 #include "PXEntity.h"
 #include "PXLink.h"
+#include "PXInteractionView.h"
 #include "PXLog.h"
+#include "PXMemoryGroupCommands.h"
 #include "PXMakefileText.h"
 #include "PXNode.h"
 #include "PXProject.h"
 #include "PXPrompt.h"
 #include "PXSettings.h"
+#include "PXSourceDocument.h"
+#include "PXSourcePages.h"
 #include "PXSystemMetamodel.h"
 #include "PXXmlFile.h"
 
@@ -56,6 +61,7 @@ PXSystem::PXSystem(QObject *parent)
                 new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
     m_undoStack = new QUndoStack(this);
     m_metamodel = new PXSystemMetamodel(this);
+    m_tracking = std::make_unique<PXBodies>(this);
 }
 
 PXSystem::~PXSystem()
@@ -179,6 +185,14 @@ bool PXSystem::readNode(const QDomElement &element)
     return true;
 }
 
+void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
+{
+    if (m_nodeGroups.contains(nodeGroup))
+        return;
+    m_nodeGroups.append(nodeGroup);
+    emit nodeGroupAdded(nodeGroup);
+}
+
 bool PXSystem::namesAreSafeForPaths() const
 {
     QStringList names;
@@ -282,6 +296,12 @@ void PXSystem::addEntity(PXEntity *entity)
 {
     connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
     m_entities.append(entity);
+    m_tracking->registerEntity(entity);
+    const QString group = entity->value(QStringLiteral("memoryGroup"));
+    if (!group.isEmpty())
+        addGroupMember(group, entity->value(QStringLiteral("name")));
+    m_tracking->drawOutgoingInteractions(entity);
+    m_tracking->drawIncomingInteractions(entity);
     emit entityAdded(entity);
 }
 
@@ -293,6 +313,12 @@ void PXSystem::nodeUpdate()
 void PXSystem::entityUpdate()
 {
     auto *entity = static_cast<PXEntity *>(sender());
+    m_tracking->unregisterEntity(entity);
+    if (m_interactionView)
+        m_interactionView->clearInteractions(entity);
+    m_tracking->registerEntity(entity);
+    m_tracking->drawOutgoingInteractions(entity);
+    m_tracking->drawIncomingInteractions(entity);
     syncMembership(entity);
     emit entityChanged(entity);
 }
@@ -307,9 +333,11 @@ bool PXSystem::loadBodies(const QDomElement &element)
             delete body;
             return false;
         }
-        delete m_bodies.value(body->name());
-        m_bodies.insert(body->name(), body);
-        emit bodyAdded(body);
+        if (!addBody(body)) {
+            PXLog::critical(QStringLiteral("The entry point %1 is listed twice.").arg(body->name()));
+            delete body;
+            return false;
+        }
     }
     return true;
 }
@@ -349,7 +377,13 @@ bool PXSystem::loadMemoryGroups(const QDomElement &element)
             delete group;
             return false;
         }
-        delete m_memoryGroups.value(group->name());
+        if (m_memoryGroups.contains(group->name())) {
+            // Deleting either one would clear the memoryGroup property of the other's members.
+            PXLog::critical(QStringLiteral("The memory group %1 is listed twice.").arg(group->name()));
+            group->members().clear();
+            delete group;
+            return false;
+        }
         m_memoryGroups.insert(group->name(), group);
         emit groupAdded(group->name());
     }
@@ -424,7 +458,8 @@ void PXSystem::syncMembership(PXEntity *entity)
     const QString name = entity->value(QStringLiteral("name"));
     const QMap<QString, KDMemoryGroup *> groups = m_memoryGroups;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        if (it.key() != wanted && it.value()->members().contains(entity))
+        // A nested update may have removed the group since the copy was taken.
+        if (it.key() != wanted && m_memoryGroups.value(it.key()) == it.value() && it.value()->members().contains(entity))
             removeGroupMember(it.key(), name);
     }
     KDMemoryGroup *target = m_memoryGroups.value(wanted);
@@ -523,4 +558,53 @@ bool PXSystem::writeEnvironment()
         return false;
     }
     return true;
+}
+
+void PXSystem::removeEntityFromGroup(const QString &entityName)
+{
+    const PXEntity *member = entity(entityName);
+    if (!member)
+        return;
+    m_undoStack->push(new MemoryGroupRemoveMember(this, member->value(QStringLiteral("memoryGroup")), entityName));
+}
+
+void PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+{
+    m_tracking->insertInteraction(subject, interaction, object);
+}
+
+int PXSystem::interactionCount(const QString &calledName) const
+{
+    return m_tracking->interactionCount(calledName);
+}
+
+void PXSystem::watchDocument(PXSourceDocument *document)
+{
+    connect(document, &PXSourceDocument::functionAdded, this, &PXSystem::functionAdded);
+    connect(document, &PXSourceDocument::functionRemoved, this, &PXSystem::functionRemoved);
+}
+
+void PXSystem::functionAdded(const PXFunctionDefinition &function)
+{
+    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+        m_tracking->functionAdded(document, function);
+}
+
+void PXSystem::functionRemoved(const QString &name)
+{
+    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+        m_tracking->functionRemoved(document, name);
+}
+
+void PXSystem::showBody(const QString &name)
+{
+    const PXBody *shown = body(name);
+    if (!shown) {
+        PXLog::warning(QStringLiteral("The Entry-Point does not exist"));
+        return;
+    }
+    if (!m_sourcePages)
+        return;
+    for (const QString &file : shown->sourceFiles())
+        m_sourcePages->openFile(projectDirectory() + QLatin1Char('/') + file, true, QString());
 }

@@ -9,10 +9,18 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
 class KDAbstractNode;
 class KDMemoryGroup;
+class PXBodies;
 class KDNodeGroup;
 class PXBody;
+class PXInteractionView;
+class PXSourceDocument;
+class PXSourcePages;
+struct PXFunctionDefinition;
+struct PXMetaInteraction;
 class PXEntity;
 class PXLink;
 class PXLinkPort;
@@ -67,6 +75,7 @@ public:
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
     void addLink(PXLink *link);
+    void addNodeGroup(KDNodeGroup *nodeGroup);
     void removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
@@ -77,6 +86,8 @@ public:
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
+    const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
+    const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
     // Takes the file out of every body.
     void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
@@ -101,6 +112,26 @@ public:
     // relative to the project folder.
     QString resolvedRtosDir() const;
 
+    // What the bodies' code calls: the interaction arrows and the insertion of calls.
+    void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // Lets the document report the functions of its file to the body it was opened for.
+    void watchDocument(PXSourceDocument *document);
+    // How many (body, call) pairs of the bodies' code call the entity of that name.
+    int interactionCount(const QString &calledName) const;
+    void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
+    void emitBodyRemovedSourceFile(PXBody *body, const QString &file) { emit bodyRemovedSourceFile(body, file); }
+    // Where interaction arrows are drawn and source pages opened; not owned, null for none.
+    PXInteractionView *interactionView() const { return m_interactionView; }
+    void setInteractionView(PXInteractionView *view) { m_interactionView = view; }
+    PXSourcePages *sourcePages() const { return m_sourcePages; }
+    void setSourcePages(PXSourcePages *pages) { m_sourcePages = pages; }
+
+public slots:
+    void functionAdded(const PXFunctionDefinition &function);
+    void functionRemoved(const QString &name);
+    void showBody(const QString &name);
+    void removeEntityFromGroup(const QString &entityName);
+
 signals:
     void nodeAdded(PXNode *o);
     void nodeChanged(PXNode *o);
@@ -109,7 +140,12 @@ signals:
     void linkAdded(PXLink *o);
     void bodyAdded(PXBody *body);
     void bodyAddedSourceFile(PXBody *body, QString fileName);
+    void bodyRemoved(PXBody *body);
+    void bodyChanged(PXBody *body);
     void bodyRemovedSourceFile(PXBody *body, QString fileName);
+    void functionAddedToBody(PXBody *body, QString file);
+    void functionRemovedFromBody(PXBody *body, QString file);
+    void groupChanged(QString name);
     void groupAdded(QString name);
     void groupRemoved(QString name);
     void groupMemberAdded(QString groupName, QString entityName);
@@ -165,4 +201,7 @@ private:
     int m_adaNodes = 0;
     QString m_systemFilePath;
     QHelpEngine *m_helpEngine = nullptr;
+    std::unique_ptr<PXBodies> m_tracking;
+    PXInteractionView *m_interactionView = nullptr;
+    PXSourcePages *m_sourcePages = nullptr;
 };

@@ -1,0 +1,160 @@
+#include "PXBodies.h"
+
+#include "PXBody.h"
+#include "PXEntity.h"
+#include "PXInteractionView.h"
+#include "PXMetaEntity.h"
+#include "PXPrompt.h"
+#include "PXSourceDocument.h"
+#include "PXSystem.h"
+#include "PXSystemMetamodel.h"
+
+PXBodies::PXBodies(PXSystem *system)
+    : m_system(system)
+{
+}
+
+void PXBodies::functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function)
+{
+    PXBody *body = m_system->body(document->bodyName());
+    if (!body)
+        return;
+    auto *record = new PXFunctionRecord;
+    record->name = function.name;
+    record->file = document->path();
+    record->calls = function.calls;
+    record->node = function.node;
+    record->document = document;
+    body->addFunction(record);
+    emit m_system->functionAddedToBody(body, function.name);
+    if (body->type() == QLatin1String("abortHandler"))
+        return;
+    PXInteractionView *view = m_system->interactionView();
+    for (PXEntity *served : servedEntities(body->name())) {
+        if (view)
+            view->clearInteractions(served);
+        drawIncomingInteractions(served);
+    }
+    refreshInteractions(body);
+}
+
+void PXBodies::functionRemoved(PXSourceDocument *document, const QString &name)
+{
+    PXBody *body = m_system->body(document->bodyName());
+    if (!body)
+        return;
+    body->removeFunction(name, document->path());
+    emit m_system->functionRemovedFromBody(body, name);
+    if (body->type() == QLatin1String("abortHandler"))
+        return;
+    if (PXInteractionView *view = m_system->interactionView()) {
+        for (PXEntity *served : servedEntities(body->name()))
+            view->clearInteractions(served);
+    }
+    refreshInteractions(body);
+}
+
+void PXBodies::refreshInteractions(PXBody *body)
+{
+    const QString bodyName = body->name();
+    for (const QString &called : m_calledByBody.take(bodyName)) {
+        QSet<Interaction> &entries = m_calledBy[called];
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->first == bodyName ? entries.erase(it) : std::next(it);
+        if (entries.isEmpty())
+            m_calledBy.remove(called);
+    }
+    PXInteractionView *view = m_system->interactionView();
+    const QList<PXEntity *> callers = servedEntities(bodyName);
+    QSet<QString> &calledNames = m_calledByBody[bodyName];
+    for (const PXFunctionRecord *record : body->definitions()) {
+        for (const QPair<QString, QString> &call : record->calls) {
+            m_calledBy[call.second].insert(Interaction(bodyName, call.first));
+            calledNames.insert(call.second);
+            PXEntity *called = m_system->entity(call.second);
+            if (!called || !view)
+                continue;
+            for (PXEntity *caller : callers)
+                view->addInteraction(called, call.first, caller);
+        }
+    }
+    if (calledNames.isEmpty())
+        m_calledByBody.remove(bodyName);
+}
+
+QStringList PXBodies::entryPointNames(PXEntity *entity) const
+{
+    const PXMetaEntity *meta = m_system->metamodel()->metaEntities.value(entity->type());
+    return meta ? meta->entryPoints() : QStringList();
+}
+
+QList<PXEntity *> PXBodies::servedEntities(const QString &bodyName) const
+{
+    QList<PXEntity *> served;
+    // The index gives the latest entry first; the entities are visited in the order they came.
+    for (auto it = m_functionIndex.find(bodyName); it != m_functionIndex.end() && it.key() == bodyName; ++it) {
+        if (it.value())
+            served.prepend(it.value());
+    }
+    return served;
+}
+
+void PXBodies::registerEntity(PXEntity *entity)
+{
+    for (const QString &attribute : entryPointNames(entity))
+        m_functionIndex.insert(entity->value(attribute), entity);
+}
+
+void PXBodies::unregisterEntity(PXEntity *entity)
+{
+    for (auto it = m_functionIndex.begin(); it != m_functionIndex.end();)
+        it = it.value() == entity ? m_functionIndex.erase(it) : std::next(it);
+}
+
+void PXBodies::drawOutgoingInteractions(PXEntity *entity)
+{
+    PXInteractionView *view = m_system->interactionView();
+    const QStringList entryPoints = entryPointNames(entity);
+    if (!view || entryPoints.isEmpty())
+        return;
+    const PXBody *body = m_system->body(entity->value(entryPoints.first()));
+    if (!body)
+        return;
+    for (const PXFunctionRecord *record : body->definitions()) {
+        for (const QPair<QString, QString> &call : record->calls) {
+            if (PXEntity *called = m_system->entity(call.second))
+                view->addInteraction(called, call.first, entity);
+        }
+    }
+}
+
+void PXBodies::drawIncomingInteractions(PXEntity *entity)
+{
+    PXInteractionView *view = m_system->interactionView();
+    if (!view)
+        return;
+    for (const Interaction &interaction : m_calledBy.value(entity->value(QStringLiteral("name")))) {
+        for (PXEntity *caller : servedEntities(interaction.first))
+            view->addInteraction(entity, interaction.second, caller);
+    }
+}
+
+bool PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+{
+    const QStringList entryPoints = entryPointNames(subject);
+    if (entryPoints.isEmpty()) {
+        PXPrompt::instance()->warning(QStringLiteral("Korvel"), QStringLiteral("There is no body to add the interaction to."));
+        return false;
+    }
+    PXBody *body = m_system->body(subject->value(entryPoints.first()));
+    if (!body) {
+        PXPrompt::instance()->warning(QStringLiteral("Error inserting Interaction"), QStringLiteral("The Task has no body!"));
+        return false;
+    }
+    if (!body->insertInteraction(subject, interaction, object)) {
+        PXPrompt::instance()->warning(QStringLiteral("Korvel"),
+                                      QStringLiteral("Could not find the place where to insert the interaction."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,217 @@
+#include "KDNodeGroup.h"
+#include "PromptRecorder.h"
+#include "PXLink.h"
+#include "PXLinkPort.h"
+#include "PXNode.h"
+#include "PXSystem.h"
+#include "SystemFixture.h"
+
+#include <QDirIterator>
+#include <QtTest>
+
+namespace {
+
+const QByteArray empty = "<system rtosDir=\"@RTOS@\" version=\"1.8.0\"/>";
+
+QByteArray withGroup(const QByteArray &group)
+{
+    return "<system rtosDir=\"@RTOS@\" version=\"1.8.0\">" + group + "</system>";
+}
+
+const QByteArray member = R"(<node name="%1" type="%2" index="0">
+    <properties/>
+    <deviceDriver type="UART" name="uart0">
+        <structure type="L1_UartDriver" label="config"><field name="baudRate" type="integer" value="115200"/></structure>
+        <linkPort type="uart" name="toPeer">
+            <structure type="L1_UartLinkPort" label="link"><field name="channel" type="integer" value="1"/></structure>
+        </linkPort>
+    </deviceDriver>
+</node>)";
+
+QByteArray memberNode(const char *name, const char *type = "cortexm3")
+{
+    return QString::fromUtf8(member).arg(name, type).toUtf8();
+}
+
+// Copies a folder tree.
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+} // namespace
+
+class TestKDNodeGroup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadMessages_data();
+    void loadMessages();
+    void madeFromItsType();
+    void twoGroupsOfOneTypeAreApart();
+    void badMemberIsSkipped();
+    void templateNodesAreNoAdaNodes();
+
+private:
+    KDNodeGroup *makeGroup(PXSystem *system, const QString &name);
+
+    std::unique_ptr<SystemFixture> m_fixture;
+    std::unique_ptr<PromptRecorder> m_prompt;
+};
+
+void TestKDNodeGroup::init()
+{
+    m_prompt = std::make_unique<PromptRecorder>();
+    m_fixture = std::make_unique<SystemFixture>();
+}
+
+void TestKDNodeGroup::cleanup()
+{
+    m_fixture.reset();
+    QCOMPARE(m_prompt->calls, QStringList());
+}
+
+KDNodeGroup *TestKDNodeGroup::makeGroup(PXSystem *system, const QString &name)
+{
+    auto *group = new KDNodeGroup(system);
+    group->setMetaModelId("dualboard");
+    group->setValue("name", name);
+    system->addNodeGroup(group);
+    return group;
+}
+
+void TestKDNodeGroup::loadMessages_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no type") << QByteArray("<nodeGroup name=\"G\" metaModelId=\"dualboard\"/>")
+                             << "node doesn`t have type attribute";
+    QTest::newRow("no type id") << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\"/>")
+                                << "No NodeGroup-Metamodel referrred type ";
+    QTest::newRow("unknown type id") << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"quadboard\"/>")
+                                     << "Unknown NodeGroup-Metamodel referrred type quadboard";
+    QTest::newRow("unknown child")
+        << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"dualboard\"><name value=\"x\"/></nodeGroup>")
+        << "Unknown tag \"name\" below <nodeGroup>  ";
+}
+
+void TestKDNodeGroup::loadMessages()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QString, message);
+    m_prompt->settingsAnswers << QString();
+    QTest::ignoreMessage(QtCriticalMsg, message.toUtf8());
+    QVERIFY(!m_fixture->open(withGroup(group)));
+    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    m_prompt->calls.clear();
+}
+
+void TestKDNodeGroup::madeFromItsType()
+{
+    PXProject *project = m_fixture->open(empty);
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    KDNodeGroup *group = makeGroup(system, "G1");
+    QCOMPARE(group->value("boardRevision"), QString("B"));
+    QCOMPARE(group->value("KernelTask_StackSize"), QString("1024"));
+    QCOMPARE(QStringList(group->nodes().keys()).size(), 2);
+    QVERIFY(system->node("G1:cpu0"));
+    QVERIFY(system->node("G1:cpu1"));
+    QCOMPARE(system->node("G1:cpu0")->nodeGroup(), group);
+    QCOMPARE(group->links().size(), 1);
+    PXLink *link = group->links().first();
+    QCOMPARE(link->sourceNode()->fullName(), QString("G1:cpu0"));
+    QCOMPARE(link->targetNode()->fullName(), QString("G1:cpu1"));
+    QVERIFY(link->sourcePort()->isInUse());
+    QVERIFY(system->links().contains(link));
+
+    QVERIFY(system->saveSystem(true));
+    const QByteArray saved = m_fixture->systemText();
+    QVERIFY(saved.contains("<netLink source=\"cpu0\" target=\"cpu1\" sourcePort=\"toPeer\" targetPort=\"toPeer\" "
+                           "kind=\"bidirectional\"/>"));
+    QVERIFY(!saved.contains("G1:"));
+
+    m_fixture->close();
+    project = m_fixture->open(saved);
+    QVERIFY(project);
+    system = project->system();
+    QCOMPARE(system->nodeGroups().size(), 1);
+    KDNodeGroup *read = system->nodeGroups().first();
+    QCOMPARE(read->links().size(), 1);
+    QCOMPARE(read->links().first()->sourceNode(), system->node("G1:cpu0"));
+    QCOMPARE(read->links().first()->targetNode(), system->node("G1:cpu1"));
+    QVERIFY(system->saveSystem(true));
+    QCOMPARE(m_fixture->systemText(), saved);
+}
+
+void TestKDNodeGroup::twoGroupsOfOneTypeAreApart()
+{
+    PXProject *project = m_fixture->open(empty);
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    KDNodeGroup *first = makeGroup(system, "G1");
+    KDNodeGroup *second = makeGroup(system, "G2");
+    QVERIFY(first->nodes().value("cpu0") != second->nodes().value("cpu0"));
+    QCOMPARE(second->links().size(), 1);
+
+    // A link between the same member of the two groups joins two different nodes.
+    auto *across = new PXLink(system);
+    across->init();
+    across->setValue("endPoint1", "G1:cpu0:toGateway");
+    across->setValue("endPoint2", "G2:cpu0:toGateway");
+    across->setValue("type", "bidirectional");
+    QVERIFY(across->sourceNode() != across->targetNode());
+    QVERIFY(across->isValid());
+    delete across;
+}
+
+void TestKDNodeGroup::badMemberIsSkipped()
+{
+    const QByteArray group = "<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"dualboard\"><nodes>" + memberNode("cpu0")
+        + memberNode("odd", "nosuchplatform") + memberNode("cpu1") + "</nodes></nodeGroup>";
+    QTest::ignoreMessage(QtCriticalMsg, "Unknown node type nosuchplatform");
+    QTest::ignoreMessage(QtCriticalMsg, "The node odd of the node group G could not be read and is left out.");
+    PXProject *project = m_fixture->open(withGroup(group));
+    QVERIFY(project);
+    const KDNodeGroup *read = project->system()->nodeGroups().first();
+    QCOMPARE(read->nodes().size(), 2);
+    QVERIFY(project->system()->node("G:cpu1"));
+}
+
+void TestKDNodeGroup::templateNodesAreNoAdaNodes()
+{
+    QTemporaryDir installation;
+    copyTree(SAMPLE_RTOS_DIR, installation.path());
+    auto write = [&](const QString &relative, const QByteArray &text) {
+        QFile file(installation.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("cortexm3/metamodel/adacore.platform",
+          "<platform version=\"1.6.0\" name=\"adacore\"><attribute name=\"name\" type=\"string\"/>"
+          "<attribute name=\"ada_support\" type=\"string\" defaultValue=\"false\"/></platform>");
+    write("cortexm3/metamodel/adaboard.nodegroup",
+          "<metaNodeGroup version=\"2.0\" name=\"adaboard\" type=\"adaboard\" metaModelId=\"adaboard\">"
+          "<attribute name=\"name\" type=\"string\"/><nodes><node name=\"core\" type=\"adacore\">"
+          "<ada_support value=\"true\"/></node></nodes></metaNodeGroup>");
+    PXProject *project = m_fixture->open(QByteArray(empty).replace("@RTOS@", installation.path().toUtf8()));
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    QVERIFY(!system->hasAdaNodes());
+    auto *group = new KDNodeGroup(system);
+    group->setMetaModelId("adaboard");
+    QCOMPARE(group->nodes().size(), 1);
+    QVERIFY(system->hasAdaNodes());
+}
+
+QTEST_MAIN(TestKDNodeGroup)
+#include "tst_KDNodeGroup.moc"

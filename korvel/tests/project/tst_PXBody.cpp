@@ -1,0 +1,419 @@
+#include "PromptRecorder.h"
+#include "PXBody.h"
+#include "PXEntity.h"
+#include "PXInteractionView.h"
+#include "PXMetaInteraction.h"
+#include "PXSourceDocument.h"
+#include "PXSourcePages.h"
+#include "PXSystem.h"
+#include "PXSystemMetamodel.h"
+#include "SystemFixture.h"
+
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+const QByteArray withBodies = R"(<?xml version="1.0"?>
+<system rtosDir="@RTOS@" version="1.8.0">
+    <node name="Gateway" type="posix32">
+        <task name="Dispatcher"><entrypoint value="DispatcherBody"/></task>
+        <task name="Relay"><entrypoint value="DispatcherBody"/></task>
+        <task name="Lonely"><entrypoint value="NoSuchBody"/></task>
+        <hub name="Commands" type="Port" version="1.0"><properties/></hub>
+        <hub name="Replies" type="Port" version="1.0"><properties/></hub>
+    </node>
+    <bodies>
+        <body name="DispatcherBody" entryPoint="Dispatcher_main" type="entrypoint">
+            <sourceFiles>
+                <sourceFile value="Source/Gateway/dispatcher.c"/>
+                <sourceFile value="Source/Gateway/helpers.c"/>
+                <sourceFile value="Source/Gateway/more.c"/>
+            </sourceFiles>
+        </body>
+        <body name="OnAbort" entryPoint="abort_main" type="abortHandler">
+            <sourceFiles/>
+        </body>
+    </bodies>
+</system>
+)";
+
+// Records the arrows as "called|call|calling" and the clearings as "clear|entity".
+class InteractionRecorder : public PXInteractionView
+{
+public:
+    QStringList calls;
+    void addInteraction(PXEntity *called, const QString &callName, PXEntity *calling) override
+    {
+        calls << QStringLiteral("%1|%2|%3").arg(called->value("name"), callName, calling->value("name"));
+    }
+    void clearInteractions(PXEntity *entity) override { calls << "clear|" + entity->value("name"); }
+};
+
+// Pages that are one editor each, opened on the text given for their path.
+class EditorPages : public PXSourcePages
+{
+public:
+    QStringList opened;
+    QHash<QString, QString> texts;
+    QTextEdit editor;
+    QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &) override
+    {
+        opened << path + (makeCurrent ? "|current" : "");
+        if (!texts.contains(path))
+            return nullptr;
+        editor.setPlainText(texts.value(path));
+        return &editor;
+    }
+};
+
+// A parsed document that knows where each definition ends.
+class ParsedDocument : public PXSourceDocument
+{
+public:
+    using PXSourceDocument::PXSourceDocument;
+    int end = -1;
+    int lastTerminalPosition(const ParseNode *) const override { return end; }
+
+    void defines(const QString &name, const QList<QPair<QString, QString>> &calls, quintptr node = 0)
+    {
+        emit functionAdded(PXFunctionDefinition{name, calls, reinterpret_cast<ParseNode *>(node)});
+    }
+    void loses(const QString &name) { emit functionRemoved(name); }
+};
+
+const QList<QPair<QString, QString>> putToCommands{{"L1_PutPacket", "Commands"}};
+const QList<QPair<QString, QString>> putToReplies{{"L1_PutPacket", "Replies"}};
+
+} // namespace
+
+class TestPXBody : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadsAndSavesBodies();
+    void readingFailures_data();
+    void readingFailures();
+    void addBodyRefusesATakenName();
+    void functionsReachTheirBody();
+    void repeatedParsesKeepTheIndexSize();
+    void removedFunctionRemovesItsArrows();
+    void functionStaysWhileADefinitionRemains();
+    void abortHandlerDrawsNothing();
+    void removingASourceFileReportsItsFunctions();
+    void insertInteractionRefusals();
+    void insertInteractionWritesTheCall();
+    void showBody();
+
+private:
+    PXSystem *open();
+    ParsedDocument *document(const QString &file, const QString &body = "DispatcherBody");
+    const PXMetaInteraction *putPacketInC() const;
+
+    std::unique_ptr<SystemFixture> m_fixture;
+    std::unique_ptr<PromptRecorder> m_prompt;
+    InteractionRecorder m_view;
+    EditorPages m_pages;
+    PXSystem *m_system = nullptr;
+};
+
+void TestPXBody::init()
+{
+    qRegisterMetaType<PXBody *>("PXBody*");
+    m_prompt = std::make_unique<PromptRecorder>();
+    m_fixture = std::make_unique<SystemFixture>();
+    m_view.calls.clear();
+    m_pages.opened.clear();
+    m_pages.texts.clear();
+}
+
+void TestPXBody::cleanup()
+{
+    m_fixture.reset();
+    QCOMPARE(m_prompt->calls, QStringList());
+}
+
+PXSystem *TestPXBody::open()
+{
+    PXProject *project = m_fixture->open(withBodies);
+    m_system = project ? project->system() : nullptr;
+    if (m_system) {
+        m_system->setInteractionView(&m_view);
+        m_system->setSourcePages(&m_pages);
+    }
+    return m_system;
+}
+
+ParsedDocument *TestPXBody::document(const QString &file, const QString &body)
+{
+    auto *parsed = new ParsedDocument(m_system, m_system->projectDirectory() + "/" + file, body);
+    m_system->watchDocument(parsed);
+    return parsed;
+}
+
+const PXMetaInteraction *TestPXBody::putPacketInC() const
+{
+    for (const PXMetaInteraction *interaction : m_system->metamodel()->interactions.value("L1_PutPacket")) {
+        if (interaction->owner)
+            return interaction;
+    }
+    return nullptr;
+}
+
+void TestPXBody::loadsAndSavesBodies()
+{
+    QVERIFY(open());
+    const PXBody *body = m_system->body("DispatcherBody");
+    QVERIFY(body);
+    QCOMPARE(body->entryPoint(), QString("Dispatcher_main"));
+    QCOMPARE(body->type(), QString("entrypoint"));
+    QCOMPARE(body->sourceFiles().size(), 3);
+    QVERIFY(m_system->hasBody("OnAbort"));
+    QVERIFY(m_system->saveSystem(true));
+    const QByteArray saved = m_fixture->systemText();
+    QVERIFY(saved.contains("        <body name=\"OnAbort\" entryPoint=\"abort_main\" type=\"abortHandler\">\n"
+                           "            <sourceFiles/>\n"
+                           "        </body>\n"));
+    QVERIFY(saved.indexOf("DispatcherBody") < saved.indexOf("OnAbort"));
+    m_fixture->close();
+    QVERIFY(m_fixture->open(saved)->system()->saveSystem(true));
+    QCOMPARE(m_fixture->systemText(), saved);
+}
+
+void TestPXBody::readingFailures_data()
+{
+    QTest::addColumn<QByteArray>("bodies");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("older entry-point form") << QByteArray(
+        "<entryPoints><entryPoint name=\"B\" functionName=\"B_main\" type=\"entrypoint\"/></entryPoints>")
+                                            << QString() << true;
+    QTest::newRow("no name") << QByteArray("<bodies><body entryPoint=\"e\" type=\"t\"/></bodies>")
+                             << "<entryPoint> misses attribute displayText" << false;
+    QTest::newRow("no entry point") << QByteArray("<bodies><body name=\"B\" type=\"t\"/></bodies>")
+                                    << "<entryPoint> misses attribute functionName" << false;
+    QTest::newRow("no type") << QByteArray("<bodies><body name=\"B\" entryPoint=\"e\"/></bodies>")
+                             << "<entryPoint> misses attribute type" << false;
+    QTest::newRow("empty source file")
+        << QByteArray("<bodies><body name=\"B\" entryPoint=\"e\" type=\"t\"><sourceFiles><sourceFile value=\"\"/>"
+                      "</sourceFiles></body></bodies>")
+        << "<sourceFile> misses attribute value" << false;
+    QTest::newRow("other child") << QByteArray("<bodies><body name=\"B\" entryPoint=\"e\" type=\"t\"><files/></body></bodies>")
+                                 << QString() << false;
+    QTest::newRow("name twice")
+        << QByteArray("<bodies><body name=\"B\" entryPoint=\"e\" type=\"t\"/><body name=\"B\" entryPoint=\"f\" type=\"t\"/>"
+                      "</bodies>")
+        << "The entry point B is listed twice." << false;
+}
+
+void TestPXBody::readingFailures()
+{
+    QFETCH(QByteArray, bodies);
+    QFETCH(QString, message);
+    QFETCH(bool, loads);
+    if (!loads)
+        m_prompt->settingsAnswers << QString();
+    if (!message.isEmpty())
+        QTest::ignoreMessage(QtCriticalMsg, message.toUtf8());
+    const QByteArray system = "<system rtosDir=\"@RTOS@\" version=\"1.8.0\">" + bodies + "</system>";
+    PXProject *project = m_fixture->open(system);
+    QCOMPARE(project != nullptr, loads);
+    if (loads) {
+        QCOMPARE(project->system()->body("B")->entryPoint(), QString("B_main"));
+    } else {
+        QCOMPARE(m_prompt->calls, QStringList{"settings"});
+        m_prompt->calls.clear();
+    }
+}
+
+void TestPXBody::addBodyRefusesATakenName()
+{
+    QVERIFY(open());
+    PXBody *registered = m_system->body("DispatcherBody");
+    auto body = std::make_unique<PXBody>(m_system);
+    body->setName("DispatcherBody");
+    QVERIFY(!m_system->addBody(body.get()));
+    QVERIFY(!m_system->addBody(nullptr));
+    QCOMPARE(m_system->body("DispatcherBody"), registered);
+    QSignalSpy added(m_system, &PXSystem::bodyAdded);
+    body->setName("Fresh");
+    QVERIFY(m_system->addBody(body.release()));
+    QCOMPARE(added.count(), 1);
+}
+
+void TestPXBody::functionsReachTheirBody()
+{
+    QVERIFY(open());
+    QSignalSpy added(m_system, &PXSystem::functionAddedToBody);
+    document("Source/Gateway/dispatcher.c")->defines("Dispatcher_main", putToCommands, 1);
+    PXBody *body = m_system->body("DispatcherBody");
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().at(0).value<PXBody *>(), body);
+    QCOMPARE(added.first().at(1).toString(), QString("Dispatcher_main"));
+    const PXFunctionRecord *record = body->function("Dispatcher_main");
+    QVERIFY(record);
+    QCOMPARE(record->file, m_system->projectDirectory() + "/Source/Gateway/dispatcher.c");
+    QCOMPARE(record->calls, putToCommands);
+    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Commands|L1_PutPacket|Dispatcher",
+                                        "Commands|L1_PutPacket|Relay"}));
+
+    // Documents without a body, or for a body that does not exist, record nothing.
+    document("Source/other.c", QString())->defines("other", putToCommands);
+    document("Source/ghost.c", "Ghost")->defines("ghost", putToCommands);
+    QCOMPARE(added.count(), 1);
+
+    // An entity that joins later gets the arrows of its body's calls.
+    m_view.calls.clear();
+    auto *late = new PXEntity(m_system);
+    late->setType("task");
+    late->setValue("name", "Late");
+    late->setValue("entrypoint", "DispatcherBody");
+    m_system->addEntity(late);
+    QVERIFY(m_view.calls.contains("Commands|L1_PutPacket|Late"));
+}
+
+void TestPXBody::repeatedParsesKeepTheIndexSize()
+{
+    QVERIFY(open());
+    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
+    parsed->defines("Dispatcher_main", putToCommands, 1);
+    parsed->defines("helper", putToCommands, 2);
+    QCOMPARE(m_system->bodies().value("DispatcherBody")->functions().size(), 2);
+    QCOMPARE(m_system->interactionCount("Commands"), 1);
+    for (int parse = 0; parse < 3; ++parse) {
+        // A parse that finds the same definitions again, and one that rebuilds them.
+        parsed->defines("Dispatcher_main", putToCommands, 1);
+        parsed->loses("helper");
+        parsed->defines("helper", putToCommands, 3 + parse);
+    }
+    QCOMPARE(m_system->body("DispatcherBody")->functions().size(), 2);
+    QCOMPARE(m_system->body("DispatcherBody")->definitions().size(), 2);
+    // Both functions make the same call of the same body: one entry.
+    QCOMPARE(m_system->interactionCount("Commands"), 1);
+    parsed->defines("reply", putToReplies, 9);
+    QCOMPARE(m_system->interactionCount("Commands"), 1);
+    QCOMPARE(m_system->interactionCount("Replies"), 1);
+    parsed->loses("reply");
+    QCOMPARE(m_system->interactionCount("Replies"), 0);
+}
+
+void TestPXBody::removedFunctionRemovesItsArrows()
+{
+    QVERIFY(open());
+    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
+    parsed->defines("Dispatcher_main", putToCommands, 1);
+    parsed->defines("reply", putToReplies, 2);
+    m_view.calls.clear();
+    QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
+    parsed->loses("Dispatcher_main");
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
+    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Replies|L1_PutPacket|Dispatcher",
+                                        "Replies|L1_PutPacket|Relay"}));
+    // Drawing the arrows into Commands anew finds no caller any more.
+    m_view.calls.clear();
+    m_system->entity("Commands")->setValue("memoryGroup", "Custom");
+    QCOMPARE(m_view.calls, QStringList{"clear|Commands"});
+}
+
+void TestPXBody::functionStaysWhileADefinitionRemains()
+{
+    QVERIFY(open());
+    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
+    // Both branches of a conditional define the function.
+    parsed->defines("Dispatcher_main", putToCommands, 1);
+    parsed->defines("Dispatcher_main", putToReplies, 2);
+    PXBody *body = m_system->body("DispatcherBody");
+    QCOMPARE(body->function("Dispatcher_main")->calls, putToReplies);
+    parsed->loses("Dispatcher_main");
+    QVERIFY(body->function("Dispatcher_main"));
+    QCOMPARE(body->definitions().size(), 1);
+    parsed->loses("Dispatcher_main");
+    QVERIFY(!body->function("Dispatcher_main"));
+
+    // The same name in another file of the body is another definition.
+    parsed->defines("Dispatcher_main", putToCommands, 1);
+    document("Source/Gateway/helpers.c")->defines("Dispatcher_main", putToCommands, 1);
+    parsed->loses("Dispatcher_main");
+    QCOMPARE(body->function("Dispatcher_main")->file, m_system->projectDirectory() + "/Source/Gateway/helpers.c");
+}
+
+void TestPXBody::abortHandlerDrawsNothing()
+{
+    QVERIFY(open());
+    m_system->entity("Lonely")->setValue("entrypoint", "OnAbort");
+    m_view.calls.clear();
+    QSignalSpy added(m_system, &PXSystem::functionAddedToBody);
+    document("Source/abort.c", "OnAbort")->defines("abort_main", putToCommands, 1);
+    QCOMPARE(added.count(), 1);
+    QVERIFY(m_system->body("OnAbort")->function("abort_main"));
+    QCOMPARE(m_view.calls, QStringList());
+}
+
+void TestPXBody::removingASourceFileReportsItsFunctions()
+{
+    QVERIFY(open());
+    document("Source/Gateway/dispatcher.c")->defines("Dispatcher_main", putToCommands, 1);
+    document("Source/Gateway/helpers.c")->defines("helper", putToCommands, 2);
+    PXBody *body = m_system->body("DispatcherBody");
+    QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
+    QSignalSpy fileRemoved(m_system, &PXSystem::bodyRemovedSourceFile);
+    QVERIFY(body->removeSourceFile("Source/Gateway/helpers.c"));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toString(), QString("helper"));
+    QCOMPARE(fileRemoved.count(), 1);
+    QCOMPARE(body->sourceFiles(), (QStringList{"Source/Gateway/dispatcher.c", "Source/Gateway/more.c"}));
+    QVERIFY(!body->removeSourceFile("Source/Gateway/helpers.c"));
+    QSignalSpy fileAdded(m_system, &PXSystem::bodyAddedSourceFile);
+    body->addSourceFile("Source/Gateway/helpers.c");
+    QCOMPARE(fileAdded.count(), 1);
+}
+
+void TestPXBody::insertInteractionRefusals()
+{
+    QVERIFY(open());
+    const PXMetaInteraction *interaction = putPacketInC();
+    QVERIFY(interaction);
+    PXEntity *commands = m_system->entity("Commands");
+    m_system->insertInteraction(m_system->entity("Replies"), interaction, commands);
+    m_system->insertInteraction(m_system->entity("Lonely"), interaction, commands);
+    m_system->insertInteraction(m_system->entity("Dispatcher"), interaction, commands);
+    QCOMPARE(m_prompt->calls, (QStringList{"warning|Korvel|There is no body to add the interaction to.",
+                                           "warning|Error inserting Interaction|The Task has no body!",
+                                           "warning|Korvel|Could not find the place where to insert the interaction."}));
+    m_prompt->calls.clear();
+}
+
+void TestPXBody::insertInteractionWritesTheCall()
+{
+    QVERIFY(open());
+    const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
+    const QString text = "void Dispatcher_main(void)\n{\n    for (;;) {\n    }\n}\n";
+    m_pages.texts.insert(path, text);
+    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
+    parsed->end = text.size() - 2;
+    parsed->defines("Dispatcher_main", {}, 1);
+    m_system->insertInteraction(m_system->entity("Dispatcher"), putPacketInC(), m_system->entity("Commands"));
+    QCOMPARE(m_prompt->calls, QStringList());
+    QCOMPARE(m_pages.opened, QStringList{path + "|current"});
+    QVERIFY(m_pages.editor.toPlainText().contains("L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for"));
+}
+
+void TestPXBody::showBody()
+{
+    QVERIFY(open());
+    QTest::ignoreMessage(QtWarningMsg, "The Entry-Point does not exist");
+    m_system->showBody("Nothing");
+    QCOMPARE(m_pages.opened, QStringList());
+    m_system->showBody("DispatcherBody");
+    const QString folder = m_system->projectDirectory() + "/Source/Gateway/";
+    QCOMPARE(m_pages.opened, (QStringList{folder + "dispatcher.c|current", folder + "helpers.c|current",
+                                          folder + "more.c|current"}));
+}
+
+QTEST_MAIN(TestPXBody)
+#include "tst_PXBody.moc"
