@@ -1,5 +1,6 @@
 #include "PXSystem.h"
 
+#include "ApplicationScene.h"
 #include "KDNodeGroup.h"
 #include "PXBodies.h"
 #include "PXBody.h"
@@ -19,6 +20,7 @@
 #include "PXSourcePages.h"
 #include "PXSystemMetamodel.h"
 #include "PXXmlFile.h"
+#include "TopologyScene.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,8 @@ PXSystem::PXSystem(QObject *parent)
     addProperty(QStringLiteral("systemVersion"),
                 new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
     m_undoStack = new QUndoStack(this);
+    m_topologyScene = new TopologyScene(this);
+    m_applicationScene = new ApplicationScene(this);
     m_metamodel = new PXSystemMetamodel(this);
     m_tracking = std::make_unique<PXBodies>(this);
 }
@@ -176,10 +180,11 @@ bool PXSystem::readNode(const QDomElement &element)
     auto *node = new PXNode(this);
     m_nodes.append(node);
     if (!node->load(element)) {
-        m_nodes.removeAll(node);
+        m_nodes.removeLast();
         delete node;
         return false;
     }
+    m_nodeIndex.insert(node, node->fullName());
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     emit nodeAdded(node);
     return true;
@@ -190,6 +195,7 @@ void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
     if (m_nodeGroups.contains(nodeGroup))
         return;
     m_nodeGroups.append(nodeGroup);
+    watchNodeGroup(nodeGroup);
     emit nodeGroupAdded(nodeGroup);
 }
 
@@ -220,6 +226,7 @@ bool PXSystem::readNodeGroup(const QDomElement &element)
         return false;
     }
     m_nodeGroups.append(group);
+    watchNodeGroup(group);
     emit nodeGroupAdded(group);
     return true;
 }
@@ -267,35 +274,53 @@ void PXSystem::linkUpdate()
 
 PXNode *PXSystem::node(const QString &fullName) const
 {
-    for (PXNode *candidate : m_nodes) {
-        if (candidate->fullName() == fullName)
-            return candidate;
-    }
-    return nullptr;
+    return m_nodeIndex.find(fullName);
 }
 
 PXEntity *PXSystem::entity(const QString &name) const
 {
-    for (PXEntity *candidate : m_entities) {
-        if (candidate->value(QStringLiteral("name")) == name)
-            return candidate;
-    }
-    return nullptr;
+    return m_entityIndex.find(name);
 }
 
 void PXSystem::addNode(PXNode *node)
 {
-    if (m_nodes.contains(node))
+    if (m_nodeIndex.contains(node))
         return;
     connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
     m_nodes.append(node);
+    m_nodeIndex.insert(node, node->fullName());
     emit nodeAdded(node);
+}
+
+void PXSystem::removeNode(PXNode *node)
+{
+    if (!m_nodeIndex.contains(node))
+        return;
+    disconnect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    m_nodes.removeOne(node);
+    m_nodeIndex.remove(node);
+    node->releaseUniqueProperties();
+}
+
+void PXSystem::reindexNodes(KDNodeGroup *group)
+{
+    for (PXNode *node : group->nodes())
+        m_nodeIndex.rekey(node, node->fullName());
+}
+
+void PXSystem::watchNodeGroup(KDNodeGroup *group)
+{
+    reindexNodes(group);
+    connect(group, &PXObject::updated, this, [this, group] { reindexNodes(group); });
 }
 
 void PXSystem::addEntity(PXEntity *entity)
 {
+    if (m_entityIndex.contains(entity))
+        return;
     connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
     m_entities.append(entity);
+    m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
@@ -305,14 +330,34 @@ void PXSystem::addEntity(PXEntity *entity)
     emit entityAdded(entity);
 }
 
+void PXSystem::removeEntity(PXEntity *entity)
+{
+    if (!m_entityIndex.contains(entity))
+        return;
+    disconnect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    for (auto it = m_memoryGroups.cbegin(); it != m_memoryGroups.cend(); ++it) {
+        if (it.value()->members().removeAll(entity))
+            emit groupMemberRemoved(it.key(), entity->value(QStringLiteral("name")));
+    }
+    m_tracking->unregisterEntity(entity);
+    if (m_interactionView)
+        m_interactionView->clearInteractions(entity);
+    m_entities.removeOne(entity);
+    m_entityIndex.remove(entity);
+    entity->releaseUniqueProperties();
+}
+
 void PXSystem::nodeUpdate()
 {
-    emit nodeChanged(static_cast<PXNode *>(sender()));
+    auto *node = static_cast<PXNode *>(sender());
+    m_nodeIndex.rekey(node, node->fullName());
+    emit nodeChanged(node);
 }
 
 void PXSystem::entityUpdate()
 {
     auto *entity = static_cast<PXEntity *>(sender());
+    m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);

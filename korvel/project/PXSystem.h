@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PXMetamodelOwner.h"
+#include "PXNameIndex.h"
 #include "PXObject.h"
 #include "PXProperty.h"
 
@@ -29,6 +30,8 @@ class PXProject;
 class PXSystemMetamodel;
 class QHelpEngine;
 class QUndoStack;
+class ApplicationScene;
+class TopologyScene;
 
 // The in-memory root of one system description: its RTOS folder and version,
 // the meta-model of that folder, the one undo stack of the model, and the reading
@@ -83,6 +86,10 @@ public:
     PXEntity *entity(const QString &name) const;
     void addNode(PXNode *node);
     void addEntity(PXEntity *entity);
+    // Take the object out of the model (the caller keeps it, for undo) and give
+    // its unique values back; adding it again registers them anew.
+    void removeNode(PXNode *node);
+    void removeEntity(PXEntity *entity);
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
@@ -100,6 +107,8 @@ public:
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
     QUndoStack *undoStack() const { return m_undoStack; }
+    TopologyScene *topologyScene() const { return m_topologyScene; }
+    ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
     QHelpEngine *helpEngine() const { return m_helpEngine; }
@@ -185,17 +194,24 @@ private:
     QDomElement saveMemoryGroups(QDomDocument &document) const;
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
+    // Indexes the group's nodes under their full names, which hold the group's name.
+    void reindexNodes(KDNodeGroup *group);
+    void watchNodeGroup(KDNodeGroup *group);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
 
     QUndoStack *m_undoStack;
+    TopologyScene *m_topologyScene;
+    ApplicationScene *m_applicationScene;
     PXSystemMetamodel *m_metamodel;
     NodeReferenceProvider m_nodeReferenceProvider{this};
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
     QList<KDNodeGroup *> m_nodeGroups;
+    PXNameIndex<PXNode> m_nodeIndex;
+    PXNameIndex<PXEntity> m_entityIndex;
     QHash<QString, PXBody *> m_bodies;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
