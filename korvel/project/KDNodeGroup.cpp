@@ -1,6 +1,7 @@
 #include "KDNodeGroup.h"
 
 #include "KDMetaNodeGroup.h"
+#include "KDNodeGroupMenu.h"
 #include "PXDomFile.h"
 #include "PXLink.h"
 #include "PXLog.h"
@@ -12,7 +13,13 @@
 
 KDNodeGroup::KDNodeGroup(QObject *parent)
     : KDAbstractNode(parent)
+    , m_menu(new KDNodeGroupMenu(this))
 {
+}
+
+QMenu *KDNodeGroup::menu() const
+{
+    return m_menu->menu();
 }
 
 QString KDNodeGroup::toolTip()

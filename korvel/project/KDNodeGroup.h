@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QList>
 
+class KDNodeGroupMenu;
 class PXLink;
+class QMenu;
 class PXNode;
 struct KDMetaNetLink;
 
@@ -37,12 +39,16 @@ public:
     QString metaModelId() const { return m_metaModelId; }
     const QHash<QString, PXNode *> &nodes() const { return m_nodes; }
     const QList<PXLink *> &links() const { return m_links; }
+    // The context menu, and the object whose signals ask for deletion and help.
+    QMenu *menu() const;
+    KDNodeGroupMenu *menuActions() const { return m_menu; }
 
 private:
     QString m_type;
     QString m_metaModelId;
     QHash<QString, PXNode *> m_nodes;
     QList<PXLink *> m_links;
+    KDNodeGroupMenu *m_menu;
 };
 
 // One internal link of a node-group type.

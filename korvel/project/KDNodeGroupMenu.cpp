@@ -1,0 +1,191 @@
+#include "KDNodeGroupMenu.h"
+
+#include "KDMetaNodeGroup.h"
+#include "KDNodeGroup.h"
+#include "PXChooser.h"
+#include "PXEntity.h"
+#include "PXNode.h"
+#include "PXPrompt.h"
+#include "PXSystem.h"
+#include "PXSystemMetamodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUndoStack>
+
+namespace {
+const QString informationTitle = QStringLiteral("Korvel Project");
+const QString libraryPresent = QStringLiteral("Node already links against this library.");
+const QString libraryPathPresent = QStringLiteral("This library search path is already present in the Node");
+const QString includePathPresent = QStringLiteral("This include search path is already present in the Node");
+} // namespace
+
+KDNodeGroupMenu::KDNodeGroupMenu(KDNodeGroup *group)
+    : QObject(group)
+    , m_group(group)
+    , m_menu(new QMenu)
+{
+    const QList<QPair<const char *, void (KDNodeGroupMenu::*)()>> actions{
+        {"Add File", &KDNodeGroupMenu::menuAddFile},
+        {"Add Library", &KDNodeGroupMenu::menuAddLib},
+        {"Add QEL Library", &KDNodeGroupMenu::menuAddQelLib},
+        {"Add Absolute Library Path", &KDNodeGroupMenu::menuAddLibraryPath},
+        {"Add Project Relative Library Path", &KDNodeGroupMenu::menuAddProjectRelativeLibraryPath},
+        {"Add Absolute Include Path", &KDNodeGroupMenu::menuAddIncludePath},
+        {"Add Project Relative Include Path", &KDNodeGroupMenu::menuAddProjectRelativeIncludePath},
+        {"Add CFLAG", &KDNodeGroupMenu::menuAddCFlag},
+        {"Delete", &KDNodeGroupMenu::menuDeleteNode},
+        {"Help", &KDNodeGroupMenu::menuShowHelp},
+    };
+    for (const auto &action : actions)
+        connect(m_menu->addAction(QString::fromLatin1(action.first)), &QAction::triggered, this, action.second);
+}
+
+KDNodeGroupMenu::~KDNodeGroupMenu()
+{
+    delete m_menu;
+}
+
+QString KDNodeGroupMenu::projectFolder() const
+{
+    return m_group->system()->projectDirectory();
+}
+
+void KDNodeGroupMenu::addUnlessPresent(const QStringList &list, const QString &value, const QString &refusal,
+                                       KDAddBuildSetting::Operation add, KDAddBuildSetting::Operation remove,
+                                       const QString &commandText)
+{
+    if (value.isEmpty())
+        return;
+    if (list.contains(value)) {
+        PXChooser::instance()->information(informationTitle, refusal);
+        return;
+    }
+    auto *command = new KDAddBuildSetting(m_group, add, remove, value);
+    command->setText(commandText);
+    m_group->system()->undoStack()->push(command);
+}
+
+void KDNodeGroupMenu::menuAddFile()
+{
+    const QString chosen = PXChooser::instance()->file(
+        QStringLiteral("Add File"), projectFolder() + QStringLiteral("/Source/"),
+        QStringLiteral("C/CPP Source File (*.c *.cpp);;Ada Source File (*.adb *.ads);;All files (*.*)"));
+    if (chosen.isEmpty())
+        return;
+    const QString projectPrefix = projectFolder() + QLatin1Char('/');
+    const QString groupName = m_group->value(QStringLiteral("name"));
+    const QString fileName = QFileInfo(chosen).fileName();
+    const bool inside = chosen.startsWith(projectPrefix);
+    const QString entry = inside ? chosen.mid(projectPrefix.size())
+                                 : QStringLiteral("Source/%1/%2").arg(groupName, fileName);
+    if (m_group->files().contains(entry)) {
+        PXChooser::instance()->information(informationTitle, QStringLiteral("File already exist"));
+        return;
+    }
+    const QString target = projectPrefix + entry;
+    // A file already in the group's folder is kept; a copy that fails adds nothing.
+    if (!inside && !QFile::exists(target) && !QFile::copy(chosen, target)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("Could not copy %1 to %2.").arg(chosen, target));
+        return;
+    }
+    auto *command = new KDAddBuildSetting(m_group, &KDAbstractNode::addFile, &KDAbstractNode::removeFile, entry);
+    command->setText(QStringLiteral("Add file"));
+    m_group->system()->undoStack()->push(command);
+}
+
+void KDNodeGroupMenu::menuAddLib()
+{
+    addUnlessPresent(m_group->libs(), PXChooser::instance()->text(QStringLiteral("Add Library"), QStringLiteral("library name:")),
+                     libraryPresent, &KDAbstractNode::addLib, &KDAbstractNode::removeLib, QStringLiteral("Add lib"));
+}
+
+void KDNodeGroupMenu::menuAddQelLib()
+{
+    addUnlessPresent(m_group->qelLibs(),
+                     PXChooser::instance()->text(QStringLiteral("Add QEL Library"), QStringLiteral("library name:")),
+                     libraryPresent, &KDAbstractNode::addQelLib, &KDAbstractNode::removeQelLib,
+                     QStringLiteral("Add QelLib"));
+}
+
+void KDNodeGroupMenu::menuAddLibraryPath()
+{
+    addUnlessPresent(m_group->libraryPaths(),
+                     PXChooser::instance()->folder(QStringLiteral("Select Absolute Library Path"), projectFolder()),
+                     libraryPathPresent, &KDAbstractNode::addLibraryPath, &KDAbstractNode::removeLibraryPath,
+                     QStringLiteral("Add library path"));
+}
+
+void KDNodeGroupMenu::menuAddProjectRelativeLibraryPath()
+{
+    addUnlessPresent(m_group->libraryPaths(), projectRelativeFolder(QStringLiteral("Select Project Relative Library Path")),
+                     libraryPathPresent, &KDAbstractNode::addLibraryPath, &KDAbstractNode::removeLibraryPath,
+                     QStringLiteral("Add library path"));
+}
+
+void KDNodeGroupMenu::menuAddIncludePath()
+{
+    addUnlessPresent(m_group->includePaths(),
+                     PXChooser::instance()->folder(QStringLiteral("Select Absoltue Include Path"), projectFolder()),
+                     includePathPresent, &KDAbstractNode::addIncludePath, &KDAbstractNode::removeIncludePath,
+                     QStringLiteral("Add include path"));
+}
+
+void KDNodeGroupMenu::menuAddProjectRelativeIncludePath()
+{
+    addUnlessPresent(m_group->includePaths(), projectRelativeFolder(QStringLiteral("Select Project Relative Include Path")),
+                     includePathPresent, &KDAbstractNode::addIncludePath, &KDAbstractNode::removeIncludePath,
+                     QStringLiteral("Add include path"));
+}
+
+void KDNodeGroupMenu::menuAddCFlag()
+{
+    addUnlessPresent(m_group->cFlags(), PXChooser::instance()->text(QStringLiteral("Add CFLAG"), QStringLiteral("CFLAG to add:")),
+                     QStringLiteral("This flag has already been added."), &KDAbstractNode::addCFlag,
+                     &KDAbstractNode::removeCFlag, QStringLiteral("Add CFLAG"));
+}
+
+QString KDNodeGroupMenu::projectRelativeFolder(const QString &title) const
+{
+    const QString chosen = PXChooser::instance()->folder(title, projectFolder());
+    if (chosen.isEmpty())
+        return QString();
+    const QString relative = QDir(projectFolder()).relativeFilePath(chosen);
+    const QString cleaned = relative == QLatin1String(".") ? QString() : QDir::cleanPath(relative);
+    return QStringLiteral("${RTOS_PROJECT_DIR}/") + cleaned;
+}
+
+QStringList KDNodeGroupMenu::entityNamesOn(const QString &nodeFullName) const
+{
+    QStringList names;
+    for (const PXEntity *entity : m_group->system()->entities()) {
+        if (entity->value(QStringLiteral("node")) == nodeFullName)
+            names << entity->value(QStringLiteral("name"));
+    }
+    return names;
+}
+
+void KDNodeGroupMenu::menuDeleteNode()
+{
+    for (const PXNode *member : m_group->nodes()) {
+        const QStringList mapped = entityNamesOn(member->fullName());
+        if (mapped.isEmpty())
+            continue;
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("The following entities are mapped to this node:\n\n%1: %2\n\n"
+                                                      "Please remove these entities first.")
+                                           .arg(member->fullName(), mapped.join(QStringLiteral(", "))));
+        return;
+    }
+    emit deleteRequested(m_group);
+}
+
+void KDNodeGroupMenu::menuShowHelp()
+{
+    const KDMetaNodeGroup *type = m_group->system()->metamodel()->metaNodeGroups.value(m_group->metaModelId());
+    const QString help = type ? type->help : QString();
+    emit helpRequested(help, help);
+}

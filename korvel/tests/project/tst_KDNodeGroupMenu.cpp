@@ -1,0 +1,268 @@
+#include "KDNodeGroup.h"
+#include "KDNodeGroupMenu.h"
+#include "PromptRecorder.h"
+#include "PXChooser.h"
+#include "PXEntity.h"
+#include "PXSystem.h"
+#include "SystemFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+const QByteArray board = R"(<?xml version="1.0"?>
+<system rtosDir="@RTOS@" version="1.8.0">
+    <nodeGroup name="Board" type="dualboard" metaModelId="dualboard">
+        <properties/>
+        <lib name="m"/>
+        <qelLib name="L1_Trace"/>
+        <nodes/>
+        <netLinks/>
+    </nodeGroup>
+</system>
+)";
+
+// Gives the scripted answers in turn and records what was shown.
+class ChooserRecorder : public PXChooser
+{
+public:
+    QStringList answers;
+    QStringList calls;
+
+    ChooserRecorder() { PXChooser::install(this); }
+    ~ChooserRecorder() override
+    {
+        if (PXChooser::instance() == this)
+            PXChooser::install(nullptr);
+    }
+
+    QString text(const QString &title, const QString &label) override { return answer("text|" + title + "|" + label); }
+    QString folder(const QString &title, const QString &start) override { return answer("folder|" + title + "|" + start); }
+    QString file(const QString &title, const QString &start, const QString &) override
+    {
+        return answer("file|" + title + "|" + start);
+    }
+    void information(const QString &title, const QString &text) override { calls << "information|" + title + "|" + text; }
+
+private:
+    QString answer(const QString &call)
+    {
+        calls << call;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+} // namespace
+
+class TestKDNodeGroupMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void actionsInOrder();
+    void textAdditions_data();
+    void textAdditions();
+    void projectRelativePaths_data();
+    void projectRelativePaths();
+    void addFile();
+    void deleteRefusesMappedMembers();
+    void help();
+
+private:
+    void trigger(const QString &text);
+
+    std::unique_ptr<PromptRecorder> m_prompt;
+    std::unique_ptr<ChooserRecorder> m_chooser;
+    std::unique_ptr<SystemFixture> m_fixture;
+    PXSystem *m_system = nullptr;
+    KDNodeGroup *m_group = nullptr;
+};
+
+void TestKDNodeGroupMenu::init()
+{
+    m_prompt = std::make_unique<PromptRecorder>();
+    m_chooser = std::make_unique<ChooserRecorder>();
+    m_fixture = std::make_unique<SystemFixture>();
+    PXProject *project = m_fixture->open(board);
+    QVERIFY(project);
+    m_system = project->system();
+    m_group = m_system->nodeGroups().first();
+}
+
+void TestKDNodeGroupMenu::cleanup()
+{
+    m_fixture.reset();
+    QCOMPARE(m_prompt->calls, QStringList());
+}
+
+void TestKDNodeGroupMenu::trigger(const QString &text)
+{
+    for (QAction *action : m_group->menu()->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no action " + text));
+}
+
+void TestKDNodeGroupMenu::actionsInOrder()
+{
+    QStringList texts;
+    for (const QAction *action : m_group->menu()->actions())
+        texts << action->text();
+    QCOMPARE(texts, (QStringList{"Add File", "Add Library", "Add QEL Library", "Add Absolute Library Path",
+                                 "Add Project Relative Library Path", "Add Absolute Include Path",
+                                 "Add Project Relative Include Path", "Add CFLAG", "Delete", "Help"}));
+}
+
+void TestKDNodeGroupMenu::textAdditions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("commandText");
+    const QString present = "information|Korvel Project|Node already links against this library.";
+    QTest::newRow("library") << "Add Library" << "z" << "text|Add Library|library name:" << QString() << "Add lib";
+    QTest::newRow("library that is a QEL library")
+        << "Add Library" << "L1_Trace" << "text|Add Library|library name:" << QString() << "Add lib";
+    QTest::newRow("library twice") << "Add Library" << "m" << "text|Add Library|library name:" << present << QString();
+    QTest::newRow("QEL library that is a library")
+        << "Add QEL Library" << "m" << "text|Add QEL Library|library name:" << QString() << "Add QelLib";
+    QTest::newRow("QEL library twice")
+        << "Add QEL Library" << "L1_Trace" << "text|Add QEL Library|library name:" << present << QString();
+    QTest::newRow("flag") << "Add CFLAG" << "-O2" << "text|Add CFLAG|CFLAG to add:" << QString() << "Add CFLAG";
+    QTest::newRow("cancelled") << "Add CFLAG" << QString() << "text|Add CFLAG|CFLAG to add:" << QString() << QString();
+}
+
+void TestKDNodeGroupMenu::textAdditions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, asked);
+    QFETCH(QString, refusal);
+    QFETCH(QString, commandText);
+    const QStringList before = m_group->libs() + m_group->qelLibs() + m_group->cFlags();
+    m_chooser->answers << typed;
+    trigger(action);
+    QStringList expectedCalls{asked};
+    if (!refusal.isEmpty())
+        expectedCalls << refusal;
+    QCOMPARE(m_chooser->calls, expectedCalls);
+    QCOMPARE(m_system->undoStack()->undoText(), commandText);
+    if (commandText.isEmpty())
+        return;
+    QCOMPARE((m_group->libs() + m_group->qelLibs() + m_group->cFlags()).size(), before.size() + 1);
+    m_system->undoStack()->undo();
+    QCOMPARE(m_group->libs() + m_group->qelLibs() + m_group->cFlags(), before);
+}
+
+void TestKDNodeGroupMenu::projectRelativePaths_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("project folder") << "Add Project Relative Library Path" << "." << "${RTOS_PROJECT_DIR}/";
+    QTest::newRow("beside the project")
+        << "Add Project Relative Include Path" << "../shared" << "${RTOS_PROJECT_DIR}/../shared";
+    QTest::newRow("inside, not clean")
+        << "Add Project Relative Include Path" << "./Source//Board/.." << "${RTOS_PROJECT_DIR}/Source";
+    QTest::newRow("absolute") << "Add Absolute Include Path" << "/opt/include" << "/opt/include";
+}
+
+void TestKDNodeGroupMenu::projectRelativePaths()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    QFETCH(QString, entry);
+    const QString folder = m_system->projectDirectory();
+    m_chooser->answers << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
+    trigger(action);
+    QVERIFY(m_chooser->calls.first().endsWith("|" + folder));
+    QCOMPARE((m_group->libraryPaths() + m_group->includePaths()).last(), entry);
+
+    m_chooser->answers << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
+    trigger(action);
+    QVERIFY(m_chooser->calls.last().startsWith("information|Korvel Project|This "));
+    QCOMPARE((m_group->libraryPaths() + m_group->includePaths()).count(entry), 1);
+}
+
+void TestKDNodeGroupMenu::addFile()
+{
+    const QString folder = m_system->projectDirectory();
+    QTemporaryDir elsewhere;
+    QFile outside(elsewhere.filePath("driver.c"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("int driver;\n");
+    outside.close();
+
+    m_fixture->writeFile("Source/Board/main.c", "int main;\n");
+    m_chooser->answers << folder + "/Source/Board/main.c";
+    trigger("Add File");
+    QCOMPARE(m_chooser->calls.first(), "file|Add File|" + folder + "/Source/");
+    QCOMPARE(m_group->files(), QStringList{"Source/Board/main.c"});
+    QCOMPARE(m_system->undoStack()->undoText(), QString("Add file"));
+
+    m_chooser->answers << outside.fileName();
+    trigger("Add File");
+    QCOMPARE(m_group->files().last(), QString("Source/Board/driver.c"));
+    QVERIFY(QFile::exists(folder + "/Source/Board/driver.c"));
+
+    m_chooser->answers << outside.fileName();
+    trigger("Add File");
+    QCOMPARE(m_chooser->calls.last(), QString("information|Korvel Project|File already exist"));
+
+    // A copy that fails adds no entry.
+    QFile other(elsewhere.filePath("lost.c"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY(QDir(folder + "/Source/Board").removeRecursively());
+    m_chooser->answers << other.fileName();
+    trigger("Add File");
+    QCOMPARE(m_group->files().size(), 2);
+    QCOMPARE(m_prompt->calls.size(), 1);
+    QVERIFY(m_prompt->calls.first().startsWith("critical|Korvel|Could not copy " + other.fileName()));
+    m_prompt->calls.clear();
+}
+
+void TestKDNodeGroupMenu::deleteRefusesMappedMembers()
+{
+    QVERIFY(m_group->nodes().isEmpty());
+    QSignalSpy deleteRequested(m_group->menuActions(), &KDNodeGroupMenu::deleteRequested);
+    trigger("Delete");
+    QCOMPARE(deleteRequested.count(), 1);
+
+    auto *fresh = new KDNodeGroup(m_system);
+    fresh->setMetaModelId("dualboard");
+    fresh->setValue("name", "Fresh");
+    auto *entity = new PXEntity(m_system);
+    entity->setType("task");
+    entity->setValue("name", "Blink");
+    entity->setValue("node", "Fresh:cpu1");
+    m_system->addEntity(entity);
+    QSignalSpy refused(fresh->menuActions(), &KDNodeGroupMenu::deleteRequested);
+    m_group = fresh;
+    trigger("Delete");
+    QCOMPARE(refused.count(), 0);
+    QCOMPARE(m_prompt->calls, QStringList{"critical|Korvel|The following entities are mapped to this node:\n\n"
+                                          "Fresh:cpu1: Blink\n\nPlease remove these entities first."});
+    m_prompt->calls.clear();
+}
+
+void TestKDNodeGroupMenu::help()
+{
+    QSignalSpy help(m_group->menuActions(), &KDNodeGroupMenu::helpRequested);
+    trigger("Help");
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(help.first(), (QVariantList{"dualboard.html", "dualboard.html"}));
+}
+
+QTEST_MAIN(TestKDNodeGroupMenu)
+#include "tst_KDNodeGroupMenu.moc"
