@@ -185,7 +185,7 @@ bool PXSystem::readNode(const QDomElement &element)
         return false;
     }
     m_nodeIndex.insert(node, node->fullName());
-    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
     emit nodeAdded(node);
     return true;
 }
@@ -253,7 +253,7 @@ void PXSystem::addLink(PXLink *link)
 {
     if (m_links.contains(link))
         return;
-    connect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    connect(link, &PXObject::updated, this, [this, link] { linkUpdate(link); });
     link->markPortsUsed();
     m_links.append(link);
     emit linkAdded(link);
@@ -262,14 +262,14 @@ void PXSystem::addLink(PXLink *link)
 void PXSystem::removeLink(PXLink *link)
 {
     emit linkRemoved(link);
-    disconnect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    disconnect(link, &PXObject::updated, this, nullptr);
     link->releasePorts();
     m_links.removeAll(link);
 }
 
-void PXSystem::linkUpdate()
+void PXSystem::linkUpdate(PXLink *link)
 {
-    emit linkChanged(static_cast<PXLink *>(sender()));
+    emit linkChanged(link);
 }
 
 PXNode *PXSystem::node(const QString &fullName) const
@@ -286,7 +286,7 @@ void PXSystem::addNode(PXNode *node)
 {
     if (m_nodeIndex.contains(node))
         return;
-    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
     m_nodes.append(node);
     m_nodeIndex.insert(node, node->fullName());
     emit nodeAdded(node);
@@ -296,10 +296,22 @@ void PXSystem::removeNode(PXNode *node)
 {
     if (!m_nodeIndex.contains(node))
         return;
-    disconnect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    disconnect(node, &PXObject::updated, this, nullptr);
     m_nodes.removeOne(node);
     m_nodeIndex.remove(node);
     node->releaseUniqueProperties();
+}
+
+QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
+{
+    if (m_entitiesBySavedNode)
+        return m_entitiesBySavedNode->value(nodeFullName);
+    QList<PXEntity *> found;
+    for (PXEntity *entity : m_entities) {
+        if (entity->value(QStringLiteral("node")) == nodeFullName)
+            found.append(entity);
+    }
+    return found;
 }
 
 void PXSystem::reindexNodes(KDNodeGroup *group)
@@ -318,7 +330,7 @@ void PXSystem::addEntity(PXEntity *entity)
 {
     if (m_entityIndex.contains(entity))
         return;
-    connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    connect(entity, &PXObject::updated, this, [this, entity] { entityUpdate(entity); });
     m_entities.append(entity);
     m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
@@ -334,7 +346,7 @@ void PXSystem::removeEntity(PXEntity *entity)
 {
     if (!m_entityIndex.contains(entity))
         return;
-    disconnect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    disconnect(entity, &PXObject::updated, this, nullptr);
     for (auto it = m_memoryGroups.cbegin(); it != m_memoryGroups.cend(); ++it) {
         if (it.value()->members().removeAll(entity))
             emit groupMemberRemoved(it.key(), entity->value(QStringLiteral("name")));
@@ -347,16 +359,14 @@ void PXSystem::removeEntity(PXEntity *entity)
     entity->releaseUniqueProperties();
 }
 
-void PXSystem::nodeUpdate()
+void PXSystem::nodeUpdate(PXNode *node)
 {
-    auto *node = static_cast<PXNode *>(sender());
     m_nodeIndex.rekey(node, node->fullName());
     emit nodeChanged(node);
 }
 
-void PXSystem::entityUpdate()
+void PXSystem::entityUpdate(PXEntity *entity)
 {
-    auto *entity = static_cast<PXEntity *>(sender());
     m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
@@ -532,6 +542,9 @@ bool PXSystem::save(const QString &path)
     root.setAttribute(QStringLiteral("rtosDir"), rtosDirValue());
     root.setAttribute(QStringLiteral("version"), writtenVersion);
     document.appendChild(root);
+    m_entitiesBySavedNode = std::make_unique<QHash<QString, QList<PXEntity *>>>();
+    for (PXEntity *entity : qAsConst(m_entities))
+        (*m_entitiesBySavedNode)[entity->value(QStringLiteral("node"))].append(entity);
     for (PXNode *node : qAsConst(m_nodes)) {
         if (node->nodeGroup())
             continue;
@@ -553,6 +566,7 @@ bool PXSystem::save(const QString &path)
     }
     root.appendChild(saveBodies(document));
     root.appendChild(saveMemoryGroups(document));
+    m_entitiesBySavedNode.reset();
 
     QString error;
     if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {

@@ -89,6 +89,8 @@ public:
     // Take the object out of the model (the caller keeps it, for undo) and give
     // its unique values back; adding it again registers them anew.
     void removeNode(PXNode *node);
+    // The entities that run on the node of that full name, in model order.
+    QList<PXEntity *> entitiesOn(const QString &nodeFullName) const;
     void removeEntity(PXEntity *entity);
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
@@ -177,12 +179,12 @@ signals:
     void ldFlagAdded(KDAbstractNode *n, QString f);
     void ldFlagRemoved(KDAbstractNode *n, QString f);
 
-private slots:
-    void nodeUpdate();
-    void entityUpdate();
-    void linkUpdate();
-
 private:
+    // Each object's updates reach the system through a functor that names it:
+    // sender() would cost a scan of all the system's connections.
+    void nodeUpdate(PXNode *node);
+    void entityUpdate(PXEntity *entity);
+    void linkUpdate(PXLink *link);
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
     bool readNodeGroup(const QDomElement &element);
@@ -212,6 +214,8 @@ private:
     QList<KDNodeGroup *> m_nodeGroups;
     PXNameIndex<PXNode> m_nodeIndex;
     PXNameIndex<PXEntity> m_entityIndex;
+    // While a save runs: the entities by the full name of their node.
+    std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
