@@ -105,8 +105,11 @@ void InsertEntity::setInModel(bool inModel)
         return;
     if (inModel) {
         m_entity->registerUniqueProperties();
+        m_entity->setValue(QStringLiteral("memoryGroup"), m_memoryGroup);
         m_system->addEntity(m_entity);
     } else {
+        // Leaving its group resets the entity's memoryGroup value.
+        m_memoryGroup = m_entity->value(QStringLiteral("memoryGroup"));
         m_system->removeEntity(m_entity);
     }
     m_inModel = inModel;
@@ -125,7 +128,7 @@ InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand
 {
     if (insert)
         return;
-    // What goes with the node: the links at its ports and the entities on it.
+    // The links at its ports go with the node.
     QList<PXLink *> links;
     for (const PXLinkPort *port : node->linkPorts()) {
         PXLink *link = system->linkAtPort(port);
@@ -133,11 +136,6 @@ InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand
             links.append(link);
             new InsertLink(system, link, false, this);
         }
-    }
-    const QString fullName = node->fullName();
-    for (PXEntity *entity : system->entities()) {
-        if (entity->value(QStringLiteral("node")) == fullName)
-            new InsertEntity(system, entity, false, this);
     }
 }
 
@@ -149,7 +147,7 @@ InsertNode::~InsertNode()
 
 void InsertNode::redo()
 {
-    // Links and entities leave before their node and come back after it.
+    // Links leave before their node and come back after it.
     if (m_insert) {
         setInModel(true);
     } else {

@@ -64,9 +64,8 @@ private:
     bool m_inModel;
 };
 
-// Puts a new entity into the system, or takes one out; a removed entity keeps
-// its memory group, which it rejoins on undo, and its unique values are given
-// back while it is out.
+// Puts a new entity into the system, or takes one out; a removed entity rejoins
+// its memory group on undo, and its unique values are given back while it is out.
 class InsertEntity : public QUndoCommand
 {
 public:
@@ -83,10 +82,11 @@ private:
     PXEntity *m_entity;
     bool m_insert;
     bool m_inModel;
+    QString m_memoryGroup;
 };
 
 // Puts a new node into the system, or takes one out together with the links at
-// its ports and the entities that run on it.
+// its ports. The caller refuses nodes that entities run on.
 class InsertNode : public QUndoCommand
 {
 public:

@@ -296,6 +296,7 @@ void PXSystem::removeNode(PXNode *node)
 {
     if (!m_nodeIndex.contains(node))
         return;
+    emit nodeRemoved(node);
     disconnect(node, &PXObject::updated, this, nullptr);
     m_nodes.removeOne(node);
     m_nodeIndex.remove(node);
@@ -346,15 +347,15 @@ void PXSystem::removeEntity(PXEntity *entity)
 {
     if (!m_entityIndex.contains(entity))
         return;
-    disconnect(entity, &PXObject::updated, this, nullptr);
-    for (auto it = m_memoryGroups.cbegin(); it != m_memoryGroups.cend(); ++it) {
-        if (it.value()->members().removeAll(entity))
-            emit groupMemberRemoved(it.key(), entity->value(QStringLiteral("name")));
-    }
+    emit entityRemoved(entity);
     m_tracking->unregisterEntity(entity);
+    const QString group = entity->value(QStringLiteral("memoryGroup"));
+    if (!group.isEmpty())
+        removeGroupMember(group, entity->value(QStringLiteral("name")));
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
-    m_entities.removeOne(entity);
+    disconnect(entity, &PXObject::updated, this, nullptr);
+    m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
     entity->releaseUniqueProperties();
 }

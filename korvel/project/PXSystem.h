@@ -145,9 +145,11 @@ public slots:
 
 signals:
     void nodeAdded(PXNode *o);
+    void nodeRemoved(PXNode *o);
     void nodeChanged(PXNode *o);
     void nodeGroupAdded(KDNodeGroup *nodeGroup);
     void entityAdded(PXEntity *e);
+    void entityRemoved(PXEntity *e);
     void linkAdded(PXLink *o);
     void bodyAdded(PXBody *body);
     void bodyAddedSourceFile(PXBody *body, QString fileName);

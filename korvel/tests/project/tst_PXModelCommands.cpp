@@ -79,6 +79,9 @@ private:
 
 void TestPXModelCommands::init()
 {
+    qRegisterMetaType<KDAbstractNode *>("KDAbstractNode*");
+    qRegisterMetaType<PXNode *>("PXNode*");
+    qRegisterMetaType<PXEntity *>("PXEntity*");
     m_prompt = std::make_unique<PromptRecorder>();
     m_fixture = std::make_unique<SystemFixture>();
 }
@@ -174,24 +177,23 @@ void TestPXModelCommands::undoingNodeDeletionRestoresEverything()
     QVERIFY(system);
     PXProject *project = system->project();
     PXNode *gateway = system->node("Gateway");
+    // The scene refuses nodes that entities run on; take the task off first.
     PXEntity *dispatcher = system->entity("Dispatcher");
+    system->removeEntity(dispatcher);
+    delete dispatcher;
     QCOMPARE(system->links().size(), 1);
 
+    QSignalSpy removed(system, &PXSystem::nodeRemoved);
     system->undoStack()->push(new InsertNode(system, gateway, false));
+    QCOMPARE(removed.count(), 1);
     QVERIFY(!system->node("Gateway"));
-    QVERIFY(!system->entity("Dispatcher"));
     QVERIFY(system->links().isEmpty());
-    QVERIFY(system->memoryGroup("Telemetry")->members().isEmpty());
     QVERIFY(!project->uniqueValues("nodeName")->contains("Gateway"));
-    QVERIFY(!project->uniqueValues("entityName")->contains("Dispatcher"));
 
     system->undoStack()->undo();
     QCOMPARE(system->node("Gateway"), gateway);
-    QCOMPARE(system->entity("Dispatcher"), dispatcher);
     QCOMPARE(system->links().size(), 1);
-    QCOMPARE(system->memoryGroup("Telemetry")->members(), QList<PXEntity *>{dispatcher});
     QVERIFY(project->uniqueValues("nodeName")->contains("Gateway"));
-    QVERIFY(project->uniqueValues("entityName")->contains("Dispatcher"));
     QVERIFY(gateway->isValid());
     // A second node may not take the name back while the first is in the model.
     QVERIFY(!system->node("Monitor")->isValidValue("name", "Gateway"));
@@ -209,16 +211,18 @@ void TestPXModelCommands::undoingEntityRemovalRestoresMembership()
     PXSystem *system = open();
     QVERIFY(system);
     PXEntity *dispatcher = system->entity("Dispatcher");
-    QSignalSpy removedMember(system, &PXSystem::groupMemberRemoved);
+    QSignalSpy removed(system, &PXSystem::entityRemoved);
     system->undoStack()->push(new InsertEntity(system, dispatcher, false));
     QVERIFY(!system->entities().contains(dispatcher));
-    QCOMPARE(removedMember.count(), 1);
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!system->project()->uniqueValues("entityName")->contains("Dispatcher"));
     QVERIFY(system->memoryGroup("Telemetry")->members().isEmpty());
 
     system->undoStack()->undo();
     QCOMPARE(system->memoryGroup("Telemetry")->members(), QList<PXEntity *>{dispatcher});
     QCOMPARE(dispatcher->value("memoryGroup"), QString("Telemetry"));
     QVERIFY(dispatcher->isValid());
+    QVERIFY(system->project()->uniqueValues("entityName")->contains("Dispatcher"));
 }
 
 void TestPXModelCommands::insertedEntityLeavesOnUndo()
