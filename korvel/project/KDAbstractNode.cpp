@@ -31,6 +31,45 @@ void KDAbstractNode::remove(QStringList &list, const QString &value,
         emit (owner->*announce)(this, value);
 }
 
+KDAbstractNode::SettingList KDAbstractNode::settingList(BuildSetting kind)
+{
+    switch (kind) {
+    case BuildSetting::Files: return {&m_files, &PXSystem::fileAdded, &PXSystem::fileRemoved};
+    case BuildSetting::Libs: return {&m_libs, &PXSystem::libAdded, &PXSystem::libRemoved};
+    case BuildSetting::QelLibs: return {&m_qelLibs, &PXSystem::qelLibAdded, &PXSystem::qelLibRemoved};
+    case BuildSetting::LibraryPaths:
+        return {&m_libraryPaths, &PXSystem::libraryPathAdded, &PXSystem::libraryPathRemoved};
+    case BuildSetting::IncludePaths:
+        return {&m_includePaths, &PXSystem::includePathAdded, &PXSystem::includePathRemoved};
+    case BuildSetting::CFlags: return {&m_cFlags, &PXSystem::cFlagAdded, &PXSystem::cFlagRemoved};
+    case BuildSetting::LdFlags: return {&m_ldFlags, &PXSystem::ldFlagAdded, &PXSystem::ldFlagRemoved};
+    }
+    return {&m_files, &PXSystem::fileAdded, &PXSystem::fileRemoved};
+}
+
+QStringList KDAbstractNode::buildSetting(BuildSetting kind) const
+{
+    return *const_cast<KDAbstractNode *>(this)->settingList(kind).entries;
+}
+
+void KDAbstractNode::insertBuildSetting(BuildSetting kind, int index, const QString &value)
+{
+    const SettingList list = settingList(kind);
+    list.entries->insert(qBound(0, index, list.entries->size()), value);
+    if (PXSystem *owner = system())
+        emit (owner->*list.added)(this, value);
+}
+
+void KDAbstractNode::removeBuildSettingAt(BuildSetting kind, int index)
+{
+    const SettingList list = settingList(kind);
+    if (index < 0 || index >= list.entries->size())
+        return;
+    const QString value = list.entries->takeAt(index);
+    if (PXSystem *owner = system())
+        emit (owner->*list.removed)(this, value);
+}
+
 void KDAbstractNode::addFile(const QString &file) { add(m_files, file, &PXSystem::fileAdded); }
 void KDAbstractNode::removeFile(const QString &file) { remove(m_files, file, &PXSystem::fileRemoved); }
 void KDAbstractNode::addLib(const QString &lib) { add(m_libs, lib, &PXSystem::libAdded); }

@@ -13,7 +13,15 @@ class PXSystem;
 class KDAbstractNode : public PXObject
 {
 public:
+    // The seven lists by kind, for code that treats them alike (undo commands).
+    enum class BuildSetting { Files, Libs, QelLibs, LibraryPaths, IncludePaths, CFlags, LdFlags };
+
     explicit KDAbstractNode(QObject *parent);
+
+    QStringList buildSetting(BuildSetting kind) const;
+    // Inserts or removes the entry at one position, announced like add and remove.
+    void insertBuildSetting(BuildSetting kind, int index, const QString &value);
+    void removeBuildSettingAt(BuildSetting kind, int index);
 
     void addFile(const QString &file);
     void removeFile(const QString &file);
@@ -48,6 +56,14 @@ public:
     bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
 private:
+    struct SettingList
+    {
+        QStringList *entries;
+        void (PXSystem::*added)(KDAbstractNode *, QString);
+        void (PXSystem::*removed)(KDAbstractNode *, QString);
+    };
+    SettingList settingList(BuildSetting kind);
+
     // Appends to or removes from a list and lets the system announce it.
     void add(QStringList &list, const QString &value, void (PXSystem::*announce)(KDAbstractNode *, QString));
     void remove(QStringList &list, const QString &value, void (PXSystem::*announce)(KDAbstractNode *, QString));

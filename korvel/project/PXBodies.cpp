@@ -101,14 +101,18 @@ QList<PXEntity *> PXBodies::servedEntities(const QString &bodyName) const
 
 void PXBodies::registerEntity(PXEntity *entity)
 {
-    for (const QString &attribute : entryPointNames(entity))
-        m_functionIndex.insert(entity->value(attribute), entity);
+    QStringList &keys = m_functionKeys[entity];
+    for (const QString &attribute : entryPointNames(entity)) {
+        const QString function = entity->value(attribute);
+        m_functionIndex.insert(function, entity);
+        keys.append(function);
+    }
 }
 
 void PXBodies::unregisterEntity(PXEntity *entity)
 {
-    for (auto it = m_functionIndex.begin(); it != m_functionIndex.end();)
-        it = it.value() == entity ? m_functionIndex.erase(it) : std::next(it);
+    for (const QString &function : m_functionKeys.take(entity))
+        m_functionIndex.remove(function, entity);
 }
 
 void PXBodies::drawOutgoingInteractions(PXEntity *entity)

@@ -50,6 +50,8 @@ private:
 
     PXSystem *m_system;
     QMultiHash<QString, PXEntity *> m_functionIndex;
+    // The keys each entity is indexed under, so that taking it out costs no scan.
+    QHash<PXEntity *, QStringList> m_functionKeys;
     QHash<QString, QSet<Interaction>> m_calledBy;
     QHash<QString, QSet<QString>> m_calledByBody;
 };

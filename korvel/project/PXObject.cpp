@@ -110,3 +110,19 @@ void PXObject::update()
 {
     emit updated();
 }
+
+void PXObject::releaseUniqueProperties()
+{
+    for (PXAbstractProperty *candidate : qAsConst(m_properties)) {
+        if (auto *unique = dynamic_cast<PXUniqueProperty *>(candidate))
+            unique->releaseValue();
+    }
+}
+
+void PXObject::registerUniqueProperties()
+{
+    for (PXAbstractProperty *candidate : qAsConst(m_properties)) {
+        if (auto *unique = dynamic_cast<PXUniqueProperty *>(candidate))
+            unique->registerValue();
+    }
+}

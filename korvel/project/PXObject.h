@@ -38,6 +38,10 @@ public:
     PropertyHash propertyHash() const;
     PropertyList propertyList() const;
     void copyProperties(PXObject *target) const;
+    // Releases or takes again the values of the properties that must be unique,
+    // as the object leaves or re-enters the model.
+    void releaseUniqueProperties();
+    void registerUniqueProperties();
 
 signals:
     void updated();

@@ -285,9 +285,7 @@ void PXPlatform::saveEntitiesAndDevices(PXNode *node, QDomElement &element) cons
 {
     QDomDocument document = element.ownerDocument();
     const QString fullName = node->fullName();
-    for (PXEntity *entity : node->system()->entities()) {
-        if (entity->value(QStringLiteral("node")) != fullName)
-            continue;
+    for (PXEntity *entity : node->system()->entitiesOn(fullName)) {
         if (dynamic_cast<PXComponent *>(entity)) {
             QDomElement component = document.createElement(QStringLiteral("component"));
             component.setAttribute(QStringLiteral("componentType"), entity->type());

@@ -373,6 +373,20 @@ void PXUniqueProperty::setValue(const QString &text)
     m_wrapped->setValue(text);
 }
 
+void PXUniqueProperty::releaseValue()
+{
+    if (m_unique)
+        m_registry->remove(m_wrapped->value());
+    m_unique = false;
+}
+
+void PXUniqueProperty::registerValue()
+{
+    const QString current = m_wrapped->value();
+    m_unique = !m_registry->contains(current);
+    m_registry->insert(current);
+}
+
 bool PXUniqueProperty::isValid(const QString &candidate) const
 {
     return !m_registry->contains(candidate) && m_wrapped->isValid(candidate);

@@ -207,6 +207,10 @@ public:
 
     bool isUnique() const { return m_unique; }
     PXAbstractProperty *wrapped() const { return m_wrapped; }
+    // Gives the value back to the registry while the holder is out of the model,
+    // and takes it again when the holder returns.
+    void releaseValue();
+    void registerValue();
 
 private:
     PXUniqueProperty(const PXUniqueProperty &other);

@@ -1,5 +1,6 @@
 #include "PXSystem.h"
 
+#include "ApplicationScene.h"
 #include "KDNodeGroup.h"
 #include "PXBodies.h"
 #include "PXBody.h"
@@ -19,6 +20,7 @@
 #include "PXSourcePages.h"
 #include "PXSystemMetamodel.h"
 #include "PXXmlFile.h"
+#include "TopologyScene.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,8 @@ PXSystem::PXSystem(QObject *parent)
     addProperty(QStringLiteral("systemVersion"),
                 new PXStringProperty(this, QLatin1String(""), QRegExp(QStringLiteral("^$|.+")), false));
     m_undoStack = new QUndoStack(this);
+    m_topologyScene = new TopologyScene(this);
+    m_applicationScene = new ApplicationScene(this);
     m_metamodel = new PXSystemMetamodel(this);
     m_tracking = std::make_unique<PXBodies>(this);
 }
@@ -176,11 +180,12 @@ bool PXSystem::readNode(const QDomElement &element)
     auto *node = new PXNode(this);
     m_nodes.append(node);
     if (!node->load(element)) {
-        m_nodes.removeAll(node);
+        m_nodes.removeLast();
         delete node;
         return false;
     }
-    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    m_nodeIndex.insert(node, node->fullName());
+    connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
     emit nodeAdded(node);
     return true;
 }
@@ -190,6 +195,7 @@ void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
     if (m_nodeGroups.contains(nodeGroup))
         return;
     m_nodeGroups.append(nodeGroup);
+    watchNodeGroup(nodeGroup);
     emit nodeGroupAdded(nodeGroup);
 }
 
@@ -220,6 +226,7 @@ bool PXSystem::readNodeGroup(const QDomElement &element)
         return false;
     }
     m_nodeGroups.append(group);
+    watchNodeGroup(group);
     emit nodeGroupAdded(group);
     return true;
 }
@@ -246,7 +253,7 @@ void PXSystem::addLink(PXLink *link)
 {
     if (m_links.contains(link))
         return;
-    connect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    connect(link, &PXObject::updated, this, [this, link] { linkUpdate(link); });
     link->markPortsUsed();
     m_links.append(link);
     emit linkAdded(link);
@@ -255,47 +262,78 @@ void PXSystem::addLink(PXLink *link)
 void PXSystem::removeLink(PXLink *link)
 {
     emit linkRemoved(link);
-    disconnect(link, &PXObject::updated, this, &PXSystem::linkUpdate);
+    disconnect(link, &PXObject::updated, this, nullptr);
     link->releasePorts();
     m_links.removeAll(link);
 }
 
-void PXSystem::linkUpdate()
+void PXSystem::linkUpdate(PXLink *link)
 {
-    emit linkChanged(static_cast<PXLink *>(sender()));
+    emit linkChanged(link);
 }
 
 PXNode *PXSystem::node(const QString &fullName) const
 {
-    for (PXNode *candidate : m_nodes) {
-        if (candidate->fullName() == fullName)
-            return candidate;
-    }
-    return nullptr;
+    return m_nodeIndex.find(fullName);
 }
 
 PXEntity *PXSystem::entity(const QString &name) const
 {
-    for (PXEntity *candidate : m_entities) {
-        if (candidate->value(QStringLiteral("name")) == name)
-            return candidate;
-    }
-    return nullptr;
+    return m_entityIndex.find(name);
 }
 
 void PXSystem::addNode(PXNode *node)
 {
-    if (m_nodes.contains(node))
+    if (m_nodeIndex.contains(node))
         return;
-    connect(node, &PXObject::updated, this, &PXSystem::nodeUpdate);
+    connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
     m_nodes.append(node);
+    m_nodeIndex.insert(node, node->fullName());
     emit nodeAdded(node);
+}
+
+void PXSystem::removeNode(PXNode *node)
+{
+    if (!m_nodeIndex.contains(node))
+        return;
+    emit nodeRemoved(node);
+    disconnect(node, &PXObject::updated, this, nullptr);
+    m_nodes.removeOne(node);
+    m_nodeIndex.remove(node);
+    node->releaseUniqueProperties();
+}
+
+QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
+{
+    if (m_entitiesBySavedNode)
+        return m_entitiesBySavedNode->value(nodeFullName);
+    QList<PXEntity *> found;
+    for (PXEntity *entity : m_entities) {
+        if (entity->value(QStringLiteral("node")) == nodeFullName)
+            found.append(entity);
+    }
+    return found;
+}
+
+void PXSystem::reindexNodes(KDNodeGroup *group)
+{
+    for (PXNode *node : group->nodes())
+        m_nodeIndex.rekey(node, node->fullName());
+}
+
+void PXSystem::watchNodeGroup(KDNodeGroup *group)
+{
+    reindexNodes(group);
+    connect(group, &PXObject::updated, this, [this, group] { reindexNodes(group); });
 }
 
 void PXSystem::addEntity(PXEntity *entity)
 {
-    connect(entity, &PXObject::updated, this, &PXSystem::entityUpdate);
+    if (m_entityIndex.contains(entity))
+        return;
+    connect(entity, &PXObject::updated, this, [this, entity] { entityUpdate(entity); });
     m_entities.append(entity);
+    m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
@@ -305,14 +343,32 @@ void PXSystem::addEntity(PXEntity *entity)
     emit entityAdded(entity);
 }
 
-void PXSystem::nodeUpdate()
+void PXSystem::removeEntity(PXEntity *entity)
 {
-    emit nodeChanged(static_cast<PXNode *>(sender()));
+    if (!m_entityIndex.contains(entity))
+        return;
+    emit entityRemoved(entity);
+    m_tracking->unregisterEntity(entity);
+    const QString group = entity->value(QStringLiteral("memoryGroup"));
+    if (!group.isEmpty())
+        removeGroupMember(group, entity->value(QStringLiteral("name")));
+    if (m_interactionView)
+        m_interactionView->clearInteractions(entity);
+    disconnect(entity, &PXObject::updated, this, nullptr);
+    m_entities.removeAll(entity);
+    m_entityIndex.remove(entity);
+    entity->releaseUniqueProperties();
 }
 
-void PXSystem::entityUpdate()
+void PXSystem::nodeUpdate(PXNode *node)
 {
-    auto *entity = static_cast<PXEntity *>(sender());
+    m_nodeIndex.rekey(node, node->fullName());
+    emit nodeChanged(node);
+}
+
+void PXSystem::entityUpdate(PXEntity *entity)
+{
+    m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
@@ -487,6 +543,9 @@ bool PXSystem::save(const QString &path)
     root.setAttribute(QStringLiteral("rtosDir"), rtosDirValue());
     root.setAttribute(QStringLiteral("version"), writtenVersion);
     document.appendChild(root);
+    m_entitiesBySavedNode = std::make_unique<QHash<QString, QList<PXEntity *>>>();
+    for (PXEntity *entity : qAsConst(m_entities))
+        (*m_entitiesBySavedNode)[entity->value(QStringLiteral("node"))].append(entity);
     for (PXNode *node : qAsConst(m_nodes)) {
         if (node->nodeGroup())
             continue;
@@ -508,6 +567,7 @@ bool PXSystem::save(const QString &path)
     }
     root.appendChild(saveBodies(document));
     root.appendChild(saveMemoryGroups(document));
+    m_entitiesBySavedNode.reset();
 
     QString error;
     if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PXMetamodelOwner.h"
+#include "PXNameIndex.h"
 #include "PXObject.h"
 #include "PXProperty.h"
 
@@ -29,6 +30,8 @@ class PXProject;
 class PXSystemMetamodel;
 class QHelpEngine;
 class QUndoStack;
+class ApplicationScene;
+class TopologyScene;
 
 // The in-memory root of one system description: its RTOS folder and version,
 // the meta-model of that folder, the one undo stack of the model, and the reading
@@ -83,6 +86,12 @@ public:
     PXEntity *entity(const QString &name) const;
     void addNode(PXNode *node);
     void addEntity(PXEntity *entity);
+    // Take the object out of the model (the caller keeps it, for undo) and give
+    // its unique values back; adding it again registers them anew.
+    void removeNode(PXNode *node);
+    // The entities that run on the node of that full name, in model order.
+    QList<PXEntity *> entitiesOn(const QString &nodeFullName) const;
+    void removeEntity(PXEntity *entity);
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
@@ -100,6 +109,8 @@ public:
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
     QUndoStack *undoStack() const { return m_undoStack; }
+    TopologyScene *topologyScene() const { return m_topologyScene; }
+    ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
     QHelpEngine *helpEngine() const { return m_helpEngine; }
@@ -134,9 +145,11 @@ public slots:
 
 signals:
     void nodeAdded(PXNode *o);
+    void nodeRemoved(PXNode *o);
     void nodeChanged(PXNode *o);
     void nodeGroupAdded(KDNodeGroup *nodeGroup);
     void entityAdded(PXEntity *e);
+    void entityRemoved(PXEntity *e);
     void linkAdded(PXLink *o);
     void bodyAdded(PXBody *body);
     void bodyAddedSourceFile(PXBody *body, QString fileName);
@@ -168,12 +181,12 @@ signals:
     void ldFlagAdded(KDAbstractNode *n, QString f);
     void ldFlagRemoved(KDAbstractNode *n, QString f);
 
-private slots:
-    void nodeUpdate();
-    void entityUpdate();
-    void linkUpdate();
-
 private:
+    // Each object's updates reach the system through a functor that names it:
+    // sender() would cost a scan of all the system's connections.
+    void nodeUpdate(PXNode *node);
+    void entityUpdate(PXEntity *entity);
+    void linkUpdate(PXLink *link);
     bool readNode(const QDomElement &element);
     void readLink(const QDomElement &element);
     bool readNodeGroup(const QDomElement &element);
@@ -185,17 +198,26 @@ private:
     QDomElement saveMemoryGroups(QDomDocument &document) const;
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
+    // Indexes the group's nodes under their full names, which hold the group's name.
+    void reindexNodes(KDNodeGroup *group);
+    void watchNodeGroup(KDNodeGroup *group);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
     void emptyTrash() const;
 
     QUndoStack *m_undoStack;
+    TopologyScene *m_topologyScene;
+    ApplicationScene *m_applicationScene;
     PXSystemMetamodel *m_metamodel;
     NodeReferenceProvider m_nodeReferenceProvider{this};
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
     QList<KDNodeGroup *> m_nodeGroups;
+    PXNameIndex<PXNode> m_nodeIndex;
+    PXNameIndex<PXEntity> m_entityIndex;
+    // While a save runs: the entities by the full name of their node.
+    std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;

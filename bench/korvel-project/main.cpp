@@ -1,0 +1,126 @@
+// Generates a project of many linked nodes, each running several tasks in
+// memory groups, opens it with the designer's model, saves it into a copy and
+// prints the counts and the load and save times.
+#include "PXGroup.h"
+#include "PXProject.h"
+#include "PXPrompt.h"
+#include "PXSystem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Reports on standard error instead of message boxes.
+class ConsolePrompt : public PXPrompt
+{
+public:
+    Answer question(const QString &, const QString &text) override { report(text); return Cancel; }
+    void warning(const QString &, const QString &text) override { report(text); }
+    void critical(const QString &, const QString &text) override { report(text); }
+    bool editProjectSettings(PXSystem *) override { return false; }
+
+private:
+    static void report(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+const int memoryGroupCount = 20;
+
+QByteArray systemText(int nodes, int entitiesPerNode, const QString &rtosDir)
+{
+    QByteArray text;
+    QTextStream out(&text);
+    out << "<?xml version=\"1.0\"?>\n<system systemVersion=\"1.0\" rtosDir=\"" << rtosDir << "\" version=\"1.8.0\">\n";
+    for (int n = 0; n < nodes; ++n) {
+        out << "  <node name=\"Node" << n << "\" type=\"posix32\">\n";
+        for (int e = 0; e < entitiesPerNode; ++e) {
+            const QString task = QStringLiteral("Task%1_%2").arg(n).arg(e);
+            out << "    <task name=\"" << task << "\"><entrypoint value=\"" << task << "Body\"/></task>\n";
+        }
+        out << "    <deviceDriver type=\"TCP\" name=\"net0\">\n"
+            << "      <linkPort type=\"tcp\" name=\"up\"/>\n      <linkPort type=\"tcp\" name=\"down\"/>\n"
+            << "    </deviceDriver>\n  </node>\n";
+    }
+    for (int n = 1; n < nodes; ++n)
+        out << "  <netLink source=\"Node" << n - 1 << "\" target=\"Node" << n
+            << "\" sourcePort=\"down\" targetPort=\"up\" kind=\"bidirectional\"/>\n";
+    out << "  <entryPoints>\n";
+    for (int n = 0; n < nodes; ++n) {
+        for (int e = 0; e < entitiesPerNode; ++e)
+            out << "    <entryPoint name=\"Task" << n << '_' << e << "Body\" functionName=\"Task" << n << '_' << e
+                << "_main\" type=\"entrypoint\"/>\n";
+    }
+    out << "  </entryPoints>\n  <groups>\n";
+    for (int g = 0; g < memoryGroupCount; ++g) {
+        out << "    <group name=\"Group" << g << "\">\n";
+        for (int n = g; n < nodes; n += memoryGroupCount)
+            out << "      <member name=\"Task" << n << "_0\"/>\n";
+        out << "    </group>\n";
+    }
+    out << "  </groups>\n</system>\n";
+    out.flush();
+    return text;
+}
+
+bool writeProject(const QString &folder, const QByteArray &system)
+{
+    QDir(folder).mkpath(QStringLiteral("Configuration"));
+    QFile project(folder + QStringLiteral("/bench.tnx"));
+    QFile description(folder + QStringLiteral("/Configuration/bench.system"));
+    return project.open(QIODevice::WriteOnly)
+        && project.write("<project systemRelativePath=\"Configuration/bench.system\"/>\n") > 0
+        && description.open(QIODevice::WriteOnly) && description.write(system) == system.size();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int nodes = args.size() > 1 ? args.at(1).toInt() : 2000;
+    const int entitiesPerNode = args.size() > 2 ? args.at(2).toInt() : 5;
+    const QString rtosDir = args.size() > 3 ? args.at(3) : QStringLiteral(SAMPLE_RTOS_DIR);
+    if (nodes < 1 || entitiesPerNode < 1) {
+        std::fprintf(stderr, "usage: korvel-project-bench [nodes entities-per-node [rtos-folder]]\n");
+        return 2;
+    }
+    ConsolePrompt prompt;
+    PXPrompt::install(&prompt);
+
+    QTemporaryDir work;
+    const QString original = work.filePath(QStringLiteral("original"));
+    const QString copy = work.filePath(QStringLiteral("copy"));
+    if (!writeProject(original, systemText(nodes, entitiesPerNode, rtosDir)) || !QDir().mkpath(copy + "/Configuration")) {
+        std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(work.path()));
+        return 1;
+    }
+
+    QElapsedTimer timer;
+    PXProject project;
+    timer.start();
+    if (!project.load(original + QStringLiteral("/bench.tnx")))
+        return 1;
+    const qint64 loadTime = timer.elapsed();
+    timer.restart();
+    PXSystem *system = project.system();
+    if (!project.save(copy + QStringLiteral("/bench.tnx"))
+        || !system->save(copy + QStringLiteral("/Configuration/bench.system")))
+        return 1;
+    const qint64 saveTime = timer.elapsed();
+
+    std::printf("nodes %d, node groups %d, links %d, entities %d, bodies %d, memory groups %d\n",
+                int(system->nodes().size()), int(system->nodeGroups().size()), int(system->links().size()),
+                int(system->entities().size()), int(system->bodies().size()), int(system->memoryGroups().size()));
+    std::printf("load %lld ms, save %lld ms\n", loadTime, saveTime);
+    PXPrompt::install(nullptr);
+    return 0;
+}

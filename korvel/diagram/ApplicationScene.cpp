@@ -1,0 +1,6 @@
+#include "ApplicationScene.h"
+
+ApplicationScene::ApplicationScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}

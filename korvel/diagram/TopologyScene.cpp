@@ -1,0 +1,6 @@
+#include "TopologyScene.h"
+
+TopologyScene::TopologyScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}
