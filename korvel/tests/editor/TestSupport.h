@@ -72,6 +72,17 @@ inline QStringList describe(const QList<FunctionDefinitionInfo> &functions)
     return out;
 }
 
+// One row of a scanner's token table (columns text, expected): the tokens of
+// the text as describe() gives them, and the end-of-text token last.
+inline void checkTokensRow(FlowLexer &lexer)
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    const QVector<Token> tokens = scanAll(lexer, text);
+    QCOMPARE(describe(tokens), expected);
+    QCOMPARE(tokens.last().kind, 0);
+}
+
 // Records the function reports of a parser in order: "+name" and "-name".
 class FunctionLog
 {

@@ -76,12 +76,8 @@ void TestAdaLexer::tokens_data()
 
 void TestAdaLexer::tokens()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
     AdaLexer lexer;
-    const QVector<Token> tokens = scanAll(lexer, text);
-    QCOMPARE(describe(tokens), expected);
-    QCOMPARE(tokens.last().kind, 0);
+    checkTokensRow(lexer);
 }
 
 void TestAdaLexer::everyReservedWordHasItsKind()

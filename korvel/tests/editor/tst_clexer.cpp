@@ -104,12 +104,8 @@ void TestCLexer::tokens_data()
 
 void TestCLexer::tokens()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
     CLexer lexer;
-    const QVector<Token> tokens = scanAll(lexer, text);
-    QCOMPARE(describe(tokens), expected);
-    QCOMPARE(tokens.last().kind, 0);
+    checkTokensRow(lexer);
 }
 
 void TestCLexer::emptyTextEndsAtOnceBeyondTheEnd()
