@@ -56,24 +56,12 @@ const FlowLexer::Keyword adaReservedWords[] = {
 const QChar *AdaLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
+    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+        return end;
     const ushort c = p->unicode();
-    if (isBlank(c)) {
-        *kind = Blanks;
-        return matchBlanks(p);
-    }
-    if (c == '\n') {
-        *kind = NewLine;
-        return p + 1;
-    }
     if (c == '-' && at(p + 1) == '-') {
         *kind = Comment;
         return matchComment();
-    }
-    if (c == 'L' && at(p + 1) == '\'') {
-        if (const QChar *end = matchCharacterLiteral(p + 1)) {
-            *kind = Literal;
-            return end;
-        }
     }
     if (isLetter(c))
         return matchWord(kind);
@@ -82,14 +70,6 @@ const QChar *AdaLexer::matchToken(int *kind) const
         const QChar *end = matchCharacterLiteral(p);
         *kind = end ? Literal : Operator;
         return end ? end : p + 1;
-    }
-    if (c == '"') {
-        *kind = Literal;
-        return matchString(p);
-    }
-    if (isDigit(c) || (c == '.' && isDigit(at(p + 1)))) {
-        *kind = Literal;
-        return matchNumber(p);
     }
     return matchOperator(p, adaOperators, int(sizeof adaOperators / sizeof *adaOperators), kind);
 }

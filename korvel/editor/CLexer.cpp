@@ -35,40 +35,20 @@ const FlowLexer::Keyword cKeywords[] = {
 const QChar *CLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
+    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+        return end;
     const ushort c = p->unicode();
-    if (isBlank(c)) {
-        *kind = Blanks;
-        return matchBlanks(p);
-    }
-    if (c == '\n') {
-        *kind = NewLine;
-        return p + 1;
-    }
     if (c == '/')
         return matchSlash(kind);
     if (c == '#') {
         *kind = Preprocessor;
         return matchPreprocessorLine();
     }
-    if (c == 'L' && at(p + 1) == '\'') {
-        if (const QChar *end = matchCharacterLiteral(p + 1)) {
-            *kind = Literal;
-            return end;
-        }
-    }
     if (isLetter(c))
         return matchWord(kind);
     if (c == '\'') {
         *kind = Literal;
         return matchCharacterLiteral(p);
-    }
-    if (c == '"') {
-        *kind = Literal;
-        return matchString(p);
-    }
-    if (isDigit(c) || (c == '.' && isDigit(at(p + 1)))) {
-        *kind = Literal;
-        return matchNumber(p);
     }
     return matchOperator(p, cOperators, int(sizeof cOperators / sizeof *cOperators), kind);
 }

@@ -42,6 +42,30 @@ Token FlowLexer::deliverEndOfText()
     return makeToken(0);
 }
 
+const QChar *FlowLexer::matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
+                                         int *kind) const
+{
+    const ushort c = p->unicode();
+    if (isBlank(c)) {
+        *kind = blanksKind;
+        return matchBlanks(p);
+    }
+    if (c == '\n') {
+        *kind = newLineKind;
+        return p + 1;
+    }
+    const QChar *end = nullptr;
+    if (c == 'L' && at(p + 1) == '\'')
+        end = matchCharacterLiteral(p + 1);
+    else if (c == '"')
+        end = matchString(p);
+    else if (isDigit(c) || (c == '.' && isDigit(at(p + 1))))
+        end = matchNumber(p);
+    if (end)
+        *kind = literalKind;
+    return end;
+}
+
 const QChar *FlowLexer::matchBlanks(const QChar *p) const
 {
     while (p < textEnd && isBlank(p->unicode()))

@@ -64,6 +64,12 @@ protected:
     static bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
     ushort at(const QChar *p) const { return p < textEnd ? p->unicode() : 0; }
 
+    // The tokens whose rules both languages share: blanks, a line feed, a
+    // wide character literal (L'x'), a string or a number, given the
+    // language's kinds for them. nullptr when p begins none of these.
+    const QChar *matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
+                                  int *kind) const;
+
     // Matchers shared by both languages; each returns the end of the longest
     // complete match starting at p, or nullptr when there is none.
     const QChar *matchBlanks(const QChar *p) const;
