@@ -1,7 +1,5 @@
 #include "AdaLexer.h"
 
-#include <cstring>
-
 namespace {
 
 // Longest first: no entry is preceded by one of its own prefixes. Two minus
@@ -25,8 +23,7 @@ const FlowLexer::Operator adaOperators[] = {
     {"|", AdaLexer::Operator}, {"?", AdaLexer::Operator},
 };
 
-struct ReservedWord { const char *word; int kind; };
-const ReservedWord adaReservedWords[] = {
+const FlowLexer::Keyword adaReservedWords[] = {
     {"abort", AdaLexer::Reserved}, {"abs", AdaLexer::Reserved}, {"abstract", AdaLexer::Reserved},
     {"accept", AdaLexer::Reserved}, {"access", AdaLexer::Reserved}, {"aliased", AdaLexer::Reserved},
     {"all", AdaLexer::Reserved}, {"and", AdaLexer::Reserved}, {"array", AdaLexer::Array},
@@ -54,59 +51,17 @@ const ReservedWord adaReservedWords[] = {
     {"xor", AdaLexer::Reserved},
 };
 
-int reservedWordKind(const QChar *begin, const QChar *end)
-{
-    const int length = int(end - begin);
-    for (const ReservedWord &r : adaReservedWords) {
-        if (int(std::strlen(r.word)) != length)
-            continue;
-        int i = 0;
-        while (i < length && begin[i].unicode() == ushort(r.word[i]))
-            ++i;
-        if (i == length)
-            return r.kind;
-    }
-    return AdaLexer::Identifier;
-}
-
 }  // namespace
-
-Token AdaLexer::nextToken()
-{
-    for (;;) {
-        clearMatch();
-        if (current >= textEnd)
-            return deliverEndOfText(EndOfText);
-        tokenStart = current;
-        int kind = 0;
-        tokenEnd = matchToken(&kind);
-        if (tokenEnd)
-            return deliver(kind);
-        ++current;  // a character that begins no token
-    }
-}
 
 const QChar *AdaLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
+    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+        return end;
     const ushort c = p->unicode();
-    if (isBlank(c)) {
-        *kind = Blanks;
-        return matchBlanks(p);
-    }
-    if (c == '\n') {
-        *kind = NewLine;
-        return p + 1;
-    }
     if (c == '-' && at(p + 1) == '-') {
         *kind = Comment;
         return matchComment();
-    }
-    if (c == 'L' && at(p + 1) == '\'') {
-        if (const QChar *end = matchCharacterLiteral(p + 1)) {
-            *kind = Literal;
-            return end;
-        }
     }
     if (isLetter(c))
         return matchWord(kind);
@@ -116,27 +71,13 @@ const QChar *AdaLexer::matchToken(int *kind) const
         *kind = end ? Literal : Operator;
         return end ? end : p + 1;
     }
-    if (c == '"') {
-        *kind = Literal;
-        return matchString(p);
-    }
-    if (isDigit(c) || (c == '.' && isDigit(at(p + 1)))) {
-        *kind = Literal;
-        return matchNumber(p);
-    }
     return matchOperator(p, adaOperators, int(sizeof adaOperators / sizeof *adaOperators), kind);
 }
 
 // "--" and everything up to and including the next line feed.
 const QChar *AdaLexer::matchComment() const
 {
-    const QChar *q = tokenStart + 2;
-    while (!atStop(q)) {
-        if (q->unicode() == '\n')
-            return q + 1;
-        ++q;
-    }
-    return q;
+    return matchToLineEnd(tokenStart + 2);
 }
 
 // A letter or underscore, then letters, digits, underscores and dots: a
@@ -147,6 +88,7 @@ const QChar *AdaLexer::matchWord(int *kind) const
     const QChar *q = tokenStart + 1;
     while (q < textEnd && (isLetter(q->unicode()) || isDigit(q->unicode()) || q->unicode() == '.'))
         ++q;
-    *kind = reservedWordKind(tokenStart, q);
+    *kind = keywordKind(tokenStart, q, adaReservedWords, int(sizeof adaReservedWords / sizeof *adaReservedWords),
+                        Identifier);
     return q;
 }

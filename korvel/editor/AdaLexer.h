@@ -20,10 +20,8 @@ public:
         Array = 48, Of = 49, Declare = 50
     };
 
-    Token nextToken() override;
-
 private:
-    const QChar *matchToken(int *kind) const;
+    const QChar *matchToken(int *kind) const override;
     const QChar *matchComment() const;
     const QChar *matchWord(int *kind) const;
 };

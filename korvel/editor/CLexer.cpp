@@ -1,7 +1,5 @@
 #include "CLexer.h"
 
-#include <cstring>
-
 namespace {
 
 // Longest first: no entry is preceded by one of its own prefixes. A slash
@@ -26,82 +24,31 @@ const FlowLexer::Operator cOperators[] = {
     {"|", CLexer::Operator}, {"?", CLexer::Operator},
 };
 
-struct Keyword { const char *word; int kind; };
-const Keyword cKeywords[] = {
+const FlowLexer::Keyword cKeywords[] = {
     {"case", CLexer::Case}, {"do", CLexer::Do}, {"else", CLexer::Else}, {"enum", CLexer::Enum},
     {"for", CLexer::For}, {"if", CLexer::If}, {"struct", CLexer::Struct},
     {"switch", CLexer::Switch}, {"union", CLexer::Union}, {"while", CLexer::While},
 };
 
-int keywordKind(const QChar *begin, const QChar *end)
-{
-    const int length = int(end - begin);
-    for (const Keyword &k : cKeywords) {
-        if (int(std::strlen(k.word)) != length)
-            continue;
-        int i = 0;
-        while (i < length && begin[i].unicode() == ushort(k.word[i]))
-            ++i;
-        if (i == length)
-            return k.kind;
-    }
-    return CLexer::Identifier;
-}
-
 }  // namespace
-
-Token CLexer::nextToken()
-{
-    for (;;) {
-        clearMatch();
-        if (current >= textEnd)
-            return deliverEndOfText(EndOfText);
-        tokenStart = current;
-        int kind = 0;
-        tokenEnd = matchToken(&kind);
-        if (tokenEnd)
-            return deliver(kind);
-        ++current;  // a character that begins no token
-    }
-}
 
 const QChar *CLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
+    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+        return end;
     const ushort c = p->unicode();
-    if (isBlank(c)) {
-        *kind = Blanks;
-        return matchBlanks(p);
-    }
-    if (c == '\n') {
-        *kind = NewLine;
-        return p + 1;
-    }
     if (c == '/')
         return matchSlash(kind);
     if (c == '#') {
         *kind = Preprocessor;
         return matchPreprocessorLine();
     }
-    if (c == 'L' && at(p + 1) == '\'') {
-        if (const QChar *end = matchCharacterLiteral(p + 1)) {
-            *kind = Literal;
-            return end;
-        }
-    }
     if (isLetter(c))
         return matchWord(kind);
     if (c == '\'') {
         *kind = Literal;
         return matchCharacterLiteral(p);
-    }
-    if (c == '"') {
-        *kind = Literal;
-        return matchString(p);
-    }
-    if (isDigit(c) || (c == '.' && isDigit(at(p + 1)))) {
-        *kind = Literal;
-        return matchNumber(p);
     }
     return matchOperator(p, cOperators, int(sizeof cOperators / sizeof *cOperators), kind);
 }
@@ -124,13 +71,7 @@ const QChar *CLexer::matchSlash(int *kind) const
     }
     if (at(p + 1) == '/') {
         *kind = Comment;
-        const QChar *q = p + 2;
-        while (!atStop(q)) {
-            if (q->unicode() == '\n')
-                return q + 1;
-            ++q;
-        }
-        return q;
+        return matchToLineEnd(p + 2);
     }
     *kind = Operator;
     return at(p + 1) == '=' ? p + 2 : p + 1;
@@ -154,6 +95,6 @@ const QChar *CLexer::matchWord(int *kind) const
     const QChar *q = tokenStart + 1;
     while (q < textEnd && (isLetter(q->unicode()) || isDigit(q->unicode())))
         ++q;
-    *kind = keywordKind(tokenStart, q);
+    *kind = keywordKind(tokenStart, q, cKeywords, int(sizeof cKeywords / sizeof *cKeywords), Identifier);
     return q;
 }

@@ -15,12 +15,8 @@ public:
         Operator = 27, Literal = 28
     };
 
-    Token nextToken() override;
-
 private:
-    // Returns the end of the token starting at tokenStart and its kind, or
-    // nullptr when no token begins there.
-    const QChar *matchToken(int *kind) const;
+    const QChar *matchToken(int *kind) const override;
     const QChar *matchSlash(int *kind) const;
     const QChar *matchPreprocessorLine() const;
     const QChar *matchWord(int *kind) const;

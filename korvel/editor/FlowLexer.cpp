@@ -1,10 +1,27 @@
 #include "FlowLexer.h"
 
+#include <cstring>
+
 void FlowLexer::setText(const QString &text, int restart)
 {
     textBegin = text.constData();
     textEnd = textBegin + text.size();
     current = textBegin + restart;
+}
+
+Token FlowLexer::nextToken()
+{
+    for (;;) {
+        clearMatch();
+        if (current >= textEnd)
+            return deliverEndOfText();
+        tokenStart = current;
+        int kind = 0;
+        tokenEnd = matchToken(&kind);
+        if (tokenEnd)
+            return deliver(kind);
+        ++current;  // a character that begins no token
+    }
 }
 
 void FlowLexer::clearMatch()
@@ -19,10 +36,34 @@ Token FlowLexer::deliver(int kind)
     return makeToken(kind);
 }
 
-Token FlowLexer::deliverEndOfText(int endOfTextKind)
+Token FlowLexer::deliverEndOfText()
 {
     tokenStart = tokenEnd = current = textEnd;
-    return makeToken(endOfTextKind);
+    return makeToken(0);
+}
+
+const QChar *FlowLexer::matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
+                                         int *kind) const
+{
+    const ushort c = p->unicode();
+    if (isBlank(c)) {
+        *kind = blanksKind;
+        return matchBlanks(p);
+    }
+    if (c == '\n') {
+        *kind = newLineKind;
+        return p + 1;
+    }
+    const QChar *end = nullptr;
+    if (c == 'L' && at(p + 1) == '\'')
+        end = matchCharacterLiteral(p + 1);
+    else if (c == '"')
+        end = matchString(p);
+    else if (isDigit(c) || (c == '.' && isDigit(at(p + 1))))
+        end = matchNumber(p);
+    if (end)
+        *kind = literalKind;
+    return end;
 }
 
 const QChar *FlowLexer::matchBlanks(const QChar *p) const
@@ -145,6 +186,32 @@ const QChar *FlowLexer::matchOperator(const QChar *p, const Operator *table, int
         }
     }
     return nullptr;
+}
+
+const QChar *FlowLexer::matchToLineEnd(const QChar *q) const
+{
+    while (!atStop(q)) {
+        if (q->unicode() == '\n')
+            return q + 1;
+        ++q;
+    }
+    return q;
+}
+
+int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind)
+{
+    const int length = int(end - begin);
+    for (int k = 0; k < count; ++k) {
+        const char *word = table[k].word;
+        if (int(std::strlen(word)) != length)
+            continue;
+        int i = 0;
+        while (i < length && begin[i].unicode() == ushort(word[i]))
+            ++i;
+        if (i == length)
+            return table[k].kind;
+    }
+    return otherKind;
 }
 
 Token FlowLexer::makeToken(int kind)

@@ -30,12 +30,13 @@ public:
     // Index of `current` within the text.
     int position() const { return int(current - textBegin); }
 
-    virtual Token nextToken() = 0;
+    Token nextToken();
     // Builds the token of the current match and steps `current` over the
     // character it stands on (the match's last one, or textEnd).
     virtual Token makeToken(int kind);
 
     struct Operator { const char *text; int kind; };
+    struct Keyword { const char *word; int kind; };
 
 protected:
     TokenTextCache texts;
@@ -45,11 +46,15 @@ protected:
     const QChar *tokenStart = nullptr;
     const QChar *tokenEnd = nullptr;
 
+    // The language's token rules: the end of the token starting at tokenStart
+    // and its kind, or nullptr when no token begins there.
+    virtual const QChar *matchToken(int *kind) const = 0;
+
     void clearMatch();
     // Builds the token from tokenStart..tokenEnd and moves `current` just past
     // it; the end-of-text token leaves `current` one beyond textEnd.
     Token deliver(int kind);
-    Token deliverEndOfText(int endOfTextKind);
+    Token deliverEndOfText();
 
     // A character that ends comments, literals and preprocessor lines as the
     // end of the text does.
@@ -58,6 +63,12 @@ protected:
     static bool isLetter(ushort c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
     ushort at(const QChar *p) const { return p < textEnd ? p->unicode() : 0; }
+
+    // The tokens whose rules both languages share: blanks, a line feed, a
+    // wide character literal (L'x'), a string or a number, given the
+    // language's kinds for them. nullptr when p begins none of these.
+    const QChar *matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
+                                  int *kind) const;
 
     // Matchers shared by both languages; each returns the end of the longest
     // complete match starting at p, or nullptr when there is none.
@@ -68,4 +79,8 @@ protected:
     const QChar *matchCharacterLiteral(const QChar *p) const;
     // Operators of the given table (longest first); returns the end and sets kind.
     const QChar *matchOperator(const QChar *p, const Operator *table, int count, int *kind) const;
+    // Everything from q up to and including the next line feed.
+    const QChar *matchToLineEnd(const QChar *q) const;
+    // The kind the table gives the word begin..end (exact case), or `otherKind`.
+    static int keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind);
 };

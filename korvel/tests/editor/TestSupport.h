@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QVector>
+#include <QtTest>
 
 // Every token of `text`, the end-of-text token included.
 inline QVector<Token> scanAll(FlowLexer &lexer, const QString &text, int from = 0)
@@ -34,6 +35,52 @@ inline QStringList textsOf(const QVector<Token> &tokens)
     for (const Token &t : tokens)
         texts.append(t.text);
     return texts;
+}
+
+// Scanning from the start of any token gives the same tokens as the scan of
+// the whole text from there on.
+inline void checkRestartsAtAnyTokenStart(FlowLexer &lexer, const QString &text)
+{
+    const QVector<Token> all = scanAll(lexer, text);
+    for (int i = 0; i < all.size() - 1; ++i) {
+        const QVector<Token> rest = scanAll(lexer, text, all[i].start);
+        QCOMPARE(textsOf(rest), textsOf(all.mid(i)));
+        QCOMPARE(kindsOf(rest), kindsOf(all.mid(i)));
+    }
+}
+
+// Tokens as "kind:text", the end-of-text token left out.
+inline QStringList describe(const QVector<Token> &tokens)
+{
+    QStringList out;
+    for (const Token &t : tokens)
+        if (t.kind != 0)
+            out.append(QString::number(t.kind) + QLatin1Char(':') + t.text);
+    return out;
+}
+
+// "name:op/target,op/target" for each function definition.
+inline QStringList describe(const QList<FunctionDefinitionInfo> &functions)
+{
+    QStringList out;
+    for (const FunctionDefinitionInfo &f : functions) {
+        QStringList calls;
+        for (const auto &call : f.calls)
+            calls.append(call.first + QLatin1Char('/') + call.second);
+        out.append(f.name + QLatin1Char(':') + calls.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+// One row of a scanner's token table (columns text, expected): the tokens of
+// the text as describe() gives them, and the end-of-text token last.
+inline void checkTokensRow(FlowLexer &lexer)
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    const QVector<Token> tokens = scanAll(lexer, text);
+    QCOMPARE(describe(tokens), expected);
+    QCOMPARE(tokens.last().kind, 0);
 }
 
 // Records the function reports of a parser in order: "+name" and "-name".
@@ -165,3 +212,18 @@ public:
 private:
     QObject context;
 };
+
+// One row of a parser's grammar table (columns text, accepted, functions):
+// parses the text as a new source named `fileName` and compares the verdict
+// and the functions reported, as describe() gives them.
+inline void checkGrammarRow(const QString &fileName)
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, functions);
+    SourceAnalysis source(fileName);
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QCOMPARE(source.parse(), accepted);
+    QCOMPARE(describe(log.added), functions);
+}

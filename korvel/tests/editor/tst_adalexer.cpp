@@ -3,19 +3,6 @@
 
 #include <QtTest>
 
-namespace {
-
-QStringList describe(const QVector<Token> &tokens)
-{
-    QStringList out;
-    for (const Token &t : tokens)
-        if (t.kind != 0)
-            out.append(QString::number(t.kind) + QLatin1Char(':') + t.text);
-    return out;
-}
-
-}  // namespace
-
 class TestAdaLexer : public QObject
 {
     Q_OBJECT
@@ -89,12 +76,8 @@ void TestAdaLexer::tokens_data()
 
 void TestAdaLexer::tokens()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
     AdaLexer lexer;
-    const QVector<Token> tokens = scanAll(lexer, text);
-    QCOMPARE(describe(tokens), expected);
-    QCOMPARE(tokens.last().kind, 0);
+    checkTokensRow(lexer);
 }
 
 void TestAdaLexer::everyReservedWordHasItsKind()
@@ -124,12 +107,7 @@ void TestAdaLexer::restartsAtAnyTokenStart()
         "with Ada.Text_IO; -- io\nprocedure P (A : in Integer) is\n  X : Integer := 16#FF#;\n"
         "begin\n  Hub.Send (X'Length); Put (\"s\");\nend P;\n");
     AdaLexer lexer;
-    const QVector<Token> all = scanAll(lexer, text);
-    for (int i = 0; i < all.size() - 1; ++i) {
-        const QVector<Token> rest = scanAll(lexer, text, all[i].start);
-        QCOMPARE(textsOf(rest), textsOf(all.mid(i)));
-        QCOMPARE(kindsOf(rest), kindsOf(all.mid(i)));
-    }
+    checkRestartsAtAnyTokenStart(lexer, text);
 }
 
 QTEST_GUILESS_MAIN(TestAdaLexer)

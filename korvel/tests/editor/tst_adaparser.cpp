@@ -6,18 +6,6 @@
 
 namespace {
 
-QStringList describe(const QList<FunctionDefinitionInfo> &functions)
-{
-    QStringList out;
-    for (const FunctionDefinitionInfo &f : functions) {
-        QStringList calls;
-        for (const auto &call : f.calls)
-            calls.append(call.first + QLatin1Char('/') + call.second);
-        out.append(f.name + QLatin1Char(':') + calls.join(QLatin1Char(',')));
-    }
-    return out;
-}
-
 const char *const statements =
     "procedure P (A, B : in out Integer) is\n"
     "   X : Integer := 5;\n"
@@ -103,14 +91,7 @@ void TestAdaParser::grammar_data()
 
 void TestAdaParser::grammar()
 {
-    QFETCH(QString, text);
-    QFETCH(bool, accepted);
-    QFETCH(QStringList, functions);
-    SourceAnalysis source(QStringLiteral("t.adb"));
-    FunctionLog log(source.parser());
-    source.edit(0, 0, text);
-    QCOMPARE(source.parse(), accepted);
-    QCOMPARE(describe(log.added), functions);
+    checkGrammarRow(QStringLiteral("t.adb"));
 }
 
 void TestAdaParser::declarationWithAssignmentIsAnExpression()

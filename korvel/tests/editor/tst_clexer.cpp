@@ -3,20 +3,6 @@
 
 #include <QtTest>
 
-namespace {
-
-// Tokens as "kind:text", the end-of-text token left out.
-QStringList describe(const QVector<Token> &tokens)
-{
-    QStringList out;
-    for (const Token &t : tokens)
-        if (t.kind != 0)
-            out.append(QString::number(t.kind) + QLatin1Char(':') + t.text);
-    return out;
-}
-
-}  // namespace
-
 class TestCLexer : public QObject
 {
     Q_OBJECT
@@ -118,12 +104,8 @@ void TestCLexer::tokens_data()
 
 void TestCLexer::tokens()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, expected);
     CLexer lexer;
-    const QVector<Token> tokens = scanAll(lexer, text);
-    QCOMPARE(describe(tokens), expected);
-    QCOMPARE(tokens.last().kind, 0);
+    checkTokensRow(lexer);
 }
 
 void TestCLexer::emptyTextEndsAtOnceBeyondTheEnd()
@@ -176,12 +158,7 @@ void TestCLexer::restartsAtAnyTokenStart()
     const QString text = QStringLiteral(
         "#include <a.h>\nstatic int f(int x) { /* c */ return g(x, 'q') + 1.5e3; }\n// end\n");
     CLexer lexer;
-    const QVector<Token> all = scanAll(lexer, text);
-    for (int i = 0; i < all.size() - 1; ++i) {
-        const QVector<Token> rest = scanAll(lexer, text, all[i].start);
-        QCOMPARE(textsOf(rest), textsOf(all.mid(i)));
-        QCOMPARE(kindsOf(rest), kindsOf(all.mid(i)));
-    }
+    checkRestartsAtAnyTokenStart(lexer, text);
 }
 
 QTEST_GUILESS_MAIN(TestCLexer)

@@ -6,19 +6,6 @@
 
 namespace {
 
-// "name:op/target,op/target" for each definition reported by a fresh parse.
-QStringList describe(const QList<FunctionDefinitionInfo> &functions)
-{
-    QStringList out;
-    for (const FunctionDefinitionInfo &f : functions) {
-        QStringList calls;
-        for (const auto &call : f.calls)
-            calls.append(call.first + QLatin1Char('/') + call.second);
-        out.append(f.name + QLatin1Char(':') + calls.join(QLatin1Char(',')));
-    }
-    return out;
-}
-
 // Pre-order list of "kind/children" of the rule nodes of the given kinds.
 QStringList shapes(ParseNodeList &list, const QList<int> &kinds)
 {
@@ -111,14 +98,7 @@ void TestCParser::grammar_data()
 
 void TestCParser::grammar()
 {
-    QFETCH(QString, text);
-    QFETCH(bool, accepted);
-    QFETCH(QStringList, functions);
-    SourceAnalysis source(QStringLiteral("t.c"));
-    FunctionLog log(source.parser());
-    source.edit(0, 0, text);
-    QCOMPARE(source.parse(), accepted);
-    QCOMPARE(describe(log.added), functions);
+    checkGrammarRow(QStringLiteral("t.c"));
 }
 
 void TestCParser::elseBelongsToNearestIf()

@@ -27,6 +27,26 @@ ParseTerminal *token(int kind, int start, const QString &text)
     return new ParseTerminal(t);
 }
 
+// The tokens "a b c" of kind 14, with a and b folded into rule 41 (inner)
+// and that with c into rule 40 (outer).
+struct NestedTree
+{
+    explicit NestedTree(ParseNodeList &list)
+        : a(token(14, 0, "a")), b(token(14, 2, "b")), c(token(14, 4, "c"))
+    {
+        for (ParseTerminal *t : {a, b, c})
+            list.append(t);
+        inner = list.adopt(41, a, b);
+        outer = list.adopt(40, inner, c);
+    }
+
+    ParseTerminal *a;
+    ParseTerminal *b;
+    ParseTerminal *c;
+    ParseNoneTerminal *inner;
+    ParseNoneTerminal *outer;
+};
+
 // Tells which rule nodes were removed, and what was still in place then.
 class RemovalRecorder : public ParseNodeRemovalListener
 {
@@ -158,40 +178,28 @@ void TestParseTree::breakDownLeftDescendsToFirstToken()
 {
     Classes classes;
     ParseNodeList list(&classes);
-    ParseTerminal *a = token(14, 0, "a");
-    ParseTerminal *b = token(14, 2, "b");
-    ParseTerminal *c = token(14, 4, "c");
-    for (ParseTerminal *t : {a, b, c})
-        list.append(t);
-    ParseNoneTerminal *inner = list.adopt(41, a, b);
-    ParseNoneTerminal *outer = list.adopt(40, inner, c);
-    ParseCursor cursor(outer, &list);
+    const NestedTree tree(list);
+    ParseCursor cursor(tree.outer, &list);
     list.breakDownLeft(cursor);
-    QCOMPARE(topLevel(list), (QList<ParseNode *>{a, b, c}));
-    QCOMPARE(cursor.node, a);
+    QCOMPARE(topLevel(list), (QList<ParseNode *>{tree.a, tree.b, tree.c}));
+    QCOMPARE(cursor.node, tree.a);
 }
 
 void TestParseTree::shiftedRuleNodeGivesChildrenTheShift()
 {
     Classes classes;
     ParseNodeList list(&classes);
-    ParseTerminal *a = token(14, 0, "a");
-    ParseTerminal *b = token(14, 2, "b");
-    ParseTerminal *c = token(14, 4, "c");
-    for (ParseTerminal *t : {a, b, c})
-        list.append(t);
-    ParseNoneTerminal *inner = list.adopt(41, a, b);
-    ParseNoneTerminal *outer = list.adopt(40, inner, c);
-    outer->shift(7);
-    inner->shift(3);
-    QCOMPARE(outer->position(0), 7);
-    QCOMPARE(a->position(a->ancestorShift()), 10);
-    QCOMPARE(c->position(c->ancestorShift()), 11);
-    ParseNodeList::dissolveAncestors(a);
-    QCOMPARE(topLevel(list), (QList<ParseNode *>{a, b, c}));
-    QCOMPARE(a->start, 10);
-    QCOMPARE(b->start, 12);
-    QCOMPARE(c->start, 11);  // c was outside the inner node's own shift
+    const NestedTree tree(list);
+    tree.outer->shift(7);
+    tree.inner->shift(3);
+    QCOMPARE(tree.outer->position(0), 7);
+    QCOMPARE(tree.a->position(tree.a->ancestorShift()), 10);
+    QCOMPARE(tree.c->position(tree.c->ancestorShift()), 11);
+    ParseNodeList::dissolveAncestors(tree.a);
+    QCOMPARE(topLevel(list), (QList<ParseNode *>{tree.a, tree.b, tree.c}));
+    QCOMPARE(tree.a->start, 10);
+    QCOMPARE(tree.b->start, 12);
+    QCOMPARE(tree.c->start, 11);  // c was outside the inner node's own shift
 }
 
 void TestParseTree::deletingSubtreeNotifiesEachDefinitionOnceFirst()
