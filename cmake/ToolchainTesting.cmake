@@ -31,6 +31,10 @@ function(toolchain_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "FIXTURES_DIR=${FIXTURES_DIR};SAMPLE_RTOS_DIR=${SAMPLE_RTOS_DIR};SAMPLE_PROJECTS_DIR=${SAMPLE_PROJECTS_DIR};TOOLCHAIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(ENABLE_SANITIZERS)
+    # Instrumented code runs several times slower: allow long test programs and
+    # QtTest functions more time than the plain build needs.
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 2400)
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1800000")
     if(T_XVFB)
       # The X and Mesa drivers keep memory in libraries they unload at exit, which no
       # suppression can name; memory errors are still caught.
