@@ -24,9 +24,11 @@ private slots:
     void init();
     void opensWithTheExpectedObjects();
     void saveLoadSaveGivesIdenticalFiles();
+    void savedProjectGeneratesItsConfiguration();
 
 private:
     QString copySample(const QByteArray &system);
+    QString copyStagedSample();
     static QByteArray readAll(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -62,7 +64,7 @@ QString TestSampleProject::copySample(const QByteArray &system)
 void TestSampleProject::opensWithTheExpectedObjects()
 {
     PXProject project;
-    QVERIFY(project.load(copySample(readAll(QFINDTESTDATA("data/sample.system")))));
+    QVERIFY(project.load(copySample(readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
     PXSystem *system = project.system();
     QCOMPARE(system->nodes().size(), 4);
     QCOMPARE(system->nodeGroups().size(), 1);
@@ -93,7 +95,7 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
     QByteArray saved;
     {
         PXProject project;
-        QVERIFY(project.load(copySample(readAll(QFINDTESTDATA("data/sample.system")))));
+        QVERIFY(project.load(copySample(readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
         QVERIFY(project.system()->saveSystem(true));
         saved = readAll(m_dir->filePath("Configuration/sample.system"));
     }
@@ -104,6 +106,46 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
     QCOMPARE(again.system()->nodes().size(), 4);
     QCOMPARE(again.system()->links().size(), 4);
     QCOMPARE(again.system()->entities().size(), 7);
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+// The whole staged sample project (sources included), its rtosDir already set.
+QString TestSampleProject::copyStagedSample()
+{
+    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/sample");
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return QString();
+    }
+    return m_dir->filePath("sample.tnx");
+}
+
+// What the designer's Build does before it starts make: save, then write
+// environment.mk and the top Makefile; make then runs the generator of the
+// installation and the Makefile that the generator wrote.
+void TestSampleProject::savedProjectGeneratesItsConfiguration()
+{
+    PXProject project;
+    QVERIFY(project.load(copyStagedSample()));
+    QVERIFY(project.system()->saveSystem(true));
+    QVERIFY(project.system()->writeEnvironment());
+    QVERIFY(project.writeMakefile());
+
+    QProcess make;
+    make.setWorkingDirectory(m_dir->path());
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start("make", {"all"});
+    QVERIFY(make.waitForFinished(300000));
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
+             make.readAll().constData());
+    for (const char *output : {"Output/Makefile", "Output/include/L1_nodes_data.h",
+                               "Output/Gateway/tmpGateway.xml",
+                               "Output/Board/nodes/Board_ngs_cpu0/tmpBoard_ngs_cpu0.xml"})
+        QVERIFY2(QFile::exists(m_dir->filePath(output)), output);
     QVERIFY(m_prompt->calls.isEmpty());
 }
 
