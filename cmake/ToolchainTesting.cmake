@@ -1,10 +1,12 @@
 # Test helpers shared by every program's tests/ folder.
 #
-# toolchain_add_test(NAME <name> COMMAND <cmd> [args...] [XVFB] [WORKING_DIRECTORY <dir>])
+# toolchain_add_test(NAME <name> COMMAND <cmd> [args...] [XVFB] [NO_GUI] [WORKING_DIRECTORY <dir>])
 #   Registers a CTest test that runs in an isolated environment: a fresh temporary
 #   HOME and XDG_CONFIG_HOME, LANG=C.UTF-8 and QT_QPA_PLATFORM=offscreen, so no test
 #   reads or writes a user's settings. With XVFB the command runs under a virtual X
-#   server instead of the offscreen platform (for OpenGL and screenshots).
+#   server instead of the offscreen platform (for OpenGL and screenshots). NO_GUI marks
+#   a program that loads no Qt platform plugin, so the sanitizer build needs no leak
+#   suppressions for it.
 #
 # toolchain_gtest(<target> SOURCES <files...> LIBS <libs...>)
 #   Builds a GoogleTest program and registers it through toolchain_add_test.
@@ -18,7 +20,7 @@ set(TOOLCHAIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
 set(TOOLCHAIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/qt-offscreen.supp)
 
 function(toolchain_add_test)
-  cmake_parse_arguments(T "XVFB" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "XVFB;NO_GUI" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
   set(runner ${TOOLCHAIN_TEST_RUNNER})
   if(T_XVFB)
     list(APPEND runner --xvfb)
@@ -39,8 +41,9 @@ function(toolchain_add_test)
       # The X and Mesa drivers keep memory in libraries they unload at exit, which no
       # suppression can name; memory errors are still caught.
       set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-    else()
-      # A full unwind lets the suppressions find Qt's platform plugin frames.
+    elseif(NOT T_NO_GUI)
+      # A full unwind lets the suppressions find Qt's platform plugin frames. It makes
+      # every allocation slow, so programs without a GUI application go without.
       set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
         "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=${TOOLCHAIN_LSAN_SUPPRESSIONS}")
     endif()
@@ -61,7 +64,7 @@ function(toolchain_gtest target)
   add_dependencies(${target} sample_rtos sample_projects)
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   toolchain_test_definitions(${target})
-  toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}>)
+  toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> NO_GUI)
 endfunction()
 
 function(toolchain_qttest target)
@@ -72,9 +75,19 @@ function(toolchain_qttest target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE ${T_LIBS} Qt5::Test)
   toolchain_test_definitions(${target})
+  # A test whose main creates no GUI application never loads a platform plugin.
+  set(gui_kind)
+  foreach(source ${T_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path})
+      file(STRINGS ${path} guiless REGEX "QTEST_(GUILESS|APPLESS)_MAIN")
+      if(guiless)
+        set(gui_kind NO_GUI)
+      endif()
+    endif()
+  endforeach()
   if(T_XVFB)
-    toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> XVFB)
-  else()
-    toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}>)
+    set(gui_kind XVFB)
   endif()
+  toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> ${gui_kind})
 endfunction()
