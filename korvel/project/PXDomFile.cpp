@@ -1,5 +1,7 @@
 #include "PXDomFile.h"
 
+#include "PXLog.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -17,6 +19,15 @@ ParseResult parse(const QString &path, QDomDocument &document)
     }
     result.ok = document.setContent(&file, true, &result.message, &result.line, &result.column);
     return result;
+}
+
+bool parseOrReport(const QString &path, QDomDocument &document)
+{
+    const ParseResult parsed = parse(path, document);
+    if (!parsed.ok)
+        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
+                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+    return parsed.ok;
 }
 
 QList<QDomElement> childElements(const QDomElement &parent)

@@ -20,6 +20,9 @@ struct ParseResult
 // Parses the file with namespace processing; a file that cannot be opened fails
 // like a file that does not parse.
 ParseResult parse(const QString &path, QDomDocument &document);
+// Parses like parse(); a failure is logged as a critical "Parse error at line …"
+// message and gives false.
+bool parseOrReport(const QString &path, QDomDocument &document);
 
 QList<QDomElement> childElements(const QDomElement &parent);
 

@@ -28,12 +28,8 @@ PXPlatform::~PXPlatform()
 bool PXPlatform::loadMetamodel(const QString &path)
 {
     QDomDocument document;
-    const PXDomFile::ParseResult parsed = PXDomFile::parse(path, document);
-    if (!parsed.ok) {
-        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
-                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+    if (!PXDomFile::parseOrReport(path, document))
         return false;
-    }
     return readRoot(document.documentElement());
 }
 

@@ -69,12 +69,8 @@ bool PXProject::readProjectFile(const QString &path)
         return false;
     }
     QDomDocument document;
-    const PXDomFile::ParseResult parsed = PXDomFile::parse(path, document);
-    if (!parsed.ok) {
-        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
-                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+    if (!PXDomFile::parseOrReport(path, document))
         return false;
-    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("project")) {
         PXLog::critical(QStringLiteral("The file is not an project file."));

@@ -113,12 +113,8 @@ bool PXSystem::isModified() const
 bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
 {
     QDomDocument document;
-    const PXDomFile::ParseResult parsed = PXDomFile::parse(path, document);
-    if (!parsed.ok) {
-        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
-                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+    if (!PXDomFile::parseOrReport(path, document))
         return false;
-    }
     if (!readRoot(document.documentElement(), rtosDirOverride))
         return false;
     if (!isValid() || !namesAreSafeForPaths())
