@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class PXSystem;
+class QProgressDialog;
 
 // The one way the model asks or tells the user something. The program uses the
 // message boxes of PXMessageBoxPrompt; tests install a recorder.
@@ -24,6 +27,13 @@ public:
     static PXPrompt *instance();
     // Installs a prompt (not owned); null goes back to the message boxes.
     static void install(PXPrompt *prompt);
+
+    // A progress report that cannot be cancelled: begin shows the label and the
+    // range 0 to maximum at 0, advance moves one step, end closes it. Shows
+    // nothing by default.
+    virtual void beginProgress(const QString &, int) {}
+    virtual void advanceProgress() {}
+    virtual void endProgress() {}
 };
 
 // Modal message boxes without a parent window, OK only where nothing is asked.
@@ -35,4 +45,14 @@ public:
     void critical(const QString &title, const QString &text) override;
     // Without the workbench's settings dialog nothing can be corrected here.
     bool editProjectSettings(PXSystem *system) override;
+
+    PXMessageBoxPrompt();
+    ~PXMessageBoxPrompt() override;
+    // A modal dialog without a parent and without title-bar buttons.
+    void beginProgress(const QString &label, int maximum) override;
+    void advanceProgress() override;
+    void endProgress() override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_progress;
 };

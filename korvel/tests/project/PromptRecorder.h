@@ -13,6 +13,8 @@ public:
     Answer answer = Cancel;
     // The RTOS folder entered in the settings dialog; null cancels the dialog.
     QStringList settingsAnswers;
+    // The progress reports, as "begin|label|maximum", "advance" and "end".
+    QStringList progress;
 
     PromptRecorder() { PXPrompt::install(this); }
     ~PromptRecorder() override
@@ -42,4 +44,11 @@ public:
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
         return true;
     }
+
+    void beginProgress(const QString &label, int maximum) override
+    {
+        progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);
+    }
+    void advanceProgress() override { progress << QStringLiteral("advance"); }
+    void endProgress() override { progress << QStringLiteral("end"); }
 };
