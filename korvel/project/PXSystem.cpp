@@ -435,6 +435,8 @@ void PXSystem::removeSourceFile(const QString &file)
 {
     for (PXBody *body : qAsConst(m_bodies))
         body->removeSourceFile(file);
+    // Its definitions report their removal as it goes.
+    delete m_sourceDocuments.take(file).data();
 }
 
 bool PXSystem::loadMemoryGroups(const QDomElement &element)

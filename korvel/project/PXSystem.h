@@ -100,7 +100,7 @@ public:
     bool addBody(PXBody *body);
     const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
     const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
-    // Takes the file out of every body.
+    // Takes the file out of every body and closes the document watched under that name.
     void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
     bool addMemoryGroup(const QString &name);

@@ -103,6 +103,7 @@ private slots:
     void functionStaysWhileADefinitionRemains();
     void abortHandlerDrawsNothing();
     void removingASourceFileReportsItsFunctions();
+    void removingASourceFileClosesItsDocument();
     void insertInteractionRefusals();
     void insertInteractionWritesTheCall();
     void showBody();
@@ -171,6 +172,8 @@ void TestPXBody::loadsAndSavesBodies()
     QCOMPARE(body->type(), QString("entrypoint"));
     QCOMPARE(body->sourceFiles().size(), 3);
     QVERIFY(m_system->hasBody("OnAbort"));
+    // None of the bodies' files exists: nothing to scan.
+    QCOMPARE(m_prompt->progress, (QStringList{"begin|Parsing...|0", "end"}));
     QVERIFY(m_system->saveSystem(true));
     const QByteArray saved = m_fixture->systemText();
     QVERIFY(saved.contains("        <body name=\"OnAbort\" entryPoint=\"abort_main\" type=\"abortHandler\">\n"
@@ -392,6 +395,26 @@ void TestPXBody::removingASourceFileReportsItsFunctions()
     QSignalSpy fileAdded(m_system, &PXSystem::bodyAddedSourceFile);
     body->addSourceFile("Source/Gateway/helpers.c");
     QCOMPARE(fileAdded.count(), 1);
+}
+
+void TestPXBody::removingASourceFileClosesItsDocument()
+{
+    QVERIFY(open());
+    const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", "void Dispatcher_main(void) { }\n");
+    QPointer<FlowDocument> watched = m_system->watchSourceFile(path, "DispatcherBody");
+    watched->documentLayout();
+    watched->parse();
+    QVERIFY(m_system->body("DispatcherBody")->function("Dispatcher_main"));
+    QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
+    m_system->removeSourceFile(path);
+    QVERIFY(!watched);
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
+    // Watched again, the file gets a fresh document.
+    FlowDocument *again = m_system->watchSourceFile(path, QString());
+    QVERIFY(again);
+    QCOMPARE(again->bodyName(), QString());
 }
 
 void TestPXBody::insertInteractionRefusals()
