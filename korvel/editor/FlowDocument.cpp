@@ -47,10 +47,6 @@ void FlowDocument::readFile()
 void FlowDocument::scan(int position, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsAdded)
-    if (m_scanning) {
-        m_changedWhileScanning = true;
-        return;
-    }
     const QString text = toPlainText();
     const QString &old = m_analysis->text();
     // Some reports count the final paragraph separator as well; the lengths of
@@ -66,12 +62,11 @@ void FlowDocument::scan(int position, int charsRemoved, int charsAdded)
     if (removed == added && old.midRef(position, removed) == text.midRef(position, added))
         return;
     m_parseTimer->stop();
-    m_scanning = true;
     m_analysis->edit(position, removed, text.mid(position, added));
-    m_scanning = false;
-    if (m_changedWhileScanning) {
-        m_changedWhileScanning = false;
-        scan(0, m_analysis->text().size(), toPlainText().size());
+    // The events that the scan let run may have changed the text, and a change
+    // made while one is being reported is reported to no one.
+    if (m_analysis->processEventsOnScan && toPlainText() != m_analysis->text()) {
+        scan(0, m_analysis->text().size(), 0);
         return;
     }
     m_parseTimer->start(parseDelayMs);

@@ -49,8 +49,4 @@ private:
     QString m_bodyName;
     std::unique_ptr<SourceAnalysis> m_analysis;
     QTimer *m_parseTimer;
-    // A change that arrives while a scan runs (from the events it lets run)
-    // is caught up with once that scan ends.
-    bool m_scanning = false;
-    bool m_changedWhileScanning = false;
 };

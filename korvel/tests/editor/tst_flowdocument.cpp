@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -35,6 +36,7 @@ private slots:
     void firstLayoutScansAndTheTimerParses();
     void editsReportRemovalsAtOnceAndAdditionsAtTheParse();
     void formatChangesScanNothing();
+    void aChangeDuringAScanIsCaughtUp();
     void languageFollowsTheEnding_data();
     void languageFollowsTheEnding();
     void destructionReportsTheRemainingDefinitions();
@@ -147,6 +149,22 @@ void TestFlowDocument::formatChangesScanNothing()
     QCOMPARE(removed.count(), 0);
     document.parse();
     QCOMPARE(added.count(), 1);
+}
+
+void TestFlowDocument::aChangeDuringAScanIsCaughtUp()
+{
+    FlowDocument document(nullptr, write("late.c", "void early(void) { }\n"), QString());
+    QSignalSpy added(&document, &FlowDocument::functionAdded);
+    QTimer::singleShot(0, &document, [&] { QTextCursor(&document).insertText("void late(void) { }\n"); });
+    document.setProcessEventsOnScan(true);
+    document.documentLayout();
+    document.setProcessEventsOnScan(false);
+    // The scan let the timer run and then scanned its change as well.
+    QCOMPARE(document.toPlainText(), QString("void late(void) { }\nvoid early(void) { }\n"));
+    document.parse();
+    QStringList names = addedNames(added);
+    names.sort();
+    QCOMPARE(names, (QStringList{"early", "late"}));
 }
 
 void TestFlowDocument::languageFollowsTheEnding_data()
