@@ -23,8 +23,7 @@ private:
     void line(const char* label, uint32_t value);
     void line(const char* label, const std::string& value);
     void emptyLine();
-    void checkSection(const std::string& label, uint32_t start, uint32_t end, uint32_t size,
-                      uint32_t alignment);
+    void checkSection(const std::string& label, const MemorySection& section);
 
     std::ostream& report;
     std::ostream& warnings;
