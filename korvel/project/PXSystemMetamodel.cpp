@@ -21,6 +21,25 @@ void replaceInTable(QHash<QString, Definition *> &table, const QString &key, Def
     table.insert(key, definition);
 }
 
+// Reads every file of the pattern in the metamodel folders of the installation's
+// folders into a new definition; one that loads is filed under its key, one that
+// does not is destroyed.
+template <typename Definition>
+void loadDefinitions(PXSystemMetamodel *metamodel, const QString &rtosDir, const QString &pattern,
+                     QHash<QString, Definition *> &table, QString PXPlatform::*key)
+{
+    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
+        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
+        for (const QString &file : PXDomFile::listFiles(dir, {pattern})) {
+            auto *definition = new Definition(metamodel);
+            if (definition->loadMetamodel(dir + QLatin1Char('/') + file))
+                replaceInTable(table, definition->*key, definition);
+            else
+                delete definition;
+        }
+    }
+}
+
 } // namespace
 
 PXSystemMetamodel::PXSystemMetamodel(PXMetamodelOwner *system)
@@ -52,8 +71,9 @@ bool PXSystemMetamodel::load(const QString &rtosDir)
         if (!loadMetamodelFile(metamodelDir + QLatin1Char('/') + file))
             return false;
     }
-    loadPlatforms(rtosDir);
-    loadNodeGroups(rtosDir);
+    // Every platform of every folder before the first node group.
+    loadDefinitions(this, rtosDir, QStringLiteral("*.platform"), platforms, &PXPlatform::type);
+    loadDefinitions(this, rtosDir, QStringLiteral("*.nodegroup"), metaNodeGroups, &PXPlatform::metaModelId);
     return true;
 }
 
@@ -140,34 +160,6 @@ bool PXSystemMetamodel::readTemplate(const QDomElement &element)
     }
     replaceInTable(templates, metaTemplate->name, metaTemplate);
     return true;
-}
-
-void PXSystemMetamodel::loadPlatforms(const QString &rtosDir)
-{
-    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
-        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
-        for (const QString &file : PXDomFile::listFiles(dir, {QStringLiteral("*.platform")})) {
-            auto *platform = new PXPlatform(this);
-            if (platform->loadMetamodel(dir + QLatin1Char('/') + file))
-                replaceInTable(platforms, platform->type, platform);
-            else
-                delete platform;
-        }
-    }
-}
-
-void PXSystemMetamodel::loadNodeGroups(const QString &rtosDir)
-{
-    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
-        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
-        for (const QString &file : PXDomFile::listFiles(dir, {QStringLiteral("*.nodegroup")})) {
-            auto *nodeGroup = new KDMetaNodeGroup(this);
-            if (nodeGroup->loadMetamodel(dir + QLatin1Char('/') + file))
-                replaceInTable(metaNodeGroups, nodeGroup->metaModelId, nodeGroup);
-            else
-                delete nodeGroup;
-        }
-    }
 }
 
 bool PXSystemMetamodel::addInteraction(PXMetaInteraction *interaction)

@@ -54,7 +54,5 @@ private:
     bool readEntity(const QDomElement &element, PXMetaEntity *entity);
     bool readInteraction(const QDomElement &element, const QString &path);
     bool readTemplate(const QDomElement &element);
-    void loadPlatforms(const QString &rtosDir);
-    void loadNodeGroups(const QString &rtosDir);
     QString installationPath(const QString &folder, const QString &file) const;
 };
