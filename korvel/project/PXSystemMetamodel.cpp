@@ -198,22 +198,21 @@ QString PXSystemMetamodel::nodeSvgPath(const QString &platformType) const
 
 QString PXSystemMetamodel::nodeIconPath(const QString &platformType) const
 {
-    const PXPlatform *platform = platforms.value(platformType);
-    if (!platform)
-        return QString();
-    if (platform->iconPath.isEmpty())
-        return QStringLiteral(":/icons/node.png");
-    return installationPath(QStringLiteral("/share/icon/"), platform->iconPath);
+    return definitionIconPath(platforms.value(platformType));
 }
 
 QString PXSystemMetamodel::nodeGroupIconPath(const QString &metaModelId) const
 {
-    const KDMetaNodeGroup *nodeGroup = metaNodeGroups.value(metaModelId);
-    if (!nodeGroup)
+    return definitionIconPath(metaNodeGroups.value(metaModelId));
+}
+
+QString PXSystemMetamodel::definitionIconPath(const PXPlatform *definition) const
+{
+    if (!definition)
         return QString();
-    if (nodeGroup->iconPath.isEmpty())
+    if (definition->iconPath.isEmpty())
         return QStringLiteral(":/icons/node.png");
-    return installationPath(QStringLiteral("/share/icon/"), nodeGroup->iconPath);
+    return installationPath(QStringLiteral("/share/icon/"), definition->iconPath);
 }
 
 QString PXSystemMetamodel::entitySvgPath(const QString &entityType) const

@@ -55,4 +55,6 @@ private:
     bool readInteraction(const QDomElement &element, const QString &path);
     bool readTemplate(const QDomElement &element);
     QString installationPath(const QString &folder, const QString &file) const;
+    // The icon of a platform or node-group type; the node icon when it names none.
+    QString definitionIconPath(const PXPlatform *definition) const;
 };
