@@ -23,13 +23,10 @@ void LayoutReport::printShared(const MemoryRegions& shared)
     checkSection("ZQ_BSS_SHARED", shared.bss);
     checkSection("ZQ_CODE_SHARED", shared.code);
     line("Share Sections ", "");
-    line("dataSize: ", shared.data.size);
-    line("dataAlignment: ", shared.data.alignment);
-    line("bssSize: ", shared.bss.size);
-    line("bssAlignment: ", shared.bss.alignment);
+    sectionFigures("data", shared.data);
+    sectionFigures("bss", shared.bss);
     emptyLine();
-    line("codeSize: ", shared.code.size);
-    line("codeAlignment: ", shared.code.alignment);
+    sectionFigures("code", shared.code);
     emptyLine();
 }
 
@@ -38,10 +35,8 @@ void LayoutReport::printTask(unsigned int taskId, const MemoryRegions& task)
     checkSection(taskSectionLabel("DATA", taskId), task.data);
     checkSection(taskSectionLabel("BSS", taskId), task.bss);
     line("TaskId: ", taskId);
-    line("dataSize: ", task.data.size);
-    line("dataAlignment: ", task.data.alignment);
-    line("bssSize: ", task.bss.size);
-    line("bssAlignment: ", task.bss.alignment);
+    sectionFigures("data", task.data);
+    sectionFigures("bss", task.bss);
     emptyLine();
 }
 
@@ -49,8 +44,7 @@ void LayoutReport::printRegion(const MemoryRegion& region)
 {
     checkSection(region.name, region);
     line("Region Name: ", region.name);
-    line("dataSize: ", region.size);
-    line("dataAlignment: ", region.alignment);
+    sectionFigures("data", region);
 }
 
 void LayoutReport::line(const char* label, uint32_t value)
@@ -61,6 +55,12 @@ void LayoutReport::line(const char* label, uint32_t value)
 void LayoutReport::line(const char* label, const std::string& value)
 {
     report << label << value << std::endl;
+}
+
+void LayoutReport::sectionFigures(const char* kind, const MemorySection& section)
+{
+    report << kind << "Size: " << section.size << std::endl;
+    report << kind << "Alignment: " << section.alignment << std::endl;
 }
 
 void LayoutReport::emptyLine()
