@@ -20,6 +20,23 @@ namespace {
 // Global ids hold the node id in their upper 16 bits.
 const int maximumNodeCount = 65536;
 
+// Reads the children with the tag into the table under their names; the first child
+// of another tag, or one that does not load, ends the reading.
+template <typename Item>
+void loadNamed(TarnixProject* project, const xercesc::DOMElement* element, const char* tag,
+               std::map<std::string, std::unique_ptr<Item>>& table)
+{
+    for (const xercesc::DOMElement* child : dom::childElements(element)) {
+        if (dom::tagName(child) != tag)
+            return;
+        auto item = std::make_unique<Item>(project);
+        if (!item->load(child))
+            return;
+        const std::string name = item->getProperty("name");
+        table[name] = std::move(item);
+    }
+}
+
 } // namespace
 
 ApplicationParser::ApplicationParser(TarnixProject* project, const std::string& fileName,
@@ -67,9 +84,9 @@ void ApplicationParser::load(const xercesc::DOMElement* root)
             trunk->load(child);
             addNetLink(std::move(trunk));
         } else if (tag == "bodies" && flavour.bodiesAndRoutines) {
-            loadBodies(child);
+            loadNamed(getProject(), child, "body", m_bodies);
         } else if (tag == "memoryGroups" && flavour.memoryGroups) {
-            loadMemoryGroups(child);
+            loadNamed(getProject(), child, "memoryGroup", m_memoryGroups);
         }
     }
     if (!flavour.memoryGroups)
@@ -114,32 +131,6 @@ void ApplicationParser::loadNodeGroup(const xercesc::DOMElement* element)
     std::cout << "Nodegroup found\n";
     m_nodeGroups.push_back(std::make_unique<NodeGroup>(getProject()));
     m_nodeGroups.back()->load(element);
-}
-
-void ApplicationParser::loadBodies(const xercesc::DOMElement* element)
-{
-    for (const xercesc::DOMElement* child : dom::childElements(element)) {
-        if (dom::tagName(child) != "body")
-            return;
-        auto body = std::make_unique<Body>(getProject());
-        if (!body->load(child))
-            return;
-        const std::string name = body->getProperty("name");
-        m_bodies[name] = std::move(body);
-    }
-}
-
-void ApplicationParser::loadMemoryGroups(const xercesc::DOMElement* element)
-{
-    for (const xercesc::DOMElement* child : dom::childElements(element)) {
-        if (dom::tagName(child) != "memoryGroup")
-            return;
-        auto group = std::make_unique<CGMemoryGroup>(getProject());
-        if (!group->load(child))
-            return;
-        const std::string name = group->getProperty("name");
-        m_memoryGroups[name] = std::move(group);
-    }
 }
 
 // Node names name output folders: two nodes must not share one.

@@ -77,8 +77,6 @@ private:
     int countNodes(const xercesc::DOMElement* root) const;
     void loadNode(const xercesc::DOMElement* element);
     void loadNodeGroup(const xercesc::DOMElement* element);
-    void loadBodies(const xercesc::DOMElement* element);
-    void loadMemoryGroups(const xercesc::DOMElement* element);
     void registerName(const Node* node);
     int nodeIdOfLinkEnd(const std::string& name) const;
     void assignMemoryGroups();

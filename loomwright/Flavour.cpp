@@ -12,55 +12,44 @@ std::vector<std::string> entityKinds(bool withDataQueue)
     return kinds;
 }
 
-Flavour makePosix32()
+// Every switch with its setting in the two builds.
+struct Switch
 {
-    Flavour f;
-    f.platformWord = "posix32";
-    f.version = "1.6.9.3";
-    f.targetName = "Linux";
-    f.entityKinds = entityKinds(true);
-    f.nodeGroups = true;
-    f.bodiesAndRoutines = true;
-    f.memoryGroups = true;
-    f.systemVersion = true;
-    f.globalIds = true;
-    f.numberingAtLoad = false;
-    f.extendedNodeSettings = true;
-    f.entitySourceFiles = true;
-    f.componentVersions = true;
-    f.driverEntityRenaming = true;
-    f.unknownLinkEndIsFirstNode = false;
-    f.xmosChannelCounter = true;
-    f.missingNodeNameMessage = true;
-    f.xsltprocArguments = false;
-    f.buildFolders = false;
-    f.multiCoreNodes = false;
-    return f;
-}
+    bool Flavour::*member;
+    bool posix32;
+    bool macosx;
+};
 
-Flavour makeMacosx()
+const Switch switches[] = {
+    {&Flavour::nodeGroups, true, false},
+    {&Flavour::bodiesAndRoutines, true, false},
+    {&Flavour::memoryGroups, true, false},
+    {&Flavour::systemVersion, true, false},
+    {&Flavour::globalIds, true, false},
+    {&Flavour::numberingAtLoad, false, true},
+    {&Flavour::extendedNodeSettings, true, false},
+    {&Flavour::entitySourceFiles, true, false},
+    {&Flavour::componentVersions, true, false},
+    {&Flavour::driverEntityRenaming, true, false},
+    {&Flavour::unknownLinkEndIsFirstNode, false, true},
+    {&Flavour::xmosChannelCounter, true, false},
+    {&Flavour::missingNodeNameMessage, true, false},
+    {&Flavour::xsltprocArguments, false, true},
+    {&Flavour::buildFolders, false, true},
+    {&Flavour::multiCoreNodes, false, true},
+};
+
+// build selects the column of the switch table.
+Flavour makeFlavour(const char* platformWord, const char* version, const char* targetName,
+                    bool withDataQueue, bool Switch::*build)
 {
     Flavour f;
-    f.platformWord = "macosx";
-    f.version = "1.6.2.3";
-    f.targetName = "MacOSX";
-    f.entityKinds = entityKinds(false);
-    f.nodeGroups = false;
-    f.bodiesAndRoutines = false;
-    f.memoryGroups = false;
-    f.systemVersion = false;
-    f.globalIds = false;
-    f.numberingAtLoad = true;
-    f.extendedNodeSettings = false;
-    f.entitySourceFiles = false;
-    f.componentVersions = false;
-    f.driverEntityRenaming = false;
-    f.unknownLinkEndIsFirstNode = true;
-    f.xmosChannelCounter = false;
-    f.missingNodeNameMessage = false;
-    f.xsltprocArguments = true;
-    f.buildFolders = true;
-    f.multiCoreNodes = true;
+    f.platformWord = platformWord;
+    f.version = version;
+    f.targetName = targetName;
+    f.entityKinds = entityKinds(withDataQueue);
+    for (const Switch& s : switches)
+        f.*(s.member) = s.*build;
     return f;
 }
 
@@ -68,12 +57,14 @@ Flavour makeMacosx()
 
 const Flavour& Flavour::posix32()
 {
-    static const Flavour flavour = makePosix32();
+    static const Flavour flavour =
+        makeFlavour("posix32", "1.6.9.3", "Linux", true, &Switch::posix32);
     return flavour;
 }
 
 const Flavour& Flavour::macosx()
 {
-    static const Flavour flavour = makeMacosx();
+    static const Flavour flavour =
+        makeFlavour("macosx", "1.6.2.3", "MacOSX", false, &Switch::macosx);
     return flavour;
 }

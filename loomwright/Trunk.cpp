@@ -20,6 +20,25 @@ std::string memberName(std::string name)
     return name;
 }
 
+const char* const incorrectNetLink = "Error: Incorrect netLink: ";
+
+// The link port that one end of the link names; null, with the message, when its node
+// or the port does not exist.
+CGLinkPort* endPort(const ApplicationParser* application, const char* end,
+                    const std::string& nodeName, const std::string& portName)
+{
+    const Node* node = application->getNodeByName(nodeName);
+    if (!node) {
+        std::cout << incorrectNetLink << end << " node " << nodeName << " is not exist\n";
+        return nullptr;
+    }
+    CGLinkPort* port = node->getLinkPortByName(portName);
+    if (!port)
+        std::cout << incorrectNetLink << "linkPort " << portName << " on node " << nodeName
+                  << " is not exist\n";
+    return port;
+}
+
 } // namespace
 
 Trunk::Trunk(TarnixProject* project)
@@ -47,38 +66,21 @@ bool Trunk::isValid()
     const std::string target = getProperty("target");
     const std::string sourcePortName = getProperty("sourcePort");
     const std::string targetPortName = getProperty("targetPort");
-    const char* const prefix = "Error: Incorrect netLink: ";
 
-    const Node* sourceNode = application->getNodeByName(source);
-    if (!sourceNode) {
-        std::cout << prefix << "source node " << source << " is not exist\n";
+    CGLinkPort* sourcePort = endPort(application, "source", source, sourcePortName);
+    if (!sourcePort)
         return false;
-    }
-    CGLinkPort* sourcePort = sourceNode->getLinkPortByName(sourcePortName);
-    if (!sourcePort) {
-        std::cout << prefix << "linkPort " << sourcePortName << " on node " << source
-                  << " is not exist\n";
+    CGLinkPort* targetPort = endPort(application, "target", target, targetPortName);
+    if (!targetPort)
         return false;
-    }
-    const Node* targetNode = application->getNodeByName(target);
-    if (!targetNode) {
-        std::cout << prefix << "target node " << target << " is not exist\n";
-        return false;
-    }
-    CGLinkPort* targetPort = targetNode->getLinkPortByName(targetPortName);
-    if (!targetPort) {
-        std::cout << prefix << "linkPort " << targetPortName << " on node " << target
-                  << " is not exist\n";
-        return false;
-    }
     if (target == source) {
-        std::cout << prefix << "source node and target node  are the same (node " << source
-                  << ")\n";
+        std::cout << incorrectNetLink << "source node and target node  are the same (node "
+                  << source << ")\n";
         return false;
     }
     if (sourcePort->isConnected() || targetPort->isConnected()) {
-        std::cout << prefix << "source " << source << ":" << sourcePortName << "; target "
-                  << target << ":" << targetPortName << ". LinkPort "
+        std::cout << incorrectNetLink << "source " << source << ":" << sourcePortName
+                  << "; target " << target << ":" << targetPortName << ". LinkPort "
                   << (sourcePort->isConnected() ? sourcePortName : targetPortName)
                   << " is already connected to other linkPort\n";
         return false;

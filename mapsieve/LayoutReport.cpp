@@ -19,43 +19,32 @@ LayoutReport::LayoutReport(std::ostream& report, std::ostream& warnings,
 
 void LayoutReport::printShared(const MemoryRegions& shared)
 {
-    checkSection("ZQ_DATA_SHARED", shared.dataStart, shared.dataEnd, shared.dataSize,
-                 shared.dataAlignment);
-    checkSection("ZQ_BSS_SHARED", shared.bssStart, shared.bssEnd, shared.bssSize,
-                 shared.bssAlignment);
-    checkSection("ZQ_CODE_SHARED", shared.codeStart, shared.codeEnd, shared.codeSize,
-                 shared.codeAlignment);
+    checkSection("ZQ_DATA_SHARED", shared.data);
+    checkSection("ZQ_BSS_SHARED", shared.bss);
+    checkSection("ZQ_CODE_SHARED", shared.code);
     line("Share Sections ", "");
-    line("dataSize: ", shared.dataSize);
-    line("dataAlignment: ", shared.dataAlignment);
-    line("bssSize: ", shared.bssSize);
-    line("bssAlignment: ", shared.bssAlignment);
+    sectionFigures("data", shared.data);
+    sectionFigures("bss", shared.bss);
     emptyLine();
-    line("codeSize: ", shared.codeSize);
-    line("codeAlignment: ", shared.codeAlignment);
+    sectionFigures("code", shared.code);
     emptyLine();
 }
 
 void LayoutReport::printTask(unsigned int taskId, const MemoryRegions& task)
 {
-    checkSection(taskSectionLabel("DATA", taskId), task.dataStart, task.dataEnd, task.dataSize,
-                 task.dataAlignment);
-    checkSection(taskSectionLabel("BSS", taskId), task.bssStart, task.bssEnd, task.bssSize,
-                 task.bssAlignment);
+    checkSection(taskSectionLabel("DATA", taskId), task.data);
+    checkSection(taskSectionLabel("BSS", taskId), task.bss);
     line("TaskId: ", taskId);
-    line("dataSize: ", task.dataSize);
-    line("dataAlignment: ", task.dataAlignment);
-    line("bssSize: ", task.bssSize);
-    line("bssAlignment: ", task.bssAlignment);
+    sectionFigures("data", task.data);
+    sectionFigures("bss", task.bss);
     emptyLine();
 }
 
 void LayoutReport::printRegion(const MemoryRegion& region)
 {
-    checkSection(region.name, region.start, region.end, region.size, region.alignment);
+    checkSection(region.name, region);
     line("Region Name: ", region.name);
-    line("dataSize: ", region.size);
-    line("dataAlignment: ", region.alignment);
+    sectionFigures("data", region);
 }
 
 void LayoutReport::line(const char* label, uint32_t value)
@@ -68,6 +57,12 @@ void LayoutReport::line(const char* label, const std::string& value)
     report << label << value << std::endl;
 }
 
+void LayoutReport::sectionFigures(const char* kind, const MemorySection& section)
+{
+    report << kind << "Size: " << section.size << std::endl;
+    report << kind << "Alignment: " << section.alignment << std::endl;
+}
+
 void LayoutReport::emptyLine()
 {
     report << std::endl;
@@ -75,14 +70,13 @@ void LayoutReport::emptyLine()
 
 // A START symbol at a non-zero address with an end of 0 means the END symbol is missing:
 // no section can end at address 0 after starting above it.
-void LayoutReport::checkSection(const std::string& label, uint32_t start, uint32_t end,
-                                uint32_t size, uint32_t alignment)
+void LayoutReport::checkSection(const std::string& label, const MemorySection& section)
 {
-    if (start != 0 && end == 0) {
+    if (section.start != 0 && section.end == 0) {
         warnings << "Warning: section " << label
                  << " has a START symbol but no END symbol; its size is not known" << std::endl;
-    } else if (alignment == 0) {
-        warnings << "Warning: section " << label << " of " << size
+    } else if (section.alignment == 0) {
+        warnings << "Warning: section " << label << " of " << section.size
                  << " bytes fits no alignment below the maximum section size " << maxSectionSize
                  << "; its alignment is 0" << std::endl;
     }

@@ -22,9 +22,10 @@ public:
 private:
     void line(const char* label, uint32_t value);
     void line(const char* label, const std::string& value);
+    // The size and alignment lines of a section, named after its kind.
+    void sectionFigures(const char* kind, const MemorySection& section);
     void emptyLine();
-    void checkSection(const std::string& label, uint32_t start, uint32_t end, uint32_t size,
-                      uint32_t alignment);
+    void checkSection(const std::string& label, const MemorySection& section);
 
     std::ostream& report;
     std::ostream& warnings;

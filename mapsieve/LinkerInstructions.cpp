@@ -130,12 +130,12 @@ void LinkerInstructionsDocument::setAttribute(DOMElement* element, const std::st
 
 void LinkerInstructionsDocument::setSharedSections(const MemoryRegions& shared)
 {
-    setAttribute(nodeElement, "dataAligment", shared.dataAlignment);
-    setAttribute(nodeElement, "dataPadding", shared.dataPadding);
-    setAttribute(nodeElement, "bssAligment", shared.bssAlignment);
-    setAttribute(nodeElement, "bssPadding", shared.bssPadding);
-    setAttribute(nodeElement, "codeAligment", shared.codeAlignment);
-    setAttribute(nodeElement, "codePadding", shared.codePadding);
+    setAttribute(nodeElement, "dataAligment", shared.data.alignment);
+    setAttribute(nodeElement, "dataPadding", shared.data.padding);
+    setAttribute(nodeElement, "bssAligment", shared.bss.alignment);
+    setAttribute(nodeElement, "bssPadding", shared.bss.padding);
+    setAttribute(nodeElement, "codeAligment", shared.code.alignment);
+    setAttribute(nodeElement, "codePadding", shared.code.padding);
 }
 
 bool LinkerInstructionsDocument::serialize(std::string& text) const

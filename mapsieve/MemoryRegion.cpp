@@ -19,38 +19,19 @@ SectionFigures alignSection(uint32_t start, uint32_t end, unsigned long long min
     return figures;
 }
 
-namespace {
-
-SectionFigures alignWithSettings(uint32_t start, uint32_t end)
+void MemorySection::calculate()
 {
     const Settings* settings = Settings::instance();
-    return alignSection(start, end, settings->getMinSectionSize(), settings->getMaxSectionSize());
-}
-
-} // namespace
-
-void MemoryRegions::calculate()
-{
-    const SectionFigures data = alignWithSettings(dataStart, dataEnd);
-    dataSize = data.size;
-    dataAlignment = data.alignment;
-    dataPadding = data.padding;
-
-    const SectionFigures bss = alignWithSettings(bssStart, bssEnd);
-    bssSize = bss.size;
-    bssAlignment = bss.alignment;
-    bssPadding = bss.padding;
-
-    const SectionFigures code = alignWithSettings(codeStart, codeEnd);
-    codeSize = code.size;
-    codeAlignment = code.alignment;
-    codePadding = code.padding;
-}
-
-void MemoryRegion::calculate()
-{
-    const SectionFigures figures = alignWithSettings(start, end);
+    const SectionFigures figures =
+        alignSection(start, end, settings->getMinSectionSize(), settings->getMaxSectionSize());
     size = figures.size;
     alignment = figures.alignment;
     padding = figures.padding;
+}
+
+void MemoryRegions::calculate()
+{
+    data.calculate();
+    bss.calculate();
+    code.calculate();
 }

@@ -18,42 +18,35 @@ struct SectionFigures
 SectionFigures alignSection(uint32_t start, uint32_t end, unsigned long long minSize,
                             unsigned long long maxSize);
 
-// The data, code and bss sections of one task, or the shared sections of the image.
-struct MemoryRegions
-{
-    uint32_t dataSize = 0;
-    uint32_t dataAlignment = 0;
-    uint32_t dataPadding = 0;
-    uint32_t codeSize = 0;
-    uint32_t codeAlignment = 0;
-    uint32_t codePadding = 0;
-    uint32_t bssSize = 0;
-    uint32_t bssAlignment = 0;
-    uint32_t bssPadding = 0;
-    uint32_t dataStart = 0;
-    uint32_t dataEnd = 0;
-    uint32_t codeStart = 0;
-    uint32_t codeEnd = 0;
-    uint32_t bssStart = 0;
-    uint32_t bssEnd = 0;
-    std::string name;   // the task's id in decimal; empty for the shared sections
-
-    // Computes the three sections with the minimum and maximum of Settings.
-    void calculate();
-};
-
-// One named data or bss region of a task or a group.
-struct MemoryRegion
+// One section between its start and end symbols, with its figures.
+struct MemorySection
 {
     uint32_t size = 0;
     uint32_t alignment = 0;
     uint32_t padding = 0;
     uint32_t start = 0;
     uint32_t end = 0;
-    std::string name;   // such as ZQ_DATA_TASK_3 or ZQ_GROUP_BSS_net
 
-    // Computes the region with the minimum and maximum of Settings.
+    // Computes the figures with the minimum and maximum of Settings.
     void calculate();
+};
+
+// The data, code and bss sections of one task, or the shared sections of the image.
+struct MemoryRegions
+{
+    MemorySection data;
+    MemorySection code;
+    MemorySection bss;
+    std::string name;   // the task's id in decimal; empty for the shared sections
+
+    // Computes the three sections.
+    void calculate();
+};
+
+// One named data or bss region of a task or a group.
+struct MemoryRegion : MemorySection
+{
+    std::string name;   // such as ZQ_DATA_TASK_3 or ZQ_GROUP_BSS_net
 };
 
 #endif

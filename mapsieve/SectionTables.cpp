@@ -73,19 +73,19 @@ unsigned int taskIdOf(const std::string& idText)
     return id;
 }
 
-void setBound(Bound bound, uint32_t value, uint32_t& start, uint32_t& end)
+void setBound(Bound bound, uint32_t value, MemorySection& section)
 {
     if (bound == Bound::Start)
-        start = value;
+        section.start = value;
     else if (bound == Bound::End)
-        end = value;
+        section.end = value;
 }
 
 void setRegion(std::map<std::string, MemoryRegion>& table, const char* namePrefix,
                const SectionSymbol& symbol)
 {
     MemoryRegion& region = table[symbol.key];
-    setBound(symbol.bound, symbol.value, region.start, region.end);
+    setBound(symbol.bound, symbol.value, region);
     region.name = namePrefix + symbol.key;
 }
 
@@ -101,7 +101,7 @@ void SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
         case SymbolKind::TaskData: {
             const unsigned int id = taskIdOf(symbol.key);
             MemoryRegions& task = tasks[id];
-            setBound(symbol.bound, value, task.dataStart, task.dataEnd);
+            setBound(symbol.bound, value, task.data);
             task.name = std::to_string(id);
             setRegion(dataRegions, "ZQ_DATA_TASK_", symbol);
             break;
@@ -109,18 +109,18 @@ void SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
         case SymbolKind::TaskBss:
             if (symbol.bound != Bound::None) {
                 MemoryRegions& task = tasks[taskIdOf(symbol.key)];
-                setBound(symbol.bound, value, task.bssStart, task.bssEnd);
+                setBound(symbol.bound, value, task.bss);
             }
             setRegion(bssRegions, "ZQ_BSS_TASK_", symbol);
             break;
         case SymbolKind::SharedData:
-            setBound(symbol.bound, value, shared.dataStart, shared.dataEnd);
+            setBound(symbol.bound, value, shared.data);
             break;
         case SymbolKind::SharedBss:
-            setBound(symbol.bound, value, shared.bssStart, shared.bssEnd);
+            setBound(symbol.bound, value, shared.bss);
             break;
         case SymbolKind::SharedCode:
-            setBound(symbol.bound, value, shared.codeStart, shared.codeEnd);
+            setBound(symbol.bound, value, shared.code);
             break;
         case SymbolKind::GroupData:
             setRegion(dataRegions, "ZQ_GROUP_DATA_", symbol);

@@ -26,10 +26,10 @@ bool SectionsXML::save(MemoryRegions* shared, std::map<unsigned int, MemoryRegio
                 document.setAttribute(region, "taskId", id);
                 document.setAttribute(region, "orderData", id);
                 document.setAttribute(region, "orderBss", id);
-                document.setAttribute(region, "dataAligment", task.dataAlignment);
-                document.setAttribute(region, "dataPadding", task.dataPadding);
-                document.setAttribute(region, "bssAligment", task.bssAlignment);
-                document.setAttribute(region, "bssPadding", task.bssPadding);
+                document.setAttribute(region, "dataAligment", task.data.alignment);
+                document.setAttribute(region, "dataPadding", task.data.padding);
+                document.setAttribute(region, "bssAligment", task.bss.alignment);
+                document.setAttribute(region, "bssPadding", task.bss.padding);
             }
         });
 }

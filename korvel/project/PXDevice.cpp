@@ -7,30 +7,14 @@
 #include "PXPlatform.h"
 
 PXDevice::PXDevice(PXNode *node)
-    : PXObject(node)
+    : PXNodePart(node)
 {
-}
-
-PXNode *PXDevice::node() const
-{
-    return qobject_cast<PXNode *>(parent());
-}
-
-QSet<QString> *PXDevice::uniqueValues(const QString &attribute)
-{
-    return node()->registry(attribute);
 }
 
 PXMetaDevice *PXDevice::meta() const
 {
     const PXPlatform *platform = node()->platform();
     return platform ? platform->metaDevices.value(m_type) : nullptr;
-}
-
-void PXDevice::setStructure(const QDomElement &structure, const QDomDocument &document)
-{
-    m_structure = structure;
-    m_document = document;
 }
 
 void PXDevice::setType(const QString &type)

@@ -7,30 +7,14 @@
 #include "PXPlatform.h"
 
 PXLinkPort::PXLinkPort(PXNode *node)
-    : PXObject(node)
+    : PXNodePart(node)
 {
-}
-
-PXNode *PXLinkPort::node() const
-{
-    return qobject_cast<PXNode *>(parent());
-}
-
-QSet<QString> *PXLinkPort::uniqueValues(const QString &attribute)
-{
-    return node()->registry(attribute);
 }
 
 PXMetaLinkPort *PXLinkPort::meta() const
 {
     const PXPlatform *platform = node()->platform();
     return platform ? platform->metaLinkPorts.value(m_type) : nullptr;
-}
-
-void PXLinkPort::setStructure(const QDomElement &structure, const QDomDocument &document)
-{
-    m_structure = structure;
-    m_document = document;
 }
 
 void PXLinkPort::setType(const QString &type)

@@ -29,9 +29,6 @@ bool PXMetaDevice::load(QDomElement element)
 
 void PXMetaDevice::createProperties(PXDevice *device) const
 {
-    QDomDocument document;
-    const QDomElement structure = PXDomFile::deepCopy(templateElement(), document);
-    device->setStructure(structure, document);
     createDefinedProperties(device);
 }
 

@@ -1,6 +1,5 @@
 #include "PXMetaLinkPort.h"
 
-#include "PXDomFile.h"
 #include "PXLinkPort.h"
 #include "PXNode.h"
 #include "PXProperty.h"
@@ -15,9 +14,6 @@ void PXMetaLinkPort::createProperties(PXLinkPort *linkPort) const
     PXNode *node = linkPort->node();
     linkPort->addProperty(QStringLiteral("deviceDriver"),
                           new PXReferenceProperty(linkPort, node->deviceReferenceProvider(m_deviceType)));
-    QDomDocument document;
-    const QDomElement structure = PXDomFile::deepCopy(templateElement(), document);
-    linkPort->setStructure(structure, document);
     createDefinedProperties(linkPort);
 }
 

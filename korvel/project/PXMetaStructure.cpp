@@ -3,7 +3,7 @@
 #include "PXDomFile.h"
 #include "PXLog.h"
 #include "PXMetaAttribute.h"
-#include "PXObject.h"
+#include "PXNodePart.h"
 
 PXMetaStructure::PXMetaStructure(PXPlatform *platform)
     : m_platform(platform)
@@ -48,8 +48,11 @@ bool PXMetaStructure::finishLoad(const QDomElement &element)
     return true;
 }
 
-void PXMetaStructure::createDefinedProperties(PXObject *instance) const
+void PXMetaStructure::createDefinedProperties(PXNodePart *instance) const
 {
+    QDomDocument document;
+    const QDomElement structure = PXDomFile::deepCopy(m_templateElement, document);
+    instance->setStructure(structure, document);
     for (const QString &name : m_attributes.order())
         instance->addProperty(name, m_attributes.value(name)->createProperty(instance, QString()));
     instance->setPropertyOrder(m_attributes.order());

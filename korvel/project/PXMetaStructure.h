@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+class PXNodePart;
 class PXObject;
 class PXPlatform;
 
@@ -30,8 +31,9 @@ public:
     QDomElement templateElement() const { return m_templateElement; }
 
 protected:
-    // Gives a new instance a property per definition, with its default value.
-    void createDefinedProperties(PXObject *instance) const;
+    // Gives a new instance a copy of the template element as its structure and a
+    // property per definition, with its default value.
+    void createDefinedProperties(PXNodePart *instance) const;
     // Reads name and the field elements of the first structure child; consumed
     // fields are taken out of the element.
     void loadFields(PXObject *instance, QDomElement &element) const;

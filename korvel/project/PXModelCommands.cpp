@@ -46,85 +46,101 @@ void RemoveBuildSetting::undo()
     m_node->insertBuildSetting(m_kind, m_index, m_value);
 }
 
-// --- InsertLink -------------------------------------------------------------
+// --- InsertCommand ----------------------------------------------------------
 
-InsertLink::InsertLink(PXSystem *system, PXLink *link, bool insert, QUndoCommand *parent)
-    : QUndoCommand(insert ? QStringLiteral("Add link") : QStringLiteral("Remove link"), parent)
+template <typename Item>
+InsertCommand<Item>::InsertCommand(const QString &text, PXSystem *system, Item *item, bool insert, bool inModel,
+                                   QUndoCommand *parent)
+    : QUndoCommand(text, parent)
     , m_system(system)
-    , m_link(link)
+    , m_item(item)
     , m_insert(insert)
-    , m_inModel(!insert)
+    , m_inModel(inModel)
 {
 }
 
-InsertLink::~InsertLink()
+template <typename Item>
+InsertCommand<Item>::~InsertCommand()
 {
     if (!m_inModel)
-        delete m_link;
+        delete m_item;
 }
 
-void InsertLink::redo() { setInModel(m_insert); }
-void InsertLink::undo() { setInModel(!m_insert); }
+template <typename Item>
+void InsertCommand<Item>::redo()
+{
+    setInModel(m_insert);
+}
 
-void InsertLink::setInModel(bool inModel)
+template <typename Item>
+void InsertCommand<Item>::undo()
+{
+    setInModel(!m_insert);
+}
+
+template <typename Item>
+void InsertCommand<Item>::setInModel(bool inModel)
 {
     if (inModel == m_inModel)
         return;
     if (inModel)
-        m_system->addLink(m_link);
+        enterModel();
     else
-        m_system->removeLink(m_link);
+        leaveModel();
     m_inModel = inModel;
+}
+
+template class InsertCommand<PXLink>;
+template class InsertCommand<PXEntity>;
+template class InsertCommand<PXNode>;
+
+// --- InsertLink -------------------------------------------------------------
+
+InsertLink::InsertLink(PXSystem *system, PXLink *link, bool insert, QUndoCommand *parent)
+    : InsertCommand(insert ? QStringLiteral("Add link") : QStringLiteral("Remove link"), system, link, insert,
+                    !insert, parent)
+{
+}
+
+void InsertLink::enterModel()
+{
+    m_system->addLink(m_item);
+}
+
+void InsertLink::leaveModel()
+{
+    m_system->removeLink(m_item);
 }
 
 // --- InsertEntity -----------------------------------------------------------
 
 InsertEntity::InsertEntity(PXSystem *system, PXEntity *entity, bool insert, QUndoCommand *parent)
-    : QUndoCommand(insert ? QStringLiteral("Add %1").arg(entity->value(QStringLiteral("name")))
-                          : QStringLiteral("Remove %1").arg(entity->value(QStringLiteral("name"))),
-                   parent)
-    , m_system(system)
-    , m_entity(entity)
-    , m_insert(insert)
-    , m_inModel(!insert || system->entities().contains(entity))
+    : InsertCommand(insert ? QStringLiteral("Add %1").arg(entity->value(QStringLiteral("name")))
+                           : QStringLiteral("Remove %1").arg(entity->value(QStringLiteral("name"))),
+                    system, entity, insert, !insert || system->entities().contains(entity), parent)
 {
 }
 
-InsertEntity::~InsertEntity()
+void InsertEntity::enterModel()
 {
-    if (!m_inModel)
-        delete m_entity;
+    m_item->registerUniqueProperties();
+    m_item->setValue(QStringLiteral("memoryGroup"), m_memoryGroup);
+    m_system->addEntity(m_item);
 }
 
-void InsertEntity::redo() { setInModel(m_insert); }
-void InsertEntity::undo() { setInModel(!m_insert); }
-
-void InsertEntity::setInModel(bool inModel)
+void InsertEntity::leaveModel()
 {
-    if (inModel == m_inModel)
-        return;
-    if (inModel) {
-        m_entity->registerUniqueProperties();
-        m_entity->setValue(QStringLiteral("memoryGroup"), m_memoryGroup);
-        m_system->addEntity(m_entity);
-    } else {
-        // Leaving its group resets the entity's memoryGroup value.
-        m_memoryGroup = m_entity->value(QStringLiteral("memoryGroup"));
-        m_system->removeEntity(m_entity);
-    }
-    m_inModel = inModel;
+    // Leaving its group resets the entity's memoryGroup value.
+    m_memoryGroup = m_item->value(QStringLiteral("memoryGroup"));
+    m_system->removeEntity(m_item);
 }
 
 // --- InsertNode -------------------------------------------------------------
 
 InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand *parent)
-    : QUndoCommand(insert ? QStringLiteral("Add %1").arg(node->fullName())
-                          : QStringLiteral("Remove %1").arg(node->fullName()),
-                   parent)
-    , m_system(system)
-    , m_node(node)
-    , m_insert(insert)
-    , m_inModel(!insert || system->nodes().contains(node))
+    : InsertCommand(insert ? QStringLiteral("Add %1").arg(node->fullName())
+                           : QStringLiteral("Remove %1").arg(node->fullName()),
+                    system, node, insert, !insert || system->nodes().contains(node), parent)
 {
     if (insert)
         return;
@@ -137,12 +153,6 @@ InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand
             new InsertLink(system, link, false, this);
         }
     }
-}
-
-InsertNode::~InsertNode()
-{
-    if (!m_inModel)
-        delete m_node;
 }
 
 void InsertNode::redo()
@@ -166,15 +176,13 @@ void InsertNode::undo()
     }
 }
 
-void InsertNode::setInModel(bool inModel)
+void InsertNode::enterModel()
 {
-    if (inModel == m_inModel)
-        return;
-    if (inModel) {
-        m_node->registerUniqueProperties();
-        m_system->addNode(m_node);
-    } else {
-        m_system->removeNode(m_node);
-    }
-    m_inModel = inModel;
+    m_item->registerUniqueProperties();
+    m_system->addNode(m_item);
+}
+
+void InsertNode::leaveModel()
+{
+    m_system->removeNode(m_item);
 }

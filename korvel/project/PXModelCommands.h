@@ -44,63 +44,71 @@ private:
     QString m_value;
 };
 
-// Puts a new link into the system, or takes one out; the command keeps the
-// link while it is out of the model.
-class InsertLink : public QUndoCommand
+// What the insert commands share: the command puts one object into the system
+// or takes it out, and keeps the object while it is out of the model.
+template <typename Item>
+class InsertCommand : public QUndoCommand
 {
 public:
-    InsertLink(PXSystem *system, PXLink *link, bool insert = true, QUndoCommand *parent = nullptr);
-    ~InsertLink() override;
+    ~InsertCommand() override;
 
     void redo() override;
     void undo() override;
 
-private:
+protected:
+    // inModel: whether the object is in the model when the command is made.
+    InsertCommand(const QString &text, PXSystem *system, Item *item, bool insert, bool inModel,
+                  QUndoCommand *parent);
+
+    // Puts the object in or takes it out, unless it is there already.
     void setInModel(bool inModel);
+    virtual void enterModel() = 0;
+    virtual void leaveModel() = 0;
 
     PXSystem *m_system;
-    PXLink *m_link;
+    Item *m_item;
     bool m_insert;
+
+private:
     bool m_inModel;
+};
+
+// Puts a new link into the system, or takes one out.
+class InsertLink : public InsertCommand<PXLink>
+{
+public:
+    InsertLink(PXSystem *system, PXLink *link, bool insert = true, QUndoCommand *parent = nullptr);
+
+private:
+    void enterModel() override;
+    void leaveModel() override;
 };
 
 // Puts a new entity into the system, or takes one out; a removed entity rejoins
 // its memory group on undo, and its unique values are given back while it is out.
-class InsertEntity : public QUndoCommand
+class InsertEntity : public InsertCommand<PXEntity>
 {
 public:
     InsertEntity(PXSystem *system, PXEntity *entity, bool insert = true, QUndoCommand *parent = nullptr);
-    ~InsertEntity() override;
-
-    void redo() override;
-    void undo() override;
 
 private:
-    void setInModel(bool inModel);
+    void enterModel() override;
+    void leaveModel() override;
 
-    PXSystem *m_system;
-    PXEntity *m_entity;
-    bool m_insert;
-    bool m_inModel;
     QString m_memoryGroup;
 };
 
 // Puts a new node into the system, or takes one out together with the links at
 // its ports. The caller refuses nodes that entities run on.
-class InsertNode : public QUndoCommand
+class InsertNode : public InsertCommand<PXNode>
 {
 public:
     InsertNode(PXSystem *system, PXNode *node, bool insert = true, QUndoCommand *parent = nullptr);
-    ~InsertNode() override;
 
     void redo() override;
     void undo() override;
 
 private:
-    void setInModel(bool inModel);
-
-    PXSystem *m_system;
-    PXNode *m_node;
-    bool m_insert;
-    bool m_inModel;
+    void enterModel() override;
+    void leaveModel() override;
 };

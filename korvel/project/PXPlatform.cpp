@@ -28,32 +28,46 @@ PXPlatform::~PXPlatform()
 bool PXPlatform::loadMetamodel(const QString &path)
 {
     QDomDocument document;
-    if (!PXDomFile::parseOrReport(path, document))
+    const QStringList versions = {QStringLiteral("1.4"), QStringLiteral("1.6.0")};
+    if (!readDefinitionRoot(path, QStringLiteral("platform"), QStringLiteral("1.3"), versions, document))
         return false;
     return readRoot(document.documentElement());
 }
 
-bool PXPlatform::readRoot(const QDomElement &root)
+bool PXPlatform::readDefinitionRoot(const QString &path, const QString &rootTag, const QString &defaultVersion,
+                                    const QStringList &versions, QDomDocument &document)
 {
-    if (root.tagName() != QLatin1String("platform")) {
+    if (!PXDomFile::parseOrReport(path, document))
+        return false;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != rootTag) {
         PXLog::critical(QStringLiteral("The file is not an metamodel file."));
         return false;
     }
-    const QString version = root.attribute(QStringLiteral("version"), QStringLiteral("1.3"));
-    if (version != QLatin1String("1.4") && version != QLatin1String("1.6.0")) {
+    if (!versions.contains(root.attribute(QStringLiteral("version"), defaultVersion))) {
         PXLog::critical(QStringLiteral("platform file is for different version of Korvel."));
         return false;
     }
+    return true;
+}
+
+void PXPlatform::readIdentity(const QDomElement &root)
+{
     name = root.attribute(QStringLiteral("name"));
     csp = root.attribute(QStringLiteral("csp"));
-    type = csp.isEmpty() ? name : name + QLatin1Char('/') + csp;
     metaModelId = root.attribute(QStringLiteral("metaModelId"));
-    if (!metaModelId.isEmpty())
-        type = metaModelId;
-    hidden = root.attribute(QStringLiteral("hidden")) == QLatin1String("true");
     svgPath = root.attribute(QStringLiteral("svgPath"), QStringLiteral("Default.svg"));
     iconPath = root.attribute(QStringLiteral("iconPath"));
     help = root.attribute(QStringLiteral("help"));
+}
+
+bool PXPlatform::readRoot(const QDomElement &root)
+{
+    readIdentity(root);
+    type = csp.isEmpty() ? name : name + QLatin1Char('/') + csp;
+    if (!metaModelId.isEmpty())
+        type = metaModelId;
+    hidden = root.attribute(QStringLiteral("hidden")) == QLatin1String("true");
 
     for (const QDomElement &child : PXDomFile::childElements(root)) {
         if (!readChild(child))
@@ -70,15 +84,12 @@ bool PXPlatform::readRoot(const QDomElement &root)
 bool PXPlatform::readChild(const QDomElement &child)
 {
     const QString tag = child.tagName();
-    const QString childName = child.attribute(QStringLiteral("name"));
     if (tag == QLatin1String("attribute")) {
-        loadAttribute(child);
-        platformAttributeNames.append(childName);
+        readDirectAttribute(child);
     } else if (tag == QLatin1String("function")) {
-        metaAttributes.store(childName, new PXEntryPointMetaAttribute(child));
+        metaAttributes.store(child.attribute(QStringLiteral("name")), new PXEntryPointMetaAttribute(child));
     } else if (tag == QLatin1String("template")) {
-        templateText = child.text();
-        templateExtension = child.attribute(QStringLiteral("extension"), QStringLiteral("c"));
+        readTemplate(child);
     } else if (tag == QLatin1String("deviceDriver")) {
         return readDeviceDriver(child);
     } else if (tag == QLatin1String("attributes")) {
@@ -88,6 +99,18 @@ bool PXPlatform::readChild(const QDomElement &child)
         return false;
     }
     return true;
+}
+
+void PXPlatform::readTemplate(const QDomElement &child)
+{
+    templateText = child.text();
+    templateExtension = child.attribute(QStringLiteral("extension"), QStringLiteral("c"));
+}
+
+void PXPlatform::readDirectAttribute(const QDomElement &child)
+{
+    loadAttribute(child);
+    platformAttributeNames.append(child.attribute(QStringLiteral("name")));
 }
 
 bool PXPlatform::readDeviceDriver(const QDomElement &element)
@@ -143,31 +166,67 @@ void PXPlatform::storeMetaLinkPort(const QString &linkPortName, PXMetaLinkPort *
     metaLinkPorts.insert(linkPortName, linkPort);
 }
 
-// --- node element of the system description ---------------------------------
+// --- node and node-group elements of the system description -------------------
 
-void PXPlatform::createProperties(PXNode *node) const
+void PXPlatform::createProperties(KDAbstractNode *owner) const
 {
-    for (const QString &attributeName : metaAttributes.order())
-        node->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(node, QString()));
-    node->setPropertyOrder(metaAttributes.order());
+    addDefaultProperties(owner, metaAttributes.order());
+}
+
+void PXPlatform::addDefaultProperties(KDAbstractNode *owner, const QStringList &names) const
+{
+    for (const QString &attributeName : names)
+        owner->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(owner, QString()));
+    owner->setPropertyOrder(metaAttributes.order());
 }
 
 bool PXPlatform::loadSystemXml(PXNode *node, const QDomElement &element) const
+{
+    node->setIndex(element.attribute(QStringLiteral("index")));
+    return loadOwnerXml(node, element, [&](const QDomElement &child, QStringList &pending) {
+        return readNodeChild(node, child, pending);
+    });
+}
+
+bool PXPlatform::loadOwnerXml(KDAbstractNode *owner, const QDomElement &element, const ChildReader &readChild) const
 {
     const QString nameKey = QStringLiteral("name");
     QStringList pending = metaAttributes.order();
     pending.removeAll(nameKey);
     pending.removeDuplicates();
-    const QString nodeName = element.hasAttribute(nameKey) ? element.attribute(nameKey) : QString();
-    node->addProperty(nameKey, metaAttributes.value(nameKey)->createProperty(node, nodeName));
-    node->setIndex(element.attribute(QStringLiteral("index")));
+    const QString ownerName = element.hasAttribute(nameKey) ? element.attribute(nameKey) : QString();
+    owner->addProperty(nameKey, metaAttributes.value(nameKey)->createProperty(owner, ownerName));
     for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (!readNodeChild(node, child, pending))
+        if (!readChild(child, pending))
             return false;
     }
-    for (const QString &attributeName : qAsConst(pending))
-        node->addProperty(attributeName, metaAttributes.value(attributeName)->createProperty(node, QString()));
-    node->setPropertyOrder(metaAttributes.order());
+    addDefaultProperties(owner, pending);
+    return true;
+}
+
+bool PXPlatform::readSharedChild(KDAbstractNode *owner, const QDomElement &child, QStringList &pending) const
+{
+    const QString tag = child.tagName();
+    if (tag == QLatin1String("sourceFile"))
+        owner->addFile(child.attribute(QStringLiteral("value")));
+    else if (tag == QLatin1String("lib"))
+        owner->addLib(child.attribute(QStringLiteral("name")));
+    else if (tag == QLatin1String("qelLib"))
+        owner->addQelLib(child.attribute(QStringLiteral("name")));
+    else if (tag == QLatin1String("libraryPath"))
+        owner->addLibraryPath(child.attribute(QStringLiteral("path")));
+    else if (tag == QLatin1String("includePath"))
+        owner->addIncludePath(child.attribute(QStringLiteral("path")));
+    else if (tag == QLatin1String("CFLAGS"))
+        owner->loadCFlags(child);
+    else if (tag == QLatin1String("LDFLAGS"))
+        owner->loadLdFlags(child);
+    else if (tag == QLatin1String("properties"))
+        owner->loadProperties(child, pending, metaAttributes);
+    else if (pending.removeOne(tag))
+        owner->addProperty(tag, metaAttributes.value(tag)->createPropertyFromElement(owner, child));
+    else
+        return false;
     return true;
 }
 
@@ -181,24 +240,8 @@ bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringLi
             return false;
         }
         node->addLinkPort(linkPort);
-    } else if (tag == QLatin1String("sourceFile")) {
-        node->addFile(child.attribute(QStringLiteral("value")));
-    } else if (tag == QLatin1String("lib")) {
-        node->addLib(child.attribute(QStringLiteral("name")));
-    } else if (tag == QLatin1String("qelLib")) {
-        node->addQelLib(child.attribute(QStringLiteral("name")));
-    } else if (tag == QLatin1String("libraryPath")) {
-        node->addLibraryPath(child.attribute(QStringLiteral("path")));
-    } else if (tag == QLatin1String("includePath")) {
-        node->addIncludePath(child.attribute(QStringLiteral("path")));
-    } else if (tag == QLatin1String("CFLAGS")) {
-        node->loadCFlags(child);
-    } else if (tag == QLatin1String("LDFLAGS")) {
-        node->loadLdFlags(child);
-    } else if (tag == QLatin1String("properties")) {
-        node->loadProperties(child, pending, metaAttributes);
-    } else if (pending.removeOne(tag)) {
-        node->addProperty(tag, metaAttributes.value(tag)->createPropertyFromElement(node, child));
+    } else if (readSharedChild(node, child, pending)) {
+        return true;
     } else if (metamodel->entityTypes.contains(tag) || tag == QLatin1String("component")) {
         readEntity(node, child);
     } else if (tag == QLatin1String("deviceDriver")) {
@@ -244,37 +287,35 @@ void PXPlatform::saveSystemXml(PXNode *node, QDomElement &element) const
         element.setAttribute(QStringLiteral("metaModelId"), metaModelId);
     if (node->nodeGroup())
         element.setAttribute(QStringLiteral("index"), node->index());
-    QDomDocument document = element.ownerDocument();
-    for (const QString &attributeName : platformAttributeNames) {
-        const QString text = node->value(attributeName);
-        if (attributeName == QLatin1String("name") || text.isEmpty())
-            continue;
-        QDomElement child = document.createElement(attributeName);
-        child.setAttribute(QStringLiteral("value"), text);
-        element.appendChild(child);
-    }
-    node->saveProperties(element, groupedAttributeNames);
-    saveBuildSettings(node, element);
+    saveOwnerXml(node, element);
     saveEntitiesAndDevices(node, element);
 }
 
-void PXPlatform::saveBuildSettings(PXNode *node, QDomElement &element) const
+void PXPlatform::saveOwnerXml(const KDAbstractNode *owner, QDomElement &element) const
 {
     QDomDocument document = element.ownerDocument();
-    auto append = [&](const char *tag, const char *attribute, const QStringList &values) {
-        for (const QString &value : values) {
-            QDomElement child = document.createElement(QString::fromLatin1(tag));
-            child.setAttribute(QString::fromLatin1(attribute), value);
-            element.appendChild(child);
-        }
+    auto append = [&](const QString &tag, const char *attribute, const QString &value) {
+        QDomElement child = document.createElement(tag);
+        child.setAttribute(QString::fromLatin1(attribute), value);
+        element.appendChild(child);
     };
-    append("sourceFile", "value", node->files());
-    node->saveCFlags(element);
-    node->saveLdFlags(element);
-    append("lib", "name", node->libs());
-    append("qelLib", "name", node->qelLibs());
-    append("includePath", "path", node->includePaths());
-    append("libraryPath", "path", node->libraryPaths());
+    for (const QString &attributeName : platformAttributeNames) {
+        const QString text = owner->value(attributeName);
+        if (attributeName != QLatin1String("name") && !text.isEmpty())
+            append(attributeName, "value", text);
+    }
+    owner->saveProperties(element, groupedAttributeNames);
+    auto appendAll = [&](const char *tag, const char *attribute, const QStringList &values) {
+        for (const QString &value : values)
+            append(QString::fromLatin1(tag), attribute, value);
+    };
+    appendAll("sourceFile", "value", owner->files());
+    owner->saveCFlags(element);
+    owner->saveLdFlags(element);
+    appendAll("lib", "name", owner->libs());
+    appendAll("qelLib", "name", owner->qelLibs());
+    appendAll("includePath", "path", owner->includePaths());
+    appendAll("libraryPath", "path", owner->libraryPaths());
 }
 
 void PXPlatform::saveEntitiesAndDevices(PXNode *node, QDomElement &element) const

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class KDAbstractNode;
 class PXMetaDevice;
 class PXNode;
 class PXMetaLinkPort;
@@ -28,7 +31,8 @@ public:
     bool loadAttributes(const QDomElement &element);
 
     // The node element of the system description.
-    void createProperties(PXNode *node) const;
+    // Gives a new node (or node group) one property per meta attribute, each with its default.
+    void createProperties(KDAbstractNode *owner) const;
     bool loadSystemXml(PXNode *node, const QDomElement &element) const;
     void saveSystemXml(PXNode *node, QDomElement &element) const;
 
@@ -55,6 +59,27 @@ public:
     const QStringList &metaAttributeNames() const { return metaAttributes.order(); }
     const QList<PXMetaAttributeTable::UniquePair> &uniqueAttributes() const { return metaAttributes.uniqueAttributes(); }
 
+protected:
+    // What platform and node-group files share: the root element, checked for its
+    // tag and version (the default standing for an absent version attribute), the
+    // identity attributes of the root, the template and the attribute definitions.
+    static bool readDefinitionRoot(const QString &path, const QString &rootTag, const QString &defaultVersion,
+                                   const QStringList &versions, QDomDocument &document);
+    void readIdentity(const QDomElement &root);
+    void readTemplate(const QDomElement &child);
+    void readDirectAttribute(const QDomElement &child);
+
+    // What node and node-group elements share. The reader makes the name property,
+    // hands every child to readChild (false ends the reading with false), then gives
+    // the attributes the element did not name their defaults.
+    using ChildReader = std::function<bool(const QDomElement &child, QStringList &pending)>;
+    bool loadOwnerXml(KDAbstractNode *owner, const QDomElement &element, const ChildReader &readChild) const;
+    // Build settings, properties and the values of attributes still pending; false
+    // when the child is none of these.
+    bool readSharedChild(KDAbstractNode *owner, const QDomElement &child, QStringList &pending) const;
+    // The attribute values, the properties and the build settings.
+    void saveOwnerXml(const KDAbstractNode *owner, QDomElement &element) const;
+
 private:
     bool readRoot(const QDomElement &root);
     bool readChild(const QDomElement &child);
@@ -62,6 +87,6 @@ private:
     // One child of a node element; false when the node cannot be read.
     bool readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending) const;
     void readEntity(PXNode *node, const QDomElement &child) const;
-    void saveBuildSettings(PXNode *node, QDomElement &element) const;
+    void addDefaultProperties(KDAbstractNode *owner, const QStringList &names) const;
     void saveEntitiesAndDevices(PXNode *node, QDomElement &element) const;
 };

@@ -21,6 +21,25 @@ void replaceInTable(QHash<QString, Definition *> &table, const QString &key, Def
     table.insert(key, definition);
 }
 
+// Reads every file of the pattern in the metamodel folders of the installation's
+// folders into a new definition; one that loads is filed under its key, one that
+// does not is destroyed.
+template <typename Definition>
+void loadDefinitions(PXSystemMetamodel *metamodel, const QString &rtosDir, const QString &pattern,
+                     QHash<QString, Definition *> &table, QString PXPlatform::*key)
+{
+    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
+        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
+        for (const QString &file : PXDomFile::listFiles(dir, {pattern})) {
+            auto *definition = new Definition(metamodel);
+            if (definition->loadMetamodel(dir + QLatin1Char('/') + file))
+                replaceInTable(table, definition->*key, definition);
+            else
+                delete definition;
+        }
+    }
+}
+
 } // namespace
 
 PXSystemMetamodel::PXSystemMetamodel(PXMetamodelOwner *system)
@@ -52,8 +71,9 @@ bool PXSystemMetamodel::load(const QString &rtosDir)
         if (!loadMetamodelFile(metamodelDir + QLatin1Char('/') + file))
             return false;
     }
-    loadPlatforms(rtosDir);
-    loadNodeGroups(rtosDir);
+    // Every platform of every folder before the first node group.
+    loadDefinitions(this, rtosDir, QStringLiteral("*.platform"), platforms, &PXPlatform::type);
+    loadDefinitions(this, rtosDir, QStringLiteral("*.nodegroup"), metaNodeGroups, &PXPlatform::metaModelId);
     return true;
 }
 
@@ -142,34 +162,6 @@ bool PXSystemMetamodel::readTemplate(const QDomElement &element)
     return true;
 }
 
-void PXSystemMetamodel::loadPlatforms(const QString &rtosDir)
-{
-    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
-        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
-        for (const QString &file : PXDomFile::listFiles(dir, {QStringLiteral("*.platform")})) {
-            auto *platform = new PXPlatform(this);
-            if (platform->loadMetamodel(dir + QLatin1Char('/') + file))
-                replaceInTable(platforms, platform->type, platform);
-            else
-                delete platform;
-        }
-    }
-}
-
-void PXSystemMetamodel::loadNodeGroups(const QString &rtosDir)
-{
-    for (const QString &folder : PXDomFile::listFolders(rtosDir)) {
-        const QString dir = rtosDir + QLatin1Char('/') + folder + QStringLiteral("/metamodel");
-        for (const QString &file : PXDomFile::listFiles(dir, {QStringLiteral("*.nodegroup")})) {
-            auto *nodeGroup = new KDMetaNodeGroup(this);
-            if (nodeGroup->loadMetamodel(dir + QLatin1Char('/') + file))
-                replaceInTable(metaNodeGroups, nodeGroup->metaModelId, nodeGroup);
-            else
-                delete nodeGroup;
-        }
-    }
-}
-
 bool PXSystemMetamodel::addInteraction(PXMetaInteraction *interaction)
 {
     if (!interaction)
@@ -206,22 +198,21 @@ QString PXSystemMetamodel::nodeSvgPath(const QString &platformType) const
 
 QString PXSystemMetamodel::nodeIconPath(const QString &platformType) const
 {
-    const PXPlatform *platform = platforms.value(platformType);
-    if (!platform)
-        return QString();
-    if (platform->iconPath.isEmpty())
-        return QStringLiteral(":/icons/node.png");
-    return installationPath(QStringLiteral("/share/icon/"), platform->iconPath);
+    return definitionIconPath(platforms.value(platformType));
 }
 
 QString PXSystemMetamodel::nodeGroupIconPath(const QString &metaModelId) const
 {
-    const KDMetaNodeGroup *nodeGroup = metaNodeGroups.value(metaModelId);
-    if (!nodeGroup)
+    return definitionIconPath(metaNodeGroups.value(metaModelId));
+}
+
+QString PXSystemMetamodel::definitionIconPath(const PXPlatform *definition) const
+{
+    if (!definition)
         return QString();
-    if (nodeGroup->iconPath.isEmpty())
+    if (definition->iconPath.isEmpty())
         return QStringLiteral(":/icons/node.png");
-    return installationPath(QStringLiteral("/share/icon/"), nodeGroup->iconPath);
+    return installationPath(QStringLiteral("/share/icon/"), definition->iconPath);
 }
 
 QString PXSystemMetamodel::entitySvgPath(const QString &entityType) const

@@ -54,7 +54,7 @@ private:
     bool readEntity(const QDomElement &element, PXMetaEntity *entity);
     bool readInteraction(const QDomElement &element, const QString &path);
     bool readTemplate(const QDomElement &element);
-    void loadPlatforms(const QString &rtosDir);
-    void loadNodeGroups(const QString &rtosDir);
     QString installationPath(const QString &folder, const QString &file) const;
+    // The icon of a platform or node-group type; the node icon when it names none.
+    QString definitionIconPath(const PXPlatform *definition) const;
 };

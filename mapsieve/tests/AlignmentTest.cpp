@@ -64,20 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MemoryRegionsTest, CalculatesEachOfItsThreeSections)
 {
     MemoryRegions regions;
-    regions.dataStart = 0x100;
-    regions.dataEnd = 0x164;
-    regions.bssStart = 0x1000;
-    regions.bssEnd = 0x1021;
+    regions.data.start = 0x100;
+    regions.data.end = 0x164;
+    regions.bss.start = 0x1000;
+    regions.bss.end = 0x1021;
     regions.calculate();   // default minimum 32 and maximum 2^31
-    EXPECT_EQ(regions.dataSize, 100u);
-    EXPECT_EQ(regions.dataAlignment, 128u);
-    EXPECT_EQ(regions.dataPadding, 28u);
-    EXPECT_EQ(regions.bssSize, 33u);
-    EXPECT_EQ(regions.bssAlignment, 64u);
-    EXPECT_EQ(regions.bssPadding, 31u);
-    EXPECT_EQ(regions.codeSize, 0u);
-    EXPECT_EQ(regions.codeAlignment, 32u);
-    EXPECT_EQ(regions.codePadding, 32u);
+    EXPECT_EQ(regions.data.size, 100u);
+    EXPECT_EQ(regions.data.alignment, 128u);
+    EXPECT_EQ(regions.data.padding, 28u);
+    EXPECT_EQ(regions.bss.size, 33u);
+    EXPECT_EQ(regions.bss.alignment, 64u);
+    EXPECT_EQ(regions.bss.padding, 31u);
+    EXPECT_EQ(regions.code.size, 0u);
+    EXPECT_EQ(regions.code.alignment, 32u);
+    EXPECT_EQ(regions.code.padding, 32u);
 }
 
 TEST(MemoryRegionTest, CalculatesItsSection)

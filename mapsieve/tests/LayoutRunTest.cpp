@@ -30,20 +30,33 @@ std::vector<std::string> filesIn(const std::string& folder)
     return names;
 }
 
-TEST(LayoutRunTest, WorkedExampleInFormat1)
+// The standard output of a run that writes layout.xml without errors, and the file.
+struct LayoutRun
+{
+    std::string out;
+    std::string file;
+};
+
+LayoutRun runToLayoutFile(std::vector<std::string> arguments)
 {
     const std::string folder = makeTempFolder();
-    const ProgramResult result =
-        runMapsieveProgram({"-m", listing("worked-example"), "-o", "layout.xml"}, folder);
+    arguments.insert(arguments.end(), {"-o", "layout.xml"});
+    const ProgramResult result = runMapsieveProgram(arguments, folder);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
+    return {result.out, readFile(folder + "/layout.xml")};
+}
+
+TEST(LayoutRunTest, WorkedExampleInFormat1)
+{
+    const LayoutRun run = runToLayoutFile({"-m", listing("worked-example")});
+    EXPECT_EQ(run.out,
               banner
                   + "Share Sections \ndataSize: 256\ndataAlignment: 256\nbssSize: 0\n"
                     "bssAlignment: 32\n\ncodeSize: 0\ncodeAlignment: 32\n\n"
                     "TaskId: 1\ndataSize: 100\ndataAlignment: 128\nbssSize: 16\nbssAlignment: 32\n\n"
                     "Mapsieve writing out linker instructions file: layout.xml\n");
-    EXPECT_EQ(readFile(folder + "/layout.xml"),
+    EXPECT_EQ(run.file,
               xmlDeclaration
                   + "<nodeDefinition version=\"1.0\">\n\n"
                     "  <node bssAligment=\"32\" bssPadding=\"32\" codeAligment=\"32\" "
@@ -58,12 +71,8 @@ TEST(LayoutRunTest, WorkedExampleInFormat1)
 
 TEST(LayoutRunTest, WorkedExampleInFormat2)
 {
-    const std::string folder = makeTempFolder();
-    const ProgramResult result = runMapsieveProgram(
-        {"-v", "2", "-m", listing("worked-example"), "-o", "layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
+    const LayoutRun run = runToLayoutFile({"-v", "2", "-m", listing("worked-example")});
+    EXPECT_EQ(run.out,
               banner
                   + "Setting version to 2\n"
                     "Share Sections \ndataSize: 256\ndataAlignment: 256\nbssSize: 0\n"
@@ -72,7 +81,7 @@ TEST(LayoutRunTest, WorkedExampleInFormat2)
                     "Region Name: ZQ_GROUP_DATA_net\ndataSize: 512\ndataAlignment: 512\n"
                     "Region Name: ZQ_BSS_TASK_1\ndataSize: 16\ndataAlignment: 32\n"
                     "Mapsieve writing out linker instructions file: layout.xml\n");
-    EXPECT_EQ(readFile(folder + "/layout.xml"),
+    EXPECT_EQ(run.file,
               xmlDeclaration
                   + "<nodeDefinition version=\"2.0\">\n\n"
                     "  <node bssAligment=\"32\" bssPadding=\"32\" codeAligment=\"32\" "
@@ -93,12 +102,8 @@ TEST(LayoutRunTest, WorkedExampleInFormat2)
 
 TEST(LayoutRunTest, EverySectionKindInFormat1)
 {
-    const std::string folder = makeTempFolder();
-    const ProgramResult result =
-        runMapsieveProgram({"-m", listing("layout-mix"), "-o", "layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readFile(folder + "/layout.xml"),
+    const LayoutRun run = runToLayoutFile({"-m", listing("layout-mix")});
+    EXPECT_EQ(run.file,
               xmlDeclaration
                   + "<nodeDefinition version=\"1.0\">\n\n"
                     "  <node bssAligment=\"64\" bssPadding=\"31\" codeAligment=\"32\" "
@@ -122,12 +127,8 @@ TEST(LayoutRunTest, EverySectionKindInFormat1)
 
 TEST(LayoutRunTest, EverySectionKindInFormat2)
 {
-    const std::string folder = makeTempFolder();
-    const ProgramResult result =
-        runMapsieveProgram({"-v", "2", "-m", listing("layout-mix"), "-o", "layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readFile(folder + "/layout.xml"),
+    const LayoutRun run = runToLayoutFile({"-v", "2", "-m", listing("layout-mix")});
+    EXPECT_EQ(run.file,
               xmlDeclaration
                   + "<nodeDefinition version=\"2.0\">\n\n"
                     "  <node bssAligment=\"64\" bssPadding=\"31\" codeAligment=\"32\" "

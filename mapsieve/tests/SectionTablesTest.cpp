@@ -13,14 +13,14 @@ std::vector<std::string> describe(const SectionTables& tables)
 {
     std::vector<std::string> lines;
     std::ostringstream shared;
-    shared << std::hex << "shared data " << tables.shared.dataStart << ".." << tables.shared.dataEnd
-           << " bss " << tables.shared.bssStart << ".." << tables.shared.bssEnd << " code "
-           << tables.shared.codeStart << ".." << tables.shared.codeEnd;
+    shared << std::hex << "shared data " << tables.shared.data.start << ".." << tables.shared.data.end
+           << " bss " << tables.shared.bss.start << ".." << tables.shared.bss.end << " code "
+           << tables.shared.code.start << ".." << tables.shared.code.end;
     lines.push_back(shared.str());
     for (const auto& [id, task] : tables.tasks) {
         std::ostringstream line;
-        line << "task " << id << " '" << task.name << "'" << std::hex << " data " << task.dataStart
-             << ".." << task.dataEnd << " bss " << task.bssStart << ".." << task.bssEnd;
+        line << "task " << id << " '" << task.name << "'" << std::hex << " data " << task.data.start
+             << ".." << task.data.end << " bss " << task.bss.start << ".." << task.bss.end;
         lines.push_back(line.str());
     }
     for (const auto* table : {&tables.dataRegions, &tables.bssRegions}) {

@@ -20,24 +20,30 @@ bool isIndexedPacketEvent(int type)
     return type == SYNC_MARKER || isPacketEvent(type);
 }
 
+// A table entry with its code, its name and its icon from the resource folder.
+template <typename Entry>
+static Entry iconEntry(int code, const char* name, const QString& folder, const char* iconFile)
+{
+    Entry entry;
+    entry.code = code;
+    entry.name = QString::fromLatin1(name);
+    entry.iconPath = folder + QString::fromLatin1(iconFile);
+    entry.icon = QPixmap(entry.iconPath);
+    return entry;
+}
+
 static KnownService knownService(int code, const char* name, const char* iconFile, bool taskTarget)
 {
-    KnownService service;
-    service.code = code;
-    service.name = QString::fromLatin1(name);
-    service.iconPath = QStringLiteral(":/services/resources/") + QString::fromLatin1(iconFile);
-    service.icon = QPixmap(service.iconPath);
+    KnownService service =
+        iconEntry<KnownService>(code, name, QStringLiteral(":/services/resources/"), iconFile);
     service.taskTarget = taskTarget;
     return service;
 }
 
 static SystemEventInfo systemEvent(int code, const char* name, const char* iconFile)
 {
-    SystemEventInfo info;
-    info.code = code;
-    info.name = QString::fromLatin1(name);
-    info.iconPath = QStringLiteral(":/sysevents/resources/") + QString::fromLatin1(iconFile);
-    info.icon = QPixmap(info.iconPath);
+    SystemEventInfo info =
+        iconEntry<SystemEventInfo>(code, name, QStringLiteral(":/sysevents/resources/"), iconFile);
     info.idInParam2 = true;
     return info;
 }

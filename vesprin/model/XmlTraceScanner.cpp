@@ -220,12 +220,12 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at, Handler& handler
     while (true) {
         const bool spaced = skipSpace(at);
         if (at.pos >= fill)
-            return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+            return outOfInput();
         const char c = buffer[at.pos];
         if (c == '>' || c == '/') {
             if (c == '/') {
                 if (at.pos + 1 >= fill)
-                    return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+                    return outOfInput();
                 if (buffer[at.pos + 1] != '>')
                     return fail(at.pos + 1, unexpectedCharacter);
             }
@@ -241,11 +241,9 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at, Handler& handler
         step = scanName(at, &attributeName);
         if (step != Step::Done)
             return step;
-        skipSpace(at);
-        if (at.pos >= fill)
-            return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
-        if (buffer[at.pos] != '=')
-            return fail(at.pos, unexpectedCharacter);
+        step = expectAfterSpace(at, '=');
+        if (step != Step::Done)
+            return step;
         ++at.pos;
         skipSpace(at);
         step = scanAttributeValue(at, &value);
@@ -267,14 +265,11 @@ XmlTraceScanner::Step XmlTraceScanner::scanEndTag(Cursor& at)
 {
     at.pos += 2;
     std::string_view name;
-    const Step step = scanName(at, &name);
+    Step step = scanName(at, &name);
+    if (step == Step::Done)
+        step = expectAfterSpace(at, '>');
     if (step != Step::Done)
         return step;
-    skipSpace(at);
-    if (at.pos >= fill)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
-    if (buffer[at.pos] != '>')
-        return fail(at.pos, unexpectedCharacter);
     if (openElements.empty() || openElements.back() != name)
         return fail(at.pos, tagMismatch);
     openElements.pop_back();
@@ -286,14 +281,14 @@ XmlTraceScanner::Step XmlTraceScanner::scanName(Cursor& at, std::string_view* na
 {
     const size_t start = at.pos;
     if (start >= fill)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+        return outOfInput();
     if (!isNameStart(static_cast<unsigned char>(buffer[start])))
         return fail(start, unexpectedCharacter);
     size_t pos = start + 1;
     while (pos < fill && isNameChar(static_cast<unsigned char>(buffer[pos])))
         ++pos;
     if (pos >= fill)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+        return outOfInput();
     *name = std::string_view(buffer.data() + start, pos - start);
     at.pos = pos;
     return Step::Done;
@@ -302,7 +297,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanName(Cursor& at, std::string_view* na
 XmlTraceScanner::Step XmlTraceScanner::scanAttributeValue(Cursor& at, std::string_view* value)
 {
     if (at.pos >= fill)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+        return outOfInput();
     const char quote = buffer[at.pos];
     if (quote != '"' && quote != '\'')
         return fail(at.pos, unexpectedCharacter);
@@ -319,7 +314,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanAttributeValue(Cursor& at, std::strin
         plain = plain && c != '&' && c != '\n' && c != '\t' && c != '\r';
     }
     if (close >= fill)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+        return outOfInput();
     *value = std::string_view(buffer.data() + start, close - start);
     if (!plain) {
         std::string decoded;
@@ -375,7 +370,7 @@ XmlTraceScanner::Step XmlTraceScanner::skipPast(Cursor& at, std::string_view ter
     const std::string_view rest(buffer.data() + at.pos, fill - at.pos);
     const size_t found = rest.find(terminator);
     if (found == std::string_view::npos)
-        return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+        return outOfInput();
     passLines(at, at.pos + found + terminator.size());
     return Step::Done;
 }
@@ -399,7 +394,7 @@ XmlTraceScanner::Step XmlTraceScanner::skipDoctype(Cursor& at)
             return Step::Done;
         }
     }
-    return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+    return outOfInput();
 }
 
 bool XmlTraceScanner::skipSpace(Cursor& at)
@@ -462,6 +457,21 @@ bool XmlTraceScanner::refill()
 }
 
 // Records the message with the line and column of buffer index `pos`.
+XmlTraceScanner::Step XmlTraceScanner::outOfInput()
+{
+    return atEnd ? fail(fill, unexpectedEnd) : Step::NeedMore;
+}
+
+XmlTraceScanner::Step XmlTraceScanner::expectAfterSpace(Cursor& at, char c)
+{
+    skipSpace(at);
+    if (at.pos >= fill)
+        return outOfInput();
+    if (buffer[at.pos] != c)
+        return fail(at.pos, unexpectedCharacter);
+    return Step::Done;
+}
+
 XmlTraceScanner::Step XmlTraceScanner::fail(size_t pos, const QString& text)
 {
     qint64 errorLine = committed.line;

@@ -82,6 +82,10 @@ private:
     bool refill();
 
     Step fail(size_t pos, const QString& text);
+    // The input ran out: an error once the device has no more, else more to read.
+    Step outOfInput();
+    // After optional space, the character c, which is not consumed.
+    Step expectAfterSpace(Cursor& at, char c);
 
     QIODevice& device;
     std::vector<char> buffer;

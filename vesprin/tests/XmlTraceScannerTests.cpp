@@ -13,6 +13,8 @@ class XmlTraceScannerTests : public QObject
 private slots:
     void sameResultInAnyChunks_data();
     void sameResultInAnyChunks();
+    void malformedMarkupFailsWhereItStands_data();
+    void malformedMarkupFailsWhereItStands();
     void readErrorGivesNoMessage();
 };
 
@@ -45,6 +47,28 @@ void XmlTraceScannerTests::sameResultInAnyChunks()
         QStringList elements;
         QCOMPARE(outcome(trickle, &elements), expected);
         QCOMPARE(elements, expectedElements);
+    }
+}
+
+void XmlTraceScannerTests::malformedMarkupFailsWhereItStands_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("attribute without equals") << QByteArray("<t>\n<a name \"x\"/></t>")
+                                              << "unexpected character at 2:9";
+    QTest::newRow("end tag with an attribute") << QByteArray("<t>\n</t x>") << "unexpected character at 2:5";
+    QTest::newRow("end after attribute name") << QByteArray("<t>\n<a name ") << "unexpected end of file at 2:9";
+    QTest::newRow("end inside end tag") << QByteArray("<t>\n</t ") << "unexpected end of file at 2:5";
+}
+
+void XmlTraceScannerTests::malformedMarkupFailsWhereItStands()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, expected);
+    for (int chunk : {1, 2, 3, 64}) {
+        TrickleDevice trickle(document, chunk);
+        QStringList elements;
+        QCOMPARE(outcome(trickle, &elements), expected);
     }
 }
 

@@ -57,6 +57,7 @@ private slots:
     void loadMessages_data();
     void loadMessages();
     void madeFromItsType();
+    void valuesAndBuildSettingsRoundTrip();
     void twoGroupsOfOneTypeAreApart();
     void badMemberIsSkipped();
     void templateNodesAreNoAdaNodes();
@@ -152,6 +153,53 @@ void TestKDNodeGroup::madeFromItsType()
     QCOMPARE(read->links().first()->sourceNode(), system->node("G1:cpu0"));
     QCOMPARE(read->links().first()->targetNode(), system->node("G1:cpu1"));
     QVERIFY(system->saveSystem(true));
+    QCOMPARE(m_fixture->systemText(), saved);
+}
+
+void TestKDNodeGroup::valuesAndBuildSettingsRoundTrip()
+{
+    PXProject *project = m_fixture->open(empty);
+    QVERIFY(project);
+    KDNodeGroup *group = makeGroup(project->system(), "G1");
+    group->setValue("KernelTask_StackSize", "2048");
+    group->setValue("boardRevision", "C");
+    group->addFile("board.c");
+    group->addCFlag("-O2");
+    group->addLdFlag("-lm");
+    group->addLib("board");
+    group->addQelLib("qboard");
+    group->addIncludePath("inc");
+    group->addLibraryPath("lib");
+    QVERIFY(project->system()->saveSystem(true));
+    const QByteArray saved = m_fixture->systemText();
+    // The children in the order the element is written.
+    const QList<QByteArray> children = {
+        "<KernelTask_StackSize value=\"2048\"/>", "<property name=\"boardRevision\" value=\"C\"/>",
+        "<sourceFile value=\"board.c\"/>", "<CFLAG>-O2</CFLAG>", "<LDFLAG>-lm</LDFLAG>", "<lib name=\"board\"/>",
+        "<qelLib name=\"qboard\"/>", "<includePath path=\"inc\"/>", "<libraryPath path=\"lib\"/>", "<nodes>",
+        "<netLinks>"};
+    int at = saved.indexOf("<nodeGroup");
+    for (const QByteArray &child : children) {
+        const int next = saved.indexOf(child, at);
+        QVERIFY2(next > at, child.constData());
+        at = next;
+    }
+
+    m_fixture->close();
+    project = m_fixture->open(saved);
+    QVERIFY(project);
+    KDNodeGroup *read = project->system()->nodeGroups().first();
+    QCOMPARE(read->value("name"), QString("G1"));
+    QCOMPARE(read->value("KernelTask_StackSize"), QString("2048"));
+    QCOMPARE(read->value("boardRevision"), QString("C"));
+    QCOMPARE(read->files(), QStringList{"board.c"});
+    QCOMPARE(read->cFlags(), QStringList{"-O2"});
+    QCOMPARE(read->ldFlags(), QStringList{"-lm"});
+    QCOMPARE(read->libs(), QStringList{"board"});
+    QCOMPARE(read->qelLibs(), QStringList{"qboard"});
+    QCOMPARE(read->includePaths(), QStringList{"inc"});
+    QCOMPARE(read->libraryPaths(), QStringList{"lib"});
+    QVERIFY(project->system()->saveSystem(true));
     QCOMPARE(m_fixture->systemText(), saved);
 }
 

@@ -280,6 +280,11 @@ void TestPXSystemMetamodel::picturePaths()
     installation.write("a/metamodel/drawn.platform",
         "<platform version='1.4' name='board' csp='arm' svgPath='board.svg' iconPath='board.png'>"
         "<attribute name='name' type='string'/></platform>");
+    installation.write("a/metamodel/plain.nodegroup",
+        "<metaNodeGroup metaModelId='plainGroup'><attribute name='name' type='string'/></metaNodeGroup>");
+    installation.write("a/metamodel/drawn.nodegroup",
+        "<metaNodeGroup metaModelId='drawnGroup' iconPath='group.png'>"
+        "<attribute name='name' type='string'/></metaNodeGroup>");
     installation.writeMetamodel("a.entity",
         "<entity name='task' svgFileName='task.svg' iconPath='task.png'><attribute name='name'/></entity>");
     FakeSystem system;
@@ -291,6 +296,10 @@ void TestPXSystemMetamodel::picturePaths()
     QCOMPARE(metamodel.nodeIconPath("plain"), QString(":/icons/node.png"));
     QCOMPARE(metamodel.nodeSvgPath("board/arm"), QString("/opt/rtos/share/svg/board.svg"));
     QCOMPARE(metamodel.nodeIconPath("board/arm"), QString("/opt/rtos/share/icon/board.png"));
+    QCOMPARE(metamodel.nodeIconPath("absent"), QString());
+    QCOMPARE(metamodel.nodeGroupIconPath("plainGroup"), QString(":/icons/node.png"));
+    QCOMPARE(metamodel.nodeGroupIconPath("drawnGroup"), QString("/opt/rtos/share/icon/group.png"));
+    QCOMPARE(metamodel.nodeGroupIconPath("absent"), QString());
     QCOMPARE(metamodel.entitySvgPath("task"), QString("/opt/rtos/share/svg/task.svg"));
     system.rtosDir = "../rtos";
     QCOMPARE(metamodel.entityIconPath("task"), QString("/projects/demo/../rtos/share/icon/task.png"));

@@ -32,67 +32,50 @@ PortRole client(int orderNum)
     return {CommType::Client, orderNum};
 }
 
-TEST(StartOrderTest, ChainOfThreeNodes)
+// A graph, the boot path and the roles of every link's ends, in link order.
+struct StartOrderCase {
+    const char *name;
+    int nodeCount;
+    std::vector<Link> links;
+    std::vector<int> bootPath;
+    std::vector<LinkRoles> roles;
+};
+
+class StartOrderTest : public testing::TestWithParam<StartOrderCase> {};
+
+TEST_P(StartOrderTest, GivesEveryLinkEndItsRole)
 {
-    const LinkGraph graph(3, {{0, 1, both}, {1, 2, both}});
-    const auto roles = computeStartOrder(graph, {0, 1, 2});
-    ASSERT_EQ(roles.size(), 2u);
-    EXPECT_EQ(roles[0].source, server(1)); // node 0's port
-    EXPECT_EQ(roles[0].target, client(0)); // node 1's port towards 0
-    EXPECT_EQ(roles[1].source, server(2)); // node 1's port towards 2
-    EXPECT_EQ(roles[1].target, client(1)); // node 2's port
+    const StartOrderCase &c = GetParam();
+    const auto roles = computeStartOrder(LinkGraph(c.nodeCount, c.links), c.bootPath);
+    ASSERT_EQ(roles.size(), c.roles.size());
+    for (size_t i = 0; i < roles.size(); ++i) {
+        EXPECT_EQ(roles[i].source, c.roles[i].source) << "source of link " << i;
+        EXPECT_EQ(roles[i].target, c.roles[i].target) << "target of link " << i;
+    }
 }
 
-TEST(StartOrderTest, TheLaterNodeOfATcpLinkIsTheClient)
-{
-    // The TCP rewrite gives the client end the server end's port number: the
-    // client is node 1's end, written here as the link's source.
-    const LinkGraph graph(2, {{1, 0, both}});
-    const auto roles = computeStartOrder(graph, {0, 1});
-    EXPECT_EQ(roles[0].source, client(0));
-    EXPECT_EQ(roles[0].target, server(1));
-}
-
-TEST(StartOrderTest, AllLinksOfTheFirstBootNodeServe)
-{
-    const LinkGraph graph(3, {{1, 0, both}, {2, 0, both}, {1, 2, both}});
-    const auto roles = computeStartOrder(graph, {0, 1, 2});
-    EXPECT_EQ(roles[0].target, server(1));
-    EXPECT_EQ(roles[1].target, server(2));
-    EXPECT_EQ(roles[0].source, client(0));
-    EXPECT_EQ(roles[1].source, client(0));
-    EXPECT_EQ(roles[2].source, server(2));
-    EXPECT_EQ(roles[2].target, client(1));
-}
-
-TEST(StartOrderTest, AUnidirectionalTargetIsAClientWithItsOwnNodeId)
-{
-    // 0 <-> 1, 1 -> 2, 2 -> 0.
-    const LinkGraph graph(3, {{0, 1, both}, {1, 2, LinkKind::Unidirectional}, {2, 0, LinkKind::Unidirectional}});
-    const auto roles = computeStartOrder(graph, {0, 1, 2});
-    EXPECT_EQ(roles[0].source, server(1));
-    EXPECT_EQ(roles[0].target, client(0));
-    EXPECT_EQ(roles[1].source, server(2));
-    EXPECT_EQ(roles[1].target, client(2));
-    EXPECT_EQ(roles[2].source, server(0));
-    EXPECT_EQ(roles[2].target, client(0));
-}
-
-TEST(StartOrderTest, OtherKindsAreMetFromTheSourceOnlyWithoutTheClientRule)
-{
-    const LinkGraph graph(2, {{1, 0, LinkKind::Other}, });
-    const auto roles = computeStartOrder(graph, {0, 1});
-    EXPECT_EQ(roles[0].source, server(0));
-    EXPECT_EQ(roles[0].target, unset);
-}
-
-TEST(StartOrderTest, NodesOffTheBootPathLeaveTheirLinksUnset)
-{
-    const LinkGraph graph(3, {{0, 1, both}, {1, 2, both}});
-    const auto roles = computeStartOrder(graph, {});
-    EXPECT_EQ(roles[0].source, unset);
-    EXPECT_EQ(roles[1].target, unset);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartOrderTest,
+    testing::Values(
+        // Node 0's port serves node 1's port towards 0; node 1's port towards 2
+        // serves node 2's port.
+        StartOrderCase{"ChainOfThreeNodes", 3, {{0, 1, both}, {1, 2, both}}, {0, 1, 2},
+                       {{server(1), client(0)}, {server(2), client(1)}}},
+        // The TCP rewrite gives the client end the server end's port number: the
+        // client is node 1's end, written here as the link's source.
+        StartOrderCase{"TheLaterNodeOfATcpLinkIsTheClient", 2, {{1, 0, both}}, {0, 1},
+                       {{client(0), server(1)}}},
+        StartOrderCase{"AllLinksOfTheFirstBootNodeServe", 3, {{1, 0, both}, {2, 0, both}, {1, 2, both}},
+                       {0, 1, 2}, {{client(0), server(1)}, {client(0), server(2)}, {server(2), client(1)}}},
+        // 0 <-> 1, 1 -> 2, 2 -> 0.
+        StartOrderCase{"AUnidirectionalTargetIsAClientWithItsOwnNodeId", 3,
+                       {{0, 1, both}, {1, 2, LinkKind::Unidirectional}, {2, 0, LinkKind::Unidirectional}},
+                       {0, 1, 2}, {{server(1), client(0)}, {server(2), client(2)}, {server(0), client(0)}}},
+        StartOrderCase{"OtherKindsAreMetFromTheSourceOnlyWithoutTheClientRule", 2,
+                       {{1, 0, LinkKind::Other}}, {0, 1}, {{server(0), unset}}},
+        StartOrderCase{"NodesOffTheBootPathLeaveTheirLinksUnset", 3, {{0, 1, both}, {1, 2, both}}, {},
+                       {{unset, unset}, {unset, unset}}}),
+    [](const testing::TestParamInfo<StartOrderCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace loomwright::routing
