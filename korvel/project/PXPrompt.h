@@ -2,7 +2,22 @@
 
 #include <QString>
 
+#include <optional>
+
+class PXEntryPointMetaAttribute;
 class PXSystem;
+class QWidget;
+
+// What the new-entry-point wizard collected: the entry point's name, the path of
+// its file, the text generated for that file and the language of the chosen
+// template (empty when no template was chosen).
+struct PXNewEntryPoint
+{
+    QString name;
+    QString filePath;
+    QString fileText;
+    QString templateLanguage;
+};
 
 // The one way the model asks or tells the user something. The program uses the
 // message boxes of PXMessageBoxPrompt; tests install a recorder.
@@ -24,6 +39,12 @@ public:
     static PXPrompt *instance();
     // Installs a prompt (not owned); null goes back to the message boxes.
     static void install(PXPrompt *prompt);
+
+    // The two wizards of the property editors, run modally over parent; a prompt
+    // without them answers as if they were cancelled (nothing, an empty name).
+    virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
+                                                         const PXEntryPointMetaAttribute *attribute);
+    virtual QString newMemoryGroup(PXSystem *system, QWidget *parent);
 };
 
 // Modal message boxes without a parent window, OK only where nothing is asked.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PXMetaAttribute.h"
 #include "PXPrompt.h"
 #include "PXSystem.h"
 
@@ -41,5 +42,19 @@ public:
             return false;
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
         return true;
+    }
+
+    // The wizards' answers; nothing (the default) cancels them.
+    std::optional<PXNewEntryPoint> entryPointAnswer;
+    QString groupAnswer;
+    std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *attribute) override
+    {
+        calls << QStringLiteral("newEntryPoint|") + attribute->wizardTitle();
+        return entryPointAnswer;
+    }
+    QString newMemoryGroup(PXSystem *, QWidget *) override
+    {
+        calls << QStringLiteral("newMemoryGroup");
+        return groupAnswer;
     }
 };

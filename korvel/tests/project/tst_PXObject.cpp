@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "PathEditor.h"
 #include "PXProperty.h"
+#include "EditorTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,16 +11,6 @@
 
 #include <functional>
 #include <memory>
-
-// Counts the change signals of an editor widget.
-class SyncCounter : public QObject
-{
-    Q_OBJECT
-public:
-    int count = 0;
-public slots:
-    void sync() { ++count; }
-};
 
 class TestPXObject : public QObject
 {
