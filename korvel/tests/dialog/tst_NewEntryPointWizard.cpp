@@ -5,12 +5,12 @@
 #include "PXMetaTemplate.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
-#include "WizardDriver.h"
 #include "WizardPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -213,10 +213,9 @@ void TestNewEntryPointWizard::cancelledBrowsingKeepsTheFolder()
     m_wizard->show();
     const QString folder = folderEdit()->text();
     QString title;
-    QTimer::singleShot(0, [&title] {
-        QWidget *dialog = QApplication::activeModalWidget();
+    driveNextModal<QFileDialog>([&title](QFileDialog *dialog) {
         title = dialog->windowTitle();
-        dialog->close();
+        dialog->reject();
     });
     for (QPushButton *button : m_wizard->findChildren<QPushButton *>()) {
         if (button->text() == "Browse")
@@ -229,7 +228,7 @@ void TestNewEntryPointWizard::cancelledBrowsingKeepsTheFolder()
 void TestNewEntryPointWizard::promptRunsTheWizard()
 {
     WizardPrompt prompt;
-    driveNextWizard([](QWizard *wizard) {
+    driveNextModal<QWizard>([](QWizard *wizard) {
         auto *comboBox = wizard->findChild<QComboBox *>();
         comboBox->setCurrentIndex(comboBox->findText("Task body"));
         QTest::keyClicks(wizard->findChildren<QLineEdit *>().first(), "Pump");
@@ -249,7 +248,7 @@ void TestNewEntryPointWizard::promptRunsTheWizard()
 void TestNewEntryPointWizard::cancelledPromptGivesNothing()
 {
     WizardPrompt prompt;
-    driveNextWizard([](QWizard *wizard) {
+    driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChildren<QLineEdit *>().first(), "Pump");
         wizard->button(QWizard::CancelButton)->click();
     });

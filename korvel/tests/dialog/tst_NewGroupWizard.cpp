@@ -1,7 +1,6 @@
 #include "EditorTestSupport.h"
 #include "NewGroupWizard.h"
 #include "PXSystem.h"
-#include "WizardDriver.h"
 #include "WizardPrompt.h"
 
 #include <QAbstractButton>
@@ -98,7 +97,7 @@ void TestNewGroupWizard::onlyNameCharactersCanBeTyped()
 void TestNewGroupWizard::promptRunsTheWizard()
 {
     WizardPrompt prompt;
-    driveNextWizard([](QWizard *wizard) {
+    driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChild<QLineEdit *>(), "Slow");
         wizard->button(QWizard::FinishButton)->click();
     });
@@ -109,7 +108,7 @@ void TestNewGroupWizard::promptRunsTheWizard()
 void TestNewGroupWizard::cancelledPromptGivesNoName()
 {
     WizardPrompt prompt;
-    driveNextWizard([](QWizard *wizard) {
+    driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChild<QLineEdit *>(), "Slow");
         wizard->button(QWizard::CancelButton)->click();
     });

@@ -4,10 +4,14 @@
 #include "PXProject.h"
 #include "SystemFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 // Counts the change signals of an editor widget, as the property list's
 // delegate receives them in its slot sync().
@@ -46,3 +50,17 @@ struct EditorFixture
         return system;
     }
 };
+
+// Acts on the modal dialog that the code under test opens, once the dialog's
+// event loop runs; act ends the dialog (a dialog of another class is closed).
+template <class Dialog>
+void driveNextModal(const std::function<void(Dialog *)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<Dialog *>(modal))
+            act(dialog);
+        else if (modal)
+            modal->close();
+    });
+}
