@@ -1,32 +1,52 @@
 #pragma once
 
-#include "PXSourceDocument.h"
+#include "FunctionDefinitionInfo.h"
 #include "SourceAnalysis.h"
 
 #include <QString>
+#include <QTextDocument>
 
-struct FunctionDefinitionInfo;
+#include <memory>
 
-// The parsed text of one source file as the model watches it: every change is
-// scanned and parsed at once, and the function definitions that appear and
-// disappear are reported with the document's functionAdded and functionRemoved.
-class FlowDocument : public PXSourceDocument
+class QTimer;
+
+// The text of one source file, kept analysed while it is edited: each change
+// re-scans only the edited stretch at once (definitions that it destroys are
+// reported with functionRemoved then), and the parse 100 ms after the last
+// change reports the definitions it builds with functionAdded. The text read
+// at construction is scanned when the document first gets its layout.
+class FlowDocument : public QTextDocument
 {
     Q_OBJECT
 public:
+    // Reads the file at path when it exists. The body name is the body the
+    // file was opened for, empty for none.
     FlowDocument(QObject *parent, const QString &path, const QString &bodyName);
+    // Reports every definition still standing as removed.
+    ~FlowDocument() override;
 
-    QString text() const { return m_analysis.text(); }
-    // Replaces the whole text.
-    void setText(const QString &text);
-    // Replaces `removed` characters at `position` by `inserted`; false when the
-    // text does not parse (the definitions found up to the error stay reported).
-    bool edit(int position, int removed, const QString &inserted);
+    QString path() const { return m_path; }
+    QString bodyName() const { return m_bodyName; }
+    // While set, each scan lets pending events other than user input run
+    // between tokens, so that a window stays painted during a long scan.
+    void setProcessEventsOnScan(bool on) { m_analysis->processEventsOnScan = on; }
+    // The character position of the last terminal of a definition that this
+    // document reported; -1 for none.
+    int lastTerminalPosition(const ParseNode *definition) const;
 
-    int lastTerminalPosition(const ParseNode *definition) const override;
+public slots:
+    void scan(int position, int charsRemoved, int charsAdded);
+    void parse();
+
+signals:
+    void functionAdded(FunctionDefinitionInfo function);
+    void functionRemoved(QString name);
 
 private:
-    void reportAdded(const FunctionDefinitionInfo &function);
+    void readFile();
 
-    SourceAnalysis m_analysis;
+    QString m_path;
+    QString m_bodyName;
+    std::unique_ptr<SourceAnalysis> m_analysis;
+    QTimer *m_parseTimer;
 };

@@ -5,6 +5,8 @@
 #include "CLexer.h"
 #include "CParser.h"
 
+#include <QCoreApplication>
+
 SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
 {
     if (isAdaFile(fileName)) {
@@ -52,6 +54,8 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
+        if (processEventsOnScan)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const Token token = lexer->nextToken();
         if (isEndOfInput(token.kind)) {
             const int damageEnd = range.damageEnd;

@@ -38,6 +38,9 @@ public:
     bool isComment(int kind) const override { return parserObject->isComment(kind); }
     bool isIgnored(int kind) const override { return parserObject->isIgnored(kind); }
 
+    // While set, a scan lets pending events other than user input run between tokens.
+    bool processEventsOnScan = false;
+
 private:
     QString source;
     std::unique_ptr<FlowLexer> lexer;

@@ -1,11 +1,11 @@
 #include "PXBodies.h"
 
+#include "FlowDocument.h"
 #include "PXBody.h"
 #include "PXEntity.h"
 #include "PXInteractionView.h"
 #include "PXMetaEntity.h"
 #include "PXPrompt.h"
-#include "PXSourceDocument.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
 
@@ -14,7 +14,7 @@ PXBodies::PXBodies(PXSystem *system)
 {
 }
 
-void PXBodies::functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function)
+void PXBodies::functionAdded(FlowDocument *document, const FunctionDefinitionInfo &function)
 {
     PXBody *body = m_system->body(document->bodyName());
     if (!body)
@@ -38,7 +38,7 @@ void PXBodies::functionAdded(PXSourceDocument *document, const PXFunctionDefinit
     refreshInteractions(body);
 }
 
-void PXBodies::functionRemoved(PXSourceDocument *document, const QString &name)
+void PXBodies::functionRemoved(FlowDocument *document, const QString &name)
 {
     PXBody *body = m_system->body(document->bodyName());
     if (!body)

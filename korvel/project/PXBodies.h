@@ -7,11 +7,11 @@
 #include <QSet>
 #include <QString>
 
+class FlowDocument;
 class PXBody;
 class PXEntity;
-class PXSourceDocument;
 class PXSystem;
-struct PXFunctionDefinition;
+struct FunctionDefinitionInfo;
 struct PXMetaInteraction;
 
 // What a system learns from the code of its bodies: the functions the parsers
@@ -25,8 +25,8 @@ public:
     PXBodies(const PXBodies &) = delete;
     PXBodies &operator=(const PXBodies &) = delete;
 
-    void functionAdded(PXSourceDocument *document, const PXFunctionDefinition &function);
-    void functionRemoved(PXSourceDocument *document, const QString &name);
+    void functionAdded(FlowDocument *document, const FunctionDefinitionInfo &function);
+    void functionRemoved(FlowDocument *document, const QString &name);
 
     // Entering and leaving the function index, under every entry-point value of the entity.
     void registerEntity(PXEntity *entity);

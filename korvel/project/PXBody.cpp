@@ -1,11 +1,11 @@
 #include "PXBody.h"
 
+#include "FlowDocument.h"
 #include "PXDomFile.h"
 #include "PXEntity.h"
 #include "PXLog.h"
 #include "PXMetaInteraction.h"
 #include "PXMetaInteractions.h"
-#include "PXSourceDocument.h"
 #include "PXSourcePages.h"
 #include "PXSystem.h"
 

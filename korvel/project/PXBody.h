@@ -12,7 +12,7 @@
 
 class ParseNode;
 class PXEntity;
-class PXSourceDocument;
+class FlowDocument;
 class PXSystem;
 struct PXMetaInteraction;
 
@@ -24,7 +24,7 @@ struct PXFunctionRecord
     QString file;
     QList<QPair<QString, QString>> calls;
     ParseNode *node = nullptr;
-    QPointer<PXSourceDocument> document;
+    QPointer<FlowDocument> document;
 };
 
 // The code behind an entry point: its name (the entry-point value of the entities

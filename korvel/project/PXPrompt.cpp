@@ -1,6 +1,7 @@
 #include "PXPrompt.h"
 
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 PXPrompt *installed = nullptr;
@@ -53,4 +54,27 @@ void PXMessageBoxPrompt::critical(const QString &title, const QString &text)
 bool PXMessageBoxPrompt::editProjectSettings(PXSystem *)
 {
     return false;
+}
+
+PXMessageBoxPrompt::PXMessageBoxPrompt() = default;
+
+PXMessageBoxPrompt::~PXMessageBoxPrompt() = default;
+
+void PXMessageBoxPrompt::beginProgress(const QString &label, int maximum)
+{
+    m_progress = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, nullptr, Qt::CustomizeWindowHint);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setValue(0);
+    m_progress->show();
+}
+
+void PXMessageBoxPrompt::advanceProgress()
+{
+    if (m_progress)
+        m_progress->setValue(m_progress->value() + 1);
+}
+
+void PXMessageBoxPrompt::endProgress()
+{
+    m_progress.reset();
 }

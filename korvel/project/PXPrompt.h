@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class PXEntryPointMetaAttribute;
 class PXSystem;
+class QProgressDialog;
 class QWidget;
 
 // What the new-entry-point wizard collected: the entry point's name, the path of
@@ -40,6 +42,13 @@ public:
     // Installs a prompt (not owned); null goes back to the message boxes.
     static void install(PXPrompt *prompt);
 
+    // A progress report that cannot be cancelled: begin shows the label and the
+    // range 0 to maximum at 0, advance moves one step, end closes it. Shows
+    // nothing by default.
+    virtual void beginProgress(const QString &, int) {}
+    virtual void advanceProgress() {}
+    virtual void endProgress() {}
+
     // The two wizards of the property editors, run modally over parent; a prompt
     // without them answers as if they were cancelled (nothing, an empty name).
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
@@ -56,4 +65,14 @@ public:
     void critical(const QString &title, const QString &text) override;
     // Without the workbench's settings dialog nothing can be corrected here.
     bool editProjectSettings(PXSystem *system) override;
+
+    PXMessageBoxPrompt();
+    ~PXMessageBoxPrompt() override;
+    // A modal dialog without a parent and without title-bar buttons.
+    void beginProgress(const QString &label, int maximum) override;
+    void advanceProgress() override;
+    void endProgress() override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_progress;
 };

@@ -1,6 +1,7 @@
 #include "PXSystem.h"
 
 #include "ApplicationScene.h"
+#include "FlowDocument.h"
 #include "KDNodeGroup.h"
 #include "PXBodies.h"
 #include "PXBody.h"
@@ -16,7 +17,6 @@
 #include "PXProject.h"
 #include "PXPrompt.h"
 #include "PXSettings.h"
-#include "PXSourceDocument.h"
 #include "PXSourcePages.h"
 #include "PXSystemMetamodel.h"
 #include "PXXmlFile.h"
@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEngine>
 #include <QUndoStack>
 
@@ -120,8 +121,9 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
     if (!isValid() || !namesAreSafeForPaths())
         return false;
     m_systemFilePath = path;
-    if (!rtosDirOverride.isNull())
-        return saveSystem(true);
+    if (!rtosDirOverride.isNull() && !saveSystem(true))
+        return false;
+    scanSourceFiles();
     return true;
 }
 
@@ -320,7 +322,23 @@ void PXSystem::reindexNodes(KDNodeGroup *group)
 void PXSystem::watchNodeGroup(KDNodeGroup *group)
 {
     reindexNodes(group);
-    connect(group, &PXObject::updated, this, [this, group] { reindexNodes(group); });
+    connect(group, &PXObject::updated, this, [this, group] { nodeGroupUpdate(group); });
+}
+
+void PXSystem::nodeGroupUpdate(KDNodeGroup *nodeGroup)
+{
+    reindexNodes(nodeGroup);
+    emit nodeGroupChanged(nodeGroup);
+}
+
+void PXSystem::removeNodeGroup(KDNodeGroup *nodeGroup)
+{
+    if (!m_nodeGroups.contains(nodeGroup))
+        return;
+    emit nodeGroupRemoved(nodeGroup);
+    disconnect(nodeGroup, &PXObject::updated, this, nullptr);
+    m_nodeGroups.removeAll(nodeGroup);
+    nodeGroup->releaseUniqueProperties();
 }
 
 void PXSystem::addEntity(PXEntity *entity)
@@ -417,6 +435,8 @@ void PXSystem::removeSourceFile(const QString &file)
 {
     for (PXBody *body : qAsConst(m_bodies))
         body->removeSourceFile(file);
+    // Its definitions report their removal as it goes.
+    delete m_sourceDocuments.take(file).data();
 }
 
 bool PXSystem::loadMemoryGroups(const QDomElement &element)
@@ -633,21 +653,49 @@ int PXSystem::interactionCount(const QString &calledName) const
     return m_tracking->interactionCount(calledName);
 }
 
-void PXSystem::watchDocument(PXSourceDocument *document)
+FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &bodyName)
 {
-    connect(document, &PXSourceDocument::functionAdded, this, &PXSystem::functionAdded);
-    connect(document, &PXSourceDocument::functionRemoved, this, &PXSystem::functionRemoved);
+    if (FlowDocument *watched = m_sourceDocuments.value(path))
+        return watched;
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    auto *document = new FlowDocument(this, path, bodyName);
+    connect(document, &FlowDocument::functionAdded, this, &PXSystem::functionAdded);
+    connect(document, &FlowDocument::functionRemoved, this, &PXSystem::functionRemoved);
+    m_sourceDocuments.insert(path, document);
+    return document;
 }
 
-void PXSystem::functionAdded(const PXFunctionDefinition &function)
+void PXSystem::scanSourceFiles()
 {
-    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+    for (const PXBody *body : qAsConst(m_bodies)) {
+        for (const QString &file : body->sourceFiles())
+            watchSourceFile(projectDirectory() + QLatin1Char('/') + file, body->name());
+    }
+    // The events that the scans let run may change the registry.
+    const QList<QPointer<FlowDocument>> documents = m_sourceDocuments.values();
+    PXPrompt *prompt = PXPrompt::instance();
+    prompt->beginProgress(QStringLiteral("Parsing..."), documents.size());
+    for (FlowDocument *document : documents) {
+        if (document) {
+            document->setProcessEventsOnScan(true);
+            document->documentLayout();
+            document->setProcessEventsOnScan(false);
+        }
+        prompt->advanceProgress();
+    }
+    prompt->endProgress();
+}
+
+void PXSystem::functionAdded(const FunctionDefinitionInfo &function)
+{
+    if (auto *document = qobject_cast<FlowDocument *>(sender()))
         m_tracking->functionAdded(document, function);
 }
 
 void PXSystem::functionRemoved(const QString &name)
 {
-    if (auto *document = qobject_cast<PXSourceDocument *>(sender()))
+    if (auto *document = qobject_cast<FlowDocument *>(sender()))
         m_tracking->functionRemoved(document, name);
 }
 

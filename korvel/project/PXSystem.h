@@ -8,6 +8,7 @@
 #include <QDomElement>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -18,9 +19,8 @@ class PXBodies;
 class KDNodeGroup;
 class PXBody;
 class PXInteractionView;
-class PXSourceDocument;
 class PXSourcePages;
-struct PXFunctionDefinition;
+struct FunctionDefinitionInfo;
 struct PXMetaInteraction;
 class PXEntity;
 class PXLink;
@@ -31,6 +31,7 @@ class PXSystemMetamodel;
 class QHelpEngine;
 class QUndoStack;
 class ApplicationScene;
+class FlowDocument;
 class TopologyScene;
 
 // The in-memory root of one system description: its RTOS folder and version,
@@ -79,6 +80,8 @@ public:
     PXLink *linkAtPort(const PXLinkPort *port) const;
     void addLink(PXLink *link);
     void addNodeGroup(KDNodeGroup *nodeGroup);
+    // Takes the group out of the model; its member nodes and internal links stay.
+    void removeNodeGroup(KDNodeGroup *nodeGroup);
     void removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
@@ -97,7 +100,7 @@ public:
     bool addBody(PXBody *body);
     const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
     const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
-    // Takes the file out of every body.
+    // Takes the file out of every body and closes the document watched under that name.
     void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
     bool addMemoryGroup(const QString &name);
@@ -125,8 +128,10 @@ public:
 
     // What the bodies' code calls: the interaction arrows and the insertion of calls.
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
-    // Lets the document report the functions of its file to the body it was opened for.
-    void watchDocument(PXSourceDocument *document);
+    // The parsed document of the file at path, made on the first call for a
+    // file that exists; it reports the functions of its file to the body it
+    // was first watched for. Null when the file does not exist.
+    FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
     // How many (body, call) pairs of the bodies' code call the entity of that name.
     int interactionCount(const QString &calledName) const;
     void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
@@ -138,7 +143,7 @@ public:
     void setSourcePages(PXSourcePages *pages) { m_sourcePages = pages; }
 
 public slots:
-    void functionAdded(const PXFunctionDefinition &function);
+    void functionAdded(const FunctionDefinitionInfo &function);
     void functionRemoved(const QString &name);
     void showBody(const QString &name);
     void removeEntityFromGroup(const QString &entityName);
@@ -148,6 +153,8 @@ signals:
     void nodeRemoved(PXNode *o);
     void nodeChanged(PXNode *o);
     void nodeGroupAdded(KDNodeGroup *nodeGroup);
+    void nodeGroupRemoved(KDNodeGroup *nodeGroup);
+    void nodeGroupChanged(KDNodeGroup *nodeGroup);
     void entityAdded(PXEntity *e);
     void entityRemoved(PXEntity *e);
     void linkAdded(PXLink *o);
@@ -185,6 +192,7 @@ private:
     // Each object's updates reach the system through a functor that names it:
     // sender() would cost a scan of all the system's connections.
     void nodeUpdate(PXNode *node);
+    void nodeGroupUpdate(KDNodeGroup *nodeGroup);
     void entityUpdate(PXEntity *entity);
     void linkUpdate(PXLink *link);
     bool readNode(const QDomElement &element);
@@ -203,6 +211,8 @@ private:
     void watchNodeGroup(KDNodeGroup *group);
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
     void openHelpCollection();
+    // Opens the source files of every body and scans them under a progress report.
+    void scanSourceFiles();
     void emptyTrash() const;
 
     QUndoStack *m_undoStack;
@@ -226,4 +236,6 @@ private:
     std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;
     PXSourcePages *m_sourcePages = nullptr;
+    // By the path they were watched under; the documents are children of the system.
+    QHash<QString, QPointer<FlowDocument>> m_sourceDocuments;
 };

@@ -14,6 +14,8 @@ public:
     Answer answer = Cancel;
     // The RTOS folder entered in the settings dialog; null cancels the dialog.
     QStringList settingsAnswers;
+    // The progress reports, as "begin|label|maximum", "advance" and "end".
+    QStringList progress;
 
     PromptRecorder() { PXPrompt::install(this); }
     ~PromptRecorder() override
@@ -57,4 +59,10 @@ public:
         calls << QStringLiteral("newMemoryGroup");
         return groupAnswer;
     }
+    void beginProgress(const QString &label, int maximum) override
+    {
+        progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);
+    }
+    void advanceProgress() override { progress << QStringLiteral("advance"); }
+    void endProgress() override { progress << QStringLiteral("end"); }
 };

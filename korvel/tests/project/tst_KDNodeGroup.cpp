@@ -60,6 +60,8 @@ private slots:
     void twoGroupsOfOneTypeAreApart();
     void badMemberIsSkipped();
     void templateNodesAreNoAdaNodes();
+    void changesOfAGroupAreAnnounced();
+    void removedGroupCanBeAddedBack();
 
 private:
     KDNodeGroup *makeGroup(PXSystem *system, const QString &name);
@@ -211,6 +213,69 @@ void TestKDNodeGroup::templateNodesAreNoAdaNodes()
     group->setMetaModelId("adaboard");
     QCOMPARE(group->nodes().size(), 1);
     QVERIFY(system->hasAdaNodes());
+}
+
+void TestKDNodeGroup::changesOfAGroupAreAnnounced()
+{
+    PXProject *project = m_fixture->open(empty);
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    KDNodeGroup *group = makeGroup(system, "G1");
+    QList<KDNodeGroup *> changed;
+    connect(system, &PXSystem::nodeGroupChanged, this, [&](KDNodeGroup *g) { changed << g; });
+    group->setValue("boardRevision", "C");
+    QCOMPARE(changed, QList<KDNodeGroup *>{group});
+    // A renamed group's members are found under their new full names.
+    group->setValue("name", "G2");
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(system->node("G2:cpu0"));
+
+    // Adding a listed group again changes nothing.
+    int added = 0;
+    connect(system, &PXSystem::nodeGroupAdded, this, [&] { ++added; });
+    system->addNodeGroup(group);
+    QCOMPARE(added, 0);
+    QCOMPARE(system->nodeGroups().count(group), 1);
+    group->setValue("boardRevision", "D");
+    QCOMPARE(changed.size(), 3);
+}
+
+void TestKDNodeGroup::removedGroupCanBeAddedBack()
+{
+    PXProject *project = m_fixture->open(empty);
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    KDNodeGroup *group = makeGroup(system, "G1");
+    const QSet<QString> *names = system->uniqueValues("nodeName");
+    QVERIFY(names->contains("G1"));
+    PXLink *internal = group->links().first();
+
+    QList<bool> listedWhenRemoved;
+    connect(system, &PXSystem::nodeGroupRemoved, this,
+            [&](KDNodeGroup *g) { listedWhenRemoved << system->nodeGroups().contains(g); });
+    int changed = 0;
+    connect(system, &PXSystem::nodeGroupChanged, this, [&] { ++changed; });
+    system->removeNodeGroup(group);
+    QCOMPARE(listedWhenRemoved, QList<bool>{true});
+    QVERIFY(system->nodeGroups().isEmpty());
+    QVERIFY(!names->contains("G1"));
+    // Members and internal links stay where they are; the group is not deleted.
+    QCOMPARE(group->nodes().size(), 2);
+    QVERIFY(system->node("G1:cpu0"));
+    QVERIFY(system->links().contains(internal));
+    group->setValue("boardRevision", "C");
+    QCOMPARE(changed, 0);
+    // Removing it again announces nothing.
+    system->removeNodeGroup(group);
+    QCOMPARE(listedWhenRemoved.size(), 1);
+
+    // Back in the model, as an undo brings it: its name is taken again.
+    group->registerUniqueProperties();
+    system->addNodeGroup(group);
+    QCOMPARE(system->nodeGroups(), QList<KDNodeGroup *>{group});
+    QVERIFY(names->contains("G1"));
+    group->setValue("boardRevision", "D");
+    QCOMPARE(changed, 1);
 }
 
 QTEST_MAIN(TestKDNodeGroup)

@@ -1,9 +1,9 @@
+#include "FlowDocument.h"
 #include "PromptRecorder.h"
 #include "PXBody.h"
 #include "PXEntity.h"
 #include "PXInteractionView.h"
 #include "PXMetaInteraction.h"
-#include "PXSourceDocument.h"
 #include "PXSourcePages.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
@@ -68,19 +68,16 @@ public:
     }
 };
 
-// A parsed document that knows where each definition ends.
-class ParsedDocument : public PXSourceDocument
+// Makes a watched document report what its parses would report.
+struct ParsedDocument
 {
-public:
-    using PXSourceDocument::PXSourceDocument;
-    int end = -1;
-    int lastTerminalPosition(const ParseNode *) const override { return end; }
+    FlowDocument *document;
 
     void defines(const QString &name, const QList<QPair<QString, QString>> &calls, quintptr node = 0)
     {
-        emit functionAdded(PXFunctionDefinition{name, calls, reinterpret_cast<ParseNode *>(node)});
+        emit document->functionAdded(FunctionDefinitionInfo{name, calls, reinterpret_cast<ParseNode *>(node)});
     }
-    void loses(const QString &name) { emit functionRemoved(name); }
+    void loses(const QString &name) { emit document->functionRemoved(name); }
 };
 
 const QList<QPair<QString, QString>> putToCommands{{"L1_PutPacket", "Commands"}};
@@ -99,19 +96,21 @@ private slots:
     void readingFailures_data();
     void readingFailures();
     void addBodyRefusesATakenName();
+    void watchSourceFileKeepsOneDocumentPerPath();
     void functionsReachTheirBody();
     void repeatedParsesKeepTheIndexSize();
     void removedFunctionRemovesItsArrows();
     void functionStaysWhileADefinitionRemains();
     void abortHandlerDrawsNothing();
     void removingASourceFileReportsItsFunctions();
+    void removingASourceFileClosesItsDocument();
     void insertInteractionRefusals();
     void insertInteractionWritesTheCall();
     void showBody();
 
 private:
     PXSystem *open();
-    ParsedDocument *document(const QString &file, const QString &body = "DispatcherBody");
+    ParsedDocument document(const QString &file, const QString &body = "DispatcherBody");
     const PXMetaInteraction *putPacketInC() const;
 
     std::unique_ptr<SystemFixture> m_fixture;
@@ -148,11 +147,11 @@ PXSystem *TestPXBody::open()
     return m_system;
 }
 
-ParsedDocument *TestPXBody::document(const QString &file, const QString &body)
+// The watched document of an empty file.
+ParsedDocument TestPXBody::document(const QString &file, const QString &body)
 {
-    auto *parsed = new ParsedDocument(m_system, m_system->projectDirectory() + "/" + file, body);
-    m_system->watchDocument(parsed);
-    return parsed;
+    m_fixture->writeFile(file, QByteArray());
+    return ParsedDocument{m_system->watchSourceFile(m_system->projectDirectory() + "/" + file, body)};
 }
 
 const PXMetaInteraction *TestPXBody::putPacketInC() const
@@ -173,6 +172,8 @@ void TestPXBody::loadsAndSavesBodies()
     QCOMPARE(body->type(), QString("entrypoint"));
     QCOMPARE(body->sourceFiles().size(), 3);
     QVERIFY(m_system->hasBody("OnAbort"));
+    // None of the bodies' files exists: nothing to scan.
+    QCOMPARE(m_prompt->progress, (QStringList{"begin|Parsing...|0", "end"}));
     QVERIFY(m_system->saveSystem(true));
     const QByteArray saved = m_fixture->systemText();
     QVERIFY(saved.contains("        <body name=\"OnAbort\" entryPoint=\"abort_main\" type=\"abortHandler\">\n"
@@ -245,11 +246,34 @@ void TestPXBody::addBodyRefusesATakenName()
     QCOMPARE(added.count(), 1);
 }
 
+void TestPXBody::watchSourceFileKeepsOneDocumentPerPath()
+{
+    QVERIFY(open());
+    const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
+    // A missing file is not registered; a later call tries again.
+    QVERIFY(!m_system->watchSourceFile(path, "DispatcherBody"));
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", "void Dispatcher_main(void) { }\n");
+    FlowDocument *watched = m_system->watchSourceFile(path, "DispatcherBody");
+    QVERIFY(watched);
+    QCOMPARE(watched->parent(), m_system);
+    QCOMPARE(watched->toPlainText(), QString("void Dispatcher_main(void) { }\n"));
+    // The document keeps the body it was first watched for, and one pair of connections.
+    QCOMPARE(m_system->watchSourceFile(path, QString()), watched);
+    QCOMPARE(watched->bodyName(), QString("DispatcherBody"));
+    QSignalSpy added(m_system, &PXSystem::functionAddedToBody);
+    watched->documentLayout();
+    watched->parse();
+    QCOMPARE(added.count(), 1);
+    // The registry goes by the path as given.
+    FlowDocument *other = m_system->watchSourceFile(m_system->projectDirectory() + "/Source/./Gateway/dispatcher.c", QString());
+    QVERIFY(other && other != watched);
+}
+
 void TestPXBody::functionsReachTheirBody()
 {
     QVERIFY(open());
     QSignalSpy added(m_system, &PXSystem::functionAddedToBody);
-    document("Source/Gateway/dispatcher.c")->defines("Dispatcher_main", putToCommands, 1);
+    document("Source/Gateway/dispatcher.c").defines("Dispatcher_main", putToCommands, 1);
     PXBody *body = m_system->body("DispatcherBody");
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.first().at(0).value<PXBody *>(), body);
@@ -262,8 +286,8 @@ void TestPXBody::functionsReachTheirBody()
                                         "Commands|L1_PutPacket|Relay"}));
 
     // Documents without a body, or for a body that does not exist, record nothing.
-    document("Source/other.c", QString())->defines("other", putToCommands);
-    document("Source/ghost.c", "Ghost")->defines("ghost", putToCommands);
+    document("Source/other.c", QString()).defines("other", putToCommands);
+    document("Source/ghost.c", "Ghost").defines("ghost", putToCommands);
     QCOMPARE(added.count(), 1);
 
     // An entity that joins later gets the arrows of its body's calls.
@@ -279,37 +303,37 @@ void TestPXBody::functionsReachTheirBody()
 void TestPXBody::repeatedParsesKeepTheIndexSize()
 {
     QVERIFY(open());
-    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
-    parsed->defines("Dispatcher_main", putToCommands, 1);
-    parsed->defines("helper", putToCommands, 2);
+    ParsedDocument parsed = document("Source/Gateway/dispatcher.c");
+    parsed.defines("Dispatcher_main", putToCommands, 1);
+    parsed.defines("helper", putToCommands, 2);
     QCOMPARE(m_system->bodies().value("DispatcherBody")->functions().size(), 2);
     QCOMPARE(m_system->interactionCount("Commands"), 1);
     for (int parse = 0; parse < 3; ++parse) {
         // A parse that finds the same definitions again, and one that rebuilds them.
-        parsed->defines("Dispatcher_main", putToCommands, 1);
-        parsed->loses("helper");
-        parsed->defines("helper", putToCommands, 3 + parse);
+        parsed.defines("Dispatcher_main", putToCommands, 1);
+        parsed.loses("helper");
+        parsed.defines("helper", putToCommands, 3 + parse);
     }
     QCOMPARE(m_system->body("DispatcherBody")->functions().size(), 2);
     QCOMPARE(m_system->body("DispatcherBody")->definitions().size(), 2);
     // Both functions make the same call of the same body: one entry.
     QCOMPARE(m_system->interactionCount("Commands"), 1);
-    parsed->defines("reply", putToReplies, 9);
+    parsed.defines("reply", putToReplies, 9);
     QCOMPARE(m_system->interactionCount("Commands"), 1);
     QCOMPARE(m_system->interactionCount("Replies"), 1);
-    parsed->loses("reply");
+    parsed.loses("reply");
     QCOMPARE(m_system->interactionCount("Replies"), 0);
 }
 
 void TestPXBody::removedFunctionRemovesItsArrows()
 {
     QVERIFY(open());
-    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
-    parsed->defines("Dispatcher_main", putToCommands, 1);
-    parsed->defines("reply", putToReplies, 2);
+    ParsedDocument parsed = document("Source/Gateway/dispatcher.c");
+    parsed.defines("Dispatcher_main", putToCommands, 1);
+    parsed.defines("reply", putToReplies, 2);
     m_view.calls.clear();
     QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
-    parsed->loses("Dispatcher_main");
+    parsed.loses("Dispatcher_main");
     QCOMPARE(removed.count(), 1);
     QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
     QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Replies|L1_PutPacket|Dispatcher",
@@ -323,22 +347,22 @@ void TestPXBody::removedFunctionRemovesItsArrows()
 void TestPXBody::functionStaysWhileADefinitionRemains()
 {
     QVERIFY(open());
-    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
+    ParsedDocument parsed = document("Source/Gateway/dispatcher.c");
     // Both branches of a conditional define the function.
-    parsed->defines("Dispatcher_main", putToCommands, 1);
-    parsed->defines("Dispatcher_main", putToReplies, 2);
+    parsed.defines("Dispatcher_main", putToCommands, 1);
+    parsed.defines("Dispatcher_main", putToReplies, 2);
     PXBody *body = m_system->body("DispatcherBody");
     QCOMPARE(body->function("Dispatcher_main")->calls, putToReplies);
-    parsed->loses("Dispatcher_main");
+    parsed.loses("Dispatcher_main");
     QVERIFY(body->function("Dispatcher_main"));
     QCOMPARE(body->definitions().size(), 1);
-    parsed->loses("Dispatcher_main");
+    parsed.loses("Dispatcher_main");
     QVERIFY(!body->function("Dispatcher_main"));
 
     // The same name in another file of the body is another definition.
-    parsed->defines("Dispatcher_main", putToCommands, 1);
-    document("Source/Gateway/helpers.c")->defines("Dispatcher_main", putToCommands, 1);
-    parsed->loses("Dispatcher_main");
+    parsed.defines("Dispatcher_main", putToCommands, 1);
+    document("Source/Gateway/helpers.c").defines("Dispatcher_main", putToCommands, 1);
+    parsed.loses("Dispatcher_main");
     QCOMPARE(body->function("Dispatcher_main")->file, m_system->projectDirectory() + "/Source/Gateway/helpers.c");
 }
 
@@ -348,7 +372,7 @@ void TestPXBody::abortHandlerDrawsNothing()
     m_system->entity("Lonely")->setValue("entrypoint", "OnAbort");
     m_view.calls.clear();
     QSignalSpy added(m_system, &PXSystem::functionAddedToBody);
-    document("Source/abort.c", "OnAbort")->defines("abort_main", putToCommands, 1);
+    document("Source/abort.c", "OnAbort").defines("abort_main", putToCommands, 1);
     QCOMPARE(added.count(), 1);
     QVERIFY(m_system->body("OnAbort")->function("abort_main"));
     QCOMPARE(m_view.calls, QStringList());
@@ -357,8 +381,8 @@ void TestPXBody::abortHandlerDrawsNothing()
 void TestPXBody::removingASourceFileReportsItsFunctions()
 {
     QVERIFY(open());
-    document("Source/Gateway/dispatcher.c")->defines("Dispatcher_main", putToCommands, 1);
-    document("Source/Gateway/helpers.c")->defines("helper", putToCommands, 2);
+    document("Source/Gateway/dispatcher.c").defines("Dispatcher_main", putToCommands, 1);
+    document("Source/Gateway/helpers.c").defines("helper", putToCommands, 2);
     PXBody *body = m_system->body("DispatcherBody");
     QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
     QSignalSpy fileRemoved(m_system, &PXSystem::bodyRemovedSourceFile);
@@ -371,6 +395,26 @@ void TestPXBody::removingASourceFileReportsItsFunctions()
     QSignalSpy fileAdded(m_system, &PXSystem::bodyAddedSourceFile);
     body->addSourceFile("Source/Gateway/helpers.c");
     QCOMPARE(fileAdded.count(), 1);
+}
+
+void TestPXBody::removingASourceFileClosesItsDocument()
+{
+    QVERIFY(open());
+    const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", "void Dispatcher_main(void) { }\n");
+    QPointer<FlowDocument> watched = m_system->watchSourceFile(path, "DispatcherBody");
+    watched->documentLayout();
+    watched->parse();
+    QVERIFY(m_system->body("DispatcherBody")->function("Dispatcher_main"));
+    QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
+    m_system->removeSourceFile(path);
+    QVERIFY(!watched);
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
+    // Watched again, the file gets a fresh document.
+    FlowDocument *again = m_system->watchSourceFile(path, QString());
+    QVERIFY(again);
+    QCOMPARE(again->bodyName(), QString());
 }
 
 void TestPXBody::insertInteractionRefusals()
@@ -394,9 +438,10 @@ void TestPXBody::insertInteractionWritesTheCall()
     const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
     const QString text = "void Dispatcher_main(void)\n{\n    for (;;) {\n    }\n}\n";
     m_pages.texts.insert(path, text);
-    ParsedDocument *parsed = document("Source/Gateway/dispatcher.c");
-    parsed->end = text.size() - 2;
-    parsed->defines("Dispatcher_main", {}, 1);
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", text.toUtf8());
+    FlowDocument *parsed = m_system->watchSourceFile(path, "DispatcherBody");
+    parsed->documentLayout();
+    parsed->parse();
     m_system->insertInteraction(m_system->entity("Dispatcher"), putPacketInC(), m_system->entity("Commands"));
     QCOMPARE(m_prompt->calls, QStringList());
     QCOMPARE(m_pages.opened, QStringList{path + "|current"});

@@ -1,3 +1,4 @@
+#include "FlowDocument.h"
 #include "KDMetaNodeGroup.h"
 #include "KDNodeGroup.h"
 #include "PromptRecorder.h"
@@ -25,6 +26,7 @@ private slots:
     void opensWithTheExpectedObjects();
     void saveLoadSaveGivesIdenticalFiles();
     void savedProjectGeneratesItsConfiguration();
+    void loadingParsesTheSourcesOfTheBodies();
 
 private:
     QString copySample(const QByteArray &system);
@@ -146,6 +148,32 @@ void TestSampleProject::savedProjectGeneratesItsConfiguration()
                                "Output/Gateway/tmpGateway.xml",
                                "Output/Board/nodes/Board_ngs_cpu0/tmpBoard_ngs_cpu0.xml"})
         QVERIFY2(QFile::exists(m_dir->filePath(output)), output);
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+void TestSampleProject::loadingParsesTheSourcesOfTheBodies()
+{
+    const QString projectFile = copyStagedSample();
+    QVERIFY(!projectFile.isEmpty());
+    // A body's file that is missing is skipped.
+    QVERIFY(QFile::remove(m_dir->filePath("Source/Monitor/logger.c")));
+    PXProject project;
+    QVERIFY(project.load(projectFile));
+    PXSystem *system = project.system();
+    QCOMPARE(m_prompt->progress,
+             (QStringList{"begin|Parsing...|4", "advance", "advance", "advance", "advance", "end"}));
+    QVERIFY(!system->watchSourceFile(m_dir->filePath("Source/Monitor/logger.c"), "LoggerBody"));
+
+    // The first parses run from the documents' timers.
+    const PXBody *dispatcher = system->body("DispatcherBody");
+    QTRY_VERIFY(dispatcher->function("Dispatcher_main"));
+    QVERIFY(dispatcher->function("forward_command"));
+    QTRY_VERIFY(system->body("ControllerBody")->function("Controller_main"));
+    QTRY_VERIFY(system->body("AdcIsrBody")->function("AdcIsr_handler"));
+    QVERIFY(system->body("LoggerBody")->functions().isEmpty());
+    const FlowDocument *document = system->watchSourceFile(m_dir->filePath("Source/Gateway/dispatcher.c"), QString());
+    QCOMPARE(document->bodyName(), QString("DispatcherBody"));
+    QCOMPARE(dispatcher->function("Dispatcher_main")->file, m_dir->filePath("Source/Gateway/dispatcher.c"));
     QVERIFY(m_prompt->calls.isEmpty());
 }
 
