@@ -1,5 +1,6 @@
 #include "NewEntryPointWizard.h"
 
+#include "FlowDocument.h"
 #include "PXMetaAttribute.h"
 #include "PXMetaTemplate.h"
 #include "PXSystem.h"
@@ -71,7 +72,10 @@ NewEntryPointEntrypointPage::NewEntryPointEntrypointPage(PXSystem *system, QWiza
     }
     m_preview->setLineWrapMode(QTextEdit::NoWrap);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    new cHighlighter(m_preview->document());
+    // A document of no file, analysed and coloured as C source.
+    auto *document = new FlowDocument(m_preview, QString(), QString());
+    m_preview->setDocument(document);
+    new cHighlighter(document);
     layout->addWidget(m_preview, 4, 0, 1, 3);
 
     connect(m_entryPointEdit, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "FlowDocument.h"
 #include "ModelTestSupport.h"
 #include "NewEntryPointWizard.h"
 #include "PXMetaAttribute.h"
@@ -105,6 +106,10 @@ void TestNewEntryPointWizard::page()
     for (int i = 0; i < templates()->count(); ++i)
         offered << templates()->itemText(i);
     offered.sort();
+    auto *preview = m_wizard->findChild<QTextBrowser *>();
+    auto *document = qobject_cast<FlowDocument *>(preview->document());
+    QVERIFY(document && document->path().isEmpty());
+    QCOMPARE(preview->lineWrapMode(), QTextEdit::NoWrap);
     // The meta-model's "source" and "header" templates are of other types.
     QCOMPARE(offered, (QStringList{"Ada task", "Name only", "Task body"}));
 }
