@@ -96,6 +96,11 @@ bool PXEntity::createFiles(const QString &language)
     return meta && meta->createFiles(this, language);
 }
 
+QString PXEntity::ungroupedMemoryGroup() const
+{
+    return m_type == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared");
+}
+
 bool PXEntity::createEntryPointFile(const QString &language, PXBody *body)
 {
     PXMetaEntity *meta = metaEntity(m_type);

@@ -28,6 +28,9 @@ public:
     bool createEntryPointFile(const QString &language, PXBody *body);
 
     QString type() const { return m_type; }
+    // The memoryGroup value of the entity outside every memory group: "Isolated"
+    // for a task, "Shared" for any other type.
+    QString ungroupedMemoryGroup() const;
     const QStringList &sourceFiles() const { return m_sourceFiles; }
 
 protected:

@@ -1,13 +1,12 @@
 #include "PXLinkPortProperty.h"
 
+#include "LinkPortEditor.h"
 #include "PXLinkPort.h"
 #include "PXNode.h"
 #include "PXSystem.h"
 
-#include <QLineEdit>
-
 PXLinkPortProperty::PXLinkPortProperty(PXObject *owner, PXSystem *system, const QString &nodeText)
-    : PXReferenceProperty(owner, system->nodeReferenceProvider(), nodeText, QStringLiteral("link_port"))
+    : PXWidgetEditedProperty(owner, system->nodeReferenceProvider(), nodeText, QStringLiteral("link_port"))
     , m_system(system)
 {
 }
@@ -68,21 +67,22 @@ bool PXLinkPortProperty::isValid()
     return m_linkPort != nullptr;
 }
 
-QWidget *PXLinkPortProperty::createEditor(QWidget *parent, QObject *receiver, const char *member) const
+LinkPortEditor *PXLinkPortProperty::makeEditor(QWidget *parent) const
 {
-    auto *lineEdit = new QLineEdit(parent);
-    QObject::connect(lineEdit, SIGNAL(textChanged(QString)), receiver, member);
-    return lineEdit;
+    return new LinkPortEditor(m_system, parent);
 }
 
 void PXLinkPortProperty::setEditorData(QWidget *editor) const
 {
-    static_cast<QLineEdit *>(editor)->setText(value());
+    auto *linkPortEditor = static_cast<LinkPortEditor *>(editor);
+    linkPortEditor->setNode(PXReferenceProperty::value());
+    linkPortEditor->setLinkPort(linkPortName());
 }
 
 QString PXLinkPortProperty::editorValue(QWidget *editor) const
 {
-    return static_cast<QLineEdit *>(editor)->text();
+    const auto *linkPortEditor = static_cast<LinkPortEditor *>(editor);
+    return linkPortEditor->nodeName() + QLatin1Char(':') + linkPortEditor->linkPortName();
 }
 
 PXAbstractProperty *PXLinkPortProperty::clone() const

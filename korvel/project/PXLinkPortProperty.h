@@ -2,14 +2,14 @@
 
 #include "PXProperty.h"
 
+class LinkPortEditor;
 class PXLinkPort;
 class PXNode;
 class PXSystem;
 
 // One end of a net link: a node of the system and one of its link ports, written
-// as the node's name, a colon and the port's name. Edited as text until the
-// workbench's link-port editor exists.
-class PXLinkPortProperty : public PXReferenceProperty
+// as the node's full name, a colon and the port's name.
+class PXLinkPortProperty : public PXWidgetEditedProperty<PXReferenceProperty, LinkPortEditor>
 {
 public:
     PXLinkPortProperty(PXObject *owner, PXSystem *system, const QString &nodeText = QLatin1String(""));
@@ -18,7 +18,6 @@ public:
     void setValue(const QString &text) override;
     bool isValid(const QString &candidate) const override;
     bool isValid() override;
-    QWidget *createEditor(QWidget *parent, QObject *receiver, const char *member) const override;
     void setEditorData(QWidget *editor) const override;
     QString editorValue(QWidget *editor) const override;
     PXAbstractProperty *clone() const override;
@@ -29,6 +28,8 @@ public:
     PXLinkPort *linkPort() const { return m_linkPort; }
 
 private:
+    LinkPortEditor *makeEditor(QWidget *parent) const override;
+
     PXSystem *m_system;
     PXLinkPort *m_linkPort = nullptr;
     QString m_portName;

@@ -18,6 +18,16 @@ void PXPrompt::install(PXPrompt *prompt)
     installed = prompt;
 }
 
+std::optional<PXNewEntryPoint> PXPrompt::newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *)
+{
+    return std::nullopt;
+}
+
+QString PXPrompt::newMemoryGroup(PXSystem *, QWidget *)
+{
+    return QString();
+}
+
 PXPrompt::Answer PXMessageBoxPrompt::question(const QString &title, const QString &text)
 {
     switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,

@@ -3,9 +3,23 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class PXEntryPointMetaAttribute;
 class PXSystem;
 class QProgressDialog;
+class QWidget;
+
+// What the new-entry-point wizard collected: the entry point's name, the path of
+// its file, the text generated for that file and the language of the chosen
+// template (empty when no template was chosen).
+struct PXNewEntryPoint
+{
+    QString name;
+    QString filePath;
+    QString fileText;
+    QString templateLanguage;
+};
 
 // The one way the model asks or tells the user something. The program uses the
 // message boxes of PXMessageBoxPrompt; tests install a recorder.
@@ -34,6 +48,12 @@ public:
     virtual void beginProgress(const QString &, int) {}
     virtual void advanceProgress() {}
     virtual void endProgress() {}
+
+    // The two wizards of the property editors, run modally over parent; a prompt
+    // without them answers as if they were cancelled (nothing, an empty name).
+    virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
+                                                         const PXEntryPointMetaAttribute *attribute);
+    virtual QString newMemoryGroup(PXSystem *system, QWidget *parent);
 };
 
 // Modal message boxes without a parent window, OK only where nothing is asked.

@@ -1,5 +1,8 @@
 #include "PXProperty.h"
 
+#include "EntryPointEditor.h"
+#include "GroupMembershipEditor.h"
+#include "LinkPortEditor.h"
 #include "PathEditor.h"
 
 #include <QComboBox>
@@ -248,28 +251,54 @@ PXAbstractProperty *PXReferenceProperty::clone() const
     return new PXReferenceProperty(*this);
 }
 
-// --- PXFilePathProperty ----------------------------------------------------
+// --- PXWidgetEditedProperty and PXTextWidgetProperty -----------------------
 
-PXFilePathProperty::PXFilePathProperty(PXObject *owner, const QString &value, const QRegExp &regExp)
-    : PXStringProperty(owner, withForwardSlashes(value), regExp, QStringLiteral("file_path"))
+template <class Base, class Editor>
+QWidget *PXWidgetEditedProperty<Base, Editor>::createEditor(QWidget *parent, QObject *receiver,
+                                                           const char *member) const
 {
-}
-
-QWidget *PXFilePathProperty::createEditor(QWidget *parent, QObject *receiver, const char *member) const
-{
-    auto *editor = new FilePathEditor(parent);
+    Editor *editor = makeEditor(parent);
     QObject::connect(editor, SIGNAL(sync()), receiver, member);
     return editor;
 }
 
-void PXFilePathProperty::setEditorData(QWidget *editor) const
+template <class Editor>
+void PXTextWidgetProperty<Editor>::setEditorData(QWidget *editor) const
 {
-    static_cast<FilePathEditor *>(editor)->setValue(storedValue());
+    static_cast<Editor *>(editor)->setValue(this->storedValue());
+}
+
+template <class Editor>
+QString PXTextWidgetProperty<Editor>::editorValue(QWidget *editor) const
+{
+    return static_cast<Editor *>(editor)->value();
+}
+
+template class PXWidgetEditedProperty<PXStringProperty, FilePathEditor>;
+template class PXWidgetEditedProperty<PXStringProperty, DirPathEditor>;
+template class PXWidgetEditedProperty<PXStringProperty, EntryPointEditor>;
+template class PXWidgetEditedProperty<PXStringProperty, GroupMembershipEditor>;
+template class PXWidgetEditedProperty<PXReferenceProperty, LinkPortEditor>;
+template class PXTextWidgetProperty<FilePathEditor>;
+template class PXTextWidgetProperty<DirPathEditor>;
+template class PXTextWidgetProperty<EntryPointEditor>;
+template class PXTextWidgetProperty<GroupMembershipEditor>;
+
+// --- PXFilePathProperty ----------------------------------------------------
+
+PXFilePathProperty::PXFilePathProperty(PXObject *owner, const QString &value, const QRegExp &regExp)
+    : PXTextWidgetProperty(owner, withForwardSlashes(value), regExp, QStringLiteral("file_path"))
+{
+}
+
+FilePathEditor *PXFilePathProperty::makeEditor(QWidget *parent) const
+{
+    return new FilePathEditor(parent);
 }
 
 QString PXFilePathProperty::editorValue(QWidget *editor) const
 {
-    return withForwardSlashes(static_cast<FilePathEditor *>(editor)->value());
+    return withForwardSlashes(PXTextWidgetProperty::editorValue(editor));
 }
 
 PXAbstractProperty *PXFilePathProperty::clone() const
@@ -280,25 +309,13 @@ PXAbstractProperty *PXFilePathProperty::clone() const
 // --- PXDirPathProperty -----------------------------------------------------
 
 PXDirPathProperty::PXDirPathProperty(PXObject *owner, const QString &value, const QRegExp &regExp)
-    : PXStringProperty(owner, value, regExp, QStringLiteral("dir_path"))
+    : PXTextWidgetProperty(owner, value, regExp, QStringLiteral("dir_path"))
 {
 }
 
-QWidget *PXDirPathProperty::createEditor(QWidget *parent, QObject *receiver, const char *member) const
+DirPathEditor *PXDirPathProperty::makeEditor(QWidget *parent) const
 {
-    auto *editor = new DirPathEditor(parent);
-    QObject::connect(editor, SIGNAL(sync()), receiver, member);
-    return editor;
-}
-
-void PXDirPathProperty::setEditorData(QWidget *editor) const
-{
-    static_cast<DirPathEditor *>(editor)->setValue(storedValue());
-}
-
-QString PXDirPathProperty::editorValue(QWidget *editor) const
-{
-    return static_cast<DirPathEditor *>(editor)->value();
+    return new DirPathEditor(parent);
 }
 
 PXAbstractProperty *PXDirPathProperty::clone() const
@@ -310,9 +327,14 @@ PXAbstractProperty *PXDirPathProperty::clone() const
 
 PXEntryPointProperty::PXEntryPointProperty(PXObject *owner, const QString &value,
                                            const PXEntryPointMetaAttribute *metaAttribute)
-    : PXStringProperty(owner, value, QRegExp(QStringLiteral(".*")), QStringLiteral("entry_point"))
+    : PXTextWidgetProperty(owner, value, QRegExp(QStringLiteral(".*")), QStringLiteral("entry_point"))
     , m_metaAttribute(metaAttribute)
 {
+}
+
+EntryPointEditor *PXEntryPointProperty::makeEditor(QWidget *parent) const
+{
+    return new EntryPointEditor(owner(), parent, m_metaAttribute);
 }
 
 PXAbstractProperty *PXEntryPointProperty::clone() const
@@ -323,8 +345,13 @@ PXAbstractProperty *PXEntryPointProperty::clone() const
 // --- PXGroupMembershipProperty ---------------------------------------------
 
 PXGroupMembershipProperty::PXGroupMembershipProperty(PXObject *owner, const QString &value)
-    : PXStringProperty(owner, value, QRegExp(QStringLiteral(".*")), QStringLiteral("memoryGroup"))
+    : PXTextWidgetProperty(owner, value, QRegExp(QStringLiteral(".*")), QStringLiteral("memoryGroup"))
 {
+}
+
+GroupMembershipEditor *PXGroupMembershipProperty::makeEditor(QWidget *parent) const
+{
+    return new GroupMembershipEditor(owner(), parent);
 }
 
 PXAbstractProperty *PXGroupMembershipProperty::clone() const

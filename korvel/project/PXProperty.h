@@ -7,6 +7,10 @@
 
 #include <memory>
 
+class DirPathEditor;
+class EntryPointEditor;
+class FilePathEditor;
+class GroupMembershipEditor;
 class PXObject;
 class PXEntryPointMetaAttribute;
 class QObject;
@@ -142,31 +146,61 @@ private:
     PXAbstractReferenceProvider *m_provider;
 };
 
-class PXFilePathProperty : public PXStringProperty
+// A property edited by a composite widget of its own (Editor), which announces
+// a value to commit with its signal sync(). Base is the property kind that holds
+// and checks the value; each property makes its editor. The members of both
+// templates are instantiated in PXProperty.cpp for the editors of this library.
+template <class Base, class Editor>
+class PXWidgetEditedProperty : public Base
+{
+public:
+    using Base::Base;
+
+    QWidget *createEditor(QWidget *parent, QObject *receiver, const char *member) const override;
+
+protected:
+    virtual Editor *makeEditor(QWidget *parent) const = 0;
+};
+
+// A text property whose editor is filled with the editor's setValue and read
+// with its value.
+template <class Editor>
+class PXTextWidgetProperty : public PXWidgetEditedProperty<PXStringProperty, Editor>
+{
+public:
+    using PXWidgetEditedProperty<PXStringProperty, Editor>::PXWidgetEditedProperty;
+
+    void setEditorData(QWidget *editor) const override;
+    QString editorValue(QWidget *editor) const override;
+};
+
+class PXFilePathProperty : public PXTextWidgetProperty<FilePathEditor>
 {
 public:
     PXFilePathProperty(PXObject *owner, const QString &value, const QRegExp &regExp);
 
-    QWidget *createEditor(QWidget *parent, QObject *receiver, const char *member) const override;
-    void setEditorData(QWidget *editor) const override;
+    // The editor's path with forward slashes.
     QString editorValue(QWidget *editor) const override;
     PXAbstractProperty *clone() const override;
+
+private:
+    FilePathEditor *makeEditor(QWidget *parent) const override;
 };
 
-class PXDirPathProperty : public PXStringProperty
+class PXDirPathProperty : public PXTextWidgetProperty<DirPathEditor>
 {
 public:
     PXDirPathProperty(PXObject *owner, const QString &value, const QRegExp &regExp);
 
-    QWidget *createEditor(QWidget *parent, QObject *receiver, const char *member) const override;
-    void setEditorData(QWidget *editor) const override;
-    QString editorValue(QWidget *editor) const override;
     PXAbstractProperty *clone() const override;
+
+private:
+    DirPathEditor *makeEditor(QWidget *parent) const override;
 };
 
-// The entry point of an entity: the name of a body. Edited as text until the
-// system's bodies are available to an editor of their own.
-class PXEntryPointProperty : public PXStringProperty
+// The entry point of an entity: the name of a body, chosen among the bodies of
+// the attribute's file template type or made anew in the editor.
+class PXEntryPointProperty : public PXTextWidgetProperty<EntryPointEditor>
 {
 public:
     PXEntryPointProperty(PXObject *owner, const QString &value,
@@ -176,17 +210,21 @@ public:
     const PXEntryPointMetaAttribute *metaAttribute() const { return m_metaAttribute; }
 
 private:
+    EntryPointEditor *makeEditor(QWidget *parent) const override;
+
     const PXEntryPointMetaAttribute *m_metaAttribute;
 };
 
-// The memory group of an entity. Edited as text until the system's memory groups
-// are available to an editor of their own.
-class PXGroupMembershipProperty : public PXStringProperty
+// The memory group of an entity, or its value outside every group.
+class PXGroupMembershipProperty : public PXTextWidgetProperty<GroupMembershipEditor>
 {
 public:
     PXGroupMembershipProperty(PXObject *owner, const QString &value);
 
     PXAbstractProperty *clone() const override;
+
+private:
+    GroupMembershipEditor *makeEditor(QWidget *parent) const override;
 };
 
 // Wraps a property whose value must be unique among the holders of one registry.

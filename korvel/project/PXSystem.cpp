@@ -513,8 +513,7 @@ bool PXSystem::removeGroupMember(const QString &groupName, const QString &entity
         member->setValue(QStringLiteral("memoryGroup"), QLatin1String(""));
         group->members().removeAll(member);
     }
-    member->setValue(QStringLiteral("memoryGroup"),
-                     member->type() == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared"));
+    member->setValue(QStringLiteral("memoryGroup"), member->ungroupedMemoryGroup());
     emit groupMemberRemoved(groupName, entityName);
     return true;
 }

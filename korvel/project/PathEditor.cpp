@@ -1,25 +1,19 @@
 #include "PathEditor.h"
 
+#include "PropertyEditorLayout.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
 PathEditor::PathEditor(QWidget *parent)
     : QWidget(parent)
     , m_lineEdit(new QLineEdit(this))
+    , m_browseButton(propertyEditorButton(this, QStringLiteral("...")))
 {
-    auto *button = new QToolButton(this);
-    button->setText(QStringLiteral("..."));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_lineEdit);
-    layout->addWidget(button);
-    setFocusProxy(m_lineEdit);
+    layOutPropertyEditor(this, {m_lineEdit, m_browseButton}, m_lineEdit);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &PathEditor::sync);
-    connect(button, &QToolButton::clicked, this, &PathEditor::browse);
 }
 
 void PathEditor::setValue(const QString &text)
@@ -32,9 +26,8 @@ QString PathEditor::value() const
     return m_lineEdit->text();
 }
 
-void PathEditor::browse()
+void PathEditor::takeChosenPath(const QString &chosen)
 {
-    const QString chosen = browseFrom(m_lineEdit->text());
     if (!chosen.isEmpty())
         m_lineEdit->setText(QDir::toNativeSeparators(chosen));
 }
@@ -42,19 +35,22 @@ void PathEditor::browse()
 FilePathEditor::FilePathEditor(QWidget *parent)
     : PathEditor(parent)
 {
+    connect(browseButton(), &QToolButton::clicked, this, &FilePathEditor::getFileName);
 }
 
-QString FilePathEditor::browseFrom(const QString &start)
+void FilePathEditor::getFileName()
 {
-    return QFileDialog::getOpenFileName(this, tr("Chose file"), start, tr("All Files (*)"));
+    takeChosenPath(QFileDialog::getOpenFileName(this, tr("Chose file"), value(), tr("All Files (*)")));
 }
 
 DirPathEditor::DirPathEditor(QWidget *parent)
     : PathEditor(parent)
 {
+    connect(browseButton(), &QToolButton::clicked, this, &DirPathEditor::getDirName);
 }
 
-QString DirPathEditor::browseFrom(const QString &start)
+void DirPathEditor::getDirName()
 {
-    return QFileDialog::getExistingDirectory(this, tr("Chose directory"), start);
+    takeChosenPath(QFileDialog::getExistingDirectory(this, tr("Chose directory"), value(),
+                                                     QFileDialog::ShowDirsOnly));
 }

@@ -3,9 +3,10 @@
 #include <QWidget>
 
 class QLineEdit;
+class QToolButton;
 
-// A line edit with a browse button; FilePathEditor and DirPathEditor choose what
-// the button browses for. The line edit's changes are announced as sync().
+// A line edit with a browse button "..."; FilePathEditor and DirPathEditor choose
+// what the button browses for. The line edit's changes are announced as sync().
 class PathEditor : public QWidget
 {
     Q_OBJECT
@@ -18,14 +19,14 @@ signals:
 
 protected:
     explicit PathEditor(QWidget *parent);
-    // Asks the user for a path starting at start; empty when nothing was chosen.
-    virtual QString browseFrom(const QString &start) = 0;
-
-private slots:
-    void browse();
+    QToolButton *browseButton() const { return m_browseButton; }
+    // Puts a path chosen in a dialog into the line edit with native separators;
+    // an empty one (the dialog was cancelled) changes nothing.
+    void takeChosenPath(const QString &chosen);
 
 private:
     QLineEdit *m_lineEdit;
+    QToolButton *m_browseButton;
 };
 
 class FilePathEditor : public PathEditor
@@ -34,8 +35,8 @@ class FilePathEditor : public PathEditor
 public:
     explicit FilePathEditor(QWidget *parent);
 
-protected:
-    QString browseFrom(const QString &start) override;
+private slots:
+    void getFileName();
 };
 
 class DirPathEditor : public PathEditor
@@ -44,6 +45,6 @@ class DirPathEditor : public PathEditor
 public:
     explicit DirPathEditor(QWidget *parent);
 
-protected:
-    QString browseFrom(const QString &start) override;
+private slots:
+    void getDirName();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PXEntity.h"
+#include "PXGroup.h"
 #include "PXMetamodelOwner.h"
 #include "PXObject.h"
 #include "PXProperty.h"
@@ -79,4 +81,13 @@ inline QDomElement elementOf(const QString &xml)
     QDomDocument document;
     document.setContent(xml, true);
     return document.documentElement();
+}
+
+// The names of a memory group's members, in the order they joined.
+inline QStringList memberNames(const KDMemoryGroup *group)
+{
+    QStringList names;
+    for (const PXEntity *member : group->members())
+        names << member->value("name");
+    return names;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PXMetaAttribute.h"
 #include "PXPrompt.h"
 #include "PXSystem.h"
 
@@ -45,6 +46,19 @@ public:
         return true;
     }
 
+    // The wizards' answers; nothing (the default) cancels them.
+    std::optional<PXNewEntryPoint> entryPointAnswer;
+    QString groupAnswer;
+    std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *attribute) override
+    {
+        calls << QStringLiteral("newEntryPoint|") + attribute->wizardTitle();
+        return entryPointAnswer;
+    }
+    QString newMemoryGroup(PXSystem *, QWidget *) override
+    {
+        calls << QStringLiteral("newMemoryGroup");
+        return groupAnswer;
+    }
     void beginProgress(const QString &label, int maximum) override
     {
         progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);

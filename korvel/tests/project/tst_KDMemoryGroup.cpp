@@ -1,3 +1,4 @@
+#include "ModelTestSupport.h"
 #include "PromptRecorder.h"
 #include "PXEntity.h"
 #include "PXGroup.h"
@@ -35,14 +36,6 @@ QByteArray withGroups(const QByteArray &groups)
     const int start = text.indexOf("    <memoryGroups>");
     const int end = text.indexOf("</system>");
     return text.replace(start, end - start, groups);
-}
-
-QStringList memberNames(const KDMemoryGroup *group)
-{
-    QStringList names;
-    for (const PXEntity *member : group->members())
-        names << member->value("name");
-    return names;
 }
 
 } // namespace

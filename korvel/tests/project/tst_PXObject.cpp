@@ -1,25 +1,19 @@
+#include "EditorTestSupport.h"
 #include "ModelTestSupport.h"
 #include "PathEditor.h"
 #include "PXProperty.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
-
-// Counts the change signals of an editor widget.
-class SyncCounter : public QObject
-{
-    Q_OBJECT
-public:
-    int count = 0;
-public slots:
-    void sync() { ++count; }
-};
 
 class TestPXObject : public QObject
 {
@@ -49,6 +43,8 @@ private slots:
     void enumEditorOffersAllowedValues();
     void referenceEditorOffersCandidates();
     void pathEditorsCommitTheirSeparators();
+    void pathEditorsBrowse_data();
+    void pathEditorsBrowse();
 };
 
 void TestPXObject::setValueEmitsUpdatedOnlyOnChange()
@@ -363,6 +359,48 @@ void TestPXObject::pathEditorsCommitTheirSeparators()
     QVERIFY(dirEditor);
     dir.setEditorData(dirEditor);
     QCOMPARE(dir.editorValue(dirEditor), QString("x\\y"));
+}
+
+void TestPXObject::pathEditorsBrowse_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("file chosen") << false << true << "Chose file";
+    QTest::newRow("file cancelled") << false << false << "Chose file";
+    QTest::newRow("folder chosen") << true << true << "Chose directory";
+    QTest::newRow("folder cancelled") << true << false << "Chose directory";
+}
+
+void TestPXObject::pathEditorsBrowse()
+{
+    QFETCH(bool, directory);
+    QFETCH(bool, chosen);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("sub");
+    QFile(folder.filePath("main.c")).open(QIODevice::WriteOnly);
+    const QString target = folder.filePath(directory ? "sub" : "main.c");
+    QWidget parent;
+    PathEditor *editor = directory ? static_cast<PathEditor *>(new DirPathEditor(&parent))
+                                   : static_cast<PathEditor *>(new FilePathEditor(&parent));
+    editor->setValue(folder.path());
+    QSignalSpy synced(editor, &PathEditor::sync);
+    QString shownTitle;
+    QString startFolder;
+    driveNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        startFolder = dialog->directory().path();
+        if (!chosen)
+            return dialog->reject();
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    editor->findChild<QToolButton *>()->click();
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(startFolder, folder.path());
+    QCOMPARE(editor->value(), chosen ? QDir::toNativeSeparators(target) : folder.path());
+    QCOMPARE(synced.size(), chosen ? 1 : 0);
 }
 
 QTEST_MAIN(TestPXObject)
