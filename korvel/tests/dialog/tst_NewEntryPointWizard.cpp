@@ -81,6 +81,15 @@ void TestNewEntryPointWizard::init()
     QVERIFY(m_fixture->open(withBody));
     m_system = m_fixture->system;
     QHash<QString, PXMetaTemplate *> &table = m_system->metamodel()->templates;
+    // The cases below need templates of their own in place of the installation's.
+    for (auto it = table.begin(); it != table.end();) {
+        if (it.value()->type == "entrypoint") {
+            delete it.value();
+            it = table.erase(it);
+        } else {
+            ++it;
+        }
+    }
     table.insert("Task body", new PXMetaTemplate{"Task body", "entrypoint", "", taskBodyText, "C"});
     table.insert("Ada task", new PXMetaTemplate{"Ada task", "entrypoint", "adb", adaTaskText, "Ada"});
     table.insert("Name only", new PXMetaTemplate{"Name only", "entrypoint", "c", "/* %1 */", ""});
