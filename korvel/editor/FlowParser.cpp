@@ -20,6 +20,7 @@ int ParserTables::gotoState(int state, int symbol) const
 FlowParser::FlowParser(const ParserTables &tables, ParseNodeList *list, const QString *text, QObject *parent)
     : QObject(parent), tables(tables), list(list), text(text), stackTop(list->head(), list)
 {
+    list->setRemovalListener(this);
     qRegisterMetaType<FunctionDefinitionInfo>();
 }
 
@@ -107,7 +108,7 @@ void FlowParser::reduce(int rule, int lookahead)
         node->isCall = true;
     if (isDefinitionRule(rule)) {
         emit functionAdded(functionInfo(node));
-        node->removalListener = this;
+        node->notifiesRemoval = true;
     }
     state = stackTop.node->state;
     shift(tables.gotoState(state, tables.lhs[rule]), lookahead);

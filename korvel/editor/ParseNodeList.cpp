@@ -1,35 +1,5 @@
 #include "ParseNodeList.h"
 
-ParseCursor &ParseCursor::advance()
-{
-    do
-        node = node->next;
-    while (node && list->isIgnored(node->kind));
-    return *this;
-}
-
-ParseCursor &ParseCursor::retreat()
-{
-    do
-        node = node->previous;
-    while (node && list->isIgnored(node->kind));
-    return *this;
-}
-
-ParseCursor &ParseCursor::advance(int n)
-{
-    for (int i = 0; i < n && node; ++i)
-        advance();
-    return *this;
-}
-
-ParseCursor &ParseCursor::retreat(int n)
-{
-    for (int i = 0; i < n && node; ++i)
-        retreat();
-    return *this;
-}
-
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
     ignoredKinds.fill(-1);
@@ -59,7 +29,6 @@ ParseNoneTerminal *ParseNodeList::adopt(int symbol, ParseNode *first, ParseNode 
 {
     auto *rule = new ParseNoneTerminal(symbol);
     rule->firstChild = first;
-    rule->lastChild = last;
     rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
@@ -86,7 +55,7 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
     while (node) {
         if (!node->isTerminal()) {
             auto *rule = static_cast<ParseNoneTerminal *>(node);
-            rule->notifyRemoval();
+            notifyRemoval(rule);
             if (ParseNode *child = rule->firstChild) {
                 rule->firstChild = child->next;
                 node = child;
@@ -99,17 +68,26 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
     }
 }
 
+void ParseNodeList::notifyRemoval(ParseNoneTerminal *node)
+{
+    if (!node->notifiesRemoval)
+        return;
+    node->notifiesRemoval = false;
+    if (removalListener)
+        removalListener->nodeRemoved(node);
+}
+
 void ParseNodeList::dissolve(ParseNoneTerminal *node)
 {
     ParseNode *first = node->firstChild;
-    ParseNode *last = node->lastChild;
+    ParseNode *last = node->lastChild();
     first->previous = node->previous;
     last->next = node->next;
     if (node->previous)
         node->previous->next = first;
     if (node->next)
         node->next->previous = last;
-    node->notifyRemoval();
+    notifyRemoval(node);
     const int delta = node->pending;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = nullptr;
@@ -150,7 +128,7 @@ void ParseNodeList::breakDownLeft(ParseCursor &cursor)
 
 void ParseNodeList::breakDownRight(ParseCursor &cursor)
 {
-    breakDown(cursor, [](ParseNoneTerminal *rule) { return rule->lastChild; });
+    breakDown(cursor, [](ParseNoneTerminal *rule) { return rule->lastChild(); });
 }
 
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
@@ -174,7 +152,7 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
     }
     while (!before->isTerminal()) {
         beforeBase += before->pendingShift();
-        before = static_cast<const ParseNoneTerminal *>(before)->lastChild;
+        before = static_cast<const ParseNoneTerminal *>(before)->lastChild();
     }
     range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
     range->restart = before->endPosition(beforeBase);

@@ -17,10 +17,11 @@ public:
     ParseNode *node;
     const ParseNodeList *list;
 
-    ParseCursor &advance();
-    ParseCursor &retreat();
-    ParseCursor &advance(int n);
-    ParseCursor &retreat(int n);
+    // Inline: the parser steps the cursor several times per node it shifts.
+    inline ParseCursor &advance();
+    inline ParseCursor &retreat();
+    inline ParseCursor &advance(int n);
+    inline ParseCursor &retreat(int n);
     ParseCursor advanced(int n) const { return ParseCursor(*this).advance(n); }
     ParseCursor retreated(int n) const { return ParseCursor(*this).retreat(n); }
     ParseNode *operator*() const { return node; }
@@ -71,11 +72,15 @@ public:
     // next) and takes its place in the chain.
     ParseNoneTerminal *adopt(int symbol, ParseNode *first, ParseNode *last);
 
-    // Deletes a node with its subtree; every rule node tells its removal
+    // The listener told of the removal of every rule node whose
+    // notifiesRemoval is set; none at first.
+    void setRemovalListener(ParseNodeRemovalListener *listener) { removalListener = listener; }
+
+    // Deletes a node with its subtree; every rule node tells the removal
     // listener before its children go.
-    static void deleteSubtree(ParseNode *node);
+    void deleteSubtree(ParseNode *node);
     // Makes `node` a top-level node by dissolving every rule node above it.
-    static void dissolveAncestors(ParseNode *node);
+    void dissolveAncestors(ParseNode *node);
     // Dissolve the rule node under the cursor down its left (right) edge until
     // a token (the last node is a token); the cursor then stands on the first
     // node of the former place that is not ignored.
@@ -98,10 +103,43 @@ private:
     mutable std::array<qint8, knownKinds> ignoredKinds;
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
+    ParseNodeRemovalListener *removalListener = nullptr;
 
+    // Tells the removal listener once of a node that asks for it.
+    void notifyRemoval(ParseNoneTerminal *node);
     // Replaces a top-level rule node by its children, which receive its
     // pending shift; the node is deleted.
-    static void dissolve(ParseNoneTerminal *node);
+    void dissolve(ParseNoneTerminal *node);
     template <typename EdgeChild>
     void breakDown(ParseCursor &cursor, EdgeChild edgeChild);
 };
+
+ParseCursor &ParseCursor::advance()
+{
+    do
+        node = node->next;
+    while (node && list->isIgnored(node->kind));
+    return *this;
+}
+
+ParseCursor &ParseCursor::retreat()
+{
+    do
+        node = node->previous;
+    while (node && list->isIgnored(node->kind));
+    return *this;
+}
+
+ParseCursor &ParseCursor::advance(int n)
+{
+    for (int i = 0; i < n && node; ++i)
+        advance();
+    return *this;
+}
+
+ParseCursor &ParseCursor::retreat(int n)
+{
+    for (int i = 0; i < n && node; ++i)
+        retreat();
+    return *this;
+}
