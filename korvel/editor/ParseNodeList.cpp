@@ -100,7 +100,7 @@ void ParseNodeList::dissolve(ParseNoneTerminal *node)
 
 void ParseNodeList::dissolveAncestors(ParseNode *node)
 {
-    std::vector<ParseNoneTerminal *> ancestors;
+    ancestors.clear();
     for (ParseNoneTerminal *a = node->parent; a; a = a->parent)
         ancestors.push_back(a);
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
@@ -199,8 +199,17 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     range->damageEnd = met->position(metBase) - 1;
 }
 
-void ParseNodeList::replaceTokens(const ScanRange &range, const std::vector<ParseTerminal *> &newTokens,
-                                  int delta)
+void TokenChain::append(ParseTerminal *token)
+{
+    token->previous = last;
+    if (last)
+        last->next = token;
+    else
+        first = token;
+    last = token;
+}
+
+void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta)
 {
     dissolveAncestors(range.lastKept);
     dissolveAncestors(range.lastReplaced);
@@ -217,10 +226,10 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const std::vector<Pars
         }
     }
     ParseNode *link = range.lastKept;
-    for (ParseTerminal *token : newTokens) {
-        link->next = token;
-        token->previous = link;
-        link = token;
+    if (newTokens.first) {
+        link->next = newTokens.first;
+        newTokens.first->previous = link;
+        link = newTokens.last;
     }
     link->next = following;
     following->previous = link;

@@ -40,6 +40,15 @@ struct ScanRange
     int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
 };
 
+// The new tokens of a re-scan, chained by next and previous as they come.
+struct TokenChain
+{
+    ParseTerminal *first = nullptr;
+    ParseTerminal *last = nullptr;
+
+    void append(ParseTerminal *token);
+};
+
 // The doubly linked list of parse nodes of one source text between a head
 // sentinel (position 0) and a tail sentinel that always lies after all text.
 // It owns every node between the sentinels; a rule node owns its children.
@@ -95,7 +104,7 @@ public:
     void findDamageEnd(ScanRange *range, int b) const;
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
-    void replaceTokens(const ScanRange &range, const std::vector<ParseTerminal *> &newTokens, int delta);
+    void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);
 
 private:
     const TokenClassifier *owner;
@@ -104,6 +113,10 @@ private:
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
     ParseNodeRemovalListener *removalListener = nullptr;
+    // The ancestors that dissolveAncestors works through, kept between
+    // edits: a left-recursive list makes thousands of them at the top of a
+    // file, and a fresh array each time would cost fresh memory each time.
+    std::vector<ParseNoneTerminal *> ancestors;
 
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
