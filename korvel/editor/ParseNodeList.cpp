@@ -1,5 +1,7 @@
 #include "ParseNodeList.h"
 
+#include <algorithm>
+
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
     ignoredKinds.fill(-1);
@@ -77,7 +79,7 @@ void ParseNodeList::notifyRemoval(ParseNoneTerminal *node)
         removalListener->nodeRemoved(node);
 }
 
-void ParseNodeList::dissolve(ParseNoneTerminal *node)
+void ParseNodeList::dissolve(ParseNoneTerminal *node, const ParseNode *boundary, int extra)
 {
     ParseNode *first = node->firstChild;
     ParseNode *last = node->lastChild();
@@ -88,23 +90,33 @@ void ParseNodeList::dissolve(ParseNoneTerminal *node)
     if (node->next)
         node->next->previous = last;
     notifyRemoval(node);
-    const int delta = node->pending;
+    int delta = node->pending;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = nullptr;
-        child->shift(delta);
+        if (delta != 0)
+            child->shift(delta);
         if (child == last)
             break;
+        if (child == boundary)
+            delta += extra;
     }
     delete node;
 }
 
+void ParseNodeList::collectAncestors(const ParseNode *node, const ParseNode *stop,
+                                     std::vector<ParseNoneTerminal *> *path)
+{
+    path->clear();
+    for (ParseNoneTerminal *a = node->parent; a != stop; a = a->parent)
+        path->push_back(a);
+    std::reverse(path->begin(), path->end());
+}
+
 void ParseNodeList::dissolveAncestors(ParseNode *node)
 {
-    ancestors.clear();
-    for (ParseNoneTerminal *a = node->parent; a; a = a->parent)
-        ancestors.push_back(a);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        dissolve(*it);
+    collectAncestors(node, nullptr, &keptPath);
+    for (ParseNoneTerminal *ancestor : keptPath)
+        dissolve(ancestor, nullptr, 0);
 }
 
 template <typename EdgeChild>
@@ -115,7 +127,7 @@ void ParseNodeList::breakDown(ParseCursor &cursor, EdgeChild edgeChild)
     while (!node->isTerminal()) {
         auto *rule = static_cast<ParseNoneTerminal *>(node);
         node = edgeChild(rule);
-        dissolve(rule);
+        dissolve(rule, nullptr, 0);
     }
     cursor.node = before;
     cursor.advance();
@@ -209,10 +221,40 @@ void TokenChain::append(ParseTerminal *token)
     last = token;
 }
 
+// The ancestors of the last kept token are dissolved first, then those of the
+// last replaced one, each path topmost first. Every node that then follows
+// the last replaced token on the top level is moved by delta: those that an
+// ancestor of that token releases get the move together with the ancestor's
+// pending shift, so only the nodes that were on the top level already take a
+// walk of their own. The two paths share their upper part, which is walked
+// once: whether an ancestor of the last kept token holds the last replaced
+// one follows from their positions.
 void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta)
 {
-    dissolveAncestors(range.lastKept);
-    dissolveAncestors(range.lastReplaced);
+    collectAncestors(range.lastKept, nullptr, &keptPath);
+    const int replacedStart = range.lastReplaced->start + range.lastReplacedBase;
+    std::size_t shared = 0;
+    for (int base = 0; shared < keptPath.size(); ++shared) {
+        if (replacedStart >= keptPath[shared]->endPosition(base))
+            break;
+        base += keptPath[shared]->pending;
+    }
+    collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
+    ParseNode *const ownTop =
+        replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced) : replacedPath.front();
+    ParseNode *const topLevelAfter = (shared ? keptPath.front() : ownTop)->next;
+    for (std::size_t depth = 0; depth < keptPath.size(); ++depth) {
+        const ParseNode *towardsReplaced = nullptr;
+        if (depth < shared)
+            towardsReplaced = depth + 1 < shared ? keptPath[depth + 1] : ownTop;
+        dissolve(keptPath[depth], towardsReplaced, delta);
+    }
+    for (std::size_t depth = 0; depth < replacedPath.size(); ++depth) {
+        const ParseNode *towardsReplaced = depth + 1 < replacedPath.size()
+                                               ? static_cast<ParseNode *>(replacedPath[depth + 1])
+                                               : range.lastReplaced;
+        dissolve(replacedPath[depth], towardsReplaced, delta);
+    }
     ParseNode *following = range.lastReplaced->next;
     if (range.lastReplaced != range.lastKept) {
         ParseNode *node = range.lastKept->next;
@@ -233,6 +275,6 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
     }
     link->next = following;
     following->previous = link;
-    for (ParseNode *node = following; node; node = node->next)
+    for (ParseNode *node = topLevelAfter; node; node = node->next)
         node->shift(delta);
 }

@@ -113,16 +113,21 @@ private:
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
     ParseNodeRemovalListener *removalListener = nullptr;
-    // The ancestors that dissolveAncestors works through, kept between
-    // edits: a left-recursive list makes thousands of them at the top of a
-    // file, and a fresh array each time would cost fresh memory each time.
-    std::vector<ParseNoneTerminal *> ancestors;
+    // The ancestor paths that an edit dissolves, kept between edits: a
+    // left-recursive list makes thousands of them at the top of a file, and
+    // fresh arrays would cost fresh memory each time.
+    std::vector<ParseNoneTerminal *> keptPath;
+    std::vector<ParseNoneTerminal *> replacedPath;
 
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
+    // The rule nodes above `node` up to, not including, `stop`, topmost first.
+    static void collectAncestors(const ParseNode *node, const ParseNode *stop,
+                                 std::vector<ParseNoneTerminal *> *path);
     // Replaces a top-level rule node by its children, which receive its
-    // pending shift; the node is deleted.
-    void dissolve(ParseNoneTerminal *node);
+    // pending shift, and those after the child `boundary` (if any) `extra`
+    // on top; the node is deleted.
+    void dissolve(ParseNoneTerminal *node, const ParseNode *boundary, int extra);
     template <typename EdgeChild>
     void breakDown(ParseCursor &cursor, EdgeChild edgeChild);
 };
