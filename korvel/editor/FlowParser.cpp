@@ -100,9 +100,12 @@ void FlowParser::shift(int newState, int lookahead)
 
 void FlowParser::reduce(int rule, int lookahead)
 {
+    // Every rule has a right side, so the run starts rhs - 1 symbols back
+    // and the stack top goes one further.
     ParseNode *last = stackTop.node;
-    stackTop.retreat(tables.rhs[rule]);
-    ParseNode *first = stackTop.advanced(1).node;
+    stackTop.retreat(tables.rhs[rule] - 1);
+    ParseNode *first = stackTop.node;
+    stackTop.retreat();
     ParseNoneTerminal *node = list->adopt(tables.lhs[rule], first, last);
     if (isCallRule(rule))
         node->isCall = true;
