@@ -173,8 +173,11 @@ const QChar *FlowLexer::matchCharacterLiteral(const QChar *p) const
 
 const QChar *FlowLexer::matchOperator(const QChar *p, const Operator *table, int count, int *kind) const
 {
+    const ushort first = p->unicode();
     for (int i = 0; i < count; ++i) {
         const char *text = table[i].text;
+        if (ushort(*text) != first)
+            continue;
         const QChar *q = p;
         while (*text && q < textEnd && q->unicode() == ushort(*text)) {
             ++q;
@@ -201,9 +204,10 @@ const QChar *FlowLexer::matchToLineEnd(const QChar *q) const
 int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind)
 {
     const int length = int(end - begin);
+    const ushort first = begin->unicode();
     for (int k = 0; k < count; ++k) {
         const char *word = table[k].word;
-        if (int(std::strlen(word)) != length)
+        if (ushort(*word) != first || int(std::strlen(word)) != length)
             continue;
         int i = 0;
         while (i < length && begin[i].unicode() == ushort(word[i]))

@@ -20,6 +20,7 @@ int ParserTables::gotoState(int state, int symbol) const
 FlowParser::FlowParser(const ParserTables &tables, ParseNodeList *list, const QString *text, QObject *parent)
     : QObject(parent), tables(tables), list(list), text(text), stackTop(list->head(), list)
 {
+    list->setRemovalListener(this);
     qRegisterMetaType<FunctionDefinitionInfo>();
 }
 
@@ -99,15 +100,18 @@ void FlowParser::shift(int newState, int lookahead)
 
 void FlowParser::reduce(int rule, int lookahead)
 {
+    // Every rule has a right side, so the run starts rhs - 1 symbols back
+    // and the stack top goes one further.
     ParseNode *last = stackTop.node;
-    stackTop.retreat(tables.rhs[rule]);
-    ParseNode *first = stackTop.advanced(1).node;
+    stackTop.retreat(tables.rhs[rule] - 1);
+    ParseNode *first = stackTop.node;
+    stackTop.retreat();
     ParseNoneTerminal *node = list->adopt(tables.lhs[rule], first, last);
     if (isCallRule(rule))
         node->isCall = true;
     if (isDefinitionRule(rule)) {
         emit functionAdded(functionInfo(node));
-        node->removalListener = this;
+        node->notifiesRemoval = true;
     }
     state = stackTop.node->state;
     shift(tables.gotoState(state, tables.lhs[rule]), lookahead);

@@ -43,19 +43,11 @@ ParseTerminal *ParseNoneTerminal::firstTerminal()
 
 ParseTerminal *ParseNoneTerminal::lastTerminal()
 {
-    ParseNode *node = lastChild;
+    ParseNode *node = lastChild();
     while (!node->isTerminal())
-        node = static_cast<ParseNoneTerminal *>(node)->lastChild;
+        node = static_cast<ParseNoneTerminal *>(node)->lastChild();
     return static_cast<ParseTerminal *>(node);
 }
 
-void ParseNoneTerminal::notifyRemoval()
-{
-    if (ParseNodeRemovalListener *listener = removalListener) {
-        removalListener = nullptr;
-        listener->nodeRemoved(this);
-    }
-}
-
-static_assert(sizeof(ParseTerminal) <= 56 && sizeof(ParseNoneTerminal) <= 80,
+static_assert(sizeof(ParseTerminal) <= 56 && sizeof(ParseNoneTerminal) <= 64,
               "parse nodes grew: they are the bulk of a parsed file's memory");

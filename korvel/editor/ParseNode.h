@@ -70,7 +70,8 @@ public:
     ParseTerminal *lastTerminal() override { return this; }
 };
 
-// Told when a rule node leaves the tree (dissolved, broken down or deleted).
+// Told when a rule node that asks for it leaves the tree (dissolved, broken
+// down or deleted). One listener serves a whole node list.
 class ParseNodeRemovalListener
 {
 public:
@@ -85,24 +86,32 @@ class ParseNoneTerminal : public ParseNode
 public:
     explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0) {}
 
-    // The small fields first, so they fill the space the base class leaves.
+    // The small fields first, so they fill the space the base class leaves:
+    // a rule node fits one cache line of 64 bytes.
     qint16 stateBelow = 0;  // parser state under this node when it was last shifted
     qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     // Set on the rule nodes of calls; a definition gathers them from its subtree.
     bool isCall = false;
+    // Set when the list's removal listener is to hear of this node's removal.
+    bool notifiesRemoval = false;
     int pending = 0;
-    ParseNodeRemovalListener *removalListener = nullptr;
     ParseNode *firstChild = nullptr;
-    ParseNode *lastChild = nullptr;
+
+    // The child whose next is null. Found by walking the children, of which
+    // a rule node has a handful, so that nodes need not store it.
+    ParseNode *lastChild() const
+    {
+        ParseNode *child = firstChild;
+        while (child->next)
+            child = child->next;
+        return child;
+    }
 
     bool isTerminal() const override { return false; }
     int pendingShift() const override { return pending; }
     int shift(int delta) override;
     ParseTerminal *firstTerminal() override;
     ParseTerminal *lastTerminal() override;
-
-    // Calls the removal listener once, if one is set.
-    void notifyRemoval();
 };
 
 // Answers which token kinds the parser steps over.

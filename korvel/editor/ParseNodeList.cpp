@@ -1,34 +1,6 @@
 #include "ParseNodeList.h"
 
-ParseCursor &ParseCursor::advance()
-{
-    do
-        node = node->next;
-    while (node && list->isIgnored(node->kind));
-    return *this;
-}
-
-ParseCursor &ParseCursor::retreat()
-{
-    do
-        node = node->previous;
-    while (node && list->isIgnored(node->kind));
-    return *this;
-}
-
-ParseCursor &ParseCursor::advance(int n)
-{
-    for (int i = 0; i < n && node; ++i)
-        advance();
-    return *this;
-}
-
-ParseCursor &ParseCursor::retreat(int n)
-{
-    for (int i = 0; i < n && node; ++i)
-        retreat();
-    return *this;
-}
+#include <algorithm>
 
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
@@ -59,7 +31,6 @@ ParseNoneTerminal *ParseNodeList::adopt(int symbol, ParseNode *first, ParseNode 
 {
     auto *rule = new ParseNoneTerminal(symbol);
     rule->firstChild = first;
-    rule->lastChild = last;
     rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
@@ -86,7 +57,7 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
     while (node) {
         if (!node->isTerminal()) {
             auto *rule = static_cast<ParseNoneTerminal *>(node);
-            rule->notifyRemoval();
+            notifyRemoval(rule);
             if (ParseNode *child = rule->firstChild) {
                 rule->firstChild = child->next;
                 node = child;
@@ -99,34 +70,53 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
     }
 }
 
-void ParseNodeList::dissolve(ParseNoneTerminal *node)
+void ParseNodeList::notifyRemoval(ParseNoneTerminal *node)
+{
+    if (!node->notifiesRemoval)
+        return;
+    node->notifiesRemoval = false;
+    if (removalListener)
+        removalListener->nodeRemoved(node);
+}
+
+void ParseNodeList::dissolve(ParseNoneTerminal *node, const ParseNode *boundary, int extra)
 {
     ParseNode *first = node->firstChild;
-    ParseNode *last = node->lastChild;
+    ParseNode *last = node->lastChild();
     first->previous = node->previous;
     last->next = node->next;
     if (node->previous)
         node->previous->next = first;
     if (node->next)
         node->next->previous = last;
-    node->notifyRemoval();
-    const int delta = node->pending;
+    notifyRemoval(node);
+    int delta = node->pending;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = nullptr;
-        child->shift(delta);
+        if (delta != 0)
+            child->shift(delta);
         if (child == last)
             break;
+        if (child == boundary)
+            delta += extra;
     }
     delete node;
 }
 
+void ParseNodeList::collectAncestors(const ParseNode *node, const ParseNode *stop,
+                                     std::vector<ParseNoneTerminal *> *path)
+{
+    path->clear();
+    for (ParseNoneTerminal *a = node->parent; a != stop; a = a->parent)
+        path->push_back(a);
+    std::reverse(path->begin(), path->end());
+}
+
 void ParseNodeList::dissolveAncestors(ParseNode *node)
 {
-    std::vector<ParseNoneTerminal *> ancestors;
-    for (ParseNoneTerminal *a = node->parent; a; a = a->parent)
-        ancestors.push_back(a);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        dissolve(*it);
+    collectAncestors(node, nullptr, &keptPath);
+    for (ParseNoneTerminal *ancestor : keptPath)
+        dissolve(ancestor, nullptr, 0);
 }
 
 template <typename EdgeChild>
@@ -137,7 +127,7 @@ void ParseNodeList::breakDown(ParseCursor &cursor, EdgeChild edgeChild)
     while (!node->isTerminal()) {
         auto *rule = static_cast<ParseNoneTerminal *>(node);
         node = edgeChild(rule);
-        dissolve(rule);
+        dissolve(rule, nullptr, 0);
     }
     cursor.node = before;
     cursor.advance();
@@ -150,7 +140,7 @@ void ParseNodeList::breakDownLeft(ParseCursor &cursor)
 
 void ParseNodeList::breakDownRight(ParseCursor &cursor)
 {
-    breakDown(cursor, [](ParseNoneTerminal *rule) { return rule->lastChild; });
+    breakDown(cursor, [](ParseNoneTerminal *rule) { return rule->lastChild(); });
 }
 
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
@@ -174,7 +164,7 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
     }
     while (!before->isTerminal()) {
         beforeBase += before->pendingShift();
-        before = static_cast<const ParseNoneTerminal *>(before)->lastChild;
+        before = static_cast<const ParseNoneTerminal *>(before)->lastChild();
     }
     range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
     range->restart = before->endPosition(beforeBase);
@@ -221,11 +211,50 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     range->damageEnd = met->position(metBase) - 1;
 }
 
-void ParseNodeList::replaceTokens(const ScanRange &range, const std::vector<ParseTerminal *> &newTokens,
-                                  int delta)
+void TokenChain::append(ParseTerminal *token)
 {
-    dissolveAncestors(range.lastKept);
-    dissolveAncestors(range.lastReplaced);
+    token->previous = last;
+    if (last)
+        last->next = token;
+    else
+        first = token;
+    last = token;
+}
+
+// The ancestors of the last kept token are dissolved first, then those of the
+// last replaced one, each path topmost first. Every node that then follows
+// the last replaced token on the top level is moved by delta: those that an
+// ancestor of that token releases get the move together with the ancestor's
+// pending shift, so only the nodes that were on the top level already take a
+// walk of their own. The two paths share their upper part, which is walked
+// once: whether an ancestor of the last kept token holds the last replaced
+// one follows from their positions.
+void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta)
+{
+    collectAncestors(range.lastKept, nullptr, &keptPath);
+    const int replacedStart = range.lastReplaced->start + range.lastReplacedBase;
+    std::size_t shared = 0;
+    for (int base = 0; shared < keptPath.size(); ++shared) {
+        if (replacedStart >= keptPath[shared]->endPosition(base))
+            break;
+        base += keptPath[shared]->pending;
+    }
+    collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
+    ParseNode *const ownTop =
+        replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced) : replacedPath.front();
+    ParseNode *const topLevelAfter = (shared ? keptPath.front() : ownTop)->next;
+    for (std::size_t depth = 0; depth < keptPath.size(); ++depth) {
+        const ParseNode *towardsReplaced = nullptr;
+        if (depth < shared)
+            towardsReplaced = depth + 1 < shared ? keptPath[depth + 1] : ownTop;
+        dissolve(keptPath[depth], towardsReplaced, delta);
+    }
+    for (std::size_t depth = 0; depth < replacedPath.size(); ++depth) {
+        const ParseNode *towardsReplaced = depth + 1 < replacedPath.size()
+                                               ? static_cast<ParseNode *>(replacedPath[depth + 1])
+                                               : range.lastReplaced;
+        dissolve(replacedPath[depth], towardsReplaced, delta);
+    }
     ParseNode *following = range.lastReplaced->next;
     if (range.lastReplaced != range.lastKept) {
         ParseNode *node = range.lastKept->next;
@@ -239,13 +268,13 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const std::vector<Pars
         }
     }
     ParseNode *link = range.lastKept;
-    for (ParseTerminal *token : newTokens) {
-        link->next = token;
-        token->previous = link;
-        link = token;
+    if (newTokens.first) {
+        link->next = newTokens.first;
+        newTokens.first->previous = link;
+        link = newTokens.last;
     }
     link->next = following;
     following->previous = link;
-    for (ParseNode *node = following; node; node = node->next)
+    for (ParseNode *node = topLevelAfter; node; node = node->next)
         node->shift(delta);
 }

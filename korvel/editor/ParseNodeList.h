@@ -17,10 +17,11 @@ public:
     ParseNode *node;
     const ParseNodeList *list;
 
-    ParseCursor &advance();
-    ParseCursor &retreat();
-    ParseCursor &advance(int n);
-    ParseCursor &retreat(int n);
+    // Inline: the parser steps the cursor several times per node it shifts.
+    inline ParseCursor &advance();
+    inline ParseCursor &retreat();
+    inline ParseCursor &advance(int n);
+    inline ParseCursor &retreat(int n);
     ParseCursor advanced(int n) const { return ParseCursor(*this).advance(n); }
     ParseCursor retreated(int n) const { return ParseCursor(*this).retreat(n); }
     ParseNode *operator*() const { return node; }
@@ -37,6 +38,15 @@ struct ScanRange
     ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
     ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
     int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
+};
+
+// The new tokens of a re-scan, chained by next and previous as they come.
+struct TokenChain
+{
+    ParseTerminal *first = nullptr;
+    ParseTerminal *last = nullptr;
+
+    void append(ParseTerminal *token);
 };
 
 // The doubly linked list of parse nodes of one source text between a head
@@ -71,11 +81,15 @@ public:
     // next) and takes its place in the chain.
     ParseNoneTerminal *adopt(int symbol, ParseNode *first, ParseNode *last);
 
-    // Deletes a node with its subtree; every rule node tells its removal
+    // The listener told of the removal of every rule node whose
+    // notifiesRemoval is set; none at first.
+    void setRemovalListener(ParseNodeRemovalListener *listener) { removalListener = listener; }
+
+    // Deletes a node with its subtree; every rule node tells the removal
     // listener before its children go.
-    static void deleteSubtree(ParseNode *node);
+    void deleteSubtree(ParseNode *node);
     // Makes `node` a top-level node by dissolving every rule node above it.
-    static void dissolveAncestors(ParseNode *node);
+    void dissolveAncestors(ParseNode *node);
     // Dissolve the rule node under the cursor down its left (right) edge until
     // a token (the last node is a token); the cursor then stands on the first
     // node of the former place that is not ignored.
@@ -90,7 +104,7 @@ public:
     void findDamageEnd(ScanRange *range, int b) const;
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
-    void replaceTokens(const ScanRange &range, const std::vector<ParseTerminal *> &newTokens, int delta);
+    void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);
 
 private:
     const TokenClassifier *owner;
@@ -98,10 +112,52 @@ private:
     mutable std::array<qint8, knownKinds> ignoredKinds;
     ParseTerminal headSentinel{0};
     ParseTerminal tailSentinel{1};
+    ParseNodeRemovalListener *removalListener = nullptr;
+    // The ancestor paths that an edit dissolves, kept between edits: a
+    // left-recursive list makes thousands of them at the top of a file, and
+    // fresh arrays would cost fresh memory each time.
+    std::vector<ParseNoneTerminal *> keptPath;
+    std::vector<ParseNoneTerminal *> replacedPath;
 
+    // Tells the removal listener once of a node that asks for it.
+    void notifyRemoval(ParseNoneTerminal *node);
+    // The rule nodes above `node` up to, not including, `stop`, topmost first.
+    static void collectAncestors(const ParseNode *node, const ParseNode *stop,
+                                 std::vector<ParseNoneTerminal *> *path);
     // Replaces a top-level rule node by its children, which receive its
-    // pending shift; the node is deleted.
-    static void dissolve(ParseNoneTerminal *node);
+    // pending shift, and those after the child `boundary` (if any) `extra`
+    // on top; the node is deleted.
+    void dissolve(ParseNoneTerminal *node, const ParseNode *boundary, int extra);
     template <typename EdgeChild>
     void breakDown(ParseCursor &cursor, EdgeChild edgeChild);
 };
+
+ParseCursor &ParseCursor::advance()
+{
+    do
+        node = node->next;
+    while (node && list->isIgnored(node->kind));
+    return *this;
+}
+
+ParseCursor &ParseCursor::retreat()
+{
+    do
+        node = node->previous;
+    while (node && list->isIgnored(node->kind));
+    return *this;
+}
+
+ParseCursor &ParseCursor::advance(int n)
+{
+    for (int i = 0; i < n && node; ++i)
+        advance();
+    return *this;
+}
+
+ParseCursor &ParseCursor::retreat(int n)
+{
+    for (int i = 0; i < n && node; ++i)
+        retreat();
+    return *this;
+}

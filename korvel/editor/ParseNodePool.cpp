@@ -1,5 +1,6 @@
 #include "ParseNodePool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 constexpr std::size_t granule = 8;
 constexpr std::size_t sizeClasses = 32;  // nodes of up to 248 bytes
 constexpr std::size_t blockBytes = std::size_t(2) << 20;
+constexpr std::uintptr_t cacheLine = 64;
 
 struct FreeNode
 {
@@ -44,7 +46,10 @@ public:
             return node;
         }
         const std::size_t bytes = index * granule;
-        if (std::size_t(blockEnd - cursor) < bytes)
+        // Nodes of a whole cache line start on one, so each costs one miss.
+        if (bytes % cacheLine == 0)
+            cursor += (cacheLine - std::uintptr_t(cursor) % cacheLine) % cacheLine;
+        if (cursor > blockEnd || std::size_t(blockEnd - cursor) < bytes)
             newBlock();
         void *memory = cursor;
         cursor += bytes;

@@ -39,7 +39,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
     if (!list.findDamage(position, position + removed, &range))
         return;
     const int delta = added - removed;
-    std::vector<ParseTerminal *> newTokens;
+    TokenChain newTokens;
     lexer->setText(source, range.restart);
     for (;;) {
         const int scanned = lexer->position();
@@ -65,7 +65,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             continue;
         }
         if (!isWhiteSpace(token.kind) && !isNewLine(token.kind) && !isComment(token.kind))
-            newTokens.push_back(new ParseTerminal(token));
+            newTokens.append(new ParseTerminal(token));
     }
     list.replaceTokens(range, newTokens, delta);
 }

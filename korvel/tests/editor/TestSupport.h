@@ -173,7 +173,7 @@ inline QStringList definitionsInTree(ParseNodeList &list, FlowParser *parser)
     while (node && node != list.tail()) {
         if (!node->isTerminal()) {
             auto *rule = static_cast<ParseNoneTerminal *>(node);
-            if (rule->removalListener)
+            if (rule->notifiesRemoval)
                 names.append(parser->functionName(rule));
             node = rule->firstChild;
             continue;

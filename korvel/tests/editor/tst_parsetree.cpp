@@ -54,7 +54,7 @@ public:
     void nodeRemoved(ParseNoneTerminal *node) override
     {
         removed.append(node->kind);
-        childrenPresent.append(node->firstChild != nullptr || node->lastChild != nullptr);
+        childrenPresent.append(node->firstChild != nullptr);
     }
     QList<int> removed;
     QList<bool> childrenPresent;
@@ -151,7 +151,7 @@ void TestParseTree::dissolvingTopLevelTokenChangesNothing()
     ParseNodeList list(&classes);
     ParseTerminal *a = token(14, 0, "a");
     list.append(a);
-    ParseNodeList::dissolveAncestors(a);
+    list.dissolveAncestors(a);
     QCOMPARE(topLevel(list), (QList<ParseNode *>{a}));
     QCOMPARE(a->start, 0);
 }
@@ -195,7 +195,7 @@ void TestParseTree::shiftedRuleNodeGivesChildrenTheShift()
     QCOMPARE(tree.outer->position(0), 7);
     QCOMPARE(tree.a->position(tree.a->ancestorShift()), 10);
     QCOMPARE(tree.c->position(tree.c->ancestorShift()), 11);
-    ParseNodeList::dissolveAncestors(tree.a);
+    list.dissolveAncestors(tree.a);
     QCOMPARE(topLevel(list), (QList<ParseNode *>{tree.a, tree.b, tree.c}));
     QCOMPARE(tree.a->start, 10);
     QCOMPARE(tree.b->start, 12);
@@ -215,8 +215,9 @@ void TestParseTree::deletingSubtreeNotifiesEachDefinitionOnceFirst()
         }
         ParseNoneTerminal *first = list.adopt(43, tokens[0], tokens[1]);
         ParseNoneTerminal *second = list.adopt(44, tokens[2], tokens[3]);
-        first->removalListener = &recorder;
-        second->removalListener = &recorder;
+        list.setRemovalListener(&recorder);
+        first->notifiesRemoval = true;
+        second->notifiesRemoval = true;
         list.adopt(29, first, second);
     }  // the list deletes the subtree
     QCOMPARE(recorder.removed, (QList<int>{43, 44}));
