@@ -6,6 +6,7 @@
 #include "CParser.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
 {
@@ -33,6 +34,34 @@ void SourceAnalysis::edit(int position, int removed, const QString &inserted)
     rescan(position, removed, inserted.size());
 }
 
+namespace {
+
+// Lets pending events other than user input run while a long scan goes on:
+// before the first token and then about once a frame. Once per token would
+// cost a large file far more than its scan.
+class ScanEventPump
+{
+public:
+    explicit ScanEventPump(bool enabled) : m_enabled(enabled) {}
+
+    void beforeToken()
+    {
+        if (!m_enabled || m_tokens++ % 64 != 0)
+            return;
+        if (m_clock.isValid() && m_clock.elapsed() < 16)
+            return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_clock.start();
+    }
+
+private:
+    bool m_enabled;
+    unsigned m_tokens = 0;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 void SourceAnalysis::rescan(int position, int removed, int added)
 {
     ScanRange range;
@@ -40,6 +69,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
         return;
     const int delta = added - removed;
     TokenChain newTokens;
+    ScanEventPump events(processEventsOnScan);
     lexer->setText(source, range.restart);
     for (;;) {
         const int scanned = lexer->position();
@@ -54,8 +84,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
-        if (processEventsOnScan)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        events.beforeToken();
         const Token token = lexer->nextToken();
         if (isEndOfInput(token.kind)) {
             const int damageEnd = range.damageEnd;

@@ -38,7 +38,8 @@ public:
     bool isComment(int kind) const override { return parserObject->isComment(kind); }
     bool isIgnored(int kind) const override { return parserObject->isIgnored(kind); }
 
-    // While set, a scan lets pending events other than user input run between tokens.
+    // While set, a scan lets pending events other than user input run between
+    // tokens, about once a frame.
     bool processEventsOnScan = false;
 
 private:
