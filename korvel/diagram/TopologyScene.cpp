@@ -4,3 +4,9 @@ TopologyScene::TopologyScene(QObject *parent)
     : QGraphicsScene(parent)
 {
 }
+
+void TopologyScene::nothingClicked()
+{
+    emit selectedChanged(false);
+    emit objectSelected(nullptr);
+}

@@ -39,7 +39,7 @@ public:
     QString metaModelId() const { return m_metaModelId; }
     const QHash<QString, PXNode *> &nodes() const { return m_nodes; }
     const QList<PXLink *> &links() const { return m_links; }
-    // The context menu, and the object whose signals ask for deletion and help.
+    // The context menu, and the object whose signal asks for help.
     QMenu *menu() const;
     KDNodeGroupMenu *menuActions() const { return m_menu; }
 

@@ -1,5 +1,6 @@
 #include "KDNodeGroupMenu.h"
 
+#include "DeleteNodeGroup.h"
 #include "KDMetaNodeGroup.h"
 #include "KDNodeGroup.h"
 #include "PXChooser.h"
@@ -8,6 +9,7 @@
 #include "PXPrompt.h"
 #include "PXSystem.h"
 #include "PXSystemMetamodel.h"
+#include "TopologyScene.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +182,10 @@ void KDNodeGroupMenu::menuDeleteNode()
                                            .arg(member->fullName(), mapped.join(QStringLiteral(", "))));
         return;
     }
-    emit deleteRequested(m_group);
+    TopologyScene *scene = m_group->system()->topologyScene();
+    auto *command = new DeleteNodeGroup(scene, m_group);
+    scene->nothingClicked();
+    m_group->system()->undoStack()->push(command);
 }
 
 void KDNodeGroupMenu::menuShowHelp()

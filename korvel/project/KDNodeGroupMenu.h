@@ -21,8 +21,6 @@ public:
     QMenu *menu() const { return m_menu; }
 
 signals:
-    // The group may be deleted: no entity is mapped to any of its members.
-    void deleteRequested(KDNodeGroup *group);
     void helpRequested(const QString &title, const QString &keyword);
 
 private slots:

@@ -2,7 +2,6 @@
 
 #include "PXEntity.h"
 #include "PXLink.h"
-#include "PXLinkPort.h"
 #include "PXNode.h"
 #include "PXSystem.h"
 
@@ -145,14 +144,8 @@ InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand
     if (insert)
         return;
     // The links at its ports go with the node.
-    QList<PXLink *> links;
-    for (const PXLinkPort *port : node->linkPorts()) {
-        PXLink *link = system->linkAtPort(port);
-        if (link && !links.contains(link)) {
-            links.append(link);
-            new InsertLink(system, link, false, this);
-        }
-    }
+    for (PXLink *link : system->linksAt(node))
+        new InsertLink(system, link, false, this);
 }
 
 void InsertNode::redo()

@@ -247,6 +247,17 @@ PXLink *PXSystem::linkAtPort(const PXLinkPort *port) const
     return nullptr;
 }
 
+QList<PXLink *> PXSystem::linksAt(const PXNode *node) const
+{
+    QList<PXLink *> found;
+    for (const PXLinkPort *port : node->linkPorts()) {
+        PXLink *link = linkAtPort(port);
+        if (link && !found.contains(link))
+            found.append(link);
+    }
+    return found;
+}
+
 void PXSystem::addLink(PXLink *link)
 {
     if (m_links.contains(link))
@@ -315,8 +326,11 @@ QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
 
 void PXSystem::reindexNodes(KDNodeGroup *group)
 {
-    for (PXNode *node : group->nodes())
-        m_nodeIndex.rekey(node, node->fullName());
+    // Members out of the model (a group coming back before its nodes) stay out of the index.
+    for (PXNode *node : group->nodes()) {
+        if (m_nodeIndex.contains(node))
+            m_nodeIndex.rekey(node, node->fullName());
+    }
 }
 
 void PXSystem::watchNodeGroup(KDNodeGroup *group)

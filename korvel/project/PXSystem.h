@@ -78,6 +78,8 @@ public:
     const QList<KDNodeGroup *> &nodeGroups() const { return m_nodeGroups; }
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
+    // The links at the node's ports, each once, in the order of its ports.
+    QList<PXLink *> linksAt(const PXNode *node) const;
     void addLink(PXLink *link);
     void addNodeGroup(KDNodeGroup *nodeGroup);
     // Takes the group out of the model; its member nodes and internal links stay.

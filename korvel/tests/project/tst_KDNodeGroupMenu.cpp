@@ -3,8 +3,11 @@
 #include "PromptRecorder.h"
 #include "PXChooser.h"
 #include "PXEntity.h"
+#include "PXLink.h"
+#include "PXNode.h"
 #include "PXSystem.h"
 #include "SystemFixture.h"
+#include "TopologyScene.h"
 
 #include <QAction>
 #include <QMenu>
@@ -72,6 +75,7 @@ private slots:
     void projectRelativePaths();
     void addFile();
     void deleteRefusesMappedMembers();
+    void deleteIsUndoable();
     void help();
 
 private:
@@ -234,26 +238,53 @@ void TestKDNodeGroupMenu::addFile()
 
 void TestKDNodeGroupMenu::deleteRefusesMappedMembers()
 {
-    QVERIFY(m_group->nodes().isEmpty());
-    QSignalSpy deleteRequested(m_group->menuActions(), &KDNodeGroupMenu::deleteRequested);
-    trigger("Delete");
-    QCOMPARE(deleteRequested.count(), 1);
-
     auto *fresh = new KDNodeGroup(m_system);
     fresh->setMetaModelId("dualboard");
     fresh->setValue("name", "Fresh");
+    m_system->addNodeGroup(fresh);
     auto *entity = new PXEntity(m_system);
     entity->setType("task");
     entity->setValue("name", "Blink");
     entity->setValue("node", "Fresh:cpu1");
     m_system->addEntity(entity);
-    QSignalSpy refused(fresh->menuActions(), &KDNodeGroupMenu::deleteRequested);
+    const QList<PXNode *> nodes = m_system->nodes();
+    const QList<PXLink *> links = m_system->links();
     m_group = fresh;
     trigger("Delete");
-    QCOMPARE(refused.count(), 0);
     QCOMPARE(m_prompt->calls, QStringList{"critical|Korvel|The following entities are mapped to this node:\n\n"
                                           "Fresh:cpu1: Blink\n\nPlease remove these entities first."});
     m_prompt->calls.clear();
+    QCOMPARE(m_system->undoStack()->count(), 0);
+    QVERIFY(m_system->nodeGroups().contains(fresh));
+    QCOMPARE(m_system->nodes(), nodes);
+    QCOMPARE(m_system->links(), links);
+}
+
+void TestKDNodeGroupMenu::deleteIsUndoable()
+{
+    auto *fresh = new KDNodeGroup(m_system);
+    fresh->setMetaModelId("dualboard");
+    fresh->setValue("name", "Fresh");
+    m_system->addNodeGroup(fresh);
+    QCOMPARE(m_system->nodes().size(), 2);
+    QCOMPARE(m_system->links().size(), 1);
+    // The selection is announced empty before the deletion runs.
+    QList<int> groupsWhenAnnounced;
+    connect(m_system->topologyScene(), &TopologyScene::objectSelected, this,
+            [&] { groupsWhenAnnounced << m_system->nodeGroups().size(); });
+    m_group = fresh;
+    trigger("Delete");
+    QCOMPARE(groupsWhenAnnounced, QList<int>{2});
+    QCOMPARE(m_system->undoStack()->count(), 1);
+    QCOMPARE(m_system->undoStack()->undoText(), QString("Delete NodeGroup"));
+    QCOMPARE(m_system->nodeGroups().size(), 1);
+    QVERIFY(m_system->nodes().isEmpty());
+    QVERIFY(m_system->links().isEmpty());
+
+    m_system->undoStack()->undo();
+    QVERIFY(m_system->nodeGroups().contains(fresh));
+    QCOMPARE(m_system->nodes().size(), 2);
+    QCOMPARE(m_system->links().size(), 1);
 }
 
 void TestKDNodeGroupMenu::help()

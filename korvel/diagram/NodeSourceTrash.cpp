@@ -1,0 +1,43 @@
+#include "NodeSourceTrash.h"
+
+#include "PXNode.h"
+#include "PXSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+NodeSourceTrash::NodeSourceTrash(PXSystem *system)
+    : m_system(system)
+    , m_sourceFolder(system->projectDirectory() + QStringLiteral("/Source"))
+{
+}
+
+QString NodeSourceTrash::sourcePath(const PXNode *node) const
+{
+    return QStringLiteral("%1/%2/%2.c").arg(m_sourceFolder, node->value(QStringLiteral("name")));
+}
+
+QString NodeSourceTrash::trashPath(const PXNode *node) const
+{
+    return QStringLiteral("%1/.trash/%2.c").arg(m_sourceFolder, node->value(QStringLiteral("name")));
+}
+
+void NodeSourceTrash::moveIn(const PXNode *node) const
+{
+    const QString source = sourcePath(node);
+    m_system->removeSourceFile(source);
+    QDir(m_sourceFolder).mkpath(QStringLiteral(".trash"));
+    QFile::rename(source, trashPath(node));
+    const QDir folder = QFileInfo(source).dir();
+    const bool emptied = folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (emptied && !folder.absolutePath().endsWith(QLatin1String("Source")))
+        folder.rmdir(folder.absolutePath());
+}
+
+void NodeSourceTrash::moveOut(const PXNode *node) const
+{
+    const QString source = sourcePath(node);
+    QDir().mkpath(QFileInfo(source).path());
+    QFile::rename(trashPath(node), source);
+}
