@@ -30,8 +30,9 @@ void NodeSourceTrash::moveIn(const PXNode *node) const
     QDir(m_sourceFolder).mkpath(QStringLiteral(".trash"));
     QFile::rename(source, trashPath(node));
     const QDir folder = QFileInfo(source).dir();
-    const bool emptied = folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    if (emptied && !folder.absolutePath().endsWith(QLatin1String("Source")))
+    if (folder == QDir(m_sourceFolder))
+        return;
+    if (folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         folder.rmdir(folder.absolutePath());
 }
 
