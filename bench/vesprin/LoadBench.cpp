@@ -11,10 +11,10 @@
 // CPU time, which other load on a shared machine disturbs least: at least 150 MB/s,
 // faster than xmllint, at most 48 bytes per event, and ten times the events costing
 // at most ten times the time.
-#include "Node.h"
-#include "Project.h"
-#include "SyntheticTrace.h"
-#include "TraceTables.h"
+#include "model/Node.h"
+#include "model/Project.h"
+#include "tracegen/SyntheticTrace.h"
+#include "model/TraceTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

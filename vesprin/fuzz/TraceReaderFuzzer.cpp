@@ -2,9 +2,9 @@
 // record and packet of what it accepts; then reads the same bytes with the streaming
 // XML reader at once and a few bytes at a time, which must agree. Refusals are
 // expected; crashes, hangs, disagreements and sanitizer findings are not.
-#include "Node.h"
+#include "model/Node.h"
 #include "ScannerRecording.h"
-#include "TraceTables.h"
+#include "model/TraceTables.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "CounterClock.h"
+#include "model/CounterClock.h"
 
 namespace {
 constexpr quint64 nanosecondsPerSecond = 1000000000u;

@@ -1,4 +1,4 @@
-#include "EventStore.h"
+#include "model/EventStore.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "Hub.h"
+#include "model/Hub.h"
 
 #include <QTreeWidgetItem>
 

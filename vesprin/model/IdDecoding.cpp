@@ -1,7 +1,7 @@
-#include "IdDecoding.h"
+#include "model/IdDecoding.h"
 
-#include "TraceEvent.h"
-#include "TraceTables.h"
+#include "model/TraceEvent.h"
+#include "model/TraceTables.h"
 
 void IdDecoding::setIdWidth(int width)
 {

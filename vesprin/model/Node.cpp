@@ -1,10 +1,10 @@
-#include "Node.h"
+#include "model/Node.h"
 
-#include "Hub.h"
-#include "Project.h"
-#include "Task.h"
-#include "XmlNodeHandler.h"
-#include "XmlTraceScanner.h"
+#include "model/Hub.h"
+#include "model/Project.h"
+#include "model/Task.h"
+#include "model/XmlNodeHandler.h"
+#include "model/XmlTraceScanner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CounterClock.h"
-#include "EventStore.h"
-#include "IdDecoding.h"
-#include "PacketIndex.h"
-#include "TraceEvent.h"
-#include "TraceSource.h"
-#include "TraceTables.h"
-#include "TracerItem.h"
+#include "model/CounterClock.h"
+#include "model/EventStore.h"
+#include "model/IdDecoding.h"
+#include "model/PacketIndex.h"
+#include "model/TraceEvent.h"
+#include "model/TraceSource.h"
+#include "model/TraceTables.h"
+#include "model/TracerItem.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "NodeItem.h"
+#include "model/NodeItem.h"
 
-#include "Node.h"
+#include "model/Node.h"
 
 #include <QTreeWidgetItem>
 

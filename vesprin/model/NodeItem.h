@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TracerItem.h"
+#include "model/TracerItem.h"
 
 #include <QColor>
 #include <QSharedPointer>

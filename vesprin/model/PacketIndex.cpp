@@ -1,6 +1,6 @@
-#include "PacketIndex.h"
+#include "model/PacketIndex.h"
 
-#include "EventStore.h"
+#include "model/EventStore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TraceEvent.h"
+#include "model/TraceEvent.h"
 
 #include <QVector>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "PacketRoute.h"
+#include "model/PacketRoute.h"
 
-#include "TraceTables.h"
+#include "model/TraceTables.h"
 
 PacketRoute::PacketRoute(const QList<PacketRouteEntry*>& entries)
 {

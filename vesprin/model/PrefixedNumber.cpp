@@ -1,4 +1,4 @@
-#include "PrefixedNumber.h"
+#include "model/PrefixedNumber.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Project.h"
+#include "model/Project.h"
 
-#include "Node.h"
+#include "model/Node.h"
 
 #include <QTreeWidgetItem>
 

@@ -1,4 +1,4 @@
-#include "Task.h"
+#include "model/Task.h"
 
 #include <QTreeWidgetItem>
 

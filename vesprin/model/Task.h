@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeItem.h"
+#include "model/NodeItem.h"
 
 #include <QtGlobal>
 

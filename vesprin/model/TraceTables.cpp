@@ -1,4 +1,4 @@
-#include "TraceTables.h"
+#include "model/TraceTables.h"
 
 bool isPacketEvent(int type)
 {

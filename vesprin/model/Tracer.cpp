@@ -1,8 +1,8 @@
-#include "Tracer.h"
+#include "model/Tracer.h"
 
-#include "Node.h"
-#include "Project.h"
-#include "TracerMessages.h"
+#include "model/Node.h"
+#include "model/Project.h"
+#include "model/TracerMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TraceSource.h"
-#include "TraceTables.h"
-#include "TracerItem.h"
+#include "model/TraceSource.h"
+#include "model/TraceTables.h"
+#include "model/TracerItem.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "TracerItem.h"
+#include "model/TracerItem.h"
 
 #include <QIcon>
 #include <QTreeWidgetItem>

@@ -1,8 +1,8 @@
-#include "XmlNodeHandler.h"
+#include "model/XmlNodeHandler.h"
 
-#include "Hub.h"
-#include "PrefixedNumber.h"
-#include "Task.h"
+#include "model/Hub.h"
+#include "model/PrefixedNumber.h"
+#include "model/Task.h"
 
 #include <QColor>
 

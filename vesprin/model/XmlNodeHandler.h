@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Node.h"
-#include "XmlTraceScanner.h"
+#include "model/Node.h"
+#include "model/XmlTraceScanner.h"
 
 // Reads the elements of a trace file into its node.
 class Node::XmlNodeHandler : public XmlTraceScanner::Handler

@@ -1,4 +1,4 @@
-#include "XmlTraceScanner.h"
+#include "model/XmlTraceScanner.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 // Packet index: keys ascending, the events of one key newest first, whatever the
 // mix of node IDs, packet numbers and repeated keys.
-#include "EventStore.h"
-#include "PacketIndex.h"
-#include "TraceTables.h"
+#include "model/EventStore.h"
+#include "model/PacketIndex.h"
+#include "model/TraceTables.h"
 
 #include <QtTest>
 

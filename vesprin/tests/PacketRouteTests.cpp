@@ -1,5 +1,5 @@
 // Packet routes: the previous and next hops of a packet's events across nodes.
-#include "PacketRoute.h"
+#include "model/PacketRoute.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 // Reading a document with the streaming XML reader and recording what it saw; shared
 // by the reader's tests and its fuzzer.
-#include "XmlTraceScanner.h"
+#include "model/XmlTraceScanner.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // Trace items and tables: task roles and colours, hubs, projects and their removal
 // signals, and the matching of declared services.
-#include "Hub.h"
-#include "Node.h"
-#include "Project.h"
-#include "Task.h"
-#include "TraceTables.h"
+#include "model/Hub.h"
+#include "model/Node.h"
+#include "model/Project.h"
+#include "model/Task.h"
+#include "model/TraceTables.h"
 
 #include <QSignalSpy>
 #include <QTreeWidgetItem>

@@ -1,9 +1,9 @@
 // The trace-file reader: its stop messages with their positions, the well-formedness
 // checks, attribute values, timestamps, ID decoding and the event records.
-#include "Hub.h"
-#include "Node.h"
-#include "PrefixedNumber.h"
-#include "Task.h"
+#include "model/Hub.h"
+#include "model/Node.h"
+#include "model/PrefixedNumber.h"
+#include "model/Task.h"
 #include "TraceTestSupport.h"
 
 #include <QTreeWidgetItem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Node.h"
-#include "TraceTables.h"
+#include "model/Node.h"
+#include "model/TraceTables.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // The trace viewer core: opening trace files into projects by folder, its refusals
 // and their order, settings, the current item and the help viewer.
-#include "Hub.h"
-#include "Node.h"
-#include "PacketRoute.h"
-#include "Project.h"
-#include "SyntheticTrace.h"
-#include "Task.h"
-#include "Tracer.h"
-#include "TracerMessages.h"
+#include "model/Hub.h"
+#include "model/Node.h"
+#include "model/PacketRoute.h"
+#include "model/Project.h"
+#include "tracegen/SyntheticTrace.h"
+#include "model/Task.h"
+#include "model/Tracer.h"
+#include "model/TracerMessages.h"
 
 #include <QFile>
 #include <QSettings>

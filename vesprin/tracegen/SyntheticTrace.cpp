@@ -1,4 +1,4 @@
-#include "SyntheticTrace.h"
+#include "tracegen/SyntheticTrace.h"
 
 #include <QDir>
 #include <QFile>
