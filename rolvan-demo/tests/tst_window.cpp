@@ -1,9 +1,9 @@
-#include "errorprompt.h"
-#include "glwidget.h"
-#include "paramchart.h"
-#include "rolvan.h"
-#include "wheelslider.h"
-#include "window.h"
+#include "model/rolvan.h"
+#include "widgets/errorprompt.h"
+#include "widgets/glwidget.h"
+#include "widgets/paramchart.h"
+#include "widgets/wheelslider.h"
+#include "widgets/window.h"
 
 #include <QLabel>
 #include <QLCDNumber>

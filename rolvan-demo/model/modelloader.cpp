@@ -1,4 +1,4 @@
-#include "modelloader.h"
+#include "model/modelloader.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "rolvan.h"
+#include "model/rolvan.h"
 
-#include "modelloader.h"
+#include "model/modelloader.h"
 
 #include <qopengl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vehiclestate.h"
+#include "link/vehiclestate.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "errorprompt.h"
+#include "widgets/errorprompt.h"
 
 #include <QMessageBox>
 

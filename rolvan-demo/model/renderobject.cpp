@@ -1,4 +1,4 @@
-#include "renderobject.h"
+#include "model/renderobject.h"
 
 #include <qopengl.h>
 

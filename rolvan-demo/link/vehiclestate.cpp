@@ -1,4 +1,4 @@
-#include "vehiclestate.h"
+#include "link/vehiclestate.h"
 
 #include <QtEndian>
 

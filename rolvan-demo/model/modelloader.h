@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderobject.h"
+#include "model/renderobject.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "glwidget.h"
+#include "widgets/glwidget.h"
 
-#include "rolvan.h"
+#include "model/rolvan.h"
 
 #include <QMouseEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vehiclelink.h"
+#include "link/vehiclelink.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 QString modelFolderFromArguments(const QStringList &arguments)
 {

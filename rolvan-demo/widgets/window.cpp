@@ -1,9 +1,9 @@
-#include "window.h"
+#include "widgets/window.h"
 
-#include "errorprompt.h"
-#include "glwidget.h"
-#include "paramchart.h"
-#include "wheelslider.h"
+#include "widgets/errorprompt.h"
+#include "widgets/glwidget.h"
+#include "widgets/paramchart.h"
+#include "widgets/wheelslider.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "paramchart.h"
+#include "widgets/paramchart.h"
 
 #include <QPainter>
 

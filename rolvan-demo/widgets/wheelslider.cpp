@@ -1,4 +1,4 @@
-#include "wheelslider.h"
+#include "widgets/wheelslider.h"
 
 WheelSlider::WheelSlider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)

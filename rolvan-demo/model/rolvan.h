@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderobject.h"
+#include "model/renderobject.h"
 
 // The vehicle: a body with its pendulum (group "static") leaning with the received
 // angle, and a wheel (group "wheel") rolling with the distance travelled.
