@@ -14,6 +14,7 @@ private slots:
     void chartDrawsNoTraceWithoutTimeSpan();
     void chartStaysFiniteForAnyPeerValues();
     void chartPaintsFrameMiddleLineAndTrace();
+    void chartDrawsManyValuesInOnePaint();
 };
 
 void ParamChartTest::chartKeepsTheNewestPointsUpToItsCapacity()
@@ -88,6 +89,35 @@ void ParamChartTest::chartPaintsFrameMiddleLineAndTrace()
     QCOMPARE(image.pixel(0, 60), darkGreen);    // frame
     QCOMPARE(image.pixel(120, 50), darkGreen);  // middle line
     QCOMPARE(image.pixel(100, 30), QColor(Qt::green).rgb()); // 10 lies at (10 - 25) * -2 = 30
+}
+
+// Values that arrive together are drawn together, when the event loop next paints.
+void ParamChartTest::chartDrawsManyValuesInOnePaint()
+{
+    class CountingChart : public ParamChart {
+    public:
+        using ParamChart::ParamChart;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *event) override
+        {
+            ++paints;
+            ParamChart::paintEvent(event);
+        }
+    };
+    CountingChart chart(1000, 25, -25);
+    chart.resize(180, 180);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_VERIFY(chart.paints > 0);
+    const int before = chart.paints;
+    for (int i = 0; i < 500; ++i)
+        chart.addValue(i, float(i % 50 - 25));
+    QCOMPARE(chart.paints, before);
+    QTRY_COMPARE(chart.paints, before + 1);
+    QTest::qWait(50);
+    QCOMPARE(chart.paints, before + 1);
 }
 
 QTEST_MAIN(ParamChartTest)

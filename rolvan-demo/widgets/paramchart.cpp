@@ -30,7 +30,7 @@ void ParamChart::addValue(int time, float value)
     m_points.append(Point(time, value));
     if (m_points.size() > m_capacity)
         m_points.removeFirst();
-    repaint();
+    update();
 }
 
 QVector<QLineF> ParamChart::traceLines(int width, int height) const

@@ -13,7 +13,8 @@ public:
 
     ParamChart(int capacity, float top, float bottom, QWidget *parent = nullptr);
 
-    // Appends a point, drops the oldest beyond the capacity and repaints at once.
+    // Appends a point and drops the oldest beyond the capacity. The chart is redrawn
+    // when the event loop next paints, once for all the points added until then.
     void addValue(int time, float value);
 
     const QVector<Point> &points() const { return m_points; }

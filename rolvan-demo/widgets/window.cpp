@@ -3,13 +3,13 @@
 #include "widgets/errorprompt.h"
 #include "widgets/glwidget.h"
 #include "widgets/paramchart.h"
+#include "widgets/valuedisplay.h"
 #include "widgets/wheelslider.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLCDNumber>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,10 +37,8 @@ void setPointSize(QWidget *widget, int pointSize)
     widget->setFont(font);
 }
 
-QString oneDecimal(double value)
-{
-    return QString::number(value, 'f', 1);
-}
+// Room between a label and the display beside it.
+constexpr int labelGap = 10;
 
 } // namespace
 
@@ -101,11 +99,12 @@ void Window::createInstrumentPanel()
     createPanelLabel(QStringLiteral("TIME (sec)"), QRect(210, 300, 150, 30), 12);
     m_timeDisplay = createDisplay(QStringLiteral("timeDisplay"), QRect(200, 330, 200, 50), 7);
     createSeparator(QRect(0, 400, 400, 1));
-    createPanelLabel(QStringLiteral("RADIUS (m)"), QRect(10, 424, 110, 30), 10);
+    QLabel *radiusLabel = createPanelLabel(QStringLiteral("RADIUS (m)"), QRect(10, 424, 110, 30), 10);
     m_radiusDisplay = createDisplay(QStringLiteral("radiusDisplay"), QRect(120, 420, 70, 30), 4);
-    createPanelLabel(QStringLiteral("PEND. LENGTH (m)"), QRect(10, 464, 110, 30), 10);
+    QLabel *lengthLabel = createPanelLabel(QStringLiteral("PEND. LENGTH (m)"), QRect(10, 464, 110, 30), 10);
     m_pendulumLengthDisplay =
         createDisplay(QStringLiteral("pendulumLengthDisplay"), QRect(120, 460, 70, 30), 4);
+    placeRightOf({radiusLabel, lengthLabel}, {m_radiusDisplay, m_pendulumLengthDisplay});
 
     m_statusLabel = new QLabel;
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -117,27 +116,39 @@ void Window::createInstrumentPanel()
     setConnectionStatus(false);
 }
 
+// The label gets at least the given geometry, and more where its text needs it with
+// the fonts at hand.
 QLabel *Window::createPanelLabel(const QString &text, const QRect &geometry, int pointSize)
 {
     auto *label = new QLabel(text, m_instrumentPanel);
-    label->setGeometry(geometry);
     label->setFrameShape(QFrame::NoFrame);
     setWindowColours(label, Qt::black, Qt::green);
     setPointSize(label, pointSize);
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(label->sizeHint())));
     return label;
 }
 
-QLCDNumber *Window::createDisplay(const QString &name, const QRect &geometry, int digits)
+ValueDisplay *Window::createDisplay(const QString &name, const QRect &geometry, int digits)
 {
-    auto *display = new QLCDNumber(digits, m_instrumentPanel);
+    auto *display = new ValueDisplay(digits, m_instrumentPanel);
     display->setObjectName(name);
     display->setGeometry(geometry);
     display->setSegmentStyle(QLCDNumber::Flat);
     display->setFrameShape(QFrame::NoFrame);
     display->setAutoFillBackground(true);
     setWindowColours(display, Qt::black, Qt::green);
-    display->display(0);
     return display;
+}
+
+// Moves the displays of a column to the right where the labels beside them have
+// grown into it.
+void Window::placeRightOf(const QList<QLabel *> &labels, const QList<QWidget *> &displays)
+{
+    int labelsRight = 0;
+    for (const QLabel *label : labels)
+        labelsRight = qMax(labelsRight, label->x() + label->width());
+    for (QWidget *display : displays)
+        display->move(qMax(display->x(), labelsRight + labelGap), display->y());
 }
 
 void Window::createSeparator(const QRect &geometry)
@@ -181,17 +192,30 @@ void Window::setConnectionStatus(bool connected)
     setWindowColours(m_statusLabel, Qt::black, connected ? Qt::green : Qt::red);
 }
 
+// Every state goes to the 3-D model and the charts; the displays show only the newest
+// one, set once the states that arrived together have all been taken in. Nothing is
+// drawn here: the widgets are redrawn together when the event loop next paints.
 void Window::on_stateReceived(const VehicleState &state)
 {
     m_view->on_newPacket(state.angle, state.distance, state.timeMs, state.radius);
-    m_angleDisplay->display(oneDecimal(state.angle));
-    m_distanceDisplay->display(oneDecimal(state.distance));
-    m_speedDisplay->display(oneDecimal(state.speed));
-    m_radiusDisplay->display(oneDecimal(state.radius));
-    m_pendulumLengthDisplay->display(oneDecimal(state.pendulumLength));
-    m_timeDisplay->display(oneDecimal(state.timeMs / 1000.0));
     m_speedChart->addValue(state.timeMs, float(state.speed));
     m_angleChart->addValue(state.timeMs, float(state.angle));
+    m_newestState = state;
+    if (m_newestStateShown) {
+        m_newestStateShown = false;
+        QMetaObject::invokeMethod(this, &Window::showNewestState, Qt::QueuedConnection);
+    }
+}
+
+void Window::showNewestState()
+{
+    m_newestStateShown = true;
+    m_angleDisplay->showValue(m_newestState.angle);
+    m_distanceDisplay->showValue(m_newestState.distance);
+    m_speedDisplay->showValue(m_newestState.speed);
+    m_radiusDisplay->showValue(m_newestState.radius);
+    m_pendulumLengthDisplay->showValue(m_newestState.pendulumLength);
+    m_timeDisplay->showValue(m_newestState.timeMs / 1000.0);
 }
 
 void Window::keyPressEvent(QKeyEvent *event)

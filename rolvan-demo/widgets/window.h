@@ -9,8 +9,8 @@ class GLWidget;
 class ParamChart;
 class QFrame;
 class QLabel;
-class QLCDNumber;
 class QPushButton;
+class ValueDisplay;
 class WheelSlider;
 
 // The demo's main window: the 3-D view, the steering slider and a side column with
@@ -36,9 +36,11 @@ private slots:
     void on_stateReceived(const VehicleState &state);
 
 private:
+    void showNewestState();
     void createInstrumentPanel();
     QLabel *createPanelLabel(const QString &text, const QRect &geometry, int pointSize);
-    QLCDNumber *createDisplay(const QString &name, const QRect &geometry, int digits);
+    ValueDisplay *createDisplay(const QString &name, const QRect &geometry, int digits);
+    static void placeRightOf(const QList<QLabel *> &labels, const QList<QWidget *> &displays);
     void createSeparator(const QRect &geometry);
     QWidget *createCameraGroup();
     void startLink(ErrorPrompt &prompt);
@@ -48,15 +50,17 @@ private:
     QPushButton *m_rightCameraButton = nullptr;
     QFrame *m_instrumentPanel = nullptr;
     QFrame *m_sideColumn = nullptr;
-    QLCDNumber *m_speedDisplay = nullptr;
-    QLCDNumber *m_distanceDisplay = nullptr;
-    QLCDNumber *m_angleDisplay = nullptr;
-    QLCDNumber *m_timeDisplay = nullptr;
-    QLCDNumber *m_radiusDisplay = nullptr;
-    QLCDNumber *m_pendulumLengthDisplay = nullptr;
+    ValueDisplay *m_speedDisplay = nullptr;
+    ValueDisplay *m_distanceDisplay = nullptr;
+    ValueDisplay *m_angleDisplay = nullptr;
+    ValueDisplay *m_timeDisplay = nullptr;
+    ValueDisplay *m_radiusDisplay = nullptr;
+    ValueDisplay *m_pendulumLengthDisplay = nullptr;
     QLabel *m_statusLabel = nullptr;
     WheelSlider *m_steeringSlider = nullptr;
     ParamChart *m_speedChart = nullptr;
     ParamChart *m_angleChart = nullptr;
     VehicleLink *m_link = nullptr;
+    VehicleState m_newestState;
+    bool m_newestStateShown = true;
 };
