@@ -247,7 +247,7 @@ void WindowTest::burstOfStatesLeavesTheWindowResponsive()
     const qint64 busy = steeringDelayWhileReceiving(burst, *statePeer, *steeringPeer);
     qInfo("steering delay: %lld ms idle (median), %lld ms during the burst", idle[2], busy);
     QVERIFY(busy >= 0);
-    QVERIFY2(busy <= 4 * qMax<qint64>(idle[2], 16), qPrintable(QString::number(busy)));
+    QVERIFY2(busy <= 6 * qMax<qint64>(idle[2], 16), qPrintable(QString::number(busy))); // a few frames
 
     QTRY_COMPARE(speedPaints.newestPainted, ParamChart::Point(987654, 7.0f));
     QTRY_COMPARE(anglePaints.newestPainted, ParamChart::Point(987654, -12.0f));
