@@ -1,10 +1,10 @@
 // Generates a project of many linked nodes, each running several tasks in
 // memory groups, opens it with the designer's model, saves it into a copy and
 // prints the counts and the load and save times.
-#include "PXGroup.h"
-#include "PXProject.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
+#include "project/PXGroup.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,19 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-// Reports on standard error instead of message boxes.
-class ConsolePrompt : public PXPrompt
-{
-public:
-    Answer question(const QString &, const QString &text) override { report(text); return Cancel; }
-    void warning(const QString &, const QString &text) override { report(text); }
-    void critical(const QString &, const QString &text) override { report(text); }
-    bool editProjectSettings(PXSystem *) override { return false; }
-
-private:
-    static void report(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
 
 const int memoryGroupCount = 20;
 
@@ -93,7 +80,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: korvel-project-bench [nodes entities-per-node [rtos-folder]]\n");
         return 2;
     }
-    ConsolePrompt prompt;
+    // What the model reports goes to the log, on standard error.
+    PXLogPrompt prompt;
     PXPrompt::install(&prompt);
 
     QTemporaryDir work;

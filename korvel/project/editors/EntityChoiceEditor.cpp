@@ -1,8 +1,8 @@
-#include "EntityChoiceEditor.h"
+#include "project/editors/EntityChoiceEditor.h"
 
-#include "PXEntity.h"
-#include "PXSystem.h"
-#include "PropertyEditorLayout.h"
+#include "project/PXEntity.h"
+#include "project/PXSystem.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QComboBox>
 

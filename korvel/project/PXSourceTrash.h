@@ -6,12 +6,12 @@ class PXNode;
 class PXSystem;
 
 // The project's trash folder Source/.trash/, where the main source file of a
-// node deleted from the topology waits until the system is saved or the
-// deletion is undone.
-class NodeSourceTrash
+// node deleted from the topology waits until the system is saved (which empties
+// the folder) or the deletion is undone.
+class PXSourceTrash
 {
 public:
-    explicit NodeSourceTrash(PXSystem *system);
+    explicit PXSourceTrash(PXSystem *system);
 
     // Moves Source/<node>/<node>.c into the trash under the same file name, after
     // taking it out of the bodies; the node's folder goes too when that leaves it
@@ -19,6 +19,8 @@ public:
     void moveIn(const PXNode *node) const;
     // Moves the node's file from the trash back to Source/<node>/<node>.c.
     void moveOut(const PXNode *node) const;
+    // Deletes every file in the trash.
+    void empty() const;
 
 private:
     QString sourcePath(const PXNode *node) const;

@@ -1,15 +1,16 @@
-#include "KDNodeGroupMenu.h"
+#include "project/scenes/KDNodeGroupMenu.h"
 
-#include "DeleteNodeGroup.h"
-#include "KDMetaNodeGroup.h"
-#include "KDNodeGroup.h"
-#include "PXChooser.h"
-#include "PXEntity.h"
-#include "PXNode.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
-#include "TopologyScene.h"
+#include "project/scenes/DeleteNodeGroup.h"
+#include "project/KDMetaNodeGroup.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXBuildSettingCommands.h"
+#include "project/PXEntity.h"
+#include "project/PXNode.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
+#include "project/PXWorkbench.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,24 +56,28 @@ QString KDNodeGroupMenu::projectFolder() const
     return m_group->system()->projectDirectory();
 }
 
+template <typename Command>
 void KDNodeGroupMenu::addUnlessPresent(const QStringList &list, const QString &value, const QString &refusal,
-                                       KDAddBuildSetting::Operation add, KDAddBuildSetting::Operation remove,
                                        const QString &commandText)
 {
     if (value.isEmpty())
         return;
     if (list.contains(value)) {
-        PXChooser::instance()->information(informationTitle, refusal);
+        PXPrompt::instance()->information(informationTitle, refusal);
         return;
     }
-    auto *command = new KDAddBuildSetting(m_group, add, remove, value);
-    command->setText(commandText);
+    push(new Command(m_group, value), commandText);
+}
+
+void KDNodeGroupMenu::push(QUndoCommand *command, const QString &text)
+{
+    command->setText(text);
     m_group->system()->undoStack()->push(command);
 }
 
 void KDNodeGroupMenu::menuAddFile()
 {
-    const QString chosen = PXChooser::instance()->file(
+    const QString chosen = PXPrompt::instance()->file(
         QStringLiteral("Add File"), projectFolder() + QStringLiteral("/Source/"),
         QStringLiteral("C/CPP Source File (*.c *.cpp);;Ada Source File (*.adb *.ads);;All files (*.*)"));
     if (chosen.isEmpty())
@@ -84,7 +89,7 @@ void KDNodeGroupMenu::menuAddFile()
     const QString entry = inside ? chosen.mid(projectPrefix.size())
                                  : QStringLiteral("Source/%1/%2").arg(groupName, fileName);
     if (m_group->files().contains(entry)) {
-        PXChooser::instance()->information(informationTitle, QStringLiteral("File already exist"));
+        PXPrompt::instance()->information(informationTitle, QStringLiteral("File already exist"));
         return;
     }
     const QString target = projectPrefix + entry;
@@ -94,65 +99,59 @@ void KDNodeGroupMenu::menuAddFile()
                                        QStringLiteral("Could not copy %1 to %2.").arg(chosen, target));
         return;
     }
-    auto *command = new KDAddBuildSetting(m_group, &KDAbstractNode::addFile, &KDAbstractNode::removeFile, entry);
-    command->setText(QStringLiteral("Add file"));
-    m_group->system()->undoStack()->push(command);
+    push(new KDAbstractNode::AddFile(m_group, entry), QStringLiteral("Add file"));
 }
 
 void KDNodeGroupMenu::menuAddLib()
 {
-    addUnlessPresent(m_group->libs(), PXChooser::instance()->text(QStringLiteral("Add Library"), QStringLiteral("library name:")),
-                     libraryPresent, &KDAbstractNode::addLib, &KDAbstractNode::removeLib, QStringLiteral("Add lib"));
+    const QString lib = PXPrompt::instance()->text(QStringLiteral("Add Library"), QStringLiteral("library name:"));
+    addUnlessPresent<KDAbstractNode::AddLib>(m_group->libs(), lib, libraryPresent, QStringLiteral("Add lib"));
 }
 
 void KDNodeGroupMenu::menuAddQelLib()
 {
-    addUnlessPresent(m_group->qelLibs(),
-                     PXChooser::instance()->text(QStringLiteral("Add QEL Library"), QStringLiteral("library name:")),
-                     libraryPresent, &KDAbstractNode::addQelLib, &KDAbstractNode::removeQelLib,
-                     QStringLiteral("Add QelLib"));
+    const QString lib = PXPrompt::instance()->text(QStringLiteral("Add QEL Library"), QStringLiteral("library name:"));
+    addUnlessPresent<KDAbstractNode::AddQelLib>(m_group->qelLibs(), lib, libraryPresent, QStringLiteral("Add QelLib"));
 }
 
 void KDNodeGroupMenu::menuAddLibraryPath()
 {
-    addUnlessPresent(m_group->libraryPaths(),
-                     PXChooser::instance()->folder(QStringLiteral("Select Absolute Library Path"), projectFolder()),
-                     libraryPathPresent, &KDAbstractNode::addLibraryPath, &KDAbstractNode::removeLibraryPath,
-                     QStringLiteral("Add library path"));
+    const QString path = PXPrompt::instance()->folder(QStringLiteral("Select Absolute Library Path"), projectFolder());
+    addUnlessPresent<KDAbstractNode::AddLibraryPath>(m_group->libraryPaths(), path, libraryPathPresent,
+                                                     QStringLiteral("Add library path"));
 }
 
 void KDNodeGroupMenu::menuAddProjectRelativeLibraryPath()
 {
-    addUnlessPresent(m_group->libraryPaths(), projectRelativeFolder(QStringLiteral("Select Project Relative Library Path")),
-                     libraryPathPresent, &KDAbstractNode::addLibraryPath, &KDAbstractNode::removeLibraryPath,
-                     QStringLiteral("Add library path"));
+    const QString path = projectRelativeFolder(QStringLiteral("Select Project Relative Library Path"));
+    addUnlessPresent<KDAbstractNode::AddLibraryPath>(m_group->libraryPaths(), path, libraryPathPresent,
+                                                     QStringLiteral("Add library path"));
 }
 
 void KDNodeGroupMenu::menuAddIncludePath()
 {
-    addUnlessPresent(m_group->includePaths(),
-                     PXChooser::instance()->folder(QStringLiteral("Select Absoltue Include Path"), projectFolder()),
-                     includePathPresent, &KDAbstractNode::addIncludePath, &KDAbstractNode::removeIncludePath,
-                     QStringLiteral("Add include path"));
+    const QString path = PXPrompt::instance()->folder(QStringLiteral("Select Absoltue Include Path"), projectFolder());
+    addUnlessPresent<KDAbstractNode::AddIncludePath>(m_group->includePaths(), path, includePathPresent,
+                                                     QStringLiteral("Add include path"));
 }
 
 void KDNodeGroupMenu::menuAddProjectRelativeIncludePath()
 {
-    addUnlessPresent(m_group->includePaths(), projectRelativeFolder(QStringLiteral("Select Project Relative Include Path")),
-                     includePathPresent, &KDAbstractNode::addIncludePath, &KDAbstractNode::removeIncludePath,
-                     QStringLiteral("Add include path"));
+    const QString path = projectRelativeFolder(QStringLiteral("Select Project Relative Include Path"));
+    addUnlessPresent<KDAbstractNode::AddIncludePath>(m_group->includePaths(), path, includePathPresent,
+                                                     QStringLiteral("Add include path"));
 }
 
 void KDNodeGroupMenu::menuAddCFlag()
 {
-    addUnlessPresent(m_group->cFlags(), PXChooser::instance()->text(QStringLiteral("Add CFLAG"), QStringLiteral("CFLAG to add:")),
-                     QStringLiteral("This flag has already been added."), &KDAbstractNode::addCFlag,
-                     &KDAbstractNode::removeCFlag, QStringLiteral("Add CFLAG"));
+    const QString flag = PXPrompt::instance()->text(QStringLiteral("Add CFLAG"), QStringLiteral("CFLAG to add:"));
+    addUnlessPresent<KDAbstractNode::AddCFlag>(m_group->cFlags(), flag, QStringLiteral("This flag has already been added."),
+                                               QStringLiteral("Add CFLAG"));
 }
 
 QString KDNodeGroupMenu::projectRelativeFolder(const QString &title) const
 {
-    const QString chosen = PXChooser::instance()->folder(title, projectFolder());
+    const QString chosen = PXPrompt::instance()->folder(title, projectFolder());
     if (chosen.isEmpty())
         return QString();
     const QString relative = QDir(projectFolder()).relativeFilePath(chosen);
@@ -192,5 +191,6 @@ void KDNodeGroupMenu::menuShowHelp()
 {
     const KDMetaNodeGroup *type = m_group->system()->metamodel()->metaNodeGroups.value(m_group->metaModelId());
     const QString help = type ? type->help : QString();
-    emit helpRequested(help, help);
+    if (PXWorkbench *workbench = PXWorkbench::instance())
+        workbench->showHelpPage(help, help);
 }

@@ -1,12 +1,12 @@
-#include "PXPrompt.h"
+#include "dialog/DialogPrompt.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
-// The progress report of the program's prompt is a real dialog.
-class TestPXPrompt : public QObject
+// The progress report of the designer's prompt is a real dialog.
+class TestDialogPrompt : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private:
     static QProgressDialog *shownDialog();
 };
 
-QProgressDialog *TestPXPrompt::shownDialog()
+QProgressDialog *TestDialogPrompt::shownDialog()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *dialog = qobject_cast<QProgressDialog *>(widget))
@@ -26,9 +26,9 @@ QProgressDialog *TestPXPrompt::shownDialog()
     return nullptr;
 }
 
-void TestPXPrompt::progressIsAModalDialogWithoutCancel()
+void TestDialogPrompt::progressIsAModalDialogWithoutCancel()
 {
-    PXMessageBoxPrompt prompt;
+    DialogPrompt prompt;
     prompt.beginProgress("Parsing...", 3);
     QProgressDialog *dialog = shownDialog();
     QVERIFY(dialog);
@@ -48,5 +48,5 @@ void TestPXPrompt::progressIsAModalDialogWithoutCancel()
     QVERIFY(!shownDialog());
 }
 
-QTEST_MAIN(TestPXPrompt)
-#include "tst_PXPrompt.moc"
+QTEST_MAIN(TestDialogPrompt)
+#include "tst_DialogPrompt.moc"

@@ -1,11 +1,11 @@
-#include "DeleteNodeGroup.h"
+#include "project/scenes/DeleteNodeGroup.h"
 
-#include "KDNodeGroup.h"
-#include "NodeSourceTrash.h"
-#include "PXLink.h"
-#include "PXNode.h"
-#include "PXSystem.h"
-#include "TopologyScene.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXSourceTrash.h"
+#include "project/PXLink.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "project/scenes/TopologyScene.h"
 
 DeleteNodeGroup::DeleteNodeGroup(TopologyScene *scene, KDNodeGroup *group)
     : QUndoCommand(QStringLiteral("Delete NodeGroup"))
@@ -35,7 +35,7 @@ DeleteNodeGroup::~DeleteNodeGroup()
 void DeleteNodeGroup::redo()
 {
     PXSystem *system = m_group->system();
-    const NodeSourceTrash trash(system);
+    const PXSourceTrash trash(system);
     system->removeNodeGroup(m_group);
     for (PXNode *node : qAsConst(m_nodes)) {
         system->removeNode(node);
@@ -49,7 +49,7 @@ void DeleteNodeGroup::redo()
 void DeleteNodeGroup::undo()
 {
     PXSystem *system = m_group->system();
-    const NodeSourceTrash trash(system);
+    const PXSourceTrash trash(system);
     m_group->registerUniqueProperties();
     system->addNodeGroup(m_group);
     for (PXNode *node : qAsConst(m_nodes)) {

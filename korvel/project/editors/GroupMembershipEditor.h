@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntityChoiceEditor.h"
+#include "project/editors/EntityChoiceEditor.h"
 
 // Edits the memory-group membership of an entity: a choice between staying
 // outside every group ("Isolated" for a task, "Shared" otherwise) and the

@@ -1,4 +1,4 @@
-#include "TopologyScene.h"
+#include "project/scenes/TopologyScene.h"
 
 TopologyScene::TopologyScene(QObject *parent)
     : QGraphicsScene(parent)

@@ -1,9 +1,9 @@
-#include "LinkPortEditor.h"
+#include "project/editors/LinkPortEditor.h"
 
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXSystem.h"
-#include "PropertyEditorLayout.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QComboBox>
 #include <QStringListModel>

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "KDAddBuildSetting.h"
-
 #include <QObject>
 #include <QStringList>
 
 class KDNodeGroup;
 class QMenu;
+class QUndoCommand;
 
 // The context menu of a node group: adding entries to the group's build-setting
 // lists, deleting the group and opening the help page of its type. Every
@@ -19,9 +18,6 @@ public:
     ~KDNodeGroupMenu() override;
 
     QMenu *menu() const { return m_menu; }
-
-signals:
-    void helpRequested(const QString &title, const QString &keyword);
 
 private slots:
     void menuAddFile();
@@ -40,9 +36,10 @@ private:
     // The chosen folder as a path relative to the project folder; null when none was chosen.
     QString projectRelativeFolder(const QString &title) const;
     // Pushes the addition unless the list already holds the value, which is refused with the text.
+    template <typename Command>
     void addUnlessPresent(const QStringList &list, const QString &value, const QString &refusal,
-                          KDAddBuildSetting::Operation add, KDAddBuildSetting::Operation remove,
                           const QString &commandText);
+    void push(QUndoCommand *command, const QString &text);
     QStringList entityNamesOn(const QString &nodeFullName) const;
 
     KDNodeGroup *m_group;

@@ -1,4 +1,4 @@
-#include "PropertyEditorLayout.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

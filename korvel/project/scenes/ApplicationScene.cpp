@@ -1,4 +1,4 @@
-#include "ApplicationScene.h"
+#include "project/scenes/ApplicationScene.h"
 
 ApplicationScene::ApplicationScene(QObject *parent)
     : QGraphicsScene(parent)

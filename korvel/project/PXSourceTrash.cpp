@@ -1,29 +1,29 @@
-#include "NodeSourceTrash.h"
+#include "project/PXSourceTrash.h"
 
-#include "PXNode.h"
-#include "PXSystem.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-NodeSourceTrash::NodeSourceTrash(PXSystem *system)
+PXSourceTrash::PXSourceTrash(PXSystem *system)
     : m_system(system)
     , m_sourceFolder(system->projectDirectory() + QStringLiteral("/Source"))
 {
 }
 
-QString NodeSourceTrash::sourcePath(const PXNode *node) const
+QString PXSourceTrash::sourcePath(const PXNode *node) const
 {
     return QStringLiteral("%1/%2/%2.c").arg(m_sourceFolder, node->value(QStringLiteral("name")));
 }
 
-QString NodeSourceTrash::trashPath(const PXNode *node) const
+QString PXSourceTrash::trashPath(const PXNode *node) const
 {
     return QStringLiteral("%1/.trash/%2.c").arg(m_sourceFolder, node->value(QStringLiteral("name")));
 }
 
-void NodeSourceTrash::moveIn(const PXNode *node) const
+void PXSourceTrash::moveIn(const PXNode *node) const
 {
     const QString source = sourcePath(node);
     m_system->removeSourceFile(source);
@@ -36,9 +36,16 @@ void NodeSourceTrash::moveIn(const PXNode *node) const
         folder.rmdir(folder.absolutePath());
 }
 
-void NodeSourceTrash::moveOut(const PXNode *node) const
+void PXSourceTrash::moveOut(const PXNode *node) const
 {
     const QString source = sourcePath(node);
     QDir().mkpath(QFileInfo(source).path());
     QFile::rename(trashPath(node), source);
+}
+
+void PXSourceTrash::empty() const
+{
+    QDir trash(m_sourceFolder + QStringLiteral("/.trash"));
+    for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden))
+        trash.remove(file);
 }

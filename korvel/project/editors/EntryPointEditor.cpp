@@ -1,12 +1,12 @@
-#include "EntryPointEditor.h"
+#include "project/editors/EntryPointEditor.h"
 
-#include "PXBody.h"
-#include "PXEntity.h"
-#include "PXMetaAttribute.h"
-#include "PXPrompt.h"
-#include "PXSourcePages.h"
-#include "PXSystem.h"
-#include "PropertyEditorLayout.h"
+#include "project/PXBody.h"
+#include "project/PXEntity.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXPrompt.h"
+#include "project/PXWorkbench.h"
+#include "project/PXSystem.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,8 +100,8 @@ void EntryPointEditor::createEntryPoint(const PXNewEntryPoint &entryPoint)
 
 QTextEdit *EntryPointEditor::openBodyFile(const QString &relativePath, const QString &bodyName) const
 {
-    PXSourcePages *pages = system()->sourcePages();
-    if (!pages)
+    PXWorkbench *workbench = PXWorkbench::instance();
+    if (!workbench)
         return nullptr;
-    return pages->openFile(system()->projectDirectory() + QLatin1Char('/') + relativePath, true, bodyName);
+    return workbench->openFile(system()->projectDirectory() + QLatin1Char('/') + relativePath, true, bodyName);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntityChoiceEditor.h"
+#include "project/editors/EntityChoiceEditor.h"
 
 class PXEntryPointMetaAttribute;
 struct PXNewEntryPoint;

@@ -1,9 +1,9 @@
-#include "GroupMembershipEditor.h"
+#include "project/editors/GroupMembershipEditor.h"
 
-#include "PXEntity.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
-#include "PropertyEditorLayout.h"
+#include "project/PXEntity.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QToolButton>
 

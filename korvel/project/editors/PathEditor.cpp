@@ -1,6 +1,6 @@
-#include "PathEditor.h"
+#include "project/editors/PathEditor.h"
 
-#include "PropertyEditorLayout.h"
+#include "project/editors/PropertyEditorLayout.h"
 
 #include <QDir>
 #include <QFileDialog>
