@@ -8,13 +8,13 @@
 //        [largest full mesh, default 200: its links grow with the square of N]
 //        [only the topology of that name, e.g. ring, default all]
 
-#include "ApplicationParser.h"
-#include "FatalError.h"
-#include "Flavour.h"
-#include "MakefileGenerator.h"
-#include "TarnixProject.h"
-#include "XMLCreator.h"
-#include "XercesSession.h"
+#include "model/ApplicationParser.h"
+#include "cgcore/FatalError.h"
+#include "model/Flavour.h"
+#include "output/MakefileGenerator.h"
+#include "model/TarnixProject.h"
+#include "output/XMLCreator.h"
+#include "cgcore/XercesSession.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -4,10 +4,10 @@
 //
 // Usage: loomwright_loader_bench [N ...]   (default: 250 500 1000 2000)
 
-#include "ApplicationParser.h"
-#include "Flavour.h"
-#include "TarnixProject.h"
-#include "XercesSession.h"
+#include "model/ApplicationParser.h"
+#include "model/Flavour.h"
+#include "model/TarnixProject.h"
+#include "cgcore/XercesSession.h"
 
 #include <chrono>
 #include <cstdio>
