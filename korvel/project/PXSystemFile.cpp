@@ -68,11 +68,12 @@ bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverr
         const QString tag = child.tagName();
         bool read = true;
         if (tag == QLatin1String("node")) {
-            read = readNode(child);
+            read = readObject(child, &PXSystem::addNode);
         } else if (tag == QLatin1String("netLink")) {
-            readLink(child);
+            // A link whose ends cannot be found is left out.
+            readObject(child, &PXSystem::addLink);
         } else if (tag == QLatin1String("nodeGroup")) {
-            read = readNodeGroup(child);
+            read = readObject(child, &PXSystem::addNodeGroup);
         } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
             read = readBodies(child);
         } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
@@ -87,35 +88,16 @@ bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverr
     return true;
 }
 
-bool PXSystemFile::readNode(const QDomElement &element) const
+template <typename Object>
+bool PXSystemFile::readObject(const QDomElement &element, void (PXSystem::*add)(Object *)) const
 {
-    auto *node = new PXNode(m_system);
-    if (!node->load(element)) {
-        delete node;
+    auto *object = new Object(m_system);
+    if (!object->load(element)) {
+        delete object;
         return false;
     }
-    m_system->addNode(node);
+    (m_system->*add)(object);
     return true;
-}
-
-bool PXSystemFile::readNodeGroup(const QDomElement &element) const
-{
-    auto *group = new KDNodeGroup(m_system);
-    if (!group->load(element)) {
-        delete group;
-        return false;
-    }
-    m_system->addNodeGroup(group);
-    return true;
-}
-
-void PXSystemFile::readLink(const QDomElement &element) const
-{
-    auto *link = new PXLink(m_system);
-    if (link->load(element))
-        m_system->addLink(link);
-    else
-        delete link;
 }
 
 bool PXSystemFile::readBodies(const QDomElement &element) const

@@ -27,9 +27,10 @@ public:
 
 private:
     bool readRoot(const QDomElement &root, const QString &rtosDirOverride) const;
-    bool readNode(const QDomElement &element) const;
-    bool readNodeGroup(const QDomElement &element) const;
-    void readLink(const QDomElement &element) const;
+    // Makes an object of the element and adds it to the system; false (and
+    // nothing added) when the element cannot be read.
+    template <typename Object>
+    bool readObject(const QDomElement &element, void (PXSystem::*add)(Object *)) const;
     bool readBodies(const QDomElement &element) const;
     bool readMemoryGroups(const QDomElement &element) const;
     // Names of nodes, node groups and entities become folder and file names.
