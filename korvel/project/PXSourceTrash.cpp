@@ -2,6 +2,7 @@
 
 #include "project/PXNode.h"
 #include "project/PXSystem.h"
+#include "project/PXWorkbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,9 @@ QString PXSourceTrash::trashPath(const PXNode *node) const
 void PXSourceTrash::moveIn(const PXNode *node) const
 {
     const QString source = sourcePath(node);
+    // The page of the file is saved first, so that its edits move with it.
+    if (PXWorkbench *workbench = PXWorkbench::instance())
+        workbench->closeFilePage(source);
     m_system->removeSourceFile(source);
     QDir(m_sourceFolder).mkpath(QStringLiteral(".trash"));
     QFile::rename(source, trashPath(node));

@@ -14,7 +14,7 @@ public:
     explicit PXSourceTrash(PXSystem *system);
 
     // Moves Source/<node>/<node>.c into the trash under the same file name, after
-    // taking it out of the bodies; the node's folder goes too when that leaves it
+    // the main window has saved and closed its page and the bodies have let it go; the node's folder goes too when that leaves it
     // empty.
     void moveIn(const PXNode *node) const;
     // Moves the node's file from the trash back to Source/<node>/<node>.c.
