@@ -4,7 +4,7 @@
 // top, the middle and the end of each file, and the memory the analysis holds.
 // Where ctags is installed, its time on the same file is shown beside.
 
-#include "SourceAnalysis.h"
+#include "editor/SourceAnalysis.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

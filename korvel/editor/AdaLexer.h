@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FlowLexer.h"
+#include "editor/FlowLexer.h"
 
 // The scanner of Ada sources. Its token kinds are the terminal numbers of the
 // Ada parser tables (AdaParser_grammar). Literals, blanks and most operators

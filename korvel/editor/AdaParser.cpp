@@ -1,4 +1,4 @@
-#include "AdaParser.h"
+#include "editor/AdaParser.h"
 
 const ParserTables AdaParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FlowParser.h"
-#include "adaparser_grammar_p.h"
+#include "editor/FlowParser.h"
+#include "editor/adaparser_grammar_p.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FlowLexer.h"
+#include "editor/FlowLexer.h"
 
 // The scanner of C sources. Its token kinds are the terminal numbers of the
 // C parser tables (CParser_grammar).

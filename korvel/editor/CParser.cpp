@@ -1,4 +1,4 @@
-#include "CParser.h"
+#include "editor/CParser.h"
 
 #include <QRegularExpression>
 

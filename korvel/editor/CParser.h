@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FlowParser.h"
-#include "cparser_grammar_p.h"
+#include "editor/FlowParser.h"
+#include "editor/cparser_grammar_p.h"
 
 // The parser of C sources over the tables generated from grammar/CParser.g.
 class CParser : public CParser_grammar, public FlowParser

@@ -1,4 +1,4 @@
-#include "FlowLexer.h"
+#include "editor/FlowLexer.h"
 
 #include <cstring>
 

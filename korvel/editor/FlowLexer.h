@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Token.h"
-#include "TokenTextCache.h"
+#include "editor/Token.h"
+#include "editor/TokenTextCache.h"
 
 #include <QObject>
 

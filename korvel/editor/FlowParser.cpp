@@ -1,4 +1,4 @@
-#include "FlowParser.h"
+#include "editor/FlowParser.h"
 
 int ParserTables::terminalAction(int state, int token) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FunctionDefinitionInfo.h"
-#include "ParseNodeList.h"
+#include "editor/FunctionDefinitionInfo.h"
+#include "editor/ParseNodeList.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Token.h"
+#include "editor/Token.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ParseNodeList.h"
+#include "editor/ParseNodeList.h"
 
 #include <algorithm>
 

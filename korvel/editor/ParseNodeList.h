@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParseNode.h"
+#include "editor/ParseNode.h"
 
 #include <array>
 #include <vector>

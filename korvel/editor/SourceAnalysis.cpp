@@ -1,9 +1,9 @@
-#include "SourceAnalysis.h"
+#include "editor/SourceAnalysis.h"
 
-#include "AdaLexer.h"
-#include "AdaParser.h"
-#include "CLexer.h"
-#include "CParser.h"
+#include "editor/AdaLexer.h"
+#include "editor/AdaParser.h"
+#include "editor/CLexer.h"
+#include "editor/CParser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FlowLexer.h"
-#include "FlowParser.h"
-#include "ParseNodeList.h"
+#include "editor/FlowLexer.h"
+#include "editor/FlowParser.h"
+#include "editor/ParseNodeList.h"
 
 #include <memory>
 

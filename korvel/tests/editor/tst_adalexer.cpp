@@ -1,4 +1,4 @@
-#include "AdaLexer.h"
+#include "editor/AdaLexer.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "AdaParser.h"
-#include "SourceAnalysis.h"
+#include "editor/AdaParser.h"
+#include "editor/SourceAnalysis.h"
 #include "TestSupport.h"
 
 #include <QtTest>

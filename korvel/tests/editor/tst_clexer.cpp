@@ -1,4 +1,4 @@
-#include "CLexer.h"
+#include "editor/CLexer.h"
 #include "TestSupport.h"
 
 #include <QtTest>

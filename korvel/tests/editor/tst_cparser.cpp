@@ -1,5 +1,5 @@
-#include "CParser.h"
-#include "SourceAnalysis.h"
+#include "editor/CParser.h"
+#include "editor/SourceAnalysis.h"
 #include "TestSupport.h"
 
 #include <QtTest>

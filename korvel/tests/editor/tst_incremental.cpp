@@ -1,4 +1,4 @@
-#include "SourceAnalysis.h"
+#include "editor/SourceAnalysis.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "AdaParser.h"
-#include "CParser.h"
-#include "adaparser_grammar_report.h"
-#include "cparser_grammar_report.h"
+#include "editor/AdaParser.h"
+#include "editor/CParser.h"
+#include "editor/adaparser_grammar_report.h"
+#include "editor/cparser_grammar_report.h"
 
 #include <QtTest>
 

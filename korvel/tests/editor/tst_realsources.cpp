@@ -1,4 +1,4 @@
-#include "SourceAnalysis.h"
+#include "editor/SourceAnalysis.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
