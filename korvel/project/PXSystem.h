@@ -66,7 +66,7 @@ public:
     // Writes the document to path; false (reported) when it cannot be written.
     bool save(const QString &path);
     // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder.
+    // then empties the trash folder of the files that no undo command holds.
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
