@@ -35,6 +35,7 @@ DiagramView::DiagramView(QWidget *parent)
     m_zoomOutButton->setToolTip(tr("Zoom out"));
     m_zoomSlider->setRange(0, 50);
     m_zoomSlider->setSingleStep(1);
+    m_zoomSlider->setMaximumWidth(160);
     m_zoomSlider->setValue(25);
     m_scaleToolBar->setIconSize(QSize(16, 16));
     m_scaleToolBar->addWidget(m_zoomInButton);

@@ -1,16 +1,16 @@
 #include "project/scenes/DiagramLink.h"
 
 #include "project/scenes/DiagramNode.h"
+#include "project/scenes/DiagramScene.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
 
 namespace {
-
-const QColor linkColour(56, 81, 106);
 
 // The normal (dy, -dx) of the line from a to b scaled to the length; left
 // unscaled (zero in effect) when the points coincide.
@@ -38,6 +38,12 @@ DiagramLink::DiagramLink()
     setZValue(0.0);
 }
 
+DiagramLink::~DiagramLink()
+{
+    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        diagram->linkLeft(this);
+}
+
 void DiagramLink::setBidirectional(bool bidirectional)
 {
     m_bidirectional = bidirectional;
@@ -56,6 +62,7 @@ void DiagramLink::setCount(unsigned count)
 void DiagramLink::setHidden(bool hidden)
 {
     m_hidden = hidden;
+    invalidateSimpleCurve();
 }
 
 void DiagramLink::setEndPressed(bool pressed)
@@ -73,15 +80,45 @@ QString DiagramLink::labelText() const
     return m_count > 1 ? QStringLiteral("%2 // %1").arg(m_count).arg(m_label) : m_label;
 }
 
-QPainterPath DiagramLink::curve() const
+QColor DiagramLink::colour(bool selected)
 {
-    return quadratic(m_sourcePoint, m_controlPoint, m_targetPoint);
+    return selected ? QColor(Qt::red) : QColor(56, 81, 106);
+}
+
+bool DiagramLink::isDetailed(const QPainter *painter)
+{
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) >= detailScale;
+}
+
+void DiagramLink::invalidateSimpleCurve()
+{
+    if (scene() && m_source && m_target)
+        scene()->invalidate(sceneBoundingRect(), QGraphicsScene::BackgroundLayer);
+}
+
+QVariant DiagramLink::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneChange || change == ItemVisibleChange)
+        invalidateSimpleCurve();
+    if (change == ItemSceneChange) {
+        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+            diagram->linkLeft(this);
+    }
+    const QVariant result = QGraphicsItem::itemChange(change, value);
+    if (change == ItemSceneHasChanged) {
+        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+            diagram->linkEntered(this);
+    }
+    if (change == ItemSceneHasChanged || change == ItemVisibleHasChanged)
+        invalidateSimpleCurve();
+    return result;
 }
 
 void DiagramLink::updatePosition()
 {
     if (!m_source || !m_target)
         return;
+    invalidateSimpleCurve();
     prepareGeometryChange();
     const QPointF p1 = mapFromItem(m_source, QPointF());
     const QPointF p2 = mapFromItem(m_target, QPointF());
@@ -96,6 +133,8 @@ void DiagramLink::updatePosition()
         const QPointF m = scaledNormal(m_sourcePoint, m_targetPoint, 2);
         m_path = quadratic(m_targetPoint - m, m_controlPoint - m, m_sourcePoint - m);
     }
+    m_curve = quadratic(m_sourcePoint, m_controlPoint, m_targetPoint);
+    invalidateSimpleCurve();
 }
 
 QRectF DiagramLink::boundingRect() const
@@ -129,18 +168,20 @@ QPolygonF DiagramLink::arrowHead(const QPointF &from, const QPointF &tip)
 
 void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    if (m_hidden)
-        return;
     const bool selected = option->state & QStyle::State_Selected;
-    const QColor colour = selected ? QColor(Qt::red) : linkColour;
-    painter->setPen(QPen(colour, selected ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const bool detailed = isDetailed(painter);
+    // Far out, the scene has drawn the curve already.
+    if (m_hidden || (!detailed && !selected))
+        return;
+    const QColor inColour = colour(selected);
+    painter->setPen(QPen(inColour, selected ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(curve());
-    if (QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) < detailScale)
+    painter->drawPath(m_curve);
+    if (!detailed)
         return;
     if (!m_endPressed && !m_label.isEmpty())
         paintLabel(painter);
-    painter->setBrush(colour);
+    painter->setBrush(inColour);
     if (m_bidirectional)
         painter->drawPolygon(arrowHead(m_controlPoint, m_sourcePoint), Qt::OddEvenFill);
     painter->drawPolygon(arrowHead(m_controlPoint, m_targetPoint), Qt::OddEvenFill);
@@ -174,7 +215,7 @@ void DiagramLink::renderLabel(const QRectF &area, const QTransform &world)
     QPainter painter(&m_labelImage);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const bool selected = isSelected();
-    painter.setPen(QPen(selected ? QColor(Qt::red) : linkColour, selected ? 2.0 : 1.0));
+    painter.setPen(QPen(colour(selected), selected ? 2.0 : 1.0));
     QFont font = painter.font();
     font.setWeight(QFont::Bold);
     painter.setFont(font);

@@ -21,6 +21,7 @@ public:
     enum { Type = UserType + 3 };
 
     DiagramLink();
+    ~DiagramLink() override;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -60,20 +61,29 @@ public:
     // The path the label is written along: beside the curve, always left to right.
     QPainterPath labelPath() const { return m_path; }
     // The curve as drawn.
-    QPainterPath curve() const;
+    const QPainterPath &curve() const { return m_curve; }
     // The text shown along the curve: the label, with the count when above 1.
     QString labelText() const;
 
-    // Below this scale of the painter a link is drawn as its bare curve: its
-    // label and arrow heads would be too small to read.
+    // Below this scale of the painter the label and arrow heads would be too
+    // small to read: the scene draws the bare curves of all links as one path
+    // (DiagramScene::drawBackground), and a link item draws only its selection.
     static constexpr qreal detailScale = 0.4;
+    static bool isDetailed(const QPainter *painter);
+    static QColor colour(bool selected);
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    // The scene redraws the curves it draws as one path where this link was.
+    void invalidateSimpleCurve();
     void paintLabel(QPainter *painter);
     void renderLabel(const QRectF &area, const QTransform &world);
 
     int m_curveOffset = 0;
     QPainterPath m_path;
+    QPainterPath m_curve;
     QString m_label;
     bool m_bidirectional = false;
     qreal m_arrowSize = 10.0;

@@ -6,6 +6,7 @@
 #include "project/scenes/MoveNodes.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QUndoStack>
 
 DiagramScene::DiagramScene(QObject *parent)
@@ -15,6 +16,12 @@ DiagramScene::DiagramScene(QObject *parent)
     addItem(m_fakeLink);
     m_fakeLink->hide();
     m_fakeLink->setPos(0, 0);
+}
+
+DiagramScene::~DiagramScene()
+{
+    // The items go while the scene still knows its links.
+    clear();
 }
 
 void DiagramScene::setMode(int mode)
@@ -152,4 +159,35 @@ void DiagramScene::finishMove(QGraphicsSceneMouseEvent *event)
     // The drag has moved the nodes already: the command starts from where they were.
     move->undo();
     undoStack()->push(move);
+}
+
+void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsScene::drawBackground(painter, rect);
+    if (DiagramLink::isDetailed(painter))
+        return;
+    // A straight link is a line, much quicker to draw than its degenerate curve.
+    QVector<QLineF> lines;
+    QPainterPath curves;
+    for (const DiagramLink *link : m_links) {
+        if (link->isHidden() || !link->isVisible() || !link->source() || !link->target()
+            || !link->boundingRect().intersects(rect))
+            continue;
+        if (link->curveOffset() == 0)
+            lines.append(QLineF(link->sourcePoint(), link->targetPoint()));
+        else
+            curves.addPath(link->curve());
+    }
+    // Stroking thin curves is far quicker with an explicit clip, and hairlines
+    // this far out need no antialiasing.
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(DiagramLink::colour(false), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLines(lines);
+    painter->drawPath(curves);
+    painter->restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsScene>
+#include <QSet>
 
 class DiagramLink;
 class DiagramNode;
@@ -20,6 +21,7 @@ public:
     enum Mode { Selection = 0, Insertion = 1, UnidirectionalLink = 2, BidirectionalLink = 3 };
 
     explicit DiagramScene(QObject *parent);
+    ~DiagramScene() override;
 
     int mode() const { return m_mode; }
     virtual void setMode(int mode);
@@ -30,6 +32,10 @@ public:
     // rectangle in scene units, for the view's edge scrolling.
     void grabMargins(qreal *left, qreal *right, qreal *top, qreal *bottom) const;
     FakeLink *fakeLink() const { return m_fakeLink; }
+    // The link items in the scene, kept by the links themselves as they come and go.
+    const QSet<DiagramLink *> &linkItems() const { return m_links; }
+    void linkEntered(DiagramLink *link) { m_links.insert(link); }
+    void linkLeft(DiagramLink *link) { m_links.remove(link); }
 
     // What each diagram supplies.
     virtual QUndoStack *undoStack() = 0;
@@ -50,6 +56,8 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Far out, the curves of all links in the area as one path, under the nodes.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void pressInSelection(QGraphicsSceneMouseEvent *event);
@@ -67,4 +75,5 @@ private:
     qreal m_grabRight = 0;
     qreal m_grabTop = 0;
     qreal m_grabBottom = 0;
+    QSet<DiagramLink *> m_links;
 };

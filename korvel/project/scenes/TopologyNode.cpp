@@ -138,39 +138,49 @@ void TopologyNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem 
 void TopologyNode::paintPicture(QPainter *painter, bool selected)
 {
     const QTransform world = painter->worldTransform();
-    const QPointF corner = world.map(m_pictureRect.topLeft());
-    const QString key = QStringLiteral("%1_%2_%3_%4_%5_%6")
-                            .arg(m_node->type(), QLatin1String(selected ? "s" : "n"), QString::number(world.m11()),
-                                 QString::number(world.m12()), QString::number(world.m21()),
-                                 QString::number(world.m22()));
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        const QRectF device = world.mapRect(m_pictureRect);
-        picture = QPixmap(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
-        picture.fill(Qt::transparent);
-        QPainter onPicture(&picture);
-        onPicture.setRenderHints(painter->renderHints());
-        onPicture.setTransform(QTransform::fromTranslate(-m_pictureRect.left(), -m_pictureRect.top())
-                               * linearPart(world));
-        m_renderer->render(&onPicture, m_pictureRect);
-        if (selected) {
-            QColor tint = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-            tint.setAlphaF(0.3);
-            onPicture.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            onPicture.fillRect(m_pictureRect, tint);
-        }
-        onPicture.end();
-        QPixmapCache::insert(key, picture);
+    const QTransform linear = linearPart(world);
+    // The picture of the last paint serves while neither the scale nor the selection changed.
+    if (m_picture.isNull() || linear != m_pictureTransform || selected != m_pictureSelected) {
+        m_picture = cachedPicture(linear, selected);
+        m_pictureTransform = linear;
+        m_pictureSelected = selected;
     }
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(corner, picture);
+    painter->drawPixmap(world.map(m_pictureRect.topLeft()), m_picture);
     painter->setWorldTransform(world);
+}
+
+QPixmap TopologyNode::cachedPicture(const QTransform &linear, bool selected) const
+{
+    const QString key = QStringLiteral("%1_%2_%3_%4_%5_%6")
+                            .arg(m_node->type(), QLatin1String(selected ? "s" : "n"), QString::number(linear.m11()),
+                                 QString::number(linear.m12()), QString::number(linear.m21()),
+                                 QString::number(linear.m22()));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    const QRectF device = linear.mapRect(m_pictureRect);
+    picture = QPixmap(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
+    picture.fill(Qt::transparent);
+    QPainter onPicture(&picture);
+    onPicture.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    onPicture.setTransform(QTransform::fromTranslate(-m_pictureRect.left(), -m_pictureRect.top()) * linear);
+    m_renderer->render(&onPicture, m_pictureRect);
+    if (selected) {
+        QColor tint = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        tint.setAlphaF(0.3);
+        onPicture.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        onPicture.fillRect(m_pictureRect, tint);
+    }
+    onPicture.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 void TopologyNode::paintSimply(QPainter *painter, bool selected)
 {
+    paintPicture(painter, selected);
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    painter->fillRect(m_pictureRect, selected ? highlight : QColor(0xdd, 0xe8, 0xf4));
     const QRectF bar = m_labelRect.adjusted(0, m_labelRect.height() * 0.3, 0, -m_labelRect.height() * 0.3);
     painter->fillRect(bar, selected ? highlight : QColor(0x2b, 0x4a, 0x6f));
     m_paintedLabelRect = m_labelRect;

@@ -2,7 +2,9 @@
 
 #include "project/scenes/DiagramNode.h"
 
+#include <QPixmap>
 #include <QRectF>
+#include <QTransform>
 
 #include <memory>
 
@@ -36,8 +38,7 @@ public:
     QRectF labelRect() const { return m_labelRect; }
     QRectF pictureRect() const { return m_pictureRect; }
 
-    // Below this scale of the painter the picture is drawn as a plain box and
-    // the label as a bar: neither could be read.
+    // Below this scale of the painter the label is drawn as a bar: it could not be read.
     static constexpr qreal detailScale = 0.4;
 
 private slots:
@@ -57,6 +58,9 @@ private:
     BuildSettingEntries entries() const;
     void paintLabel(QPainter *painter, const QStyleOptionGraphicsItem *option);
     void paintPicture(QPainter *painter, bool selected);
+    // The picture at the scale, from the process's pixmap cache, which shares it
+    // among the items of one type; rendered there when it is missing.
+    QPixmap cachedPicture(const QTransform &linear, bool selected) const;
     void paintSimply(QPainter *painter, bool selected);
 
     PXNode *m_node = nullptr;
@@ -65,5 +69,8 @@ private:
     QRectF m_labelRect;
     QRectF m_pictureRect;
     std::unique_ptr<QSvgRenderer> m_renderer;
+    QPixmap m_picture;
+    QTransform m_pictureTransform;
+    bool m_pictureSelected = false;
     QMenu *m_menu;
 };

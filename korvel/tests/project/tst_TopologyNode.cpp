@@ -97,7 +97,7 @@ void TestTopologyNode::contextMenuThroughAView()
 void TestTopologyNode::geometry()
 {
     TopologyNode *member = m_fixture->item("Board:cpu0");
-    QCOMPARE(member->pictureRect(), QRectF(-32, -24, 64, 48));
+    QCOMPARE(member->pictureRect(), QRectF(-24, -24, 48, 48));
     QFont bold;
     bold.setWeight(QFont::Bold);
     const QRectF measured = QFontMetricsF(bold).boundingRect("Board:cpu0");
@@ -122,12 +122,12 @@ void TestTopologyNode::picturesShareTheCache()
     QPixmap found;
     // The two cortexm3 members share one picture.
     QVERIFY(QPixmapCache::find("cortexm3_n_1_0_0_1", &found));
-    QCOMPARE(found.size(), QSize(64, 48));
+    QCOMPARE(found.size(), QSize(48, 48));
     QVERIFY(QPixmapCache::find("posix32_n_1_0_0_1", &found));
     QVERIFY(!QPixmapCache::find("posix32_n_2_0_0_1.5", &found));
     render(1.5);
     QVERIFY(QPixmapCache::find("posix32_n_1.5_0_0_1.5", &found));
-    QCOMPARE(found.size(), QSize(96, 72));
+    QCOMPARE(found.size(), QSize(72, 72));
     m_fixture->item("Gateway")->setSelected(true);
     render(1);
     QVERIFY(QPixmapCache::find("posix32_s_1_0_0_1", &found));
@@ -144,14 +144,15 @@ void TestTopologyNode::renderingShowsPicturesLinksAndLabels()
         return image;
     };
     const QImage full = render(1);
-    // The picture of Gateway at (0, 0) and its label below.
-    QCOMPARE(QColor(full.pixel(60, 60)).rgb(), QColor("#dde8f4").rgb());
+    // The picture of Gateway at (0, 0), its screen right of the centre, and its label below.
+    QCOMPARE(QColor(full.pixel(64, 58)).rgb(), QColor("#6f97c4").rgb());
     QVERIFY(paintedPixels(full.copy(30, 76, 60, 12)) > 20);
     // Between Gateway and Monitor, 200 apart, the link.
     QVERIFY(paintedPixels(full.copy(160, 55, 40, 10)) > 0);
-    // Far out, pictures are plain boxes and labels bars; the links stay.
+    // Far out, labels are bars; the pictures and links stay.
     const QImage far = render(0.2);
-    QCOMPARE(QColor(far.pixel(12, 12)).rgb(), QColor("#dde8f4").rgb());
+    QVERIFY(paintedPixels(far.copy(9, 9, 6, 6)) > 20);
+    QCOMPARE(QColor(far.pixel(12, 16)).rgb(), QColor("#2b4a6f").rgb());
     QVERIFY(paintedPixels(far.copy(32, 11, 8, 2)) > 0);
 }
 
