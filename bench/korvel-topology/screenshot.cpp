@@ -1,6 +1,6 @@
 // Writes pictures of the topology diagram: the bundled sample project, and a
 // generated project of 200 nodes in a grid at the page's farthest zoom.
-//   build/bin/korvel-topology-screenshot <output folder>
+//   build/bin/korvel_topology_screenshots <output folder>
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
 #include "diagram/DiagramView.h"
@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: korvel-topology-screenshot <output folder>\n");
+        std::fprintf(stderr, "usage: korvel_topology_screenshots <output folder>\n");
         return 2;
     }
     const QString out = app.arguments().at(1);
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
         return 1;
     TopologyScene *sampleScene = sample.system()->topologyScene();
-    TopologyBuilder::placeOnGrid(sampleScene, 2, 280, 170);
+    TopologyBuilder::placeOnGrid(sampleScene, 2, 300, 190);
     sample.system()->node(QStringLiteral("Gateway"))->diagramItem()->setSelected(true);
 
     const QString generatedFolder = work.filePath(QStringLiteral("generated"));
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
         || !generated.load(generatedFolder + QStringLiteral("/bench.tnx")))
         return 1;
     TopologyScene *generatedScene = generated.system()->topologyScene();
-    TopologyBuilder::placeOnGrid(generatedScene, 20, 160, 110);
+    TopologyBuilder::placeOnGrid(generatedScene, 20, 115, 100);
 
     const bool written = writePicture(sampleScene, QSize(900, 560), 25, out + QStringLiteral("/korvel-topology-sample.png"))
         && writePicture(generatedScene, QSize(1600, 900), 50, out + QStringLiteral("/korvel-topology-200-nodes.png"));
