@@ -5,6 +5,7 @@
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
+#include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 
 #include <QApplication>
@@ -18,16 +19,6 @@
 namespace {
 
 const int memoryGroupCount = 20;
-
-bool writeProject(const QString &folder, const QByteArray &system)
-{
-    QDir(folder).mkpath(QStringLiteral("Configuration"));
-    QFile project(folder + QStringLiteral("/bench.tnx"));
-    QFile description(folder + QStringLiteral("/Configuration/bench.system"));
-    return project.open(QIODevice::WriteOnly)
-        && project.write("<project systemRelativePath=\"Configuration/bench.system\"/>\n") > 0
-        && description.open(QIODevice::WriteOnly) && description.write(system) == system.size();
-}
 
 } // namespace
 
@@ -58,7 +49,7 @@ int main(int argc, char **argv)
     shape.memoryGroups = memoryGroupCount;
     shape.rtosDir = rtosDir.toStdString();
     const QByteArray description = QByteArray::fromStdString(SyntheticSystem::description(shape));
-    if (!writeProject(original, description) || !QDir().mkpath(copy + "/Configuration")) {
+    if (!ProjectFiles::write(original, description) || !QDir().mkpath(copy + "/Configuration")) {
         std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(work.path()));
         return 1;
     }

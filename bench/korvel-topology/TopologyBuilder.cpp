@@ -4,20 +4,8 @@
 #include "project/PXSystem.h"
 #include "project/scenes/TopologyScene.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace TopologyBuilder {
-
-bool writeProject(const QString &folder, const QByteArray &systemDescription)
-{
-    QDir(folder).mkpath(QStringLiteral("Configuration"));
-    QFile project(folder + QStringLiteral("/bench.tnx"));
-    QFile description(folder + QStringLiteral("/Configuration/bench.system"));
-    return project.open(QIODevice::WriteOnly)
-        && project.write("<project systemRelativePath=\"Configuration/bench.system\"/>\n") > 0
-        && description.open(QIODevice::WriteOnly) && description.write(systemDescription) == systemDescription.size();
-}
 
 void placeOnGrid(TopologyScene *scene, int columns, qreal dx, qreal dy)
 {

@@ -4,6 +4,7 @@
 // building the scene, a full repaint fitted to the whole diagram, a full repaint
 // at the page's farthest zoom, and the repaints while one node is dragged.
 //   build/bin/korvel-topology-bench [nodes [links-per-node]]
+#include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
 #include "diagram/DiagramView.h"
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
     shape.nodes = nodes;
     shape.links = SyntheticSystem::ringOfNeighbours(nodes, linksPerNode);
     shape.rtosDir = SAMPLE_RTOS_DIR;
-    if (!TopologyBuilder::writeProject(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape))))
+    if (!ProjectFiles::write(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape))))
         return 1;
     Stopwatch timer;
     PXProject project;

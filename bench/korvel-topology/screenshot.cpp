@@ -1,6 +1,7 @@
 // Writes pictures of the topology diagram: the bundled sample project, and a
 // generated project of 200 nodes in a grid at the page's farthest zoom.
 //   build/bin/korvel_topology_screenshots <output folder>
+#include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
 #include "diagram/DiagramView.h"
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
     }
     shape.rtosDir = SAMPLE_RTOS_DIR;
     PXProject generated;
-    if (!TopologyBuilder::writeProject(generatedFolder, QByteArray::fromStdString(SyntheticSystem::description(shape)))
+    if (!ProjectFiles::write(generatedFolder, QByteArray::fromStdString(SyntheticSystem::description(shape)))
         || !generated.load(generatedFolder + QStringLiteral("/bench.tnx")))
         return 1;
     TopologyScene *generatedScene = generated.system()->topologyScene();
