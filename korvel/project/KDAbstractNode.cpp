@@ -64,6 +64,24 @@ void KDAbstractNode::removeBuildSetting(BuildSetting kind, const QString &value)
     remove(*list.entries, value, list.removed);
 }
 
+void KDAbstractNode::insertBuildSetting(BuildSetting kind, int index, const QString &value)
+{
+    const SettingList list = settingList(kind);
+    list.entries->insert(qBound(0, index, list.entries->size()), value);
+    if (PXSystem *owner = system())
+        emit (owner->*list.added)(this, value);
+}
+
+void KDAbstractNode::removeBuildSettingAt(BuildSetting kind, int index)
+{
+    const SettingList list = settingList(kind);
+    if (index < 0 || index >= list.entries->size())
+        return;
+    const QString value = list.entries->takeAt(index);
+    if (PXSystem *owner = system())
+        emit (owner->*list.removed)(this, value);
+}
+
 void KDAbstractNode::addFile(const QString &file) { add(m_files, file, &PXSystem::fileAdded); }
 void KDAbstractNode::removeFile(const QString &file) { remove(m_files, file, &PXSystem::fileRemoved); }
 void KDAbstractNode::addLib(const QString &lib) { add(m_libs, lib, &PXSystem::libAdded); }
