@@ -3,11 +3,17 @@
 #include "project/PXDomFile.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaAttributeTable.h"
+#include "project/PXNameRules.h"
 #include "project/PXSystem.h"
 
 KDAbstractNode::KDAbstractNode(QObject *parent)
     : PXObject(parent)
 {
+}
+
+bool KDAbstractNode::isValidName(const QString &name) const
+{
+    return PXNameRules::isIdentifier(name);
 }
 
 PXSystem *KDAbstractNode::system() const

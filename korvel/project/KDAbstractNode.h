@@ -67,6 +67,10 @@ public:
     void saveProperties(QDomElement &element, const QStringList &names) const;
     bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
+protected:
+    // A node or node group name names code, folders and files of the build.
+    bool isValidName(const QString &name) const override;
+
 private:
     struct SettingList
     {

@@ -50,6 +50,10 @@ void PXSourceTrash::moveOut(const PXNode *node) const
 void PXSourceTrash::empty() const
 {
     QDir trash(m_sourceFolder + QStringLiteral("/.trash"));
+    // A linked trash folder must not make the save delete files elsewhere.
+    const QString project = QFileInfo(m_system->projectDirectory()).canonicalFilePath();
+    if (project.isEmpty() || !trash.canonicalPath().startsWith(project + QLatin1Char('/')))
+        return;
     for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden))
         trash.remove(file);
 }
