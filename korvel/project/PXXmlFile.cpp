@@ -28,6 +28,7 @@ const QHash<QString, QStringList> &attributeOrders()
         {QStringLiteral("deviceDriver"), {QStringLiteral("type"), QStringLiteral("name")}},
         {QStringLiteral("linkPort"), {QStringLiteral("type"), QStringLiteral("name")}},
         {QStringLiteral("field"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("value")}},
+        {QStringLiteral("structure"), {QStringLiteral("type"), QStringLiteral("label")}},
     };
     return orders;
 }
