@@ -24,6 +24,9 @@ public:
     // Gives a link being drawn its properties, with ends that name no node yet.
     void init();
     bool load(const QDomElement &element);
+    // What an element that did not load names and why it could not: "the link
+    // from A:p to B:q, whose node B does not exist".
+    QString unreadDescription(const QDomElement &element) const;
     void save(QDomElement &element) const;
 
     PXNode *sourceNode() const;

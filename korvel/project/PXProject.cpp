@@ -1,5 +1,6 @@
 #include "project/PXProject.h"
 
+#include "project/PXAtomicFile.h"
 #include "project/PXDomFile.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
@@ -79,9 +80,8 @@ bool PXProject::readProjectFile(const QString &path)
         return false;
     }
     m_systemRelativePath = root.attribute(QStringLiteral("systemRelativePath"));
-    if (!PXMakefileText::isSafe(m_fileName)) {
-        PXLog::critical(QStringLiteral("The project name %1 cannot be used: it holds one of $ # ; ' \" "
-                                       "or a line break, which would change the build's commands.").arg(m_fileName));
+    if (!PXMakefileText::isSafeName(m_fileName)) {
+        PXLog::critical(PXMakefileText::nameRefusal(m_fileName));
         return false;
     }
     if (!isInsideFolder(m_directory, m_systemRelativePath)) {
@@ -113,13 +113,7 @@ bool PXProject::save(const QString &path)
     QDomElement root = document.createElement(QStringLiteral("project"));
     root.setAttribute(QStringLiteral("systemRelativePath"), m_systemRelativePath);
     document.appendChild(root);
-    QString error;
-    if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
-        return false;
-    }
-    return writeMakefile();
+    return PXAtomicFile::replaceOrReport(path, PXXmlFile::serialize(document), m_directory) && writeMakefile();
 }
 
 bool PXProject::writeMakefile()
@@ -127,13 +121,7 @@ bool PXProject::writeMakefile()
     const QString path = m_directory + QStringLiteral("/Makefile");
     if (QFile::exists(path))
         return true;
-    QString error;
-    if (!PXXmlFile::replace(path, QByteArray(makefileText), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
-        return false;
-    }
-    return true;
+    return PXAtomicFile::replaceOrReport(path, QByteArray(makefileText), m_directory);
 }
 
 bool PXProject::maybeSave()

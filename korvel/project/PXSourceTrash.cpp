@@ -77,6 +77,10 @@ void PXSourceTrash::keepHeld(const QUndoStack *stack) const
         held << holder->heldTrashFiles();
     }
     QDir trash(m_sourceFolder + QStringLiteral("/.trash"));
+    // A linked trash folder must not make the save delete files elsewhere.
+    const QString project = QFileInfo(m_system->projectDirectory()).canonicalFilePath();
+    if (project.isEmpty() || !trash.canonicalPath().startsWith(project + QLatin1Char('/')))
+        return;
     for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden)) {
         if (!held.contains(trash.filePath(file)))
             trash.remove(file);

@@ -1,6 +1,7 @@
 #include "project/scenes/TopologyScene.h"
 
 #include "project/KDMetaNodeGroup.h"
+#include "project/PXAtomicFile.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXLink.h"
 #include "project/PXLog.h"
@@ -10,7 +11,6 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
-#include "project/PXXmlFile.h"
 #include "project/scenes/DeleteNodesLinks.h"
 #include "project/scenes/InsertLink.h"
 #include "project/scenes/InsertNode.h"
@@ -339,11 +339,8 @@ void TopologyScene::createSources(KDAbstractNode *element, const QString &folder
         QString text = definition->templateText;
         if (text.contains(QRegularExpression(QStringLiteral("%\\d"))))
             text = text.arg(QDateTime::currentDateTime().toString(Qt::TextDate));
-        QString error;
-        if (!PXXmlFile::replace(path, text.toUtf8(), &error)) {
-            PXPrompt::instance()->critical(refusalTitle, QStringLiteral("Could not write %1:\n%2").arg(path, error));
+        if (!PXAtomicFile::replaceOrReport(path, text.toUtf8(), m_system->projectDirectory()))
             return;
-        }
     }
     if (PXWorkbench *workbench = PXWorkbench::instance())
         workbench->openFile(path, true, QString());
