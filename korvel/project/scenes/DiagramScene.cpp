@@ -161,6 +161,26 @@ void DiagramScene::finishMove(QGraphicsSceneMouseEvent *event)
     undoStack()->push(move);
 }
 
+QList<DiagramLink *> DiagramScene::linksIn(const QRectF &rect) const
+{
+    QList<DiagramLink *> found;
+    // A small area, such as a dragged node's, is looked up in the scene's index;
+    // for a large one going through the links is quicker than sorting the index's answer.
+    const QRectF all = sceneRect();
+    if (rect.width() * rect.height() < 0.25 * all.width() * all.height()) {
+        for (QGraphicsItem *item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+            if (item->type() == DiagramLink::Type)
+                found << static_cast<DiagramLink *>(item);
+        }
+        return found;
+    }
+    for (DiagramLink *link : m_links) {
+        if (link->boundingRect().intersects(rect))
+            found << link;
+    }
+    return found;
+}
+
 void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);
@@ -169,9 +189,8 @@ void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
     // A straight link is a line, much quicker to draw than its degenerate curve.
     QVector<QLineF> lines;
     QPainterPath curves;
-    for (const DiagramLink *link : m_links) {
-        if (link->isHidden() || !link->isVisible() || !link->source() || !link->target()
-            || !link->boundingRect().intersects(rect))
+    for (const DiagramLink *link : linksIn(rect)) {
+        if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
             continue;
         if (link->curveOffset() == 0)
             lines.append(QLineF(link->sourcePoint(), link->targetPoint()));

@@ -65,6 +65,8 @@ private:
     void finishLinkDrag(QGraphicsSceneMouseEvent *event);
     void finishMove(QGraphicsSceneMouseEvent *event);
     DiagramNode *nodeAt(const QPointF &pos) const;
+    // The link items whose bounding rectangles meet the area.
+    QList<DiagramLink *> linksIn(const QRectF &rect) const;
 
     int m_mode = Selection;
     QPointF m_pressPos;
