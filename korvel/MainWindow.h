@@ -109,9 +109,11 @@ public slots:
     void selectObject(PXObject *o);
     void output(QString message);
 
+    // No context menu on the tool-bar area or the dock titles.
+    QMenu *createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
-    QMenu *createPopupMenu() override;
     void updateActions() override;
 
 private slots:
@@ -163,6 +165,8 @@ private:
     void setProjectActionsEnabled(bool open);
     MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
     void handToDesktop(const QString &canonicalPath);
+    // Runs the edit command on the active view, when there is one.
+    void forwardToActiveView(void (MainWindowView::*operation)());
 
     QVector<QAction *> m_actions;
     QVector<QAction *> m_recentActions;

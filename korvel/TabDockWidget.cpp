@@ -10,6 +10,8 @@ TabDockWidget::TabDockWidget(const QString &title, TabMainWindow *mainWindow)
     , m_mainWindow(mainWindow)
     , m_title(new TabDockWidgetTitle(this))
 {
+    // Slid in, the dock lies over the pages: nothing of them may show through.
+    setAutoFillBackground(true);
     setTitleBarWidget(m_title);
     connect(m_title, &TabDockWidgetTitle::toggleAutoHide, this, &TabDockWidget::toggleAutoHide);
     setFeatures(QDockWidget::NoDockWidgetFeatures);

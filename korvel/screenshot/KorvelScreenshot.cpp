@@ -1,0 +1,79 @@
+// Writes pictures of the designer's main window on a project into a folder:
+//   KorvelScreenshot <project.tnx> <output folder>
+// korvel-mainwindow.png      the window with the project, a source page and its system description
+// korvel-readonly-page.png   the system description's read-only page
+// korvel-output-dock.png     the Output dock slid in over the pages
+// It needs a display (use Xvfb) and starts like the designer itself.
+#include "KorvelMain.h"
+#include "MainWindow.h"
+#include "TabDockWidget.h"
+#include "project/PXProject.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+void grab(MainWindow &window, const char *name)
+{
+    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "KorvelScreenshot: cannot write %s\n", qPrintable(path));
+        ++g_failures;
+    }
+}
+
+// Runs the steps one after another, each after the window has settled.
+void runSteps(MainWindow &window, const QList<std::function<void()>> &steps, int index = 0)
+{
+    if (index == steps.size()) {
+        QApplication::exit(g_failures ? 1 : 0);
+        return;
+    }
+    QTimer::singleShot(400, &window, [&window, steps, index] {
+        steps.at(index)();
+        runSteps(window, steps, index + 1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: KorvelScreenshot <project.tnx> <output folder>\n");
+        return 1;
+    }
+    g_folder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_folder);
+    // The designer takes the project as its one argument.
+    char *designerArguments[] = {argv[0], argv[1], nullptr};
+    int designerCount = 2;
+    return korvelMain(designerCount, designerArguments, [](MainWindow &window) {
+        if (!window.project()) {
+            std::fprintf(stderr, "KorvelScreenshot: the project did not open\n");
+            QTimer::singleShot(0, [] { QApplication::exit(1); });
+            return;
+        }
+        window.resize(1180, 760);
+        const QString folder = window.project()->projectDirectory();
+        runSteps(window, {
+            [&window, folder] {
+                window.openFile(folder + QStringLiteral("/Configuration/sample.system"));
+                window.openFile(folder + QStringLiteral("/Source/Board/controller.c"));
+            },
+            [&window] { grab(window, "korvel-mainwindow.png"); },
+            [&window, folder] { window.openFile(folder + QStringLiteral("/Configuration/sample.system")); },
+            [&window] { grab(window, "korvel-readonly-page.png"); },
+            [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
+            [&window] { grab(window, "korvel-output-dock.png"); },
+        });
+    });
+}
