@@ -87,7 +87,8 @@ void TabDockWidget::slideOut()
 
 QPropertyAnimation *TabDockWidget::slide(const QRect &from, const QRect &to)
 {
-    auto *animation = new QPropertyAnimation(this, "geometry");
+    // Owned by the dock too, so that a slide under way goes when the dock goes.
+    auto *animation = new QPropertyAnimation(this, "geometry", this);
     animation->setDuration(slideDuration);
     animation->setStartValue(from);
     animation->setEndValue(to);

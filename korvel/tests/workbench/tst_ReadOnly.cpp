@@ -32,11 +32,25 @@ private slots:
     void textEndsAtTheFirstNulByte()
     {
         MainWindow window;
-        ReadOnly page(&window, write("mixed.ld", QByteArray("SECTIONS\n{\n}\n\0binary tail", 27)));
+        static const char text[] = "SECTIONS\n{\n}\n\0binary tail";
+        ReadOnly page(&window, write("mixed.ld", QByteArray(text, sizeof(text) - 1)));
         QCOMPARE(page.editor()->toPlainText(), QStringLiteral("SECTIONS\n{\n}\n"));
         QCOMPARE(page.windowTitle(), QStringLiteral("mixed.ld"));
         QVERIFY(page.editor()->isReadOnly());
         QCOMPARE(page.editor()->lineWrapMode(), QTextEdit::NoWrap);
+    }
+
+    // A real binary file, this test program: its text is what precedes its first NUL.
+    void aBinaryFileShowsItsLeadingText()
+    {
+        MainWindow window;
+        const QString path = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ReadOnly page(&window, path);
+        QCOMPARE(page.editor()->toPlainText(), QString::fromUtf8(bytes.left(bytes.indexOf('\0'))));
+        QVERIFY(page.editor()->toPlainText().startsWith(QStringLiteral("\x7f" "ELF")));
     }
 
     void utf8TextIsShownAsWritten()
