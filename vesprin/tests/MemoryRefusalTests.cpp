@@ -2,10 +2,10 @@
 // refused with a message, before it runs the system out of memory, and leaves no
 // project behind. The limits are set with setrlimit, which the sanitizers' own
 // reservations would break: those runs skip.
+#include "MessageRecorder.h"
 #include "model/MemoryBudget.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
-#include "model/TracerMessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,15 +28,6 @@ constexpr bool sanitized = false;
 #else
 constexpr bool sanitized = false;
 #endif
-
-class MessageRecorder : public TracerMessages
-{
-public:
-    void warning(const QString& text) override { warnings << text; }
-    void critical(const QString& text) override { criticals << text; }
-    QStringList warnings;
-    QStringList criticals;
-};
 
 // The data pages of the process now (data and stack, as /proc/self/statm counts them).
 qint64 dataBytes()
