@@ -141,7 +141,7 @@ void InfoTablesTests::nodeTables()
 void InfoTablesTests::nodeWithoutEventsAndUnknownSource()
 {
     openProject(QByteArray());
-    five->source = static_cast<TraceSource>(7);
+    five->source = static_cast<TraceSource>(3);
     five->showInfo(TracerItem::NODE, &table, 0, 0);
     QCOMPARE(table.item(2, 1)->text(), QString());
     QCOMPARE(table.item(7, 1)->text(), QString("0"));
