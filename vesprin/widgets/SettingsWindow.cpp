@@ -75,6 +75,9 @@ SettingsWindow::SettingsWindow(Tracer& tracer, ViewerPrompt& prompt, QWidget* pa
     pagesTree->setHeaderLabel("Setting Categories");
     pagesTree->setMaximumWidth(150);
     pagesTree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    // Every page in view, its title in full within the narrow tree.
+    pagesTree->setRootIsDecorated(false);
+    pagesTree->setIndentation(10);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
@@ -92,6 +95,7 @@ SettingsWindow::SettingsWindow(Tracer& tracer, ViewerPrompt& prompt, QWidget* pa
         const QSettings settings("Morvane", "Vesprin");
         buildChildren(layout, nullptr, nullptr, settings);
     }
+    pagesTree->expandAll();
     const QString primary = layout.attribute("primary_section");
     for (int entry = 0; entry < pagesTree->topLevelItemCount(); ++entry) {
         if (pagesTree->topLevelItem(entry)->text(0) == primary) {
