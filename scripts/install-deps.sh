@@ -9,7 +9,8 @@ packages=(
   libqt5svg5-dev libqt5webkit5-dev libqt5opengl5-dev
   libgl1-mesa-dev libglu1-mesa-dev
   libxerces-c-dev xsltproc libxml2-utils
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
+  qt5-assistant
   libgtest-dev libgmock-dev
   universal-ctags gnat
   python3
