@@ -78,14 +78,103 @@ const QChar *CLexer::matchSlash(int *kind) const
 }
 
 // "#" and everything up to the first line feed that no backslash joins to the
-// next line.
+// next line and that no block comment opened on the line spans. The other
+// branches of a conditional are part of the line that begins them, so only
+// one branch is read, as a compiler reads one: "#else" and "#elif" run on to
+// the matching "#endif" line, and "#if 0" runs on over its branch up to and
+// including the matching "#else", "#elif" or "#endif" line.
 const QChar *CLexer::matchPreprocessorLine() const
 {
-    const QChar *q = tokenStart + 1;
+    const QChar *end = directiveLineEnd(tokenStart);
+    const QStringView name = directiveName(tokenStart);
+    if (name == QLatin1String("else") || name == QLatin1String("elif"))
+        return skipBranches(end, false);
+    if (name == QLatin1String("if") && isFalseCondition(tokenStart))
+        return skipBranches(end, true);
+    return end;
+}
+
+const QChar *CLexer::directiveLineEnd(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
     while (!atStop(q)) {
-        if (q->unicode() == '\n' && q[-1].unicode() != '\\')
+        const ushort c = q->unicode();
+        if (c == '\n' && q[-1].unicode() != '\\')
             return q;
+        if (c == '/' && at(q + 1) == '*') {
+            q += 2;
+            while (!atStop(q) && !(q->unicode() == '*' && at(q + 1) == '/'))
+                ++q;
+            if (atStop(q))
+                return q;
+            q += 2;
+            continue;
+        }
         ++q;
+    }
+    return q;
+}
+
+// The word after "#" and any blanks.
+QStringView CLexer::directiveName(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    const QChar *word = q;
+    while (q < textEnd && isLetter(q->unicode()))
+        ++q;
+    return QStringView(word, q - word);
+}
+
+// "#if 0", with nothing but blanks or a comment after the 0.
+bool CLexer::isFalseCondition(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    q += 2;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    if (at(q) != '0')
+        return false;
+    ++q;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    return atStop(q) || q->unicode() == '\n' || (q->unicode() == '/' && (at(q + 1) == '*' || at(q + 1) == '/'));
+}
+
+// From the end of a directive line, the end of the skipped branches: before
+// the matching "#endif" line, or, with `toNextBranch`, after the matching
+// "#else", "#elif" or "#endif" line. Conditionals inside are skipped whole.
+const QChar *CLexer::skipBranches(const QChar *from, bool toNextBranch) const
+{
+    int depth = 0;
+    const QChar *q = from;
+    while (!atStop(q)) {
+        // q stands on a line feed: look at the next line's first word.
+        const QChar *line = q + 1;
+        const QChar *first = line;
+        while (first < textEnd && isBlank(first->unicode()))
+            ++first;
+        if (at(first) == '#') {
+            const QStringView name = directiveName(first);
+            const QChar *lineEnd = directiveLineEnd(first);
+            if (name.startsWith(QLatin1String("if"))) {
+                ++depth;
+            } else if (name == QLatin1String("endif")) {
+                if (depth == 0)
+                    return toNextBranch ? lineEnd : q;
+                --depth;
+            } else if (depth == 0 && toNextBranch && (name == QLatin1String("else") || name == QLatin1String("elif"))) {
+                return lineEnd;
+            }
+            q = lineEnd;
+            continue;
+        }
+        ++q;
+        while (!atStop(q) && q->unicode() != '\n')
+            ++q;
     }
     return q;
 }

@@ -8,10 +8,10 @@ class CParser : public CParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 4,
-        CallWithArguments = 5,
-        DefinitionWithParameters = 46,
-        DefinitionWithoutParameters = 47
+        CallWithoutArguments = 10,
+        CallWithArguments = 11,
+        Definition = 71,
+        OldStyleDefinition = 72
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);
@@ -24,10 +24,16 @@ public:
     bool isComment(int kind) const override { return kind == T_COMMENT; }
     bool isIgnored(int kind) const override { return kind == T_PREPROCESSOR || kind == T_COMMENT; }
 
+    // The name before the parameter list of the definition's head.
+    QString functionName(ParseNode *node) const override;
+
 protected:
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
     // Split at "(", ")" and ","; the first two pieces are the operation and
     // its target (the first argument).
     std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+    // A name, struct, union or enum at the start of a line after a
+    // semicolon or a closing brace: where a new declaration begins.
+    bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
 };

@@ -31,6 +31,13 @@ public:
     int position() const { return int(current - textBegin); }
 
     Token nextToken();
+    // Whether the token that starts at `position` can change with the text
+    // before it; a re-scan that reaches such a token scans it again.
+    virtual bool readsBefore(int position) const
+    {
+        Q_UNUSED(position)
+        return false;
+    }
     // Builds the token of the current match and steps `current` over the
     // character it stands on (the match's last one, or textEnd).
     virtual Token makeToken(int kind);

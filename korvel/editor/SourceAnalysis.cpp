@@ -76,10 +76,11 @@ void SourceAnalysis::rescan(int position, int removed, int added)
         if (scanned > range.damageEnd + delta) {
             // Standing on the shifted start of the first old token after the
             // damage: a new search would find that token again.
-            if (scanned - delta == range.damageEnd + 1)
+            const bool atOldToken = scanned - delta == range.damageEnd + 1;
+            if (atOldToken && !lexer->readsBefore(scanned))
                 break;
             const int damageEnd = range.damageEnd;
-            list.findDamageEnd(&range, scanned - delta);
+            list.findDamageEnd(&range, scanned - delta + (atOldToken ? 1 : 0));
             if (range.damageEnd == damageEnd)
                 break;
             continue;
