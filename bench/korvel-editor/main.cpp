@@ -219,6 +219,8 @@ int compareCorpora(const QString &fetched)
                     "recall %.4f, precision %.4f\n",
                     qPrintable(result.name), corpus.ada ? "Ada" : "C", int(result.files.size()),
                     result.parsedToEnd(), result.theirs(), result.ours(), result.recall(), result.precision());
+        std::printf("  ours that ctags misses in the whole file but finds from their line on: %d of %d\n",
+                    result.confirmedExtra(), result.extra());
         const double ctags = ctagsSeconds(complete, corpus.ada);
         if (!complete.isEmpty() && ourSeconds > 0 && ctags > 0)
             std::printf("  files that parse to their end, %.1f MB: scan and parse %.1f ms (%.1f MB/s), "
@@ -231,8 +233,13 @@ int compareCorpora(const QString &fetched)
             for (const Definition &missed : file.missed)
                 std::printf("    missed %s:%d %s (%s)\n", qPrintable(file.path), missed.line,
                             qPrintable(missed.name), qPrintable(causeOfMiss(file, missed)));
-            for (const Definition &extra : file.extra)
-                std::printf("    extra %s:%d %s\n", qPrintable(file.path), extra.line, qPrintable(extra.name));
+            for (const Definition &extra : file.extra) {
+                const bool confirmed = std::any_of(
+                    file.confirmedExtra.begin(), file.confirmedExtra.end(),
+                    [&extra](const Definition &d) { return d.line == extra.line && d.name == extra.name; });
+                std::printf("    extra %s:%d %s%s\n", qPrintable(file.path), extra.line, qPrintable(extra.name),
+                            confirmed ? " (found by ctags from its line on)" : "");
+            }
         }
         for (const FileResult &file : result.files)
             for (const SkippedRegion &region : file.regions)

@@ -17,9 +17,9 @@ public:
     enum Rule {
         Call = 2,
         // The rules of subprogram_definition: bodies, null procedures,
-        // expression functions, instances and renamings.
-        FirstDefinition = 159,
-        LastDefinition = 166
+        // expression functions, instances, renamings and abstract ones.
+        FirstDefinition = 158,
+        LastDefinition = 167
     };
 
     AdaParser(ParseNodeList *list, const QString *text, QObject *parent);

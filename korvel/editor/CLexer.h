@@ -25,5 +25,6 @@ private:
     QStringView directiveName(const QChar *hash) const;
     bool isFalseCondition(const QChar *hash) const;
     const QChar *skipBranches(const QChar *from, bool toNextBranch) const;
+    int braceBalance(const QChar *from, const QChar *to) const;
     const QChar *matchWord(int *kind) const;
 };

@@ -14,7 +14,7 @@ CParser::CParser(ParseNodeList *list, const QString *text, QObject *parent)
 
 bool CParser::isCallRule(int rule) const
 {
-    return rule == CallWithoutArguments || rule == CallWithArguments;
+    return rule >= CallWithoutArguments && rule <= CallTwice;
 }
 
 bool CParser::isDefinitionRule(int rule) const

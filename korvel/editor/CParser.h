@@ -8,10 +8,12 @@ class CParser : public CParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 10,
-        CallWithArguments = 11,
-        Definition = 71,
-        OldStyleDefinition = 72
+        CallWithoutArguments = 12,
+        CallWithArguments = 13,
+        CallTwiceWithArguments = 14,
+        CallTwice = 15,
+        Definition = 75,
+        OldStyleDefinition = 76
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);

@@ -196,8 +196,6 @@ declarative_item ::= TYPE words IS words record_definition SEMICOLON ;
 declarative_item ::= TYPE words IS words record_definition words SEMICOLON ;
 declarative_item ::= SUBTYPE words IS words SEMICOLON ;
 declarative_item ::= subprogram_specification SEMICOLON ;
-declarative_item ::= subprogram_specification IS ABSTRACT SEMICOLON ;
-declarative_item ::= subprogram_specification IS ABSTRACT words SEMICOLON ;
 declarative_item ::= subprogram_specification IS SEPARATE SEMICOLON ;
 declarative_item ::= subprogram_specification IS SEPARATE words SEMICOLON ;
 declarative_item ::= subprogram_definition ;
@@ -248,11 +246,13 @@ designator ::= IDENTIFIER ;
 designator ::= LITERAL ;
 subprogram_specification ::= PROCEDURE designator ;
 subprogram_specification ::= PROCEDURE designator words ;
+subprogram_specification ::= FUNCTION designator ;
 subprogram_specification ::= FUNCTION designator words ;
 subprogram_specification ::= OVERRIDING subprogram_specification ;
 subprogram_specification ::= RESERVED OVERRIDING subprogram_specification ;
 -- A body, and the declarations that define a subprogram in one line: a null
--- procedure, an expression function, an instance and a renaming.
+-- procedure, an expression function, an instance, a renaming and an
+-- abstract subprogram.
 subprogram_definition ::= subprogram_specification IS body_end ;
 subprogram_definition ::= subprogram_specification IS declarative_part body_end ;
 subprogram_definition ::= subprogram_specification IS NULL SEMICOLON ;
@@ -261,6 +261,8 @@ subprogram_definition ::= subprogram_specification IS paren_group SEMICOLON ;
 subprogram_definition ::= subprogram_specification IS paren_group words SEMICOLON ;
 subprogram_definition ::= subprogram_specification IS NEW words SEMICOLON ;
 subprogram_definition ::= subprogram_specification RENAMES words SEMICOLON ;
+subprogram_definition ::= subprogram_specification IS ABSTRACT SEMICOLON ;
+subprogram_definition ::= subprogram_specification IS ABSTRACT words SEMICOLON ;
 
 -- Statements.
 handled_statements ::= statements ;

@@ -42,6 +42,9 @@ declarator_head ::= expression primary_expression LPAREN expression RPAREN ;
 declarator_head ::= expression primary_expression LPAREN RPAREN ;
 declarator_head ::= primary_expression LPAREN expression RPAREN ;
 declarator_head ::= primary_expression LPAREN RPAREN ;
+-- A name that a macro makes: void TRANS (Close) (XtransConnInfo ciptr) { ... }
+declarator_head ::= expression primary_expression LPAREN expression RPAREN LPAREN expression RPAREN ;
+declarator_head ::= expression primary_expression LPAREN expression RPAREN LPAREN RPAREN ;
 -- Expressions are runs of tokens with their parentheses and braces paired;
 -- a name followed by a parenthesised group is a call.
 primary_expression ::= IDENTIFIER ;
@@ -52,6 +55,8 @@ primary_expression ::= LPAREN compound_statement RPAREN ;
 postfix_expression ::= primary_expression ;
 postfix_expression ::= primary_expression LPAREN RPAREN ;
 postfix_expression ::= primary_expression LPAREN expression RPAREN ;
+postfix_expression ::= primary_expression LPAREN expression RPAREN LPAREN expression RPAREN ;
+postfix_expression ::= primary_expression LPAREN expression RPAREN LPAREN RPAREN ;
 postfix_expression ::= OPERATOR ;
 postfix_expression ::= ELLIPSIS ;
 postfix_expression ::= ASSIGN ;

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -47,6 +48,10 @@ struct FileResult
     QList<Definition> theirs;
     QList<Definition> missed;  // ctags' definitions that we do not report
     QList<Definition> extra;   // ours that ctags does not report
+    // Of those, the ones that ctags does report when it reads the file from
+    // their line on: ctags stops finding definitions in some files (its Ada
+    // reader after constructs it does not know), where they are real.
+    QList<Definition> confirmedExtra;
     QList<SkippedRegion> regions;
     QList<QPair<int, int>> skippedBranches;  // line spans of unread preprocessor branches
 };
@@ -265,8 +270,10 @@ struct CorpusResult
     int ours() const { return count(&FileResult::ours); }
     int missed() const { return count(&FileResult::missed); }
     int extra() const { return count(&FileResult::extra); }
+    int confirmedExtra() const { return count(&FileResult::confirmedExtra); }
     double recall() const { return theirs() ? double(theirs() - missed()) / theirs() : 1.0; }
-    double precision() const { return ours() ? double(ours() - extra()) / ours() : 1.0; }
+    // Ours that ctags reports as well, reading the whole file or from them on.
+    double precision() const { return ours() ? double(ours() - extra() + confirmedExtra()) / ours() : 1.0; }
     int parsedToEnd() const
     {
         return int(std::count_if(files.begin(), files.end(), [](const FileResult &f) { return f.parsedToEnd; }));
@@ -322,6 +329,38 @@ inline QString fetchedCorpusFolder()
     return folder.isEmpty() ? QStringLiteral("/var/tmp/korvel-corpus") : folder;
 }
 
+// Runs ctags over the text of each extra definition's file from the
+// definition's line on, and keeps those it then finds at their start.
+inline void confirmExtras(QList<FileResult> *files, bool ada)
+{
+    QTemporaryDir dir;
+    QStringList suffixes;
+    QList<QPair<FileResult *, Definition>> asked;
+    for (FileResult &file : *files) {
+        if (file.extra.isEmpty())
+            continue;
+        const QList<QByteArray> lines = readBytes(file.path).split('\n');
+        for (const Definition &extra : qAsConst(file.extra)) {
+            const QString path = dir.filePath(QString::number(asked.size()) + (ada ? ".adb" : ".c"));
+            QFile suffix(path);
+            if (!suffix.open(QIODevice::WriteOnly))
+                continue;
+            suffix.write(lines.mid(extra.line - 1).join('\n'));
+            suffixes.append(path);
+            asked.append({&file, extra});
+        }
+    }
+    const QHash<QString, QList<Definition>> tags = ctagsDefinitions(suffixes, ada);
+    for (int i = 0; i < asked.size(); ++i) {
+        for (const Definition &found : tags.value(suffixes.at(i))) {
+            if (found.name == asked.at(i).second.name && found.line <= 5) {
+                asked.at(i).first->confirmedExtra.append(asked.at(i).second);
+                break;
+            }
+        }
+    }
+}
+
 inline CorpusResult compareCorpus(const QString &name, const QStringList &files, bool ada)
 {
     CorpusResult corpus;
@@ -330,6 +369,7 @@ inline CorpusResult compareCorpus(const QString &name, const QStringList &files,
     const QHash<QString, QList<Definition>> tags = ctagsDefinitions(files, ada);
     for (const QString &path : files)
         corpus.files.append(compareFile(path, tags.value(path)));
+    confirmExtras(&corpus.files, ada);
     return corpus;
 }
 
