@@ -81,7 +81,7 @@ const QChar *AdaLexer::matchToken(int *kind) const
         *kind = Comment;
         return matchComment();
     }
-    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+    if (const QChar *end = matchCommonToken(p, Literal, kind))
         return end;
     return matchOperator(p, adaOperators, int(sizeof adaOperators / sizeof *adaOperators), kind);
 }

@@ -35,7 +35,7 @@ const FlowLexer::Keyword cKeywords[] = {
 const QChar *CLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
-    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+    if (const QChar *end = matchCommonToken(p, Literal, kind))
         return end;
     const ushort c = p->unicode();
     if (c == '/')
@@ -78,21 +78,19 @@ const QChar *CLexer::matchSlash(int *kind) const
 }
 
 // "#" and everything up to the first line feed that no backslash joins to the
-// next line and that no block comment opened on the line spans. Branches of
-// a conditional that are not to be read are part of the line that begins
-// them: "#if 0" runs on over its branch up to and including the matching
-// "#else", "#elif" or "#endif" line; and "#else" and "#elif" run on to the
-// matching "#endif" line when their branches open more braces than they
-// close, as when both branches open a function's body (the first branch
-// opens it already). Other branches are read, all of them.
+// next line and that no block comment opened on the line spans. Only the
+// first branch of a conditional is read, as a compiler reads one branch (and
+// as it must be when both branches open a function's body): "#else" and
+// "#elif" run on over the other branches to the matching "#endif" line. "#if
+// 0" runs on over its branch up to and including the matching "#else",
+// "#elif" or "#endif" line. Everything that decides where such a line ends
+// lies after its start, so a scan may still begin at any token.
 const QChar *CLexer::matchPreprocessorLine() const
 {
     const QChar *end = directiveLineEnd(tokenStart);
     const QStringView name = directiveName(tokenStart);
-    if (name == QLatin1String("else") || name == QLatin1String("elif")) {
-        const QChar *branchesEnd = skipBranches(end, false);
-        return braceBalance(end, branchesEnd) > 0 ? branchesEnd : end;
-    }
+    if (name == QLatin1String("else") || name == QLatin1String("elif"))
+        return skipBranches(end, false);
     if (name == QLatin1String("if") && isFalseCondition(tokenStart))
         return skipBranches(end, true);
     return end;
@@ -146,39 +144,6 @@ bool CLexer::isFalseCondition(const QChar *hash) const
     while (q < textEnd && isBlank(q->unicode()))
         ++q;
     return atStop(q) || q->unicode() == '\n' || (q->unicode() == '/' && (at(q + 1) == '*' || at(q + 1) == '/'));
-}
-
-// Braces opened minus braces closed in the code from `from` to `to`, leaving
-// out comments, literals and preprocessor lines.
-int CLexer::braceBalance(const QChar *from, const QChar *to) const
-{
-    int balance = 0;
-    const QChar *q = from;
-    while (q < to) {
-        const ushort c = q->unicode();
-        const QChar *skipTo = nullptr;
-        if (c == '/' && at(q + 1) == '*') {
-            skipTo = q + 2;
-            while (skipTo < to && !(skipTo->unicode() == '*' && at(skipTo + 1) == '/'))
-                ++skipTo;
-            skipTo += 2;
-        } else if ((c == '/' && at(q + 1) == '/') || c == '#') {
-            skipTo = q;
-            while (skipTo < to && skipTo->unicode() != '\n')
-                ++skipTo;
-        } else if (c == '"' || c == '\'') {
-            skipTo = q + 1;
-            while (skipTo < to && skipTo->unicode() != c && skipTo->unicode() != '\n')
-                skipTo += skipTo->unicode() == '\\' ? 2 : 1;
-            ++skipTo;
-        } else if (c == '{') {
-            ++balance;
-        } else if (c == '}') {
-            --balance;
-        }
-        q = skipTo ? skipTo : q + 1;
-    }
-    return balance;
 }
 
 // From the end of a directive line, the end of the skipped branches: before

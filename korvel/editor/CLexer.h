@@ -17,6 +17,8 @@ public:
         Operator = 27, Literal = 28
     };
 
+    CLexer() : FlowLexer(Blanks, NewLine, Comment) {}
+
 private:
     const QChar *matchToken(int *kind) const override;
     const QChar *matchSlash(int *kind) const;
@@ -25,6 +27,5 @@ private:
     QStringView directiveName(const QChar *hash) const;
     bool isFalseCondition(const QChar *hash) const;
     const QChar *skipBranches(const QChar *from, bool toNextBranch) const;
-    int braceBalance(const QChar *from, const QChar *to) const;
     const QChar *matchWord(int *kind) const;
 };

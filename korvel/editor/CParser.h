@@ -8,12 +8,12 @@ class CParser : public CParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 12,
-        CallWithArguments = 13,
-        CallTwiceWithArguments = 14,
-        CallTwice = 15,
-        Definition = 75,
-        OldStyleDefinition = 76
+        CallWithoutArguments = 11,
+        CallWithArguments = 12,
+        CallTwiceWithArguments = 13,
+        CallTwice = 14,
+        Definition = 80,
+        OldStyleDefinition = 81
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);

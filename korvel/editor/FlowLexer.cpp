@@ -42,8 +42,7 @@ Token FlowLexer::deliverEndOfText()
     return makeToken(0);
 }
 
-const QChar *FlowLexer::matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
-                                         int *kind) const
+const QChar *FlowLexer::matchCommonToken(const QChar *p, int literalKind, int *kind) const
 {
     const ushort c = p->unicode();
     if (isBlank(c)) {
@@ -224,7 +223,8 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
-    token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
+    if (layoutText || !isLayout(kind))
+        token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;
     return token;
 }

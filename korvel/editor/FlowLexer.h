@@ -17,7 +17,9 @@
 class FlowLexer : public QObject
 {
 public:
-    FlowLexer() = default;
+    // The language's kinds of blanks, line feeds and comments.
+    FlowLexer(int blanksKind, int newLineKind, int commentKind)
+        : blanksKind(blanksKind), newLineKind(newLineKind), commentKind(commentKind) {}
 
     const QChar *textBegin = nullptr;
     const QChar *current = nullptr;
@@ -31,6 +33,9 @@ public:
     int position() const { return int(current - textBegin); }
 
     Token nextToken();
+    // How many characters after a token the scanner may read to decide it:
+    // one (a longer attempt that fails on its next character).
+    virtual int readsAfterEnd() const { return 1; }
     // Whether the token that starts at `position` can change with the text
     // before it; a re-scan that reaches such a token scans it again.
     virtual bool readsBefore(int position) const
@@ -42,10 +47,20 @@ public:
     // character it stands on (the match's last one, or textEnd).
     virtual Token makeToken(int kind);
 
+    // Blanks, line feeds and comments: the tokens that an owner which
+    // stores only the significant ones drops.
+    bool isLayout(int kind) const { return kind == blanksKind || kind == newLineKind || kind == commentKind; }
+    // When off, layout tokens come without their text, which such an owner
+    // never reads; on by default.
+    bool layoutText = true;
+
     struct Operator { const char *text; int kind; };
     struct Keyword { const char *word; int kind; };
 
 protected:
+    const int blanksKind;
+    const int newLineKind;
+    const int commentKind;
     TokenTextCache texts;
 
     // Where the token being matched starts, and the end of the longest
@@ -73,9 +88,8 @@ protected:
 
     // The tokens whose rules both languages share: blanks, a line feed, a
     // wide character literal (L'x'), a string or a number, given the
-    // language's kinds for them. nullptr when p begins none of these.
-    const QChar *matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
-                                  int *kind) const;
+    // language's kind of literals. nullptr when p begins none of these.
+    const QChar *matchCommonToken(const QChar *p, int literalKind, int *kind) const;
 
     // Matchers shared by both languages; each returns the end of the longest
     // complete match starting at p, or nullptr when there is none.

@@ -123,16 +123,17 @@ const ParseTerminal *firstTokenOf(const ParseNode *node, int *position)
 }
 
 // Where the first syntax error inside a re-used subtree lies: in its first
-// recovered region.
+// recovered region, or in a region inside that one, which the parser took off
+// its stack into it and which failed earlier.
 int firstErrorIn(const ParseNoneTerminal *node, int base, int recoveredKind)
 {
     for (;;) {
         base += node->pendingShift();
-        if (node->kind == recoveredKind)
-            return node->start + base + static_cast<const ParseRecoveredRegion *>(node)->errorOffset;
         const ParseNode *child = node->firstChild;
-        while (child->isTerminal() || !static_cast<const ParseNoneTerminal *>(child)->holdsRecoveredRegion)
+        while (child && (child->isTerminal() || !static_cast<const ParseNoneTerminal *>(child)->holdsRecoveredRegion))
             child = child->next;
+        if (!child)
+            return node->start + base + static_cast<const ParseRecoveredRegion *>(node)->errorOffset;
         node = static_cast<const ParseNoneTerminal *>(child);
     }
 }

@@ -12,11 +12,12 @@ SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
 {
     if (isAdaFile(fileName)) {
         lexer = std::make_unique<AdaLexer>();
-        parserObject = std::make_unique<AdaParser>(&list, &source, nullptr);
+        parserObject = std::make_unique<AdaParser>(&list, &source.view(), nullptr);
     } else {
         lexer = std::make_unique<CLexer>();
-        parserObject = std::make_unique<CParser>(&list, &source, nullptr);
+        parserObject = std::make_unique<CParser>(&list, &source.view(), nullptr);
     }
+    lexer->layoutText = false;
 }
 
 // The list goes first: its definition nodes report their removal through the
@@ -65,12 +66,15 @@ private:
 void SourceAnalysis::rescan(int position, int removed, int added)
 {
     ScanRange range;
-    if (!list.findDamage(position, position + removed, &range))
+    // A token whose kind the characters after it decide is scanned again when
+    // the edit touches those characters.
+    const int firstRead = qMax(0, position - lexer->readsAfterEnd() + 1);
+    if (!list.findDamage(firstRead, position + removed, &range))
         return;
     const int delta = added - removed;
     TokenChain newTokens;
     ScanEventPump events(processEventsOnScan);
-    lexer->setText(source, range.restart);
+    lexer->setText(source.view(), range.restart);
     for (;;) {
         const int scanned = lexer->position();
         if (scanned > range.damageEnd + delta) {
@@ -94,8 +98,25 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
-        if (!isWhiteSpace(token.kind) && !isNewLine(token.kind) && !isComment(token.kind))
+        if (!lexer->isLayout(token.kind))
             newTokens.append(new ParseTerminal(token));
     }
     list.replaceTokens(range, newTokens, delta);
+    dissolveRegionBefore(range.lastKept);
+}
+
+// A recovered region ends where the parser found a place to resume, which it
+// judged by the token after the region and the text before that token. When
+// only ignored tokens (preprocessor lines) lie between the region and the
+// edit, the re-scan kept the region; it has to go, so that the next parse
+// judges that place anew.
+void SourceAnalysis::dissolveRegionBefore(ParseNode *lastKept)
+{
+    if (!isIgnored(lastKept->kind))
+        return;
+    ParseNode *node = lastKept->previous;
+    while (node && isIgnored(node->kind))
+        node = node->previous;
+    if (node && !node->isTerminal() && static_cast<ParseNoneTerminal *>(node)->holdsRecoveredRegion)
+        list.dissolveAncestors(node->lastTerminal());
 }

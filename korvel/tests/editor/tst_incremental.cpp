@@ -66,6 +66,37 @@ QList<int> definitionStarts(const QString &text, const QString &start)
     return starts;
 }
 
+QStringList regionErrors(SourceAnalysis &source)
+{
+    QStringList out;
+    ParseNodeList &list = source.nodes();
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            if (node->kind == source.parser()->recoveredKind()) {
+                auto *r = static_cast<ParseRecoveredRegion *>(node);
+                out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
+            }
+            bool holds = node->kind == source.parser()->recoveredKind();
+            for (ParseNode *c = static_cast<ParseNoneTerminal *>(node)->firstChild; c; c = c->next)
+                if (!c->isTerminal() && static_cast<ParseNoneTerminal *>(c)->holdsRecoveredRegion)
+                    holds = true;
+            if (holds != static_cast<ParseNoneTerminal *>(node)->holdsRecoveredRegion)
+                out.append(QStringLiteral("FLAG %1 kind %2 state %3").arg(node->position(base)).arg(node->kind).arg(node->state));
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
+        }
+        node = node->next;
+    }
+    return out;
+}
+
 }  // namespace
 
 // An edit of a text and the edit that undoes it.
@@ -82,7 +113,7 @@ struct Edit
 };
 
 // Random edits of a scanned and parsed text, each compared with a fresh scan
-// and, where the text parses from scratch, with a fresh parse. Edits that
+// and a fresh parse, recovered errors included. Edits that
 // break the text are soon undone again, one by one, so that damaged trees are
 // repaired about as often as they are broken.
 class TestIncremental : public QObject
@@ -100,7 +131,8 @@ private:
     bool applyAndCheck(SourceAnalysis &source, const Edit &edit, const Language &language,
                        LiveFunctions &live, bool parse);
 
-    int freshSuccesses = 0;
+    int comparisons = 0;
+    int acceptedComparisons = 0;
 };
 
 QString TestIncremental::initialText(const Language &language, QRandomGenerator &random, int functions)
@@ -145,22 +177,39 @@ Edit TestIncremental::randomEdit(const QString &text, const Language &language, 
 bool TestIncremental::applyAndCheck(SourceAnalysis &source, const Edit &edit, const Language &language,
                                     LiveFunctions &live, bool parse)
 {
+    const QString dbgBefore = source.text();
     source.edit(edit.position, edit.removed, edit.inserted);
     SourceAnalysis fresh(language.fileName);
     LiveFunctions freshLive(fresh.parser());
     fresh.edit(0, 0, source.text());
     const bool freshAccepted = fresh.parse();
     [&] {
+        if (storedTokens(source.nodes()) != storedTokens(fresh.nodes())) {
+            QFile f("/tmp/st_before.txt"); f.open(QIODevice::WriteOnly); f.write(dbgBefore.toUtf8());
+            qDebug().noquote() << "EDIT" << edit.position << edit.removed << "[" + edit.inserted + "]";
+            const QStringList a = storedTokens(source.nodes()), b = storedTokens(fresh.nodes());
+            for (int i = 0; i < qMin(a.size(), b.size()); ++i) if (a[i] != b[i]) { qDebug() << a.mid(i, 4) << b.mid(i, 4); break; }
+        }
         QCOMPARE(storedTokens(source.nodes()), storedTokens(fresh.nodes()));
         if (!parse)
             return;
         const bool incrementalAccepted = source.parse();
-        if (freshAccepted) {
-            ++freshSuccesses;
-            QVERIFY2(incrementalAccepted, qPrintable(source.text()));
-            QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
-            QCOMPARE(live.sorted(), freshLive.sorted());
+        // Recovery included: a text with errors gives the same tree, the
+        // same definitions and the same first error as a fresh parse.
+        QCOMPARE(incrementalAccepted, freshAccepted);
+        if (treeText(source.nodes()) != treeText(fresh.nodes())) {
+            QFile a("/tmp/tree_inc.txt"); a.open(QIODevice::WriteOnly); a.write(treeText(source.nodes()).replace(" ", "\n").toUtf8());
+            QFile b("/tmp/tree_fresh.txt"); b.open(QIODevice::WriteOnly); b.write(treeText(fresh.nodes()).replace(" ", "\n").toUtf8());
+            QFile c("/tmp/tree_text.c"); c.open(QIODevice::WriteOnly); c.write(source.text().toUtf8());
         }
+        QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
+        QCOMPARE(regionErrors(source), regionErrors(fresh));
+        QCOMPARE(live.sorted(), freshLive.sorted());
+        if (freshAccepted)
+            ++acceptedComparisons;
+        else
+            QCOMPARE(source.parser()->errorPosition(), fresh.parser()->errorPosition());
+        ++comparisons;
         QVERIFY(live.errors.isEmpty());
         QCOMPARE(live.sorted(), definitionsInTree(source.nodes(), source.parser()));
     }();
@@ -171,7 +220,7 @@ void TestIncremental::randomEdits_data()
 {
     QTest::addColumn<bool>("ada");
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u}) {
+    for (quint32 seed : {4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
         QTest::addRow("C, seed %u", seed) << false << seed;
         QTest::addRow("Ada, seed %u", seed) << true << seed;
     }
@@ -188,7 +237,8 @@ void TestIncremental::randomEdits()
     source.edit(0, 0, initialText(language, random, 10));
     QVERIFY(source.parse());
 
-    freshSuccesses = 0;
+    comparisons = 0;
+    acceptedComparisons = 0;
     QVector<Edit> undoToValid;  // edits that undo the breaking ones, last first
     for (int step = 0; step < 1000; ++step) {
         const QString before = source.text();
@@ -210,7 +260,11 @@ void TestIncremental::randomEdits()
         }
         undoToValid.clear();
     }
-    QVERIFY2(freshSuccesses > 200, qPrintable(QString::number(freshSuccesses)));
+    // Most texts hold errors once edits have piled up, as the grammars read
+    // nearly anything; both kinds of text must have been compared often.
+    QVERIFY2(comparisons > 400, qPrintable(QString::number(comparisons)));
+    QVERIFY2(acceptedComparisons > 25, qPrintable(QString::number(acceptedComparisons)));
+    QVERIFY2(comparisons - acceptedComparisons > 150, qPrintable(QString::number(comparisons)));
 }
 
 QTEST_GUILESS_MAIN(TestIncremental)
