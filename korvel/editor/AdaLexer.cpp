@@ -118,14 +118,14 @@ const QChar *AdaLexer::matchComment() const
 }
 
 // A letter or underscore, then letters, digits, underscores and dots: a
-// qualified name is one identifier. Only a whole word in exact lower case is
-// a reserved word.
+// qualified name is one identifier. A whole word is a reserved word in any
+// case, as Ada's reserved words are («Begin», «END»).
 const QChar *AdaLexer::matchWord(int *kind) const
 {
     const QChar *q = tokenStart + 1;
     while (q < textEnd && (isLetter(q->unicode()) || isDigit(q->unicode()) || q->unicode() == '.'))
         ++q;
     *kind = keywordKind(tokenStart, q, adaReservedWords, int(sizeof adaReservedWords / sizeof *adaReservedWords),
-                        Identifier);
+                        Identifier, true);
     return q;
 }

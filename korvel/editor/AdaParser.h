@@ -18,8 +18,8 @@ public:
         Call = 2,
         // The rules of subprogram_definition: bodies, null procedures,
         // expression functions, instances, renamings and abstract ones.
-        FirstDefinition = 158,
-        LastDefinition = 167
+        FirstDefinition = 159,
+        LastDefinition = 168
     };
 
     AdaParser(ParseNodeList *list, const QString *text, QObject *parent);

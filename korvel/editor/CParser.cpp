@@ -14,7 +14,7 @@ CParser::CParser(ParseNodeList *list, const QString *text, QObject *parent)
 
 bool CParser::isCallRule(int rule) const
 {
-    return rule >= CallWithoutArguments && rule <= CallTwice;
+    return rule >= FirstCall && rule <= LastCall;
 }
 
 bool CParser::isDefinitionRule(int rule) const

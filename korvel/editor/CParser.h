@@ -8,12 +8,12 @@ class CParser : public CParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 11,
-        CallWithArguments = 12,
-        CallTwiceWithArguments = 13,
-        CallTwice = 14,
-        Definition = 80,
-        OldStyleDefinition = 81
+        // The rules of calls: a name with one or two parenthesised groups,
+        // empty, with an expression, or with a macro's statements and braces.
+        FirstCall = 11,
+        LastCall = 16,
+        Definition = 92,
+        OldStyleDefinition = 93
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);

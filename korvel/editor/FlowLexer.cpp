@@ -200,16 +200,18 @@ const QChar *FlowLexer::matchToLineEnd(const QChar *q) const
     return q;
 }
 
-int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind)
+int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind,
+                           bool anyCase)
 {
+    const auto folded = [anyCase](ushort c) { return anyCase && c >= 'A' && c <= 'Z' ? ushort(c + 32) : c; };
     const int length = int(end - begin);
-    const ushort first = begin->unicode();
+    const ushort first = folded(begin->unicode());
     for (int k = 0; k < count; ++k) {
         const char *word = table[k].word;
         if (ushort(*word) != first || int(std::strlen(word)) != length)
             continue;
         int i = 0;
-        while (i < length && begin[i].unicode() == ushort(word[i]))
+        while (i < length && folded(begin[i].unicode()) == ushort(word[i]))
             ++i;
         if (i == length)
             return table[k].kind;

@@ -102,6 +102,8 @@ protected:
     const QChar *matchOperator(const QChar *p, const Operator *table, int count, int *kind) const;
     // Everything from q up to and including the next line feed.
     const QChar *matchToLineEnd(const QChar *q) const;
-    // The kind the table gives the word begin..end (exact case), or `otherKind`.
-    static int keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind);
+    // The kind the table (of lower-case words) gives the word begin..end, in
+    // exact case or, with `anyCase`, in any case; or `otherKind`.
+    static int keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind,
+                           bool anyCase = false);
 };

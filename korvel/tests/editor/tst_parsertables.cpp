@@ -33,19 +33,19 @@ private slots:
 void TestParserTables::cTables()
 {
     QCOMPARE(int(CParser_grammar::TERMINAL_COUNT), 30);
-    QCOMPARE(int(CParser_grammar::NON_TERMINAL_COUNT), 23);
-    QCOMPARE(int(CParser_grammar::STATE_COUNT), 163);
-    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 161);
-    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 1128);
-    QCOMPARE(int(CParser_grammar::RULE_COUNT), 90);
+    QCOMPARE(int(CParser_grammar::NON_TERMINAL_COUNT), 24);
+    QCOMPARE(int(CParser_grammar::STATE_COUNT), 182);
+    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 180);
+    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 1210);
+    QCOMPARE(int(CParser_grammar::RULE_COUNT), 102);
     QCOMPARE(int(CParser_grammar::T_NO_LOOKAHEAD), 15);
     QCOMPARE(int(CParser_grammar::T_RECOVERED), 29);
-    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 74);
+    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 75);
     QCOMPARE(CParser_grammar_report::reduceReduceConflicts, 66);
     QCOMPARE(CParser_grammar_report::actionCheckLength, CParser_grammar_report::actionInfoLength);
-    QCOMPARE(CParser_grammar_report::actionCheckLength, 1271);
-    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 69);
-    QCOMPARE(CParser::tables.lhs[89], short(52));  // $accept
+    QCOMPARE(CParser_grammar_report::actionCheckLength, 1371);
+    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 80);
+    QCOMPARE(CParser::tables.lhs[101], short(53));  // $accept
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[CParser_grammar::T_LBRACE]), QStringLiteral("{"));
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[0]), QStringLiteral("end of file"));
 }
@@ -53,19 +53,19 @@ void TestParserTables::cTables()
 void TestParserTables::adaTables()
 {
     QCOMPARE(int(AdaParser_grammar::TERMINAL_COUNT), 70);
-    QCOMPARE(int(AdaParser_grammar::NON_TERMINAL_COUNT), 32);
-    QCOMPARE(int(AdaParser_grammar::STATE_COUNT), 403);
-    QCOMPARE(int(AdaParser_grammar::ACCEPT_STATE), 402);
-    QCOMPARE(int(AdaParser_grammar::GOTO_INFO_OFFSET), 6922);
-    QCOMPARE(int(AdaParser_grammar::RULE_COUNT), 209);
+    QCOMPARE(int(AdaParser_grammar::NON_TERMINAL_COUNT), 33);
+    QCOMPARE(int(AdaParser_grammar::STATE_COUNT), 412);
+    QCOMPARE(int(AdaParser_grammar::ACCEPT_STATE), 411);
+    QCOMPARE(int(AdaParser_grammar::GOTO_INFO_OFFSET), 6985);
+    QCOMPARE(int(AdaParser_grammar::RULE_COUNT), 213);
     QCOMPARE(int(AdaParser_grammar::T_NO_LOOKAHEAD), 8);
     QCOMPARE(int(AdaParser_grammar::T_RECOVERED), 51);
-    QCOMPARE(AdaParser_grammar_report::shiftReduceConflicts, 119);
+    QCOMPARE(AdaParser_grammar_report::shiftReduceConflicts, 139);
     QCOMPARE(AdaParser_grammar_report::reduceReduceConflicts, 16);
     QCOMPARE(AdaParser_grammar_report::actionCheckLength, AdaParser_grammar_report::actionInfoLength);
-    QCOMPARE(AdaParser_grammar_report::actionCheckLength, 7214);
-    QCOMPARE(statesNeedingNoLookahead(AdaParser::tables), 194);
-    QCOMPARE(AdaParser::tables.lhs[208], short(101));  // $accept
+    QCOMPARE(AdaParser_grammar_report::actionCheckLength, 7271);
+    QCOMPARE(statesNeedingNoLookahead(AdaParser::tables), 197);
+    QCOMPARE(AdaParser::tables.lhs[212], short(102));  // $accept
     QCOMPARE(QString::fromLatin1(AdaParser_grammar::spell[AdaParser_grammar::T_IN]), QStringLiteral("input"));
     QCOMPARE(QString::fromLatin1(AdaParser_grammar::spell[AdaParser_grammar::T_RECORD]), QStringLiteral("record"));
 }
@@ -75,14 +75,14 @@ void TestParserTables::adaTables()
 void TestParserTables::cRuleActions()
 {
     const ParserTables &t = CParser::tables;
-    const short call = t.lhs[CParser::CallWithoutArguments];
+    const short call = t.lhs[CParser::FirstCall];
     const short definition = t.lhs[CParser::Definition];
     QVERIFY(call != definition);
-    const QList<QPair<int, int>> calls = {{CParser::CallWithoutArguments, 3}, {CParser::CallWithArguments, 4},
-                                          {CParser::CallTwiceWithArguments, 7}, {CParser::CallTwice, 6}};
-    for (const auto &rule : calls) {
-        QCOMPARE(t.lhs[rule.first], call);
-        QCOMPARE(int(t.rhs[rule.first]), rule.second);
+    // A name, "(", what stands inside, ")" (and a second group).
+    const QList<int> sizes = {3, 4, 7, 6, 4, 5};
+    for (int rule = CParser::FirstCall; rule <= CParser::LastCall; ++rule) {
+        QCOMPARE(t.lhs[rule], call);
+        QCOMPARE(int(t.rhs[rule]), sizes.at(rule - CParser::FirstCall));
     }
     QCOMPARE(t.lhs[CParser::OldStyleDefinition], definition);
     QCOMPARE(int(t.rhs[CParser::Definition]), 2);        // head, body
