@@ -29,9 +29,6 @@ public:
     // before it: an apostrophe after a name is an attribute mark, elsewhere
     // it opens a character literal.
     bool readsBefore(int position) const override;
-    // Two: an apostrophe is a literal only when the character after the next
-    // one is an apostrophe too.
-    int readsAfterEnd() const override { return 2; }
 
     AdaLexer() : FlowLexer(Blanks, NewLine, Comment) {}
 

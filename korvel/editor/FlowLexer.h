@@ -34,8 +34,9 @@ public:
 
     Token nextToken();
     // How many characters after a token the scanner may read to decide it:
-    // one (a longer attempt that fails on its next character).
-    virtual int readsAfterEnd() const { return 1; }
+    // a longer attempt may fail three characters on («1e+» before a digit,
+    // «..» before a third dot, an apostrophe two before the next one).
+    static constexpr int readsAfterEnd = 3;
     // Whether the token that starts at `position` can change with the text
     // before it; a re-scan that reaches such a token scans it again.
     virtual bool readsBefore(int position) const

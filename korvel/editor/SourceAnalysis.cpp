@@ -63,13 +63,28 @@ private:
 
 } // namespace
 
+// A token that ends within a few characters before the edit may have read up
+// to it to decide where it ends («1e+» before a digit, «..» before a dot, an
+// Ada apostrophe two characters before another): it is scanned again. Only
+// numbers, dots and apostrophes read that far, and the characters they read
+// are of these kinds or an exponent's or a hexadecimal number's letter.
+int SourceAnalysis::firstRead(int position) const
+{
+    const QString &text = source.view();
+    for (int back = 1; back < FlowLexer::readsAfterEnd && back <= position; ++back) {
+        const QChar c = text.at(position - back);
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('\'') || c == QLatin1Char('+')
+            || c == QLatin1Char('-') || c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('x')
+            || c == QLatin1Char('X'))
+            return qMax(0, position - FlowLexer::readsAfterEnd + 1);
+    }
+    return position;
+}
+
 void SourceAnalysis::rescan(int position, int removed, int added)
 {
     ScanRange range;
-    // A token whose kind the characters after it decide is scanned again when
-    // the edit touches those characters.
-    const int firstRead = qMax(0, position - lexer->readsAfterEnd() + 1);
-    if (!list.findDamage(firstRead, position + removed, &range))
+    if (!list.findDamage(firstRead(position), position + removed, &range))
         return;
     const int delta = added - removed;
     TokenChain newTokens;

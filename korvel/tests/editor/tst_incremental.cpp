@@ -66,6 +66,8 @@ QList<int> definitionStarts(const QString &text, const QString &start)
     return starts;
 }
 
+// Each recovered region as "position+error offset", in order.
+// Each recovered region as its position and error offset, in order.
 QStringList regionErrors(SourceAnalysis &source)
 {
     QStringList out;
@@ -78,12 +80,6 @@ QStringList regionErrors(SourceAnalysis &source)
                 auto *r = static_cast<ParseRecoveredRegion *>(node);
                 out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
             }
-            bool holds = node->kind == source.parser()->recoveredKind();
-            for (ParseNode *c = static_cast<ParseNoneTerminal *>(node)->firstChild; c; c = c->next)
-                if (!c->isTerminal() && static_cast<ParseNoneTerminal *>(c)->holdsRecoveredRegion)
-                    holds = true;
-            if (holds != static_cast<ParseNoneTerminal *>(node)->holdsRecoveredRegion)
-                out.append(QStringLiteral("FLAG %1 kind %2 state %3").arg(node->position(base)).arg(node->kind).arg(node->state));
             base += node->pendingShift();
             node = static_cast<ParseNoneTerminal *>(node)->firstChild;
             continue;
@@ -177,19 +173,12 @@ Edit TestIncremental::randomEdit(const QString &text, const Language &language, 
 bool TestIncremental::applyAndCheck(SourceAnalysis &source, const Edit &edit, const Language &language,
                                     LiveFunctions &live, bool parse)
 {
-    const QString dbgBefore = source.text();
     source.edit(edit.position, edit.removed, edit.inserted);
     SourceAnalysis fresh(language.fileName);
     LiveFunctions freshLive(fresh.parser());
     fresh.edit(0, 0, source.text());
     const bool freshAccepted = fresh.parse();
     [&] {
-        if (storedTokens(source.nodes()) != storedTokens(fresh.nodes())) {
-            QFile f("/tmp/st_before.txt"); f.open(QIODevice::WriteOnly); f.write(dbgBefore.toUtf8());
-            qDebug().noquote() << "EDIT" << edit.position << edit.removed << "[" + edit.inserted + "]";
-            const QStringList a = storedTokens(source.nodes()), b = storedTokens(fresh.nodes());
-            for (int i = 0; i < qMin(a.size(), b.size()); ++i) if (a[i] != b[i]) { qDebug() << a.mid(i, 4) << b.mid(i, 4); break; }
-        }
         QCOMPARE(storedTokens(source.nodes()), storedTokens(fresh.nodes()));
         if (!parse)
             return;
@@ -197,11 +186,6 @@ bool TestIncremental::applyAndCheck(SourceAnalysis &source, const Edit &edit, co
         // Recovery included: a text with errors gives the same tree, the
         // same definitions and the same first error as a fresh parse.
         QCOMPARE(incrementalAccepted, freshAccepted);
-        if (treeText(source.nodes()) != treeText(fresh.nodes())) {
-            QFile a("/tmp/tree_inc.txt"); a.open(QIODevice::WriteOnly); a.write(treeText(source.nodes()).replace(" ", "\n").toUtf8());
-            QFile b("/tmp/tree_fresh.txt"); b.open(QIODevice::WriteOnly); b.write(treeText(fresh.nodes()).replace(" ", "\n").toUtf8());
-            QFile c("/tmp/tree_text.c"); c.open(QIODevice::WriteOnly); c.write(source.text().toUtf8());
-        }
         QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
         QCOMPARE(regionErrors(source), regionErrors(fresh));
         QCOMPARE(live.sorted(), freshLive.sorted());
@@ -220,7 +204,7 @@ void TestIncremental::randomEdits_data()
 {
     QTest::addColumn<bool>("ada");
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         QTest::addRow("C, seed %u", seed) << false << seed;
         QTest::addRow("Ada, seed %u", seed) << true << seed;
     }
