@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libgtest-dev libgmock-dev
   universal-ctags gnat
+  libgnatcoll21-dev libxmlada-schema12-dev libaunit22-dev libahven11-dev
   python3
 )
 
