@@ -10,8 +10,10 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev
   libxerces-c-dev xsltproc libxml2-utils
   xvfb xauth fonts-dejavu-core
+  qt5-assistant
   libgtest-dev libgmock-dev
   universal-ctags gnat
+  libgnatcoll21-dev libxmlada-schema12-dev libaunit22-dev libahven11-dev
   python3
 )
 

@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
-# Builds, then writes a picture of every window and dock of the desktop programs,
-# opened on the bundled sample data under a virtual X server, into
-# build/screenshots/ (or $BUILD_DIR/screenshots/). Each program with a grab program
-# in the build takes part; settings go to a scratch folder, not the user's.
+# Builds the screenshot programs and runs each under a virtual X server on the bundled
+# sample data, writing one PNG per window into build/screenshots/ (or $BUILD_DIR/screenshots).
+#
+# A desktop program joins by building a program named <program>_screenshots with
+# toolchain_screenshots() (cmake/ToolchainScreenshots.cmake); every such program in
+# the build's bin folder is run, with the output folder as its argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
+out_dir=$build_dir/screenshots
+
 "$root/scripts/install-deps.sh"
-BUILD_DIR="$build_dir" "$root/scripts/build.sh"
+[ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$root" -B "$build_dir" -G Ninja
+cmake --build "$build_dir" --target screenshots --parallel "$(nproc)"
 
-out="$build_dir/screenshots"
-scratch="$build_dir/screenshots-run"
-rm -rf "$scratch"
-mkdir -p "$out" "$scratch/settings"
-export XDG_CONFIG_HOME="$scratch/settings"
-cp -r "$build_dir/sample-projects/sample" "$scratch/sample"
-
-# One grab program per line: the program, then its arguments.
-grabbers=(
-  "KorvelScreenshot $scratch/sample/sample.tnx $out"
-  "RolvanScreenshot $build_dir/share/rolvan-demo $out/rolvan-demo.png"
-)
-for line in "${grabbers[@]}"; do
-  read -r -a command <<< "$line"
-  program="$build_dir/bin/${command[0]}"
+rm -rf "$out_dir"
+mkdir -p "$out_dir"
+status=0
+for program in "$build_dir"/bin/*_screenshots; do
   [ -x "$program" ] || continue
-  echo "== ${command[0]}"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "${command[@]:1}"
+  echo "== $(basename "$program")"
+  # A fresh home: no settings of the user's own change the pictures.
+  "$root/cmake/run-isolated.sh" --xvfb "$program" "$out_dir" || status=1
 done
-ls -1 "$out"
+exit $status

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -102,20 +101,6 @@ void report(const char *what, const QList<double> &times)
                 times.last());
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,7 +114,8 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     QString project = arguments.size() > 2 ? arguments.at(2) : QString();
     if (project.isEmpty()) {
-        copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), scratch.filePath("sample"));
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"),
+                                                 scratch.filePath("sample")});
         project = scratch.filePath("sample/sample.tnx");
     }
     if (runs < 1 || !QFile::exists(project)) {

@@ -1,5 +1,6 @@
-// Writes pictures of the designer's main window on a project into a folder:
-//   KorvelScreenshot <project.tnx> <output folder>
+// Writes pictures of the designer's main window on a copy of the sample project into
+// a folder:
+//   korvel_screenshots <output folder>
 // korvel-mainwindow.png      the window with the project, a source page and its system description
 // korvel-readonly-page.png   the system description's read-only page
 // korvel-output-dock.png     the Output dock slid in over the pages
@@ -11,7 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,7 +29,7 @@ void grab(MainWindow &window, const char *name)
 {
     const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
     if (!window.grab().save(path)) {
-        std::fprintf(stderr, "KorvelScreenshot: cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "korvel_screenshots: cannot write %s\n", qPrintable(path));
         ++g_failures;
     }
 }
@@ -47,18 +51,27 @@ void runSteps(MainWindow &window, const QList<std::function<void()>> &steps, int
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: KorvelScreenshot <project.tnx> <output folder>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvel_screenshots <output folder>\n");
         return 1;
     }
-    g_folder = QString::fromLocal8Bit(argv[2]);
+    g_folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_folder);
+    // The designer opens the project, and may write to its folder: a copy it is.
+    QTemporaryDir scratch;
+    const QString sample = scratch.filePath(QStringLiteral("sample"));
+    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"),
+                                                 sample}) != 0) {
+        std::fprintf(stderr, "korvel_screenshots: cannot copy the sample project\n");
+        return 1;
+    }
     // The designer takes the project as its one argument.
-    char *designerArguments[] = {argv[0], argv[1], nullptr};
+    QByteArray project = QFile::encodeName(sample + QStringLiteral("/sample.tnx"));
+    char *designerArguments[] = {argv[0], project.data(), nullptr};
     int designerCount = 2;
     return korvelMain(designerCount, designerArguments, [](MainWindow &window) {
         if (!window.project()) {
-            std::fprintf(stderr, "KorvelScreenshot: the project did not open\n");
+            std::fprintf(stderr, "korvel_screenshots: the project did not open\n");
             QTimer::singleShot(0, [] { QApplication::exit(1); });
             return;
         }
