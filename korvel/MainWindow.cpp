@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -597,7 +596,7 @@ MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<Mai
 {
     if (!m_project || !factory)
         return nullptr;
-    page = factory(this, m_project);
+    page = factory(m_project->system(), this);
     addPage(page, true);
     m_actions[show]->setEnabled(false);
     m_actions[Close]->setEnabled(true);

@@ -65,7 +65,7 @@ QStringList describeToolBar(QToolBar *bar)
 }
 
 // A diagram page made by the test's factories.
-MainWindowPage *testDiagram(MainWindow *window, PXProject *)
+MainWindowPage *testDiagram(PXSystem *, MainWindow *window)
 {
     return new TestPage(window, QStringLiteral("Diagram"));
 }
