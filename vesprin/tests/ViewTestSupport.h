@@ -1,12 +1,18 @@
 #pragma once
 
+#include "PromptRecorder.h"
 #include "TraceTestSupport.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
+#include "model/Tracer.h"
 #include "tracegen/SyntheticTrace.h"
+#include "widgets/chart/EventChart.h"
+#include "widgets/view/ViewNode.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 
 #include <memory>
@@ -108,4 +114,42 @@ private:
         nodes.push_back(std::make_unique<Node>(files.write(content, name), nullptr, FROM_TRACER, files.tables));
         return nodes.back().get();
     }
+};
+
+// An event chart over a view of nodes as a node view holds it, with the viewer core it
+// reads; every chart starts from the default settings.
+class ChartFixture
+{
+public:
+    ChartFixture()
+    {
+        QSettings("Morvane", "Vesprin").clear();
+        tracer.buildTables();
+    }
+
+    // A chart of this size over a view of the nodes, the first one current, not laid out
+    // yet; each node's list shows all its events and nothing is selected.
+    EventChart& chartOf(const QList<Node*>& nodes, bool externalHeader, const QSize& size)
+    {
+        tracer.setExternalHeader(externalHeader);
+        for (Node* node : nodes) {
+            root.addNode(node);
+            NodeViewState& state = nodeStates[node->fileName];
+            state.node = node;
+            state.lastListRow = node->eventCount();
+            state.selectionFirst = state.selectionLast = -1;
+        }
+        root.setCurrentNode(nodes.first());
+        chart.reset(new EventChart(tracer, &root, &nodeStates, "/traces/project"));
+        chart->resize(size);
+        return *chart;
+    }
+
+    ViewNode& viewNode(int row) const { return *static_cast<ViewNode*>(root.child(row)); }
+
+    PromptRecorder prompt;
+    Tracer tracer{prompt};
+    ViewRoot root{prompt};
+    QHash<QString, NodeViewState> nodeStates;
+    std::unique_ptr<EventChart> chart;
 };
