@@ -105,14 +105,10 @@ TraceEvent Node::record(int index) const
     decodingAt(index).decode(stored.type, stored.param1, stored.param2,
                              tables->idInParam2(stored.type), &event);
     event.ts = stored.ts;
-    event.relTs = firstPlainEvent >= 0 && index > firstPlainEvent
-        ? static_cast<qint64>(stored.ts - events.at(0).ts)
-        : 0;
+    event.relTs = relTs(index);
     event.delta = index + 1 < events.size() ? static_cast<qint64>(events.at(index + 1).ts - stored.ts) : 0;
     event.logPos = stored.logPos;
-    event.duration = stored.durationSpan != 0
-        ? events.at(index + static_cast<int>(stored.durationSpan)).ts - stored.ts
-        : 0;
+    event.duration = duration(index);
     event.lnDuration = lnOfDuration(event.duration);
     event.taskRunTime = stored.taskRunTime;
     return event;

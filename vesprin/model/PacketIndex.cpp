@@ -80,15 +80,25 @@ PacketIndex::range(quint32 key) const
     return std::equal_range(entries.begin(), entries.end(), Entry{key, 0}, byKey);
 }
 
+PacketEventRef PacketIndex::refOf(const Entry& entry) const
+{
+    const StoredEvent& event = store->at(entry.eventIndex);
+    return {entry.eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type};
+}
+
 QVector<PacketEventRef> PacketIndex::values(quint32 key) const
 {
     QVector<PacketEventRef> refs;
     const auto found = range(key);
-    for (auto it = found.first; it != found.second; ++it) {
-        const StoredEvent& event = store->at(it->eventIndex);
-        refs.append({it->eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type});
-    }
+    for (auto it = found.first; it != found.second; ++it)
+        refs.append(refOf(*it));
     return refs;
+}
+
+void PacketIndex::forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const
+{
+    for (const Entry& entry : entries)
+        visit(entry.key, refOf(entry));
 }
 
 bool PacketIndex::contains(quint32 key) const

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class EventStore;
@@ -29,6 +30,9 @@ public:
 
     // The events of one packet, newest first.
     QVector<PacketEventRef> values(quint32 key) const;
+    // Every indexed event with its key, in one pass: keys ascending, the events of a key
+    // newest first.
+    void forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const;
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
@@ -42,6 +46,7 @@ private:
     };
     using Entries = std::vector<Entry>;
     std::pair<Entries::const_iterator, Entries::const_iterator> range(quint32 key) const;
+    PacketEventRef refOf(const Entry& entry) const;
 
     // Recorded entries in event order, in chunks, so that growing never copies them.
     static constexpr size_t chunkSize = size_t(1) << 16;

@@ -19,6 +19,7 @@ public:
         int nodeCount = 3;
         qint64 eventCount = 1000; // about this many events; never fewer
         quint32 seed = 1;
+        int taskCount = 6; // the kernel, the idle task and the tasks that take turns; at least 2
     };
 
     // False when the device does not take all the bytes.
