@@ -10,6 +10,23 @@ namespace {
 
 using Attributes = XmlTraceScanner::Attributes;
 
+const char* const timeOutOfRange =
+    "Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped.";
+
+// The signed difference a - b of two timestamps; false when it does not fit 64 bits.
+bool signedDistance(quint64 a, quint64 b, qint64* distance)
+{
+    if (a >= b) {
+        *distance = static_cast<qint64>(a - b);
+        return a - b <= quint64(INT64_MAX);
+    }
+    const quint64 backward = b - a;
+    if (backward > quint64(INT64_MAX))
+        return false;
+    *distance = -static_cast<qint64>(backward);
+    return true;
+}
+
 QString text(std::string_view value)
 {
     return QString::fromUtf8(value.data(), static_cast<int>(value.size()));
@@ -200,12 +217,10 @@ bool Node::XmlNodeHandler::readEvent(const Attributes& attributes)
     const qint32 second = PrefixedNumber::intOrZero(param2);
     const bool switchesToKernel = typeCode == L1_KERNEL_SERVICING_REQUEST || isPacketEvent(typeCode);
     if (previousTask != 0 && switchesToKernel && !addEvent(L1_TASK_SWITCH, low, high, 1, 0))
-        return stop("Too many events to hold in memory. Parsing stopped.");
+        return false;
     if (isPacketEvent(typeCode) && second == 0)
         return true;
-    if (!addEvent(typeCode, low, high, first, second))
-        return stop("Too many events to hold in memory. Parsing stopped.");
-    return true;
+    return addEvent(typeCode, low, high, first, second);
 }
 
 bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 highCounter,
@@ -216,6 +231,10 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     node.decodings.last().decode(type, param1, param2, tables.idInParam2(type), &decoded);
 
     // Timestamp, and the place on the time axes after the latest record without sync.
+    // A corrected timestamp can lie past 2^63 ns from the first record; relTs must fit
+    // 64 signed bits. Once it does, no later record is more than 2^63 ns from the record
+    // before it (the correction never moves a record below the latest one without sync),
+    // so the deltas, the intervals and the run times fit too.
     quint64 ts = node.clock.nanoseconds(lowCounter, highCounter);
     qint64 relTs = 0;
     float logPos = 0.0f;
@@ -223,9 +242,10 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         StoredEvent& latest = node.events.at(latestPlainEvent);
         if (ts < latest.ts)
             ts = node.clock.corrected(ts, latest.ts);
+        if (!signedDistance(ts, node.events.at(0).ts, &relTs))
+            return stop(timeOutOfRange);
         latest.durationSpan = static_cast<quint32>(n - latestPlainEvent);
         logPos = lnOfDuration(ts - latest.ts) + latest.logPos;
-        relTs = static_cast<qint64>(ts - node.events.at(0).ts);
     }
 
     if (type == L1_TASK_SWITCH)
@@ -257,7 +277,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     record.param2 = param2;
     record.taskId = type == USER_MARKER ? decoded.taskId : currentTask;
     if (!node.events.append(record))
-        return false;
+        return stop("Too many events to hold in memory. Parsing stopped.");
 
     if (isIndexedPacketEvent(type)) {
         node.packetIndex.add(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2), n);

@@ -12,7 +12,8 @@ public:
     bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
     QString errorString() const override { return errorText; }
 
-    // Appends one event record; false when the node can hold no more events.
+    // Appends one event record; false, with the error text set, when the node can hold
+    // no more events or the event's time lies beyond 64-bit nanoseconds.
     bool addEvent(qint32 type, quint32 lowCounter, quint32 highCounter, qint32 param1, qint32 param2);
 
 private:

@@ -39,6 +39,8 @@ private slots:
     void twoCountersExact();
     void gigahertzCounterLosesNothing();
     void decreasingTimeIsCorrected();
+    void timeBeyond64BitsIsRefused_data();
+    void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
     void hubRequestsLocalAndRemote();
     void packetDecodingAndIndex();
@@ -400,6 +402,46 @@ void TraceReaderTests::decreasingTimeIsCorrected()
     QCOMPARE(node->record(0).duration, quint64(0));
     // 1.5 s plus the wrap second, one more second is still below 5 s.
     QCOMPARE(node->record(2).ts, quint64(5000000000));
+}
+
+void TraceReaderTests::timeBeyond64BitsIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<qint64>("totalTime"); // -1: refused at the last event
+    const auto at = [](int type, const char* low, const char* high) {
+        return QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"%3\" param1=\"1\" param2=\"1\"/>\n")
+            .arg(type).arg(low).arg(high).toUtf8();
+    };
+    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s; a lower counter after it
+    // counts one more low-counter period of 2^32 s.
+    QTest::newRow("maximum, then lower") << at(0, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                         << qint64(-1);
+    QTest::newRow("sync record first") << at(3, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                       << qint64(-1);
+    QTest::newRow("from the maximum on") << at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                         << qint64(4294967295) * 1000000000;
+    QTest::newRow("maximum without correction") << at(0, "0", "0") + at(0, "-1", "4294967295")
+                                                << qint64(8589934590) * 1000000000;
+}
+
+void TraceReaderTests::timeBeyond64BitsIsRefused()
+{
+    QFETCH(QByteArray, events);
+    QFETCH(qint64, totalTime);
+    const QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"1\" highCounterHz=\"1\"/>\n" + events + "</t>\n";
+    QString refusal;
+    const auto node = files.load(document, &refusal);
+    if (totalTime < 0) {
+        QVERIFY(!node);
+        const QByteArray last = events.left(events.size() - 1).mid(events.lastIndexOf('\n', events.size() - 2) + 1);
+        QCOMPARE(refusal, QString("Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped."
+                                  "\nLine: %1, column: %2").arg(events.count('\n') + 3).arg(last.size() - 1));
+        return;
+    }
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->totalTime, totalTime);
+    QVERIFY(node->tasks.value(1)->runTime == totalTime);
+    QCOMPARE(node->record(node->eventCount() - 1).relTs, totalTime);
 }
 
 void TraceReaderTests::taskSwitchDecoding()
