@@ -1,14 +1,11 @@
 #include "model/Task.h"
 
-#include <QTreeWidgetItem>
-
 Task::Task(int id, int priority, const QString& name, Node* node, int role, const QColor& color)
     : NodeItem(id, priority, name, color, TASK, node)
     , role(role == roleFromNameRequest ? roleFromName(name) : static_cast<TaskRole>(role))
 {
     if (this->color == QColor(Qt::black))
         this->color = this->role == KERNEL ? QColor(Qt::white) : randomLightColor();
-    setUpTreeItem(treeItem.data(), name, ":/interface/resources/task_16.png", TASK, this);
 }
 
 Task::TaskRole Task::roleFromName(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 // Everything the item tree shows and that can become the viewer's current item.
@@ -28,12 +29,10 @@ public:
     explicit TracerItem(TracerItemCategory category);
     ~TracerItem() override;
 
+    // The icon of the tree items of a category, made once and shared by all of them; a
+    // null icon for the categories without tree items.
+    static QIcon treeIcon(TracerItemCategory category);
+
     TracerItemCategory category;
 };
 
-class QTreeWidgetItem;
-class QString;
-
-// Gives a tree item its text, icon, category and owning item.
-void setUpTreeItem(QTreeWidgetItem* treeItem, const QString& text, const QString& iconPath,
-                   TracerItem::TracerItemCategory category, TracerItem* owner);

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace {
 
 using Attributes = XmlTraceScanner::Attributes;
@@ -48,9 +50,24 @@ bool equalsIgnoringCase(std::string_view value, std::string_view upper)
 
 } // namespace
 
+template <typename Item>
+QSharedPointer<Item>& Node::XmlNodeHandler::Entries<Item>::operator[](int id)
+{
+    if (map.isEmpty() || id > highest) {
+        highest = id;
+        return *map.insert(map.constEnd(), id, {});
+    }
+    auto at = map.lowerBound(id);
+    if (at == map.end() || at.key() != id)
+        at = map.insert(at, id, {});
+    return *at;
+}
+
 Node::XmlNodeHandler::XmlNodeHandler(Node& node, const TraceTables& tables)
     : node(node)
     , tables(tables)
+    , tasks{node.tasks}
+    , hubs{node.hubs}
 {
 }
 
@@ -125,17 +142,17 @@ bool Node::XmlNodeHandler::readTask(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <task> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    if (node.tasks.contains(localId))
+    QSharedPointer<Task>& task = tasks[localId];
+    if (task)
         return true;
     qint32 priority = 256;
     if (PrefixedNumber::toInt(attributes.value("priority"), 0, &priority))
         node.hasPriorities = true;
     else
         priority = 256;
-    QSharedPointer<Task> task(new Task(localId, priority, text(name), &node,
-                                       Task::roleFromNameRequest, QColor(Qt::black)));
-    node.tasks.insert(localId, task);
-    node.tasksByPriority.insert(priority, task);
+    task = QSharedPointer<Task>::create(localId, priority, text(name), &node, Task::roleFromNameRequest,
+                                        QColor(Qt::black));
+    tasksInOrder.append(task);
     return true;
 }
 
@@ -150,10 +167,9 @@ bool Node::XmlNodeHandler::readHub(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <hub> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    if (!node.hubs.contains(localId)) {
-        node.hubs.insert(localId, QSharedPointer<Hub>(new Hub(localId, text(name), &node, node.id,
-                                                              QColor(Qt::black), true)));
-    }
+    QSharedPointer<Hub>& hub = hubs[localId];
+    if (!hub)
+        hub = QSharedPointer<Hub>::create(localId, text(name), &node, node.id, QColor(Qt::black), true);
     return true;
 }
 
@@ -252,15 +268,16 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         currentTask = decoded.argument2;
     else
         countHubRequest(decoded);
-    Task* inEffect = taskInEffect(currentTask);
     const bool comesIntoEffect = n == 0 || currentTask != previousTask;
+    if (comesIntoEffect)
+        inEffect = taskInEffect(currentTask);
     if (comesIntoEffect && inEffect->runTime == 0)
         inEffect->firstRun = ts;
 
     if (n > 0) {
         const qint64 relDelta = relTs - previousRelTs;
         const float logDelta = logPos - previousLogPos;
-        Task* charged = taskInEffect(previousTask);
+        Task* charged = previousInEffect;
         charged->runTime += relDelta;
         charged->logLength += static_cast<qint64>(logDelta);
         node.totalTime += relDelta;
@@ -293,6 +310,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
             node.firstPlainEvent = n;
     }
     previousTask = currentTask;
+    previousInEffect = inEffect;
     previousRelTs = relTs;
     previousLogPos = logPos;
     return true;
@@ -310,15 +328,16 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 
     Hub* hub = nullptr;
     if (decoded.nodeId == node.id) {
-        QSharedPointer<Hub>& own = node.hubs[decoded.argument2];
+        QSharedPointer<Hub>& own = hubs[decoded.argument2];
         if (!own)
-            own.reset(new Hub(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true));
+            own = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
         hub = own.data();
     } else {
         const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
         QSharedPointer<Hub>& remote = node.remoteHubs[key];
         if (!remote)
-            remote.reset(new Hub(decoded.argument2, QString(), &node, decoded.nodeId, QColor(Qt::black), false));
+            remote = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, decoded.nodeId,
+                                                 QColor(Qt::black), false);
         hub = remote.data();
     }
     const bool put = kind == HUB_PUT;
@@ -331,10 +350,30 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 // The task with this local ID, made up as "[unknown]" when the trace did not declare it.
 Task* Node::XmlNodeHandler::taskInEffect(int localId)
 {
-    QSharedPointer<Task>& task = node.tasks[localId];
+    QSharedPointer<Task>& task = tasks[localId];
     if (!task) {
-        task.reset(new Task(localId, 0, "[unknown]", &node, Task::roleFromNameRequest, QColor(Qt::black)));
-        node.tasksByPriority.insert(0, task);
+        task = QSharedPointer<Task>::create(localId, 0, QStringLiteral("[unknown]"), &node,
+                                            Task::roleFromNameRequest, QColor(Qt::black));
+        tasksInOrder.append(task);
     }
     return task.data();
+}
+
+void Node::XmlNodeHandler::finish()
+{
+    // Filled as if each task had been added when it was made: ascending priority, the
+    // later task first among equal ones. Adding from the highest priority down, each at
+    // the front, keeps every insertion at the tree's left edge.
+    struct Place {
+        int priority;
+        int made;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(tasksInOrder.size()));
+    for (int i = 0; i < tasksInOrder.size(); ++i)
+        places.push_back({tasksInOrder[i]->priority, i});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.priority > b.priority; });
+    for (const Place& place : places)
+        node.tasksByPriority.insert(node.tasksByPriority.constBegin(), place.priority, tasksInOrder[place.made]);
+    tasksInOrder.clear();
 }

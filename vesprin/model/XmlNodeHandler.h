@@ -12,6 +12,9 @@ public:
     bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
     QString errorString() const override { return errorText; }
 
+    // After the last element: orders the tasks by priority.
+    void finish();
+
     // Appends one event record; false, with the error text set, when the node can hold
     // no more events or the event's time lies beyond 64-bit nanoseconds.
     bool addEvent(qint32 type, quint32 lowCounter, quint32 highCounter, qint32 param1, qint32 param2);
@@ -28,8 +31,20 @@ private:
     void countHubRequest(const TraceEvent& decoded);
     Task* taskInEffect(int localId);
 
+    // The entries of one of the node's maps by ID, an absent one added empty: one search
+    // of the tree, none for an ID above all present ones (IDs mostly come in ascending
+    // order). Every entry of the map is added through it.
+    template <typename Item>
+    struct Entries {
+        QSharedPointer<Item>& operator[](int id);
+        QMap<int, QSharedPointer<Item>>& map;
+        int highest = 0; // the highest ID present, once the map has any
+    };
+
     Node& node;
     const TraceTables& tables;
+    Entries<Task> tasks;
+    Entries<Hub> hubs;
     QString errorText;
     bool tasksSeen = false;
     bool hubsSeen = false;
@@ -37,6 +52,9 @@ private:
     bool traceSeen = false;
     int currentTask = 0;
     int previousTask = 0;
+    Task* inEffect = nullptr;         // the task of currentTask
+    Task* previousInEffect = nullptr; // the task of previousTask
+    QVector<QSharedPointer<Task>> tasksInOrder; // every task made, in order, for tasksByPriority
     int latestPlainEvent = -1; // latest record without sync: the one whose duration runs
     qint64 previousRelTs = 0;
     float previousLogPos = 0.0f;

@@ -31,6 +31,7 @@ private slots:
     void numberForms();
     void elementNamesAreCaseSensitive();
     void taskDeclarations();
+    void tasksByPriorityOrder();
     void serviceRedeclarationReplaces();
     void implicitSwitchToKernel_data();
     void implicitSwitchToKernel();
@@ -298,6 +299,22 @@ void TraceReaderTests::taskDeclarations()
     const auto withZero = files.load("<t><node id=\"1\"/><tasks/><task id=\"1\" name=\"a\" priority=\"0\"/></t>");
     QVERIFY(withZero->hasPriorities);
     QCOMPARE(withZero->tasksByPriority.value(0)->name, QString("a"));
+}
+
+// By ascending priority, the later task first among equal priorities, undeclared tasks
+// (made when switched to) under priority 0; IDs in any order.
+void TraceReaderTests::tasksByPriorityOrder()
+{
+    const QByteArray declarations = "<tasks/><task id=\"9\" name=\"a\" priority=\"5\"/>"
+                                    "<task id=\"3\" name=\"b\" priority=\"0\"/><task id=\"4\" name=\"c\" priority=\"5\"/>"
+                                    "<task id=\"12\" name=\"d\" priority=\"1\"/>\n";
+    const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x507) + eventAt(0, 2, 1, 0x502), declarations));
+    QVERIFY(node);
+    QStringList order;
+    for (auto it = node->tasksByPriority.cbegin(); it != node->tasksByPriority.cend(); ++it)
+        order << QString("%1:%2").arg(it.key()).arg(it.value()->id);
+    QCOMPARE(order, QStringList({"0:2", "0:7", "0:3", "1:12", "5:4", "5:9"}));
+    QCOMPARE(node->tasks.keys(), QList<int>({2, 3, 4, 7, 9, 12}));
 }
 
 void TraceReaderTests::serviceRedeclarationReplaces()
