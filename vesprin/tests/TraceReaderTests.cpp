@@ -5,6 +5,7 @@
 #include "model/PrefixedNumber.h"
 #include "model/Task.h"
 #include "TraceTestSupport.h"
+#include "XmlConformanceCases.h"
 
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -25,6 +26,8 @@ private slots:
     void stopPositionOnOneLongLine();
     void malformedDocuments_data();
     void malformedDocuments();
+    void wellFormedDocuments_data();
+    void wellFormedDocuments();
     void entityReferencesInNames();
     void nodeAttributes_data();
     void nodeAttributes();
@@ -203,32 +206,41 @@ void TraceReaderTests::stopPositionOnOneLongLine()
 void TraceReaderTests::malformedDocuments_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << QByteArray() << "unexpected end of file\nLine: 1, column: 1";
-    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << "unexpected end of file\nLine: 1, column: 1";
-    QTest::newRow("after byte order mark") << QByteArray("\xEF\xBB\xBFx") << "unexpected character\nLine: 1, column: 1";
-    QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\"?>\n")
-                                        << "unexpected end of file\nLine: 2, column: 1";
-    QTest::newRow("unclosed root") << QByteArray("<t>") << "unexpected end of file\nLine: 1, column: 4";
-    QTest::newRow("unclosed tag") << QByteArray("<t>\n<node id=\"1\"") << "unexpected end of file\nLine: 2, column: 13";
-    QTest::newRow("mismatched end tag") << QByteArray("<t>\n <b></c></t>") << "tag mismatch\nLine: 2, column: 8";
-    QTest::newRow("second root") << QByteArray("<t/>\n<u/>") << "unexpected character\nLine: 2, column: 2";
-    QTest::newRow("text outside root") << QByteArray("<t/>\nx") << "unexpected character\nLine: 2, column: 1";
-    QTest::newRow("unquoted value") << QByteArray("<t a=1/>") << "unexpected character\nLine: 1, column: 6";
-    QTest::newRow("attributes not apart") << QByteArray("<t a=\"1\"b=\"2\"/>") << "unexpected character\nLine: 1, column: 9";
-    QTest::newRow("unknown entity") << QByteArray("<t>\n<node id=\"&bogus;\"/></t>")
-                                    << "invalid entity reference\nLine: 2, column: 10";
-    QTest::newRow("unterminated comment") << QByteArray("<t><!-- x\n") << "unexpected end of file\nLine: 2, column: 1";
-    QTest::newRow("less-than in value") << QByteArray("<t a=\"<\"/>") << "unexpected character\nLine: 1, column: 7";
+    QTest::addColumn<QString>("refusal");
+    for (const RefusedDocument& refused : refusedDocuments()) {
+        QTest::newRow(refused.name) << refused.bytes
+                                    << QString("%1\nLine: %2, column: %3").arg(refused.message).arg(refused.line).arg(refused.column);
+    }
 }
 
 void TraceReaderTests::malformedDocuments()
 {
     QFETCH(QByteArray, document);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
+    QString message;
+    QVERIFY(!files.load(document, &message));
+    QCOMPARE(message, refusal);
+}
+
+void TraceReaderTests::wellFormedDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("nodeId");
+    QTest::addColumn<QString>("nodeName");
+    for (const ReadDocument& read : readDocuments())
+        QTest::newRow(read.name) << read.bytes << read.nodeId << read.nodeName;
+}
+
+void TraceReaderTests::wellFormedDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, nodeId);
+    QFETCH(QString, nodeName);
     QString refusal;
-    QVERIFY(!files.load(document, &refusal));
-    QCOMPARE(refusal, message);
+    const auto node = files.load(document, &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->id, nodeId);
+    QCOMPARE(node->name, nodeName);
 }
 
 void TraceReaderTests::entityReferencesInNames()
