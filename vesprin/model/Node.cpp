@@ -70,7 +70,8 @@ void Node::parse(QIODevice& device, const QString& path)
             .arg(scanner.errorColumn());
     }
     handler.finish();
-    packetIndex.finish(events);
+    if (!packetIndex.build(events, decodings))
+        throw QString("Too many events to hold in memory.");
 }
 
 QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LargeBlocks.h"
 #include "model/TraceEvent.h"
 
 #include <QVector>
@@ -8,11 +9,12 @@
 #include <vector>
 
 class EventStore;
+struct IdDecoding;
 
 // The events of each packet of a node, found by packet key: the node ID of the
 // event's first parameter shifted left by 16, OR-ed with the packet number (the low
-// half of the second parameter). Filled while the node's events are read and ordered
-// once after the last one, in time linear in the number of indexed events.
+// half of the second parameter). SYNC_MARKER and the packet events are indexed. Built
+// once from the node's events after the last one, in time linear in their number.
 class PacketIndex
 {
 public:
@@ -21,11 +23,10 @@ public:
         return (quint32(nodeId) << 16) | (quint32(param2) & 0xFFFF);
     }
 
-    // Records a SYNC_MARKER or packet event; events come in ascending index order.
-    void add(quint32 key, int eventIndex);
-    // Orders what add() recorded; called once, after the last add(). The events
-    // stay in the store, which must outlive the index.
-    void finish(const EventStore& events);
+    // Indexes the events, whose node IDs split as the decodings in effect say (at
+    // least one, ordered by their first event). The events stay in the store, which
+    // must outlive the index. False when there is no memory left for it.
+    bool build(const EventStore& events, const QVector<IdDecoding>& decodings);
 
     // The events of one packet, newest first.
     QVector<PacketEventRef> values(quint32 key) const;
@@ -38,12 +39,13 @@ private:
         quint32 key;
         qint32 eventIndex;
     };
-    using Entries = std::vector<Entry>;
-    std::pair<Entries::const_iterator, Entries::const_iterator> range(quint32 key) const;
+    using Entries = LargeBlocks::Array<Entry>;
+    std::pair<const Entry*, const Entry*> range(quint32 key) const;
 
-    // Recorded entries in event order, in chunks, so that growing never copies them.
-    static constexpr size_t chunkSize = size_t(1) << 16;
-    std::vector<Entries> recorded;
+    template <typename Visit>
+    void forEachIndexed(const QVector<IdDecoding>& decodings, Visit visit) const;
+
     Entries entries; // by key, newest event first within a key
+    size_t count = 0;
     const EventStore* store = nullptr;
 };

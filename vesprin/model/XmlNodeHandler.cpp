@@ -12,6 +12,7 @@ namespace {
 
 using Attributes = XmlTraceScanner::Attributes;
 
+const char* const tooManyEvents = "Too many events to hold in memory. Parsing stopped.";
 const char* const timeOutOfRange =
     "Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped.";
 
@@ -69,6 +70,15 @@ Node::XmlNodeHandler::XmlNodeHandler(Node& node, const TraceTables& tables)
     , tasks{node.tasks}
     , hubs{node.hubs}
 {
+    for (int type = lowestCachedType; type <= highestCachedType; ++type)
+        idInParam2ByType[size_t(type - lowestCachedType)] = tables.idInParam2(type);
+}
+
+bool Node::XmlNodeHandler::idInParam2(int type) const
+{
+    if (type >= lowestCachedType && type <= highestCachedType)
+        return idInParam2ByType[size_t(type - lowestCachedType)];
+    return tables.idInParam2(type);
 }
 
 bool Node::XmlNodeHandler::stop(const char* message)
@@ -244,7 +254,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
 {
     const int n = node.events.size();
     TraceEvent decoded;
-    node.decodings.last().decode(type, param1, param2, tables.idInParam2(type), &decoded);
+    node.decodings.last().decode(type, param1, param2, idInParam2(type), &decoded);
 
     // Timestamp, and the place on the time axes after the latest record without sync.
     // A corrected timestamp can lie past 2^63 ns from the first record; relTs must fit
@@ -294,10 +304,9 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     record.param2 = param2;
     record.taskId = type == USER_MARKER ? decoded.taskId : currentTask;
     if (!node.events.append(record))
-        return stop("Too many events to hold in memory. Parsing stopped.");
+        return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
-        node.packetIndex.add(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2), n);
         const quint32 packet = quint32(param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;

@@ -3,6 +3,8 @@
 #include "model/Node.h"
 #include "model/XmlTraceScanner.h"
 
+#include <array>
+
 // Reads the elements of a trace file into its node.
 class Node::XmlNodeHandler : public XmlTraceScanner::Handler
 {
@@ -28,6 +30,8 @@ private:
     bool readEvent(const XmlTraceScanner::Attributes& attributes);
     bool stop(const char* message);
 
+    // The system-event table's flag of the type, from a copy of the table's range.
+    bool idInParam2(int type) const;
     void countHubRequest(const TraceEvent& decoded);
     Task* taskInEffect(int localId);
 
@@ -45,6 +49,9 @@ private:
     const TraceTables& tables;
     Entries<Task> tasks;
     Entries<Hub> hubs;
+    static constexpr int lowestCachedType = -16;
+    static constexpr int highestCachedType = 255;
+    std::array<bool, highestCachedType - lowestCachedType + 1> idInParam2ByType{};
     QString errorText;
     bool tasksSeen = false;
     bool hubsSeen = false;

@@ -55,13 +55,13 @@ struct XmlTraceScanner::Entities {
     qint64 documentBytes = 0;
 };
 
-std::string_view XmlTraceScanner::Attributes::value(std::string_view name) const
+std::string_view XmlTraceScanner::Attributes::search(std::string_view name) const
 {
     const size_t count = list.size();
     for (size_t i = 0, k = next; i < count; ++i, ++k) {
         if (k >= count)
             k = 0;
-        if (list[k].name == name) {
+        if (sameName(list[k].name, name)) {
             next = k + 1;
             return list[k].value;
         }
@@ -238,6 +238,9 @@ XmlTraceScanner::Step XmlTraceScanner::scanMarkup(Cursor& at)
 {
     if (fill - at.pos < 9 && !atEnd)
         return Step::NeedMore;
+    const char kind = buffer[at.pos + 1];
+    if (kind != '?' && kind != '!' && kind != '/')
+        return scanStartTag(at);
     const std::string_view rest(buffer.data() + at.pos, fill - at.pos);
     const auto startsWith = [&rest](std::string_view opening) { return rest.substr(0, opening.size()) == opening; };
     if (startsWith("<?"))
@@ -250,9 +253,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanMarkup(Cursor& at)
         return scanDocumentType(at);
     if (startsWith("</"))
         return scanEndTag(at);
-    if (startsWith("<!"))
-        return fail(at.pos + 1, latin1(unexpectedCharacter));
-    return scanStartTag(at);
+    return fail(at.pos + 1, latin1(unexpectedCharacter));
 }
 
 XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
@@ -303,13 +304,20 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
         case XmlCharacters::NameRead::Name: break;
         }
         const std::string_view attributeName(p, size_t(nameEnd - p));
-        at.pos = size_t(nameEnd - base);
-        Step step = expectAfterSpace(at, '=');
-        if (step != Step::Done)
-            return step;
-        ++at.pos;
-        skipSpace(at);
-        p = base + at.pos;
+        p = nameEnd;
+        if (*p != '=') { // white space around '=' is rare
+            at.pos = size_t(p - base);
+            const Step step = expectAfterSpace(at, '=');
+            if (step != Step::Done)
+                return step;
+            p = base + at.pos;
+        }
+        ++p;
+        if (is(*p, XmlCharacters::SpaceByte)) {
+            at.pos = size_t(p - base);
+            skipSpace(at);
+            p = base + at.pos;
+        }
         if (p >= end)
             return outOfInput();
         const char quote = *p;
@@ -373,7 +381,7 @@ XmlTraceScanner::Step XmlTraceScanner::checkAttributes()
     if (list.size() <= fewAttributes) {
         for (size_t i = 1; i < list.size(); ++i) {
             for (size_t k = 0; k < i; ++k) {
-                if (list[k].name == list[i].name)
+                if (Attributes::sameName(list[k].name, list[i].name))
                     return fail(nameAt(list[i]), QStringLiteral("duplicate attribute"));
             }
         }

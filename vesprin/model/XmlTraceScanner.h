@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -31,10 +32,42 @@ public:
     public:
         // The value of the named attribute; empty when the attribute is absent. Looking
         // the attributes up in the order they stand in is fastest.
-        std::string_view value(std::string_view name) const;
+        std::string_view value(std::string_view name) const
+        {
+            const size_t k = next < list.size() ? next : 0;
+            if (k < list.size() && sameName(list[k].name, name)) {
+                next = k + 1;
+                return list[k].value;
+            }
+            return search(name);
+        }
+
+        // Equality of two names: those of attributes are short enough to compare as two
+        // overlapping words each.
+        static bool sameName(std::string_view a, std::string_view b)
+        {
+            const size_t size = a.size();
+            if (size != b.size())
+                return false;
+            const char* x = a.data();
+            const char* y = b.data();
+            if (size >= 8 && size <= 16)
+                return word<quint64>(x) == word<quint64>(y) && word<quint64>(x + size - 8) == word<quint64>(y + size - 8);
+            if (size >= 4 && size < 8)
+                return word<quint32>(x) == word<quint32>(y) && word<quint32>(x + size - 4) == word<quint32>(y + size - 4);
+            return std::memcmp(x, y, size) == 0;
+        }
 
     private:
         friend class XmlTraceScanner;
+        template <typename Word>
+        static Word word(const char* p)
+        {
+            Word value;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        }
+        std::string_view search(std::string_view name) const;
         struct Attribute {
             std::string_view name;
             std::string_view value;

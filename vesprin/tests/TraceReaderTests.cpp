@@ -708,17 +708,20 @@ void TraceReaderTests::nodeLabel()
 // A <node> element after events changes how later events split their IDs only.
 void TraceReaderTests::laterNodeElementDecodesLaterEvents()
 {
-    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1)
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1) + eventAt(3, 25, 0x503, 9)
                                                  + "<node id=\"6\" entityIdSize=\"4\"/>\n"
-                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1)));
+                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1) + eventAt(3, 45, 0x503, 9)));
     QVERIFY(node);
     QCOMPARE(node->record(0).argument2, 3);
     QCOMPARE(node->record(0).nodeId, 5);
     QCOMPARE(node->record(1).nodeId, 5);
-    QCOMPARE(node->record(2).argument2, 3);
-    QCOMPARE(node->record(2).nodeId, 0x50);
-    QCOMPARE(node->record(3).nodeId, 6);
+    QCOMPARE(node->record(3).argument2, 3);
+    QCOMPARE(node->record(3).nodeId, 0x50);
+    QCOMPARE(node->record(4).nodeId, 6);
     QCOMPARE(node->idWidth, 4);
+    // Packet keys take the node ID of the first parameter as it split then.
+    QCOMPARE(node->packetKeys(), (QVector<quint32>{(5u << 16) | 9u, (0x50u << 16) | 9u}));
+    QCOMPARE(node->packetIndex.values((0x50u << 16) | 9u).first().eventIndex, 5);
     QVERIFY(node->tasks.contains(3));
 }
 
