@@ -5,15 +5,21 @@
 #include "model/TraceTables.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// The keys are sorted with counting sorts over 16-bit halves. The high half holds a
-// node ID, and a trace names few nodes: the ranks of those present, times 2^16, plus
-// the low half, order the keys in one pass over the events. With many node IDs, two
-// passes do: by the low half, then, keeping that order, by the high one.
+// The keys are sorted with counting sorts, which never compare keys. The high half of a
+// key holds a node ID, and a trace names few nodes: ranking those present makes a key
+// (its node's rank times 2^16 plus its low half) out of a few times 2^16 values. Its
+// upper bits take the events to buckets, written in as many streams as a cache
+// holds, and its low 8 bits order each bucket, small enough to sort within a cache.
+// With many node IDs, two passes over 16-bit halves do, low half first.
 constexpr int halfBits = 16;
 constexpr quint32 halfValues = quint32(1) << halfBits;
+constexpr quint32 fewNodeIds = 16;
+constexpr int fineBits = 8;
+constexpr quint32 fineValues = quint32(1) << fineBits;
 
 quint32 lowHalf(quint32 key)
 {
@@ -52,45 +58,74 @@ void PacketIndex::forEachIndexed(const QVector<IdDecoding>& decodings, Visit vis
     }
 }
 
+// A stable counting sort of the events into buckets, newest first within each.
+template <typename Bucket>
+bool PacketIndex::scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted)
+{
+    std::vector<quint32> starts(buckets, 0);
+    forEachIndexed(decodings, [&](quint32 key, int) { ++starts[bucketOf(key)]; });
+    countsToStarts(starts);
+    *sorted = LargeBlocks::allocateArray<Entry>(count);
+    if (!*sorted)
+        return false;
+    Entry* target = sorted->get();
+    forEachIndexed(decodings, [&](quint32 key, int index) { target[starts[bucketOf(key)]++] = {key, index}; });
+    return true;
+}
+
 bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& decodings)
 {
     store = &events;
-    count = 0;
-    std::vector<quint32> highRanks(halfValues, 0);
-    forEachIndexed(decodings, [&](quint32 key, int) {
-        highRanks[highHalf(key)] = 1;
-        ++count;
-    });
     if (count == 0)
         return true;
-    quint32 highs = 0;
-    for (quint32& rank : highRanks)
-        rank = rank ? highs++ : 0;
-    const bool onePass = highs <= std::max<size_t>(4, count / halfValues);
-    const auto firstBucket = [&](quint32 key) { return onePass ? (highRanks[highHalf(key)] << halfBits) | lowHalf(key) : lowHalf(key); };
-    std::vector<quint32> starts(onePass ? size_t(highs) << halfBits : halfValues, 0);
-    forEachIndexed(decodings, [&](quint32 key, int) { ++starts[firstBucket(key)]; });
-    countsToStarts(starts);
-
-    // Walking the events backwards puts the newest first within a key.
-    Entries sorted = LargeBlocks::allocateArray<Entry>(count);
-    if (!sorted)
-        return false;
-    forEachIndexed(decodings, [&](quint32 key, int index) { sorted[starts[firstBucket(key)]++] = {key, index}; });
-    if (onePass) {
-        entries = std::move(sorted);
+    std::vector<quint32> ranks(halfValues, 0);
+    quint32 nodeIds = 0;
+    for (quint32 high = 0; high < halfValues; ++high)
+        ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
+    nodeIdsPresent = std::vector<bool>();
+    if (nodeIds <= fewNodeIds) {
+        const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
+        if (!scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries))
+            return false;
+        sortBuckets();
         return true;
     }
+    Entries byLow;
+    if (!scatter(decodings, halfValues, lowHalf, &byLow))
+        return false;
     entries = LargeBlocks::allocateArray<Entry>(count);
     if (!entries)
         return false;
-    std::fill(starts.begin(), starts.end(), 0);
+    std::vector<quint32> starts(halfValues, 0);
     for (size_t i = 0; i < count; ++i)
-        ++starts[highHalf(sorted[i].key)];
+        ++starts[highHalf(byLow[i].key)];
     countsToStarts(starts);
     for (size_t i = 0; i < count; ++i)
-        entries[starts[highHalf(sorted[i].key)]++] = sorted[i];
+        entries[starts[highHalf(byLow[i].key)]++] = byLow[i];
     return true;
+}
+
+// Orders each run of entries with equal upper key bits by the low 8 bits, stably.
+void PacketIndex::sortBuckets()
+{
+    std::vector<Entry> bucket;
+    for (size_t start = 0; start < count;) {
+        const quint32 upper = entries[start].key >> fineBits;
+        size_t end = start + 1;
+        while (end < count && entries[end].key >> fineBits == upper)
+            ++end;
+        if (end - start > 1) {
+            bucket.assign(entries.get() + start, entries.get() + end);
+            std::array<quint32, fineValues + 1> starts{};
+            for (const Entry& entry : bucket)
+                ++starts[(entry.key & (fineValues - 1)) + 1];
+            for (quint32 i = 1; i <= fineValues; ++i)
+                starts[i] += starts[i - 1];
+            for (const Entry& entry : bucket)
+                entries[start + starts[entry.key & (fineValues - 1)]++] = entry;
+        }
+        start = end;
+    }
 }
 
 std::pair<const PacketIndex::Entry*, const PacketIndex::Entry*> PacketIndex::range(quint32 key) const

@@ -23,9 +23,15 @@ public:
         return (quint32(nodeId) << 16) | (quint32(param2) & 0xFFFF);
     }
 
-    // Indexes the events, whose node IDs split as the decodings in effect say (at
-    // least one, ordered by their first event). The events stay in the store, which
-    // must outlive the index. False when there is no memory left for it.
+    // Notes the key of an event to index while the events are read.
+    void note(quint32 key)
+    {
+        nodeIdsPresent[key >> 16] = true;
+        ++count;
+    }
+    // Indexes the noted events, whose node IDs split as the decodings in effect say
+    // (at least one, ordered by their first event). The events stay in the store,
+    // which must outlive the index. False when there is no memory left for it.
     bool build(const EventStore& events, const QVector<IdDecoding>& decodings);
 
     // The events of one packet, newest first.
@@ -44,7 +50,11 @@ private:
 
     template <typename Visit>
     void forEachIndexed(const QVector<IdDecoding>& decodings, Visit visit) const;
+    template <typename Bucket>
+    bool scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted);
+    void sortBuckets();
 
+    std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
     Entries entries; // by key, newest event first within a key
     size_t count = 0;
     const EventStore* store = nullptr;

@@ -307,6 +307,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
+        node.packetIndex.note(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2));
         const quint32 packet = quint32(param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;

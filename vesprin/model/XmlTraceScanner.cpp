@@ -256,6 +256,49 @@ XmlTraceScanner::Step XmlTraceScanner::scanMarkup(Cursor& at)
     return fail(at.pos + 1, latin1(unexpectedCharacter));
 }
 
+XmlTraceScanner::KnownName::KnownName(std::string_view name)
+    : size(name.size())
+{
+    if (size > 16)
+        return; // never matched: longer names are read each time
+    std::memcpy(&head, name.data(), std::min<size_t>(size, 8));
+    if (size > 8)
+        std::memcpy(&tail, name.data() + size - 8, 8);
+}
+
+bool XmlTraceScanner::KnownName::standsAt(const char* p, const char* end) const
+{
+    if (size > 16 || end - p < 8 || size_t(end - p) <= size)
+        return false;
+    quint64 word = 0;
+    std::memcpy(&word, p, 8);
+    if (size < 8)
+        word &= (quint64(1) << (8 * size)) - 1;
+    if (word != head)
+        return false;
+    if (size > 8) {
+        std::memcpy(&word, p + size - 8, 8);
+        if (word != tail)
+            return false;
+    }
+    return !is(p[size], XmlCharacters::NameByte) && static_cast<unsigned char>(p[size]) < 0x80;
+}
+
+// The name at `p`, the index-th of its tag (the element's first): when it repeats the
+// name at that place of the last tag, as the names of events do, it is not looked at
+// again; otherwise *repeated is cleared.
+inline XmlCharacters::NameRead XmlTraceScanner::readTagName(const char* p, size_t index, const char** nameEnd,
+                                                            bool* repeated)
+{
+    const char* end = buffer.data() + fill;
+    if (*repeated && index < knownNames.size() && knownNames[index].standsAt(p, end)) {
+        *nameEnd = p + knownNames[index].size;
+        return XmlCharacters::NameRead::Name;
+    }
+    *repeated = false;
+    return XmlCharacters::readName(p, end, atEnd, nameEnd);
+}
+
 XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
 {
     const char* const base = buffer.data();
@@ -265,7 +308,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
         return fail(tagStart + 1, latin1(unexpectedCharacter));
     const char* p = base + tagStart + 1;
     const char* nameEnd = nullptr;
-    switch (XmlCharacters::readName(p, end, atEnd, &nameEnd)) {
+    bool namesRepeated = true;
+    switch (readTagName(p, 0, &nameEnd, &namesRepeated)) {
     case XmlCharacters::NameRead::Incomplete: return outOfInput();
     case XmlCharacters::NameRead::None: return p == end ? outOfInput() : failUnexpected(size_t(p - base));
     case XmlCharacters::NameRead::Name: break;
@@ -298,7 +342,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
         if (p == spaceStart)
             return failUnexpected(size_t(p - base));
 
-        switch (XmlCharacters::readName(p, end, atEnd, &nameEnd)) {
+        switch (readTagName(p, attributes.list.size() + 1, &nameEnd, &namesRepeated)) {
         case XmlCharacters::NameRead::Incomplete: return outOfInput();
         case XmlCharacters::NameRead::None: return failUnexpected(size_t(p - base));
         case XmlCharacters::NameRead::Name: break;
@@ -357,9 +401,14 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
         ++p;
     }
     at.pos = size_t(p - base);
-    const Step checked = checkAttributes();
+    const Step checked = checkAttributes(namesRepeated && attributes.list.size() + 1 == knownNames.size());
     if (checked != Step::Done)
         return checked;
+    if (!namesRepeated || attributes.list.size() + 1 != knownNames.size()) {
+        knownNames.assign(1, KnownName(name));
+        for (const auto& attribute : attributes.list)
+            knownNames.emplace_back(attribute.name);
+    }
     const size_t colon = name.rfind(':');
     const std::string_view localName = colon == std::string_view::npos ? name : name.substr(colon + 1);
     if (!handler->startElement(localName, attributes))
@@ -370,42 +419,47 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
     return Step::Done;
 }
 
-// Once the whole tag is read: no attribute twice, and the values that need it decoded.
-XmlTraceScanner::Step XmlTraceScanner::checkAttributes()
+// Once the whole tag is read: no attribute twice (known when the names repeat the
+// last tag's), and the values that need it decoded.
+XmlTraceScanner::Step XmlTraceScanner::checkAttributes(bool namesKnownUnique)
 {
-    auto& list = attributes.list;
-    const auto nameAt = [this](const Attributes::Attribute& attribute) {
-        return size_t(attribute.name.data() - buffer.data());
-    };
-    constexpr size_t fewAttributes = 16;
-    if (list.size() <= fewAttributes) {
-        for (size_t i = 1; i < list.size(); ++i) {
-            for (size_t k = 0; k < i; ++k) {
-                if (Attributes::sameName(list[k].name, list[i].name))
-                    return fail(nameAt(list[i]), QStringLiteral("duplicate attribute"));
-            }
-        }
-    } else {
-        std::vector<const Attributes::Attribute*> byName;
-        for (const auto& attribute : list)
-            byName.push_back(&attribute);
-        std::stable_sort(byName.begin(), byName.end(), [](auto a, auto b) { return a->name < b->name; });
-        // The earliest attribute that repeats one before it.
-        const Attributes::Attribute* duplicate = nullptr;
-        for (size_t i = 1; i < byName.size(); ++i) {
-            if (byName[i]->name == byName[i - 1]->name && (!duplicate || byName[i] < duplicate))
-                duplicate = byName[i];
-        }
-        if (duplicate)
-            return fail(nameAt(*duplicate), QStringLiteral("duplicate attribute"));
+    if (!namesKnownUnique) {
+        if (const Attributes::Attribute* duplicate = firstDuplicate())
+            return fail(size_t(duplicate->name.data() - buffer.data()), QStringLiteral("duplicate attribute"));
     }
-    for (auto& attribute : list) {
+    for (auto& attribute : attributes.list) {
         size_t errorAt = 0;
         QString error;
         if (!attribute.plain && !decodeValue(attribute, &errorAt, &error))
             return fail(errorAt, error);
     }
     return Step::Done;
+}
+
+// The first attribute of the tag whose name an earlier one has; null when none has.
+const XmlTraceScanner::Attributes::Attribute* XmlTraceScanner::firstDuplicate() const
+{
+    const auto& list = attributes.list;
+    constexpr size_t fewAttributes = 16;
+    if (list.size() <= fewAttributes) {
+        for (size_t i = 1; i < list.size(); ++i) {
+            for (size_t k = 0; k < i; ++k) {
+                if (Attributes::sameName(list[k].name, list[i].name))
+                    return &list[i];
+            }
+        }
+        return nullptr;
+    }
+    std::vector<const Attributes::Attribute*> byName;
+    for (const auto& attribute : list)
+        byName.push_back(&attribute);
+    std::stable_sort(byName.begin(), byName.end(), [](auto a, auto b) { return a->name < b->name; });
+    const Attributes::Attribute* duplicate = nullptr;
+    for (size_t i = 1; i < byName.size(); ++i) {
+        if (byName[i]->name == byName[i - 1]->name && (!duplicate || byName[i] < duplicate))
+            duplicate = byName[i];
+    }
+    return duplicate;
 }
 
 // An attribute value as the document means it: references replaced, each white-space

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/XmlCharacters.h"
 #include "model/XmlDocumentType.h"
 #include "model/XmlInputDecoder.h"
 
@@ -117,7 +118,9 @@ private:
     Step scanContentReference(Cursor& at);
     Step scanMarkup(Cursor& at);
     Step scanStartTag(Cursor& at);
-    Step checkAttributes();
+    XmlCharacters::NameRead readTagName(const char* p, size_t index, const char** nameEnd, bool* repeated);
+    Step checkAttributes(bool namesKnownUnique);
+    const Attributes::Attribute* firstDuplicate() const;
     Step scanEndTag(Cursor& at);
     Step scanComment(Cursor& at);
     Step scanProcessingInstruction(Cursor& at);
@@ -157,6 +160,16 @@ private:
     bool rootSeen = false;
     bool documentTypeSeen = false;
     Attributes attributes;
+    // A name of the last start tag, kept as words to compare a new one with at once.
+    struct KnownName {
+        explicit KnownName(std::string_view name);
+        // The name stands at p, followed by no further name character.
+        bool standsAt(const char* p, const char* end) const;
+        quint64 head = 0; // the first 8 bytes, or all, masked
+        quint64 tail = 0; // the last 8 bytes of a name of 9 to 16
+        size_t size;
+    };
+    std::vector<KnownName> knownNames; // the last start tag's names, the element's first
 
     QString message;
     int line = 0;
