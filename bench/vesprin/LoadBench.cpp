@@ -52,31 +52,37 @@ qint64 statusValue(const char* field)
     return 0;
 }
 
-double cpuSeconds(int who)
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+};
+
+CpuTime cpuTime(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
 }
 
-// Child mode: loads one file and prints "events tasks wall-seconds cpu-seconds baseline peak".
+// Child mode: loads one file and prints
+// "events tasks wall-seconds user-seconds system-seconds baseline peak".
 int loadOne(const QString& path)
 {
     const TraceTables tables = TraceTables::builtIn();
     QTreeWidget tree;
     Project project(QFileInfo(path).absolutePath(), tree.invisibleRootItem());
     const qint64 baseline = statusValue("VmRSS:");
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const CpuTime before = cpuTime(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     try {
         Node* node = new Node(path, &project, FROM_TRACER, tables);
         const double wall = timer.nsecsElapsed() / 1e9;
-        const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const CpuTime after = cpuTime(RUSAGE_SELF);
         project.addNode(node);
-        std::printf("%d %d %.6f %.6f %lld %lld\n", node->eventCount(), node->tasks.size(), wall, cpu,
-                    static_cast<long long>(baseline), static_cast<long long>(statusValue("VmHWM:")));
+        std::printf("%d %d %.6f %.6f %.6f %lld %lld\n", node->eventCount(), node->tasks.size(), wall,
+                    after.user - before.user, after.system - before.system, static_cast<long long>(baseline),
+                    static_cast<long long>(statusValue("VmHWM:")));
         return 0;
     } catch (const QString& message) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -84,13 +90,21 @@ int loadOne(const QString& path)
     }
 }
 
+// The best of several runs: the shortest wall-clock time, and the run with the least
+// CPU time with its user and system parts.
 struct Timing {
     double wall = -1;
     double cpu = -1;
-    void keepBest(double wallSeconds, double cpuSecondsUsed)
+    double user = 0;
+    double system = 0;
+    void keepBest(double wallSeconds, double userSeconds, double systemSeconds)
     {
         wall = wall < 0 ? wallSeconds : std::min(wall, wallSeconds);
-        cpu = cpu < 0 ? cpuSecondsUsed : std::min(cpu, cpuSecondsUsed);
+        if (cpu < 0 || userSeconds + systemSeconds < cpu) {
+            cpu = userSeconds + systemSeconds;
+            user = userSeconds;
+            system = systemSeconds;
+        }
     }
 };
 
@@ -98,7 +112,7 @@ struct Timing {
 bool toolTiming(const QString& program, const QStringList& arguments, Timing* timing)
 {
     for (int run = 0; run < runs; ++run) {
-        const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+        const CpuTime before = cpuTime(RUSAGE_CHILDREN);
         QElapsedTimer timer;
         timer.start();
         QProcess tool;
@@ -106,7 +120,8 @@ bool toolTiming(const QString& program, const QStringList& arguments, Timing* ti
         tool.start(program, arguments);
         if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
             return false;
-        timing->keepBest(timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        const CpuTime after = cpuTime(RUSAGE_CHILDREN);
+        timing->keepBest(timer.nsecsElapsed() / 1e9, after.user - before.user, after.system - before.system);
     }
     return true;
 }
@@ -128,12 +143,12 @@ bool childLoads(const QString& program, const QString& path, Load* load)
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
             return false;
         const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
-        if (fields.size() != 6)
+        if (fields.size() != 7)
             return false;
         load->events = fields[0].toLongLong();
         load->tasks = fields[1].toLongLong();
-        load->time.keepBest(fields[2].toDouble(), fields[3].toDouble());
-        const double grown = double(fields[5].toLongLong() - fields[4].toLongLong());
+        load->time.keepBest(fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble());
+        const double grown = double(fields[6].toLongLong() - fields[5].toLongLong());
         load->bytesPerEvent = grown / std::max<qint64>(1, load->events);
         load->bytesPerTask = grown / std::max<qint64>(1, load->tasks);
     }
@@ -169,11 +184,11 @@ bool measureEvents(const QString& program, const QString& folder, bool keep, qin
         || !childLoads(program, path, &result->load))
         return false;
     const double mb = result->megabytes;
-    std::printf("%10lld events %7.1f MB | load %6.3f s wall %6.3f s CPU %6.1f MB/s | xmllint --stream %6.1f MB/s | "
-                "cat %7.1f MB/s | %5.1f bytes/event\n",
-                static_cast<long long>(result->load.events), mb, result->load.time.wall, result->load.time.cpu,
-                mb / result->load.time.cpu, mb / result->xmllint.cpu, mb / result->cat.cpu,
-                result->load.bytesPerEvent);
+    const Timing& load = result->load.time;
+    std::printf("%10lld events %7.1f MB | load %6.3f s wall %6.3f s CPU (%.3f user, %.3f system) %6.1f MB/s | "
+                "xmllint --stream %6.1f MB/s | cat %7.1f MB/s | %5.1f bytes/event\n",
+                static_cast<long long>(result->load.events), mb, load.wall, load.cpu, load.user, load.system,
+                mb / load.cpu, mb / result->xmllint.cpu, mb / result->cat.cpu, result->load.bytesPerEvent);
     std::fflush(stdout);
     if (!keep)
         QFile::remove(path);
@@ -186,8 +201,10 @@ bool measureCrowd(const QString& program, const QString& folder, bool keep, int 
                                    [&](QIODevice& device) { return SyntheticTrace::writeTaskCrowd(device, declared, undeclared); });
     if (path.isEmpty() || !childLoads(program, path, load))
         return false;
-    std::printf("%10d declared and %7d undeclared tasks | load %6.3f s wall %6.3f s CPU | %6.0f bytes/task\n",
-                declared, undeclared, load->time.wall, load->time.cpu, load->bytesPerTask);
+    std::printf("%10d declared and %7d undeclared tasks | load %6.3f s wall %6.3f s CPU (%.3f user, %.3f system) | "
+                "%6.0f bytes/task\n",
+                declared, undeclared, load->time.wall, load->time.cpu, load->time.user, load->time.system,
+                load->bytesPerTask);
     std::fflush(stdout);
     if (!keep)
         QFile::remove(path);
@@ -259,11 +276,14 @@ int main(int argc, char** argv)
         verdict(result.load.bytesPerEvent <= 48, events + " events: at most 48 bytes per event");
     }
     for (int i = 1; i < results.size(); ++i) {
+        const Timing& small = results[i - 1].load.time;
+        const Timing& large = results[i].load.time;
         const double eventsRatio = double(results[i].load.events) / results[i - 1].load.events;
-        const double timeRatio = results[i].load.time.cpu / results[i - 1].load.time.cpu;
-        verdict(timeRatio <= eventsRatio * 1.05, QString("%1x the events cost %2x the time")
+        const double timeRatio = large.cpu / small.cpu;
+        verdict(timeRatio <= eventsRatio * 1.05, QString("%1x the events cost %2x the CPU time (%3x the user time)")
                                                      .arg(eventsRatio, 0, 'f', 1)
-                                                     .arg(timeRatio, 0, 'f', 2));
+                                                     .arg(timeRatio, 0, 'f', 2)
+                                                     .arg(large.user / small.user, 0, 'f', 2));
     }
     if (declaredTasks > 0)
         verdict(declared.time.cpu < 2.0, QString("%1 declared tasks within 2 s").arg(declaredTasks));

@@ -28,6 +28,8 @@ private slots:
     void malformedDocuments();
     void wellFormedDocuments_data();
     void wellFormedDocuments();
+    void fuzzerSeeds_data();
+    void fuzzerSeeds();
     void entityReferencesInNames();
     void nodeAttributes_data();
     void nodeAttributes();
@@ -241,6 +243,40 @@ void TraceReaderTests::wellFormedDocuments()
     QVERIFY2(node, qPrintable(refusal));
     QCOMPARE(node->id, nodeId);
     QCOMPARE(node->name, nodeName);
+}
+
+void TraceReaderTests::fuzzerSeeds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal"); // the message's first line; empty: read
+    QTest::newRow("overflow") << "overflow-1hz-counters.trace"
+                              << "Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped.";
+    QTest::newRow("duplicate attribute") << "duplicate-attribute.trace" << "duplicate attribute";
+    QTest::newRow("NUL byte") << "nul-byte.trace" << "invalid character";
+    QTest::newRow("invalid UTF-8 value") << "invalid-utf8-value.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("invalid UTF-8 name") << "invalid-utf8-name.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("invalid UTF-8 text") << "invalid-utf8-text.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("encoded surrogate") << "encoded-surrogate.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("undeclared entity") << "undeclared-entity-in-text.trace" << "undeclared entity 'bogus'";
+    QTest::newRow("apostrophe in a comment") << "apostrophe-in-doctype-comment.trace" << QString();
+    QTest::newRow("UTF-16 little-endian") << "utf16-little-endian-bom.trace" << QString();
+    QTest::newRow("UTF-16 big-endian") << "utf16-big-endian-bom.trace" << QString();
+}
+
+// The fuzzer's seeds for the faults found by a new user's files meet the same fate.
+void TraceReaderTests::fuzzerSeeds()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QFile seed(QString(FUZZ_CORPUS_DIR "/") + file);
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QString message;
+    const auto node = files.load(seed.readAll(), &message);
+    QCOMPARE(message.section('\n', 0, 0), refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(node->tasks.size(), 1);
+        QCOMPARE(node->eventCount(), 1);
+    }
 }
 
 void TraceReaderTests::entityReferencesInNames()
