@@ -73,9 +73,7 @@ qint64 XmlInputDecoder::read(char* target, qint64 size)
         head.remove(0, int(count));
         return count;
     }
-    const qint64 got = device.read(target, size);
-    taken += std::max<qint64>(got, 0);
-    return got;
+    return device.read(target, size);
 }
 
 // Reads raw bytes until the head holds `size` of them or the device ends; false on a
@@ -88,7 +86,6 @@ bool XmlInputDecoder::readHead(int size)
         if (got < 0)
             return false;
         deviceAtEnd = got == 0;
-        taken += got;
         head.append(bytes, int(got));
     }
     return true;
@@ -180,7 +177,6 @@ qint64 XmlInputDecoder::readConverted(char* target, qint64 size)
             const qint64 got = device.read(raw.data(), convertedBlock);
             if (got < 0)
                 return -1;
-            taken += got;
             deviceAtEnd = got == 0;
             raw.resize(int(got));
         }

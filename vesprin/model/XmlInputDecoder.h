@@ -30,8 +30,6 @@ public:
     QString encodingName() const { return name; }
     // Why the document cannot be read, such as an unknown encoding; empty otherwise.
     QString error() const { return problem; }
-    // Bytes taken from the device so far.
-    qint64 bytesRead() const { return taken; }
 
 private:
     bool detectEncoding();
@@ -51,5 +49,4 @@ private:
     size_t convertedAt = 0;
     QString name = QStringLiteral("UTF-8");
     QString problem;
-    qint64 taken = 0;
 };

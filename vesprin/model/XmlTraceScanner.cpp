@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 minimumBufferSize = 4096;
 constexpr qint64 maximumInitialBufferSize = 1 << 20;
 // Entities replaced within entities, at most this deep; and the bytes of replacement
-// text read over the document, at most this much beyond four times the document.
+// text read up to a reference, at most this much beyond four times the document before it.
 constexpr size_t deepestEntity = 40;
 constexpr qint64 expansionAllowance = 1 << 20;
 
@@ -52,7 +52,7 @@ struct XmlTraceScanner::Entities {
     XmlDocumentType documentType;
     std::vector<std::string> expanding; // the entities being replaced, outermost first
     qint64 expandedBytes = 0;
-    qint64 documentBytes = 0;
+    qint64 referenceOffset = 0; // where in the document the outermost reference stands
 };
 
 std::string_view XmlTraceScanner::Attributes::search(std::string_view name) const
@@ -194,6 +194,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanContentReference(Cursor& at)
     }
     quint32 character = 0;
     if (!reference.isCharacter() && !reference.predefined(&character)) {
+        noteReference(position);
         const XmlDocumentType::Entity* entity = entities->documentType.entity(reference.name);
         if (!entity)
             return fail(position, undeclared(reference.name));
@@ -218,6 +219,15 @@ XmlTraceScanner::Step XmlTraceScanner::scanContentReference(Cursor& at)
     return Step::Done;
 }
 
+// Notes where in the document a reference to an entity of the document type stands:
+// the replacement text allowed grows with the document read, counted the same
+// whatever blocks the device hands out.
+void XmlTraceScanner::noteReference(size_t position)
+{
+    if (!inEntity)
+        entities->referenceOffset = discarded + qint64(position);
+}
+
 // Starts replacing an entity: a refusal when it refers to itself, lies too deep or
 // costs too much.
 QString XmlTraceScanner::enterEntity(std::string_view name, qint64 replacementSize)
@@ -228,7 +238,7 @@ QString XmlTraceScanner::enterEntity(std::string_view name, qint64 replacementSi
     if (expanding.size() >= deepestEntity)
         return QStringLiteral("entities nested too deeply");
     entities->expandedBytes += replacementSize;
-    if (entities->expandedBytes > expansionAllowance + 4 * entities->documentBytes)
+    if (entities->expandedBytes > expansionAllowance + 4 * entities->referenceOffset)
         return QStringLiteral("entity expansion too large");
     expanding.emplace_back(name);
     return QString();
@@ -484,10 +494,13 @@ bool XmlTraceScanner::decodeValue(Attributes::Attribute& attribute, size_t* erro
             return false;
         }
         quint32 character = reference.code;
-        if (reference.isCharacter() || reference.predefined(&character))
+        if (reference.isCharacter() || reference.predefined(&character)) {
             XmlCharacters::appendUtf8(&decoded, character);
-        else if (!appendReplacement(reference.name, &decoded, error))
-            return false;
+        } else {
+            noteReference(*errorAt);
+            if (!appendReplacement(reference.name, &decoded, error))
+                return false;
+        }
         i += reference.length;
     }
     attributes.decodedValues.push_back(std::move(decoded));
@@ -603,13 +616,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanProcessingInstruction(Cursor& at)
         return outOfInput();
     if (buffer[afterTarget] != '?' && !is(buffer[afterTarget], XmlCharacters::SpaceByte))
         return failUnexpected(afterTarget);
-    size_t close = 0;
-    Step step = find(afterTarget, "?>", &close);
-    if (step == Step::Done)
-        step = checkCharacters(afterTarget, close);
-    if (step == Step::Done)
-        passLines(at, close + 2);
-    return step;
+    return passContent(at, afterTarget, "?>");
 }
 
 XmlTraceScanner::Step XmlTraceScanner::scanXmlDeclaration(Cursor& at)
@@ -629,14 +636,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanCharacterData(Cursor& at)
 {
     if (openElements.empty() && !inEntity)
         return fail(at.pos + 1, latin1(unexpectedCharacter));
-    const size_t content = at.pos + 9;
-    size_t close = 0;
-    Step step = find(content, "]]>", &close);
-    if (step == Step::Done)
-        step = checkCharacters(content, close);
-    if (step == Step::Done)
-        passLines(at, close + 3);
-    return step;
+    return passContent(at, at.pos + 9, "]]>");
 }
 
 // <!DOCTYPE ...>, once, before the root element.
@@ -682,6 +682,18 @@ XmlTraceScanner::Step XmlTraceScanner::checkCharacters(size_t from, size_t to)
     if (problem == XmlCharacters::Problem::None)
         return Step::Done;
     return failUnexpected(size_t(invalid - buffer.data()));
+}
+
+// Passes the content from `from` up to and with the terminator, its characters checked.
+XmlTraceScanner::Step XmlTraceScanner::passContent(Cursor& at, size_t from, std::string_view terminator)
+{
+    size_t close = 0;
+    Step step = find(from, terminator, &close);
+    if (step == Step::Done)
+        step = checkCharacters(from, close);
+    if (step == Step::Done)
+        passLines(at, close + terminator.size());
+    return step;
 }
 
 // Finds the terminator from `from` on: `*found` is where it starts.
@@ -747,9 +759,8 @@ bool XmlTraceScanner::refill()
     }
     if (fill + 1 == buffer.size())
         buffer.resize((buffer.size() - 1) * 2 + 1);
+    discarded += qint64(keep);
     const qint64 got = input.read(buffer.data() + fill, static_cast<qint64>(buffer.size() - 1 - fill));
-    if (!inEntity)
-        entities->documentBytes = input.bytesRead();
     if (got < 0) {
         // An encoding that cannot be read is reported where the document starts.
         readError = true;

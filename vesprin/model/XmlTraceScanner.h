@@ -129,10 +129,12 @@ private:
     Step scanXmlDeclaration(Cursor& at);
     Step checkCharacters(size_t from, size_t to);
     Step find(size_t from, std::string_view terminator, size_t* found);
+    Step passContent(Cursor& at, size_t from, std::string_view terminator);
     Step expectAfterSpace(Cursor& at, char c);
     void skipSpace(Cursor& at);
     bool decodeValue(Attributes::Attribute& attribute, size_t* errorAt, QString* error);
     bool appendReplacement(std::string_view name, std::string* value, QString* error);
+    void noteReference(size_t position);
     QString enterEntity(std::string_view name, qint64 replacementSize);
     void passNewline(Cursor& at, size_t pos);
     void passLines(Cursor& at, size_t pos);
@@ -152,6 +154,7 @@ private:
     Handler* handler = nullptr;
     std::vector<char> buffer; // the text read, followed by one NUL byte
     size_t fill = 0;
+    qint64 discarded = 0; // bytes of the document read and let go before the buffer's first
     bool atEnd = false;
     bool readError = false;
     Cursor committed;
