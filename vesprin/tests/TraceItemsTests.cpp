@@ -43,6 +43,9 @@ void TraceItemsTests::roleFromName_data()
     QTest::newRow("TxTask") << "TxTask" << int(Task::USER_TASK);
     QTest::newRow("idle rx task") << "idle rx task" << int(Task::IDLE);
     QTest::newRow("[unknown]") << "[unknown]" << int(Task::USER_TASK);
+    QTest::newRow("Kelvin sign") << QString::fromUtf8("\xE2\x84\xAA" "ernel") << int(Task::KERNEL);
+    QTest::newRow("non-Latin name") << QString::fromUtf8("\xD0\xBF\xD1\x80\xD0\xBE\xD1\x86\xD0\xB5\xD1\x81\xD1\x81") << int(Task::USER_TASK);
+    QTest::newRow("key at the end") << "My RX TASK" << int(Task::RX_TASK);
 }
 
 void TraceItemsTests::roleFromName()
@@ -50,6 +53,8 @@ void TraceItemsTests::roleFromName()
     QFETCH(QString, name);
     QFETCH(int, role);
     QCOMPARE(int(Task::roleFromName(name)), role);
+    const bool qtFinds = name.contains(QLatin1String("kernel"), Qt::CaseInsensitive);
+    QCOMPARE(role == Task::KERNEL, qtFinds); // the same folding as Qt's
     const Task task(1, 0, name, nullptr, Task::roleFromNameRequest, Qt::black);
     QCOMPARE(int(task.role), role);
 }
