@@ -28,7 +28,12 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw QString("Can't open tracefile '%1'.").arg(fileName);
     createTreeItems();
-    parse(file, path);
+    try {
+        parse(file, path);
+    } catch (...) {
+        releaseItemRows();
+        throw;
+    }
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
     nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
@@ -42,8 +47,13 @@ Node::~Node()
 {
     if (QTreeWidgetItem* parent = nodeItem->parent())
         parent->removeChild(nodeItem.data());
-    // The rows of tasks and hubs leave all at once; one by one, each would first be
-    // searched for among the rows still there.
+    releaseItemRows();
+}
+
+// The rows of the tasks and hubs leave the tree all at once, before their items go:
+// one by one, each would first be searched for among the rows still there.
+void Node::releaseItemRows()
+{
     tasksItem->takeChildren();
     hubsItem->takeChildren();
 }
