@@ -321,7 +321,7 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
     bool namesRepeated = true;
     switch (readTagName(p, 0, &nameEnd, &namesRepeated)) {
     case XmlCharacters::NameRead::Incomplete: return outOfInput();
-    case XmlCharacters::NameRead::None: return p == end ? outOfInput() : failUnexpected(size_t(p - base));
+    case XmlCharacters::NameRead::None: return failUnexpected(size_t(p - base));
     case XmlCharacters::NameRead::Name: break;
     }
     const std::string_view name(p, size_t(nameEnd - p));
@@ -554,19 +554,29 @@ bool XmlTraceScanner::appendReplacement(std::string_view name, std::string* valu
     return appended;
 }
 
-XmlTraceScanner::Step XmlTraceScanner::scanEndTag(Cursor& at)
+// The name that starts at buffer index `pos`.
+XmlTraceScanner::Step XmlTraceScanner::readName(size_t pos, std::string_view* name)
 {
-    const char* const base = buffer.data();
-    const char* p = base + at.pos + 2;
+    const char* p = buffer.data() + pos;
+    const char* end = buffer.data() + fill;
     const char* nameEnd = nullptr;
-    switch (XmlCharacters::readName(p, base + fill, atEnd, &nameEnd)) {
+    switch (XmlCharacters::readName(p, end, atEnd, &nameEnd)) {
     case XmlCharacters::NameRead::Incomplete: return outOfInput();
-    case XmlCharacters::NameRead::None: return p == base + fill ? outOfInput() : failUnexpected(size_t(p - base));
+    case XmlCharacters::NameRead::None: return failUnexpected(pos);
     case XmlCharacters::NameRead::Name: break;
     }
-    const std::string_view name(p, size_t(nameEnd - p));
-    at.pos = size_t(nameEnd - base);
-    const Step step = expectAfterSpace(at, '>');
+    *name = std::string_view(p, size_t(nameEnd - p));
+    return Step::Done;
+}
+
+XmlTraceScanner::Step XmlTraceScanner::scanEndTag(Cursor& at)
+{
+    std::string_view name;
+    Step step = readName(at.pos + 2, &name);
+    if (step != Step::Done)
+        return step;
+    at.pos += 2 + name.size();
+    step = expectAfterSpace(at, '>');
     if (step != Step::Done)
         return step;
     if (openElements.empty() || openElements.back() != name)
@@ -597,21 +607,17 @@ XmlTraceScanner::Step XmlTraceScanner::scanComment(Cursor& at)
 // <?target ...?>; the target "xml" only for the declaration at the very start.
 XmlTraceScanner::Step XmlTraceScanner::scanProcessingInstruction(Cursor& at)
 {
-    const char* const base = buffer.data();
-    const char* const target = base + at.pos + 2;
-    const char* targetEnd = nullptr;
-    switch (XmlCharacters::readName(target, base + fill, atEnd, &targetEnd)) {
-    case XmlCharacters::NameRead::Incomplete: return outOfInput();
-    case XmlCharacters::NameRead::None: return target == base + fill ? outOfInput() : failUnexpected(size_t(target - base));
-    case XmlCharacters::NameRead::Name: break;
-    }
-    const std::string_view name(target, size_t(targetEnd - target));
+    const size_t target = at.pos + 2;
+    std::string_view name;
+    const Step step = readName(target, &name);
+    if (step != Step::Done)
+        return step;
     if (namesXml(name)) {
         if (name == "xml" && atDocumentStart && at.pos == 0 && !inEntity)
             return scanXmlDeclaration(at);
-        return fail(size_t(target - base), latin1(reservedTarget));
+        return fail(target, latin1(reservedTarget));
     }
-    const size_t afterTarget = size_t(targetEnd - base);
+    const size_t afterTarget = target + name.size();
     if (afterTarget >= fill)
         return outOfInput();
     if (buffer[afterTarget] != '?' && !is(buffer[afterTarget], XmlCharacters::SpaceByte))

@@ -121,6 +121,7 @@ private:
     XmlCharacters::NameRead readTagName(const char* p, size_t index, const char** nameEnd, bool* repeated);
     Step checkAttributes(bool namesKnownUnique);
     const Attributes::Attribute* firstDuplicate() const;
+    Step readName(size_t pos, std::string_view* name);
     Step scanEndTag(Cursor& at);
     Step scanComment(Cursor& at);
     Step scanProcessingInstruction(Cursor& at);
