@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "Flavour.h"
+#include "model/CommandLine.h"
+#include "model/Flavour.h"
 
 #ifndef LOOMWRIGHT_FLAVOUR
 #error "LOOMWRIGHT_FLAVOUR names the build's flavour (posix32 or macosx)"

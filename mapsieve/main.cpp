@@ -1,4 +1,4 @@
-#include "MapsieveRun.h"
+#include "core/MapsieveRun.h"
 
 #include <iostream>
 #include <new>

@@ -1,6 +1,6 @@
-#include "errorprompt.h"
-#include "startup.h"
-#include "window.h"
+#include "app/startup.h"
+#include "widgets/errorprompt.h"
+#include "widgets/window.h"
 
 #include <QApplication>
 #include <QScreen>

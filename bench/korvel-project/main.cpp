@@ -1,72 +1,23 @@
 // Generates a project of many linked nodes, each running several tasks in
 // memory groups, opens it with the designer's model, saves it into a copy and
 // prints the counts and the load and save times.
-#include "PXGroup.h"
-#include "PXProject.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
+#include "project/PXGroup.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "SyntheticSystem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-// Reports on standard error instead of message boxes.
-class ConsolePrompt : public PXPrompt
-{
-public:
-    Answer question(const QString &, const QString &text) override { report(text); return Cancel; }
-    void warning(const QString &, const QString &text) override { report(text); }
-    void critical(const QString &, const QString &text) override { report(text); }
-    bool editProjectSettings(PXSystem *) override { return false; }
-
-private:
-    static void report(const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
 const int memoryGroupCount = 20;
-
-QByteArray systemText(int nodes, int entitiesPerNode, const QString &rtosDir)
-{
-    QByteArray text;
-    QTextStream out(&text);
-    out << "<?xml version=\"1.0\"?>\n<system systemVersion=\"1.0\" rtosDir=\"" << rtosDir << "\" version=\"1.8.0\">\n";
-    for (int n = 0; n < nodes; ++n) {
-        out << "  <node name=\"Node" << n << "\" type=\"posix32\">\n";
-        for (int e = 0; e < entitiesPerNode; ++e) {
-            const QString task = QStringLiteral("Task%1_%2").arg(n).arg(e);
-            out << "    <task name=\"" << task << "\"><entrypoint value=\"" << task << "Body\"/></task>\n";
-        }
-        out << "    <deviceDriver type=\"TCP\" name=\"net0\">\n"
-            << "      <linkPort type=\"tcp\" name=\"up\"/>\n      <linkPort type=\"tcp\" name=\"down\"/>\n"
-            << "    </deviceDriver>\n  </node>\n";
-    }
-    for (int n = 1; n < nodes; ++n)
-        out << "  <netLink source=\"Node" << n - 1 << "\" target=\"Node" << n
-            << "\" sourcePort=\"down\" targetPort=\"up\" kind=\"bidirectional\"/>\n";
-    out << "  <entryPoints>\n";
-    for (int n = 0; n < nodes; ++n) {
-        for (int e = 0; e < entitiesPerNode; ++e)
-            out << "    <entryPoint name=\"Task" << n << '_' << e << "Body\" functionName=\"Task" << n << '_' << e
-                << "_main\" type=\"entrypoint\"/>\n";
-    }
-    out << "  </entryPoints>\n  <groups>\n";
-    for (int g = 0; g < memoryGroupCount; ++g) {
-        out << "    <group name=\"Group" << g << "\">\n";
-        for (int n = g; n < nodes; n += memoryGroupCount)
-            out << "      <member name=\"Task" << n << "_0\"/>\n";
-        out << "    </group>\n";
-    }
-    out << "  </groups>\n</system>\n";
-    out.flush();
-    return text;
-}
 
 bool writeProject(const QString &folder, const QByteArray &system)
 {
@@ -93,13 +44,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: korvel-project-bench [nodes entities-per-node [rtos-folder]]\n");
         return 2;
     }
-    ConsolePrompt prompt;
+    // What the model reports goes to the log, on standard error.
+    PXLogPrompt prompt;
     PXPrompt::install(&prompt);
 
     QTemporaryDir work;
     const QString original = work.filePath(QStringLiteral("original"));
     const QString copy = work.filePath(QStringLiteral("copy"));
-    if (!writeProject(original, systemText(nodes, entitiesPerNode, rtosDir)) || !QDir().mkpath(copy + "/Configuration")) {
+    SyntheticSystem::Shape shape;
+    shape.nodes = nodes;
+    shape.links = SyntheticSystem::chain(nodes);
+    shape.tasksPerNode = entitiesPerNode;
+    shape.memoryGroups = memoryGroupCount;
+    shape.rtosDir = rtosDir.toStdString();
+    const QByteArray description = QByteArray::fromStdString(SyntheticSystem::description(shape));
+    if (!writeProject(original, description) || !QDir().mkpath(copy + "/Configuration")) {
         std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(work.path()));
         return 1;
     }

@@ -8,27 +8,26 @@
 //        [largest full mesh, default 200: its links grow with the square of N]
 //        [only the topology of that name, e.g. ring, default all]
 
-#include "ApplicationParser.h"
-#include "FatalError.h"
-#include "Flavour.h"
-#include "MakefileGenerator.h"
-#include "TarnixProject.h"
-#include "XMLCreator.h"
-#include "XercesSession.h"
+#include "model/ApplicationParser.h"
+#include "cgcore/FatalError.h"
+#include "model/Flavour.h"
+#include "output/MakefileGenerator.h"
+#include "model/TarnixProject.h"
+#include "output/XMLCreator.h"
+#include "cgcore/XercesSession.h"
+#include "SyntheticSystem.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,101 +36,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Links = std::vector<std::pair<int, int>>;
+using SyntheticSystem::Links;
 
 struct Topology
 {
     const char* name;
     std::function<Links(int nodes)> links;
 };
-
-Links chain(int n)
-{
-    Links links;
-    for (int i = 0; i + 1 < n; ++i)
-        links.emplace_back(i, i + 1);
-    return links;
-}
-
-Links ring(int n)
-{
-    Links links = chain(n);
-    if (n > 2)
-        links.emplace_back(n - 1, 0);
-    return links;
-}
-
-Links star(int n)
-{
-    Links links;
-    for (int i = 1; i < n; ++i)
-        links.emplace_back(0, i);
-    return links;
-}
-
-// A square grid of the nearest square number of nodes.
-Links grid(int n)
-{
-    const int side = static_cast<int>(std::lround(std::sqrt(n)));
-    Links links;
-    for (int row = 0; row < side; ++row)
-        for (int column = 0; column < side; ++column) {
-            const int node = row * side + column;
-            if (column + 1 < side)
-                links.emplace_back(node, node + 1);
-            if (row + 1 < side)
-                links.emplace_back(node, node + side);
-        }
-    return links;
-}
-
-Links mesh(int n)
-{
-    Links links;
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b)
-            links.emplace_back(a, b);
-    return links;
-}
-
-// Every topology joins all its nodes.
-int nodeCount(const Links& links)
-{
-    int count = 1;
-    for (const auto& [a, b] : links)
-        count = std::max(count, std::max(a, b) + 1);
-    return count;
-}
-
-// Every node has one UART driver with a port per link, named after the node at
-// the other end.
-std::string systemDescription(int nodes, const Links& links, const fs::path& rtosDir)
-{
-    std::vector<std::vector<int>> neighbours(nodes);
-    for (const auto& [a, b] : links) {
-        neighbours[a].push_back(b);
-        neighbours[b].push_back(a);
-    }
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\"?>\n<system rtosDir=\"" << rtosDir.string()
-        << "\" version=\"1.8.0\">\n";
-    for (int i = 0; i < nodes; ++i) {
-        xml << "    <node name=\"n" << i << "\" type=\"posix32\">\n"
-            << "        <rxPacketPoolSize value=\"4\"/>\n        <kernelPacketPoolSize value=\"4\"/>\n"
-            << "        <task name=\"worker\"/>\n        <fifo name=\"queue\"/>\n"
-            << "        <deviceDriver name=\"d\" type=\"UART\">\n"
-            << "            <structure label=\"cfg\" type=\"UartCfg\"/>\n"
-            << "            <task name=\"txTask\"/>\n";
-        for (int other : neighbours[i])
-            xml << "            <linkPort name=\"to" << other << "\" type=\"uart\"/>\n";
-        xml << "        </deviceDriver>\n    </node>\n";
-    }
-    for (const auto& [a, b] : links)
-        xml << "    <netLink source=\"n" << a << "\" sourcePort=\"to" << b << "\" target=\"n" << b
-            << "\" targetPort=\"to" << a << "\" kind=\"bidirectional\"/>\n";
-    xml << "</system>\n";
-    return xml.str();
-}
 
 // Processor time of this process, so that a busy machine does not count.
 double cpuSeconds()
@@ -162,7 +73,12 @@ void generate(const fs::path& dir, int nodes, const Links& links)
 {
     const fs::path system = dir / "bench.system";
     const fs::path project = dir / "bench.tnx";
-    std::ofstream(system) << systemDescription(nodes, links, dir);
+    SyntheticSystem::Shape shape;
+    shape.nodes = nodes;
+    shape.links = links;
+    shape.tasksPerNode = 2;
+    shape.rtosDir = dir.string();
+    std::ofstream(system) << SyntheticSystem::description(shape);
     std::ofstream(project) << "<project systemRelativePath=\"bench.system\"/>\n";
     std::cout.setstate(std::ios::failbit); // the generator's progress lines
 
@@ -197,7 +113,7 @@ void generate(const fs::path& dir, int nodes, const Links& links)
 void measure(const Topology& topology, int requested)
 {
     const Links links = topology.links(requested);
-    const int nodes = nodeCount(links);
+    const int nodes = SyntheticSystem::nodeCount(links);
     char pattern[] = "/tmp/loomwright-outputs-bench-XXXXXX";
     if (!::mkdtemp(pattern))
         return;
@@ -230,7 +146,8 @@ int main(int argc, char** argv)
     const int largestMesh = argc > 2 ? std::atoi(argv[2]) : 200;
     const std::string only = argc > 3 ? argv[3] : "";
     const Topology topologies[] = {
-        {"chain", chain}, {"ring", ring}, {"star", star}, {"grid", grid}, {"mesh", mesh}};
+        {"chain", SyntheticSystem::chain}, {"ring", SyntheticSystem::ring}, {"star", SyntheticSystem::star},
+        {"grid", SyntheticSystem::grid}, {"mesh", SyntheticSystem::mesh}};
     for (const Topology& topology : topologies) {
         if (!only.empty() && only != topology.name)
             continue;

@@ -8,12 +8,11 @@
 #include "routing/BootPath.h"
 #include "routing/RoutingTables.h"
 #include "routing/StartOrder.h"
+#include "SyntheticSystem.h"
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,65 +24,16 @@ namespace {
 
 struct Topology {
     const char *name;
-    std::function<std::vector<Link>(int nodeCount)> links;
+    std::function<SyntheticSystem::Links(int nodeCount)> pairs;
 };
 
-std::vector<Link> chain(int n)
+std::vector<Link> bidirectional(const SyntheticSystem::Links &pairs)
 {
     std::vector<Link> links;
-    for (int i = 0; i + 1 < n; ++i)
-        links.push_back({i, i + 1, LinkKind::Bidirectional});
+    links.reserve(pairs.size());
+    for (const auto &[a, b] : pairs)
+        links.push_back({a, b, LinkKind::Bidirectional});
     return links;
-}
-
-std::vector<Link> ring(int n)
-{
-    std::vector<Link> links = chain(n);
-    if (n > 2)
-        links.push_back({n - 1, 0, LinkKind::Bidirectional});
-    return links;
-}
-
-std::vector<Link> star(int n)
-{
-    std::vector<Link> links;
-    for (int i = 1; i < n; ++i)
-        links.push_back({0, i, LinkKind::Bidirectional});
-    return links;
-}
-
-// The smallest square grid of at least n nodes (1,000 gives 32 x 32).
-std::vector<Link> grid(int n)
-{
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    std::vector<Link> links;
-    for (int row = 0; row < side; ++row) {
-        for (int column = 0; column < side; ++column) {
-            const int node = row * side + column;
-            if (column + 1 < side)
-                links.push_back({node, node + 1, LinkKind::Bidirectional});
-            if (row + 1 < side)
-                links.push_back({node, node + side, LinkKind::Bidirectional});
-        }
-    }
-    return links;
-}
-
-std::vector<Link> fullMesh(int n)
-{
-    std::vector<Link> links;
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b)
-            links.push_back({a, b, LinkKind::Bidirectional});
-    return links;
-}
-
-int nodesOf(const std::vector<Link> &links, int requested)
-{
-    int highest = 0;
-    for (const Link &link : links)
-        highest = std::max({highest, link.source, link.target});
-    return links.empty() ? requested : highest + 1;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
@@ -100,8 +50,9 @@ long peakKilobytes()
 
 void measure(const Topology &topology, int requested)
 {
-    const std::vector<Link> links = topology.links(requested);
-    const int nodeCount = nodesOf(links, requested);
+    const SyntheticSystem::Links pairs = topology.pairs(requested);
+    const std::vector<Link> links = bidirectional(pairs);
+    const int nodeCount = SyntheticSystem::nodeCount(pairs);
 
     const auto start = std::chrono::steady_clock::now();
     const LinkGraph graph(nodeCount, links);
@@ -135,7 +86,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const Topology topologies[] = {
-        {"chain", chain}, {"ring", ring}, {"star", star}, {"grid", grid}, {"full mesh", fullMesh},
+        {"chain", SyntheticSystem::chain}, {"ring", SyntheticSystem::ring}, {"star", SyntheticSystem::star},
+        {"grid", SyntheticSystem::grid},   {"full mesh", SyntheticSystem::mesh},
     };
     for (const Topology &topology : topologies) {
         for (int n = 10; n <= largest; n *= 2)

@@ -4,10 +4,11 @@
 //
 // Usage: loomwright_loader_bench [N ...]   (default: 250 500 1000 2000)
 
-#include "ApplicationParser.h"
-#include "Flavour.h"
-#include "TarnixProject.h"
-#include "XercesSession.h"
+#include "model/ApplicationParser.h"
+#include "model/Flavour.h"
+#include "model/TarnixProject.h"
+#include "cgcore/XercesSession.h"
+#include "SyntheticSystem.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -24,30 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const int linksPerNode = 3;
-
-std::string systemDescription(int nodes)
-{
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\"?>\n<system rtosDir=\"/opt/rtos\" version=\"1.8.0\">\n";
-    for (int i = 0; i < nodes; ++i) {
-        xml << "    <node name=\"n" << i << "\" type=\"posix32\">\n"
-            << "        <rxPacketPoolSize value=\"4\"/>\n        <kernelPacketPoolSize value=\"4\"/>\n"
-            << "        <task name=\"worker\"/>\n        <fifo name=\"queue\"/>\n"
-            << "        <deviceDriver name=\"d\" type=\"UART\">\n"
-            << "            <structure label=\"cfg\" type=\"UartCfg\"/>\n"
-            << "            <task name=\"txTask\"/>\n";
-        for (int k = 1; k <= linksPerNode; ++k)
-            xml << "            <linkPort name=\"out" << k << "\"/>\n"
-                << "            <linkPort name=\"in" << k << "\"/>\n";
-        xml << "        </deviceDriver>\n    </node>\n";
-    }
-    for (int i = 0; i < nodes; ++i)
-        for (int k = 1; k <= linksPerNode; ++k)
-            xml << "    <netLink source=\"n" << i << "\" sourcePort=\"out" << k << "\" target=\"n"
-                << (i + k) % nodes << "\" targetPort=\"in" << k << "\" kind=\"bidirectional\"/>\n";
-    xml << "</system>\n";
-    return xml.str();
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -58,7 +34,11 @@ void measure(int nodes, const fs::path& dir)
 {
     const fs::path system = dir / "bench.system";
     const fs::path project = dir / "bench.tnx";
-    std::ofstream(system) << systemDescription(nodes);
+    SyntheticSystem::Shape shape;
+    shape.nodes = nodes;
+    shape.links = SyntheticSystem::ringOfNeighbours(nodes, linksPerNode);
+    shape.rtosDir = "/opt/rtos";
+    std::ofstream(system) << SyntheticSystem::description(shape);
     std::ofstream(project) << "<project systemRelativePath=\"bench.system\"/>\n";
 
     TarnixProject tarnix("loomwright_loader_bench", project.string(), Flavour::posix32());
@@ -72,7 +52,7 @@ void measure(int nodes, const fs::path& dir)
     application.visitNode(0);
     const double walk = secondsSince(start);
     std::printf("%6d nodes %6d links: parse+load %.3f s, checks %.3f s, walk %.4f s%s\n", nodes,
-                nodes * linksPerNode, load, check, walk,
+                int(shape.links.size()), load, check, walk,
                 valid && application.bootPathCount() == nodes ? "" : "  (unexpected result)");
 }
 

@@ -1,7 +1,7 @@
 // Times the model loader on generated models of growing size; the time per triangle
 // should stay about the same from row to row.
 
-#include "modelloader.h"
+#include "model/modelloader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "CGObject.h"
+#include "cgcore/CGObject.h"
 
 CGObject::CGObject(TarnixProject* project, CGObject* parent)
     : m_parent(parent), m_project(project)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CGProperties.h"
+#include "cgcore/CGProperties.h"
 
 #include <map>
 #include <memory>

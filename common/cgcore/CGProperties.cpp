@@ -1,8 +1,8 @@
-#include "CGProperties.h"
+#include "cgcore/CGProperties.h"
 
-#include "CGObject.h"
-#include "FatalError.h"
-#include "StrX.h"
+#include "cgcore/CGObject.h"
+#include "cgcore/FatalError.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>

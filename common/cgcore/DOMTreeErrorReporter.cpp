@@ -1,6 +1,6 @@
-#include "DOMTreeErrorReporter.h"
+#include "cgcore/DOMTreeErrorReporter.h"
 
-#include "StrX.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
 

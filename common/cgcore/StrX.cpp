@@ -1,4 +1,4 @@
-#include "StrX.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/util/XMLString.hpp>
 

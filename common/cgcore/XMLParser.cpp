@@ -1,7 +1,7 @@
-#include "XMLParser.h"
+#include "cgcore/XMLParser.h"
 
-#include "FatalError.h"
-#include "StrX.h"
+#include "cgcore/FatalError.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DOMTreeErrorReporter.h"
+#include "cgcore/DOMTreeErrorReporter.h"
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>

@@ -1,7 +1,7 @@
-#include "XercesSession.h"
+#include "cgcore/XercesSession.h"
 
-#include "FatalError.h"
-#include "StrX.h"
+#include "cgcore/FatalError.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>

@@ -1,11 +1,11 @@
-#include "NewEntryPointWizard.h"
+#include "dialog/NewEntryPointWizard.h"
 
-#include "FlowDocument.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaTemplate.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
-#include "RuleHighlighter.h"
+#include "editor/FlowDocument.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaTemplate.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
+#include "editor/RuleHighlighter.h"
 
 #include <QComboBox>
 #include <QDateTime>

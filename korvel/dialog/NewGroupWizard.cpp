@@ -1,6 +1,6 @@
-#include "NewGroupWizard.h"
+#include "dialog/NewGroupWizard.h"
 
-#include "PXSystem.h"
+#include "project/PXSystem.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "FlowDocument.h"
+#include "editor/FlowDocument.h"
 
-#include "ParseNode.h"
+#include "editor/ParseNode.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FunctionDefinitionInfo.h"
-#include "SourceAnalysis.h"
+#include "editor/FunctionDefinitionInfo.h"
+#include "editor/SourceAnalysis.h"
 
 #include <QString>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
-#include "ParseNode.h"
+#include "editor/ParseNode.h"
 
-#include "ParseNodePool.h"
+#include "editor/ParseNodePool.h"
 
 void *ParseNode::operator new(std::size_t size)
 {

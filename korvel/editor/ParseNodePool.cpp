@@ -1,4 +1,4 @@
-#include "ParseNodePool.h"
+#include "editor/ParseNodePool.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "RuleHighlighter.h"
+#include "editor/RuleHighlighter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TokenTextCache.h"
+#include "editor/TokenTextCache.h"
 
 #include <cstring>
 

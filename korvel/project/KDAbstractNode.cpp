@@ -1,9 +1,9 @@
-#include "KDAbstractNode.h"
+#include "project/KDAbstractNode.h"
 
-#include "PXDomFile.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaAttributeTable.h"
-#include "PXSystem.h"
+#include "project/PXDomFile.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaAttributeTable.h"
+#include "project/PXSystem.h"
 
 KDAbstractNode::KDAbstractNode(QObject *parent)
     : PXObject(parent)
@@ -26,7 +26,7 @@ void KDAbstractNode::add(QStringList &list, const QString &value,
 void KDAbstractNode::remove(QStringList &list, const QString &value,
                             void (PXSystem::*announce)(KDAbstractNode *, QString))
 {
-    list.removeOne(value);
+    list.removeAll(value);
     if (PXSystem *owner = system())
         emit (owner->*announce)(this, value);
 }
@@ -52,22 +52,16 @@ QStringList KDAbstractNode::buildSetting(BuildSetting kind) const
     return *const_cast<KDAbstractNode *>(this)->settingList(kind).entries;
 }
 
-void KDAbstractNode::insertBuildSetting(BuildSetting kind, int index, const QString &value)
+void KDAbstractNode::addBuildSetting(BuildSetting kind, const QString &value)
 {
     const SettingList list = settingList(kind);
-    list.entries->insert(qBound(0, index, list.entries->size()), value);
-    if (PXSystem *owner = system())
-        emit (owner->*list.added)(this, value);
+    add(*list.entries, value, list.added);
 }
 
-void KDAbstractNode::removeBuildSettingAt(BuildSetting kind, int index)
+void KDAbstractNode::removeBuildSetting(BuildSetting kind, const QString &value)
 {
     const SettingList list = settingList(kind);
-    if (index < 0 || index >= list.entries->size())
-        return;
-    const QString value = list.entries->takeAt(index);
-    if (PXSystem *owner = system())
-        emit (owner->*list.removed)(this, value);
+    remove(*list.entries, value, list.removed);
 }
 
 void KDAbstractNode::addFile(const QString &file) { add(m_files, file, &PXSystem::fileAdded); }

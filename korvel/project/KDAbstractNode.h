@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXObject.h"
+#include "project/PXObject.h"
 
 #include <QDomElement>
 #include <QStringList>
@@ -16,12 +16,20 @@ public:
     // The seven lists by kind, for code that treats them alike (undo commands).
     enum class BuildSetting { Files, Libs, QelLibs, LibraryPaths, IncludePaths, CFlags, LdFlags };
 
+    // The undo commands that add to one list each (PXBuildSettingCommands.h).
+    class AddFile;
+    class AddLib;
+    class AddQelLib;
+    class AddLibraryPath;
+    class AddIncludePath;
+    class AddCFlag;
+
     explicit KDAbstractNode(QObject *parent);
 
     QStringList buildSetting(BuildSetting kind) const;
-    // Inserts or removes the entry at one position, announced like add and remove.
-    void insertBuildSetting(BuildSetting kind, int index, const QString &value);
-    void removeBuildSettingAt(BuildSetting kind, int index);
+    // The add and remove operations of the list of that kind.
+    void addBuildSetting(BuildSetting kind, const QString &value);
+    void removeBuildSetting(BuildSetting kind, const QString &value);
 
     void addFile(const QString &file);
     void removeFile(const QString &file);

@@ -1,12 +1,12 @@
-#include "KDMetaNodeGroup.h"
+#include "project/KDMetaNodeGroup.h"
 
-#include "KDNodeGroup.h"
-#include "PXDomFile.h"
-#include "PXLink.h"
-#include "PXLog.h"
-#include "PXNode.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXDomFile.h"
+#include "project/PXLink.h"
+#include "project/PXLog.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 KDMetaNodeGroup::KDMetaNodeGroup(PXSystemMetamodel *metamodel)
     : PXPlatform(metamodel)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXPlatform.h"
+#include "project/PXPlatform.h"
 
 #include <QHash>
 #include <QList>

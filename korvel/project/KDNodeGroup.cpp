@@ -1,13 +1,13 @@
-#include "KDNodeGroup.h"
+#include "project/KDNodeGroup.h"
 
-#include "KDMetaNodeGroup.h"
-#include "KDNodeGroupMenu.h"
-#include "PXDomFile.h"
-#include "PXLink.h"
-#include "PXLog.h"
-#include "PXNode.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "project/KDMetaNodeGroup.h"
+#include "project/scenes/KDNodeGroupMenu.h"
+#include "project/PXDomFile.h"
+#include "project/PXLink.h"
+#include "project/PXLog.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KDAbstractNode.h"
+#include "project/KDAbstractNode.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -39,9 +39,8 @@ public:
     QString metaModelId() const { return m_metaModelId; }
     const QHash<QString, PXNode *> &nodes() const { return m_nodes; }
     const QList<PXLink *> &links() const { return m_links; }
-    // The context menu, and the object whose signal asks for help.
+    // The context menu, owned by the group.
     QMenu *menu() const;
-    KDNodeGroupMenu *menuActions() const { return m_menu; }
 
 private:
     QString m_type;

@@ -1,13 +1,13 @@
-#include "PXBodies.h"
+#include "project/PXBodies.h"
 
-#include "FlowDocument.h"
-#include "PXBody.h"
-#include "PXEntity.h"
-#include "PXInteractionView.h"
-#include "PXMetaEntity.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "editor/FlowDocument.h"
+#include "project/PXBody.h"
+#include "project/PXEntity.h"
+#include "project/PXInteractionView.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 PXBodies::PXBodies(PXSystem *system)
     : m_system(system)

@@ -1,13 +1,13 @@
-#include "PXBody.h"
+#include "project/PXBody.h"
 
-#include "FlowDocument.h"
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXLog.h"
-#include "PXMetaInteraction.h"
-#include "PXMetaInteractions.h"
-#include "PXSourcePages.h"
-#include "PXSystem.h"
+#include "editor/FlowDocument.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXLog.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXMetaInteractions.h"
+#include "project/PXWorkbench.h"
+#include "project/PXSystem.h"
 
 #include <QTextEdit>
 
@@ -103,13 +103,13 @@ bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction,
     if (!c && extension != QLatin1String("adb"))
         return false;
     const PXFunctionRecord *record = function(c ? m_entryPoint : QStringLiteral("EP"));
-    PXSourcePages *pages = m_system->sourcePages();
-    if (!record || !pages)
+    PXWorkbench *workbench = PXWorkbench::instance();
+    if (!record || !workbench)
         return false;
     const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
     if (c && position < 0)
         return false;
-    QTextEdit *editor = pages->openFile(record->file, true, QString());
+    QTextEdit *editor = workbench->openFile(record->file, true, QString());
     if (!editor)
         return false;
     QTextCursor cursor = editor->textCursor();

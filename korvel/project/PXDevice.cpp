@@ -1,10 +1,10 @@
-#include "PXDevice.h"
+#include "project/PXDevice.h"
 
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMetaDevice.h"
-#include "PXNode.h"
-#include "PXPlatform.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMetaDevice.h"
+#include "project/PXNode.h"
+#include "project/PXPlatform.h"
 
 PXDevice::PXDevice(PXNode *node)
     : PXNodePart(node)

@@ -1,6 +1,6 @@
-#include "PXDomFile.h"
+#include "project/PXDomFile.h"
 
-#include "PXLog.h"
+#include "project/PXLog.h"
 
 #include <QDir>
 #include <QFile>

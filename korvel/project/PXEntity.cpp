@@ -1,10 +1,10 @@
-#include "PXEntity.h"
+#include "project/PXEntity.h"
 
-#include "PXBody.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaEntity.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXBody.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 PXEntity::PXEntity(QObject *parent)
     : PXObject(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXObject.h"
+#include "project/PXObject.h"
 
 #include <QDomElement>
 #include <QString>

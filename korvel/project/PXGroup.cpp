@@ -1,9 +1,9 @@
-#include "PXGroup.h"
+#include "project/PXGroup.h"
 
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXLog.h"
-#include "PXSystem.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXLog.h"
+#include "project/PXSystem.h"
 
 KDMemoryGroup::KDMemoryGroup(PXSystem *system, const QString &name)
     : m_system(system)

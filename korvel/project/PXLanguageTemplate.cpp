@@ -1,6 +1,6 @@
-#include "PXLanguageTemplate.h"
+#include "project/PXLanguageTemplate.h"
 
-#include "PXLog.h"
+#include "project/PXLog.h"
 
 #include <QDateTime>
 #include <QDir>

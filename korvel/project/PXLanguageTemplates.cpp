@@ -1,14 +1,14 @@
-#include "PXLanguageTemplates.h"
+#include "project/PXLanguageTemplates.h"
 
-#include "PXBody.h"
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXLanguageTemplate.h"
-#include "PXLog.h"
-#include "PXMetaEntity.h"
-#include "PXMetaInteractions.h"
-#include "PXMetamodelOwner.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXBody.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXLanguageTemplate.h"
+#include "project/PXLog.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXMetaInteractions.h"
+#include "project/PXMetamodelOwner.h"
+#include "project/PXSystemMetamodel.h"
 
 PXLanguageTemplates::PXLanguageTemplates(PXMetaEntity *owner)
     : m_owner(owner)

@@ -1,12 +1,12 @@
-#include "PXLink.h"
+#include "project/PXLink.h"
 
-#include "KDNodeGroup.h"
-#include "PXLinkPort.h"
-#include "PXLinkPortProperty.h"
-#include "PXLog.h"
-#include "PXNode.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXLinkPort.h"
+#include "project/PXLinkPortProperty.h"
+#include "project/PXLog.h"
+#include "project/PXNode.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
 
 PXLink::PXLink(PXSystem *system, KDNodeGroup *nodeGroup)
     : PXObject(system)

@@ -1,10 +1,10 @@
-#include "PXLinkPort.h"
+#include "project/PXLinkPort.h"
 
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMetaLinkPort.h"
-#include "PXNode.h"
-#include "PXPlatform.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMetaLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXPlatform.h"
 
 PXLinkPort::PXLinkPort(PXNode *node)
     : PXNodePart(node)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXNodePart.h"
+#include "project/PXNodePart.h"
 
 class PXMetaLinkPort;
 

@@ -1,9 +1,9 @@
-#include "PXLinkPortProperty.h"
+#include "project/PXLinkPortProperty.h"
 
-#include "LinkPortEditor.h"
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXSystem.h"
+#include "project/editors/LinkPortEditor.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
 
 PXLinkPortProperty::PXLinkPortProperty(PXObject *owner, PXSystem *system, const QString &nodeText)
     : PXWidgetEditedProperty(owner, system->nodeReferenceProvider(), nodeText, QStringLiteral("link_port"))

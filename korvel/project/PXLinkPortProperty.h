@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXProperty.h"
+#include "project/PXProperty.h"
 
 class LinkPortEditor;
 class PXLinkPort;

@@ -1,4 +1,4 @@
-#include "PXLog.h"
+#include "project/PXLog.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "PXMakefileText.h"
+#include "project/PXMakefileText.h"
 
 namespace PXMakefileText {
 

@@ -1,8 +1,8 @@
-#include "PXMemoryGroupCommands.h"
+#include "project/PXMemoryGroupCommands.h"
 
-#include "PXEntity.h"
-#include "PXGroup.h"
-#include "PXSystem.h"
+#include "project/PXEntity.h"
+#include "project/PXGroup.h"
+#include "project/PXSystem.h"
 
 MemoryGroupRemoveMember::MemoryGroupRemoveMember(PXSystem *system, const QString &groupName, const QString &entityName)
     : m_system(system)

@@ -1,7 +1,7 @@
-#include "PXMetaAttribute.h"
+#include "project/PXMetaAttribute.h"
 
-#include "PXObject.h"
-#include "PXProperty.h"
+#include "project/PXObject.h"
+#include "project/PXProperty.h"
 
 namespace {
 

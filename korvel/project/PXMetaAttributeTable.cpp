@@ -1,6 +1,6 @@
-#include "PXMetaAttributeTable.h"
+#include "project/PXMetaAttributeTable.h"
 
-#include "PXMetaAttribute.h"
+#include "project/PXMetaAttribute.h"
 
 PXMetaAttributeTable::~PXMetaAttributeTable()
 {

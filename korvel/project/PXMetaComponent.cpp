@@ -1,9 +1,9 @@
-#include "PXMetaComponent.h"
+#include "project/PXMetaComponent.h"
 
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaComponentTemplate.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaComponentTemplate.h"
 
 PXMetaComponent::PXMetaComponent(PXSystemMetamodel *metamodel)
     : PXMetaEntity(metamodel)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXMetaEntity.h"
+#include "project/PXMetaEntity.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PXDomFile.h"
-#include "PXLog.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,13 +1,13 @@
-#include "PXMetaDevice.h"
+#include "project/PXMetaDevice.h"
 
-#include "PXDevice.h"
-#include "PXDomFile.h"
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXProperty.h"
+#include "project/PXDevice.h"
+#include "project/PXDomFile.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXProperty.h"
 
-#include "PXMetaLinkPort.h"
-#include "PXPlatform.h"
+#include "project/PXMetaLinkPort.h"
+#include "project/PXPlatform.h"
 
 bool PXMetaDevice::load(QDomElement element)
 {

@@ -1,13 +1,13 @@
-#include "PXMetaEntity.h"
+#include "project/PXMetaEntity.h"
 
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXLanguageTemplates.h"
-#include "PXLog.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaInteraction.h"
-#include "PXProperty.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXLanguageTemplates.h"
+#include "project/PXLog.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXProperty.h"
+#include "project/PXSystemMetamodel.h"
 
 PXMetaEntity::PXMetaEntity(PXSystemMetamodel *metamodel)
     : m_metamodel(metamodel)

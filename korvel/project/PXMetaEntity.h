@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXMetaAttributeTable.h"
+#include "project/PXMetaAttributeTable.h"
 
 #include <QDomDocument>
 #include <QDomElement>

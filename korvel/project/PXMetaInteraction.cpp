@@ -1,9 +1,9 @@
-#include "PXMetaInteraction.h"
+#include "project/PXMetaInteraction.h"
 
-#include "PXLog.h"
-#include "PXMetaInteractions.h"
-#include "PXSettings.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXLog.h"
+#include "project/PXMetaInteractions.h"
+#include "project/PXSettings.h"
+#include "project/PXSystemMetamodel.h"
 
 namespace {
 const QString task = QStringLiteral("task");

@@ -1,10 +1,10 @@
-#include "PXMetaInteractions.h"
+#include "project/PXMetaInteractions.h"
 
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMetaEntity.h"
-#include "PXMetaInteraction.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
-#include "PXMetaLinkPort.h"
+#include "project/PXMetaLinkPort.h"
 
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXProperty.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXProperty.h"
 
 bool PXMetaLinkPort::load(const QDomElement &element)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXMetaStructure.h"
+#include "project/PXMetaStructure.h"
 
 class PXLinkPort;
 

@@ -1,9 +1,9 @@
-#include "PXMetaStructure.h"
+#include "project/PXMetaStructure.h"
 
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMetaAttribute.h"
-#include "PXNodePart.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXNodePart.h"
 
 PXMetaStructure::PXMetaStructure(PXPlatform *platform)
     : m_platform(platform)

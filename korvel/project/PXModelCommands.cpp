@@ -1,49 +1,9 @@
-#include "PXModelCommands.h"
+#include "project/PXModelCommands.h"
 
-#include "PXEntity.h"
-#include "PXLink.h"
-#include "PXNode.h"
-#include "PXSystem.h"
-
-AddBuildSetting::AddBuildSetting(KDAbstractNode *node, KDAbstractNode::BuildSetting kind, const QString &value)
-    : QUndoCommand(QStringLiteral("Add %1").arg(value))
-    , m_node(node)
-    , m_kind(kind)
-    , m_value(value)
-{
-}
-
-void AddBuildSetting::redo()
-{
-    m_index = m_node->buildSetting(m_kind).size();
-    m_node->insertBuildSetting(m_kind, m_index, m_value);
-}
-
-void AddBuildSetting::undo()
-{
-    if (m_node->buildSetting(m_kind).value(m_index) == m_value)
-        m_node->removeBuildSettingAt(m_kind, m_index);
-}
-
-RemoveBuildSetting::RemoveBuildSetting(KDAbstractNode *node, KDAbstractNode::BuildSetting kind, int index)
-    : QUndoCommand(QStringLiteral("Remove %1").arg(node->buildSetting(kind).value(index)))
-    , m_node(node)
-    , m_kind(kind)
-    , m_index(index)
-    , m_value(node->buildSetting(kind).value(index))
-{
-}
-
-void RemoveBuildSetting::redo()
-{
-    if (m_node->buildSetting(m_kind).value(m_index) == m_value)
-        m_node->removeBuildSettingAt(m_kind, m_index);
-}
-
-void RemoveBuildSetting::undo()
-{
-    m_node->insertBuildSetting(m_kind, m_index, m_value);
-}
+#include "project/PXEntity.h"
+#include "project/PXLink.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
 
 // --- InsertCommand ----------------------------------------------------------
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KDAbstractNode.h"
-
 #include <QList>
 #include <QString>
 #include <QUndoCommand>
@@ -10,39 +8,6 @@ class PXEntity;
 class PXLink;
 class PXNode;
 class PXSystem;
-
-// Appends one entry to a build-setting list; undo takes out that entry only,
-// even when the list holds the same text elsewhere.
-class AddBuildSetting : public QUndoCommand
-{
-public:
-    AddBuildSetting(KDAbstractNode *node, KDAbstractNode::BuildSetting kind, const QString &value);
-
-    void redo() override;
-    void undo() override;
-
-private:
-    KDAbstractNode *m_node;
-    KDAbstractNode::BuildSetting m_kind;
-    QString m_value;
-    int m_index = -1;
-};
-
-// Removes the entry at one position of a build-setting list; undo puts it back there.
-class RemoveBuildSetting : public QUndoCommand
-{
-public:
-    RemoveBuildSetting(KDAbstractNode *node, KDAbstractNode::BuildSetting kind, int index);
-
-    void redo() override;
-    void undo() override;
-
-private:
-    KDAbstractNode *m_node;
-    KDAbstractNode::BuildSetting m_kind;
-    int m_index;
-    QString m_value;
-};
 
 // What the insert commands share: the command puts one object into the system
 // or takes it out, and keeps the object while it is out of the model.

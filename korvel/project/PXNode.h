@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KDAbstractNode.h"
-#include "PXProperty.h"
+#include "project/KDAbstractNode.h"
+#include "project/PXProperty.h"
 
 #include <QDomElement>
 #include <QHash>

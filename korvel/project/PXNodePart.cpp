@@ -1,6 +1,6 @@
-#include "PXNodePart.h"
+#include "project/PXNodePart.h"
 
-#include "PXNode.h"
+#include "project/PXNode.h"
 
 PXNodePart::PXNodePart(PXNode *node)
     : PXObject(node)

@@ -1,6 +1,6 @@
-#include "PXObject.h"
+#include "project/PXObject.h"
 
-#include "PXProperty.h"
+#include "project/PXProperty.h"
 
 PXObject::PXObject(QObject *parent)
     : QObject(parent)

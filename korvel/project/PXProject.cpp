@@ -1,11 +1,11 @@
-#include "PXProject.h"
+#include "project/PXProject.h"
 
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMakefileText.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
-#include "PXXmlFile.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMakefileText.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/PXXmlFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,20 @@
-#include "PXPrompt.h"
+#include "project/PXPrompt.h"
 
-#include <QMessageBox>
-#include <QProgressDialog>
+#include "project/PXLog.h"
 
 namespace {
 PXPrompt *installed = nullptr;
+
+QString logLine(const QString &title, const QString &text)
+{
+    return QStringLiteral("%1: %2").arg(title, text);
+}
 } // namespace
 
 PXPrompt *PXPrompt::instance()
 {
-    static PXMessageBoxPrompt messageBoxes;
-    return installed ? installed : &messageBoxes;
+    static PXLogPrompt log;
+    return installed ? installed : &log;
 }
 
 void PXPrompt::install(PXPrompt *prompt)
@@ -18,63 +22,65 @@ void PXPrompt::install(PXPrompt *prompt)
     installed = prompt;
 }
 
-std::optional<PXNewEntryPoint> PXPrompt::newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *)
+PXPrompt::Answer PXLogPrompt::question(const QString &title, const QString &text)
 {
-    return std::nullopt;
+    PXLog::warning(logLine(title, text));
+    return Cancel;
 }
 
-QString PXPrompt::newMemoryGroup(PXSystem *, QWidget *)
+void PXLogPrompt::information(const QString &title, const QString &text)
+{
+    PXLog::warning(logLine(title, text));
+}
+
+void PXLogPrompt::warning(const QString &title, const QString &text)
+{
+    PXLog::warning(logLine(title, text));
+}
+
+void PXLogPrompt::critical(const QString &title, const QString &text)
+{
+    PXLog::critical(logLine(title, text));
+}
+
+QString PXLogPrompt::text(const QString &, const QString &)
 {
     return QString();
 }
 
-PXPrompt::Answer PXMessageBoxPrompt::question(const QString &title, const QString &text)
+QString PXLogPrompt::folder(const QString &, const QString &)
 {
-    switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                 QMessageBox::NoButton)) {
-    case QMessageBox::Yes:
-        return Yes;
-    case QMessageBox::No:
-        return No;
-    default:
-        return Cancel;
-    }
+    return QString();
 }
 
-void PXMessageBoxPrompt::warning(const QString &title, const QString &text)
+QString PXLogPrompt::file(const QString &, const QString &, const QString &)
 {
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    return QString();
 }
 
-void PXMessageBoxPrompt::critical(const QString &title, const QString &text)
-{
-    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
-}
-
-bool PXMessageBoxPrompt::editProjectSettings(PXSystem *)
+bool PXLogPrompt::editProjectSettings(PXSystem *)
 {
     return false;
 }
 
-PXMessageBoxPrompt::PXMessageBoxPrompt() = default;
-
-PXMessageBoxPrompt::~PXMessageBoxPrompt() = default;
-
-void PXMessageBoxPrompt::beginProgress(const QString &label, int maximum)
+std::optional<PXNewEntryPoint> PXLogPrompt::newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *)
 {
-    m_progress = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, nullptr, Qt::CustomizeWindowHint);
-    m_progress->setWindowModality(Qt::ApplicationModal);
-    m_progress->setValue(0);
-    m_progress->show();
+    return std::nullopt;
 }
 
-void PXMessageBoxPrompt::advanceProgress()
+QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
 {
-    if (m_progress)
-        m_progress->setValue(m_progress->value() + 1);
+    return QString();
 }
 
-void PXMessageBoxPrompt::endProgress()
+void PXLogPrompt::beginProgress(const QString &, int)
 {
-    m_progress.reset();
+}
+
+void PXLogPrompt::advanceProgress()
+{
+}
+
+void PXLogPrompt::endProgress()
+{
 }

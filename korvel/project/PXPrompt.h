@@ -2,12 +2,10 @@
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class PXEntryPointMetaAttribute;
 class PXSystem;
-class QProgressDialog;
 class QWidget;
 
 // What the new-entry-point wizard collected: the entry point's name, the path of
@@ -21,8 +19,10 @@ struct PXNewEntryPoint
     QString templateLanguage;
 };
 
-// The one way the model asks or tells the user something. The program uses the
-// message boxes of PXMessageBoxPrompt; tests install a recorder.
+// The one way the model asks or tells the user something: message boxes, text,
+// folder and file choices, the dialogs and wizards the model runs, and progress.
+// Each program installs its prompt once when it starts (the designer's shows
+// dialogs); tests install a recorder. Until one is installed, PXLogPrompt answers.
 class PXPrompt
 {
 public:
@@ -30,49 +30,56 @@ public:
 
     virtual ~PXPrompt() = default;
 
+    // The installed prompt, or the log prompt while none is.
+    static PXPrompt *instance();
+    // Installs a prompt (not owned); null goes back to the log prompt.
+    static void install(PXPrompt *prompt);
+
+    // Message boxes without a parent window, OK only where nothing is asked.
     virtual Answer question(const QString &title, const QString &text) = 0;
+    virtual void information(const QString &title, const QString &text) = 0;
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void critical(const QString &title, const QString &text) = 0;
+
+    // A text, a folder or a file the user chooses; a null text when cancelled.
+    virtual QString text(const QString &title, const QString &label) = 0;
+    virtual QString folder(const QString &title, const QString &start) = 0;
+    virtual QString file(const QString &title, const QString &start, const QString &filter) = 0;
+
     // Lets the user correct the settings of a system that failed to load; true
     // when the corrections were accepted.
     virtual bool editProjectSettings(PXSystem *system) = 0;
-
-    // The installed prompt; message boxes until another one is installed.
-    static PXPrompt *instance();
-    // Installs a prompt (not owned); null goes back to the message boxes.
-    static void install(PXPrompt *prompt);
+    // The two wizards of the property editors, run modally over parent: nothing,
+    // respectively an empty name, when cancelled.
+    virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
+                                                         const PXEntryPointMetaAttribute *attribute) = 0;
+    virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
-    // range 0 to maximum at 0, advance moves one step, end closes it. Shows
-    // nothing by default.
-    virtual void beginProgress(const QString &, int) {}
-    virtual void advanceProgress() {}
-    virtual void endProgress() {}
-
-    // The two wizards of the property editors, run modally over parent; a prompt
-    // without them answers as if they were cancelled (nothing, an empty name).
-    virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
-                                                         const PXEntryPointMetaAttribute *attribute);
-    virtual QString newMemoryGroup(PXSystem *system, QWidget *parent);
+    // range 0 to maximum at 0, advance moves one step, end closes it.
+    virtual void beginProgress(const QString &label, int maximum) = 0;
+    virtual void advanceProgress() = 0;
+    virtual void endProgress() = 0;
 };
 
-// Modal message boxes without a parent window, OK only where nothing is asked.
-class PXMessageBoxPrompt : public PXPrompt
+// The prompt of a program without windows: what it is told goes to the log,
+// every question is cancelled, every choice and wizard comes back empty, and
+// progress is not shown.
+class PXLogPrompt : public PXPrompt
 {
 public:
     Answer question(const QString &title, const QString &text) override;
+    void information(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;
-    // Without the workbench's settings dialog nothing can be corrected here.
+    QString text(const QString &title, const QString &label) override;
+    QString folder(const QString &title, const QString &start) override;
+    QString file(const QString &title, const QString &start, const QString &filter) override;
     bool editProjectSettings(PXSystem *system) override;
-
-    PXMessageBoxPrompt();
-    ~PXMessageBoxPrompt() override;
-    // A modal dialog without a parent and without title-bar buttons.
+    std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
+                                                 const PXEntryPointMetaAttribute *attribute) override;
+    QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
-
-private:
-    std::unique_ptr<QProgressDialog> m_progress;
 };

@@ -1,9 +1,9 @@
-#include "PXProperty.h"
+#include "project/PXProperty.h"
 
-#include "EntryPointEditor.h"
-#include "GroupMembershipEditor.h"
-#include "LinkPortEditor.h"
-#include "PathEditor.h"
+#include "project/editors/EntryPointEditor.h"
+#include "project/editors/GroupMembershipEditor.h"
+#include "project/editors/LinkPortEditor.h"
+#include "project/editors/PathEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "PXSettings.h"
+#include "project/PXSettings.h"
 
 namespace {
 const char organisation[] = "Morvane";

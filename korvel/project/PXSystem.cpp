@@ -1,42 +1,28 @@
-#include "PXSystem.h"
+#include "project/PXSystem.h"
 
-#include "ApplicationScene.h"
-#include "FlowDocument.h"
-#include "KDNodeGroup.h"
-#include "PXBodies.h"
-#include "PXBody.h"
-#include "PXDomFile.h"
-#include "PXGroup.h"
-#include "PXEntity.h"
-#include "PXLink.h"
-#include "PXInteractionView.h"
-#include "PXLog.h"
-#include "PXMemoryGroupCommands.h"
-#include "PXMakefileText.h"
-#include "PXNode.h"
-#include "PXProject.h"
-#include "PXPrompt.h"
-#include "PXSettings.h"
-#include "PXSourcePages.h"
-#include "PXSystemMetamodel.h"
-#include "PXXmlFile.h"
-#include "TopologyScene.h"
+#include "editor/FlowDocument.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXBodies.h"
+#include "project/PXBody.h"
+#include "project/PXEntity.h"
+#include "project/PXGroup.h"
+#include "project/PXHelpCollection.h"
+#include "project/PXInteractionView.h"
+#include "project/PXLink.h"
+#include "project/PXLog.h"
+#include "project/PXMemoryGroupCommands.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXSourceTrash.h"
+#include "project/PXSourceWatcher.h"
+#include "project/PXSystemFile.h"
+#include "project/PXSystemMetamodel.h"
+#include "project/PXWorkbench.h"
+#include "project/scenes/ApplicationScene.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHelpEngine>
 #include <QUndoStack>
-
-namespace {
-
-const QStringList acceptedVersions{QStringLiteral("2.0.0"), QStringLiteral("1.8.0"), QStringLiteral("1.6.0"),
-                                   QStringLiteral("1.4.2"), QStringLiteral("1.4.1"), QStringLiteral("1.4")};
-const QString writtenVersion = QStringLiteral("1.8.0");
-// Where the RTOS is looked for when a document names no folder.
-const QString defaultRtosDir = QStringLiteral("/opt/Korvel/RTOS");
-
-} // namespace
 
 QStringList PXSystem::NodeReferenceProvider::names()
 {
@@ -67,6 +53,8 @@ PXSystem::PXSystem(QObject *parent)
     m_applicationScene = new ApplicationScene(this);
     m_metamodel = new PXSystemMetamodel(this);
     m_tracking = std::make_unique<PXBodies>(this);
+    m_helpCollection = std::make_unique<PXHelpCollection>(this);
+    m_sourceWatcher = std::make_unique<PXSourceWatcher>(this);
 }
 
 PXSystem::~PXSystem()
@@ -83,6 +71,11 @@ QSet<QString> *PXSystem::uniqueValues(const QString &attribute)
 {
     auto *owner = qobject_cast<PXObject *>(parent());
     return owner ? owner->uniqueValues(attribute) : nullptr;
+}
+
+QHelpEngine *PXSystem::helpEngine() const
+{
+    return m_helpCollection->engine();
 }
 
 PXProject *PXSystem::project() const
@@ -113,78 +106,12 @@ bool PXSystem::isModified() const
 
 bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
 {
-    QDomDocument document;
-    if (!PXDomFile::parseOrReport(path, document))
-        return false;
-    if (!readRoot(document.documentElement(), rtosDirOverride))
-        return false;
-    if (!isValid() || !namesAreSafeForPaths())
+    if (!PXSystemFile(this).read(path, rtosDirOverride))
         return false;
     m_systemFilePath = path;
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
-    scanSourceFiles();
-    return true;
-}
-
-bool PXSystem::readRoot(const QDomElement &root, const QString &rtosDirOverride)
-{
-    if (root.tagName() != QLatin1String("system")) {
-        PXLog::critical(QStringLiteral("The file is not an system xml file."));
-        return false;
-    }
-    if (!acceptedVersions.contains(root.attribute(QStringLiteral("version"), QStringLiteral("1.3")))) {
-        PXLog::critical(QStringLiteral("Project is for a different version of Korvel."));
-        return false;
-    }
-    const QString rtosDir = rtosDirOverride.isNull()
-        ? root.attribute(QStringLiteral("rtosDir"), defaultRtosDir) : rtosDirOverride;
-    if (!PXMakefileText::isSafe(rtosDir)) {
-        PXLog::critical(QStringLiteral("The RTOS folder %1 cannot be used: it holds one of $ # ; ' \" "
-                                       "or a line break, which would change the build's commands.").arg(rtosDir));
-        return false;
-    }
-    setValue(QStringLiteral("rtosDir"), rtosDir);
-    setValue(QStringLiteral("systemVersion"), root.attribute(QStringLiteral("systemVersion")));
-    if (!m_metamodel->load(resolvedRtosDir()))
-        return false;
-    openHelpCollection();
-    for (const QDomElement &child : PXDomFile::childElements(root)) {
-        const QString tag = child.tagName();
-        if (tag == QLatin1String("node")) {
-            if (!readNode(child))
-                return false;
-        } else if (tag == QLatin1String("netLink")) {
-            readLink(child);
-        } else if (tag == QLatin1String("nodeGroup")) {
-            if (!readNodeGroup(child))
-                return false;
-        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
-            if (!loadBodies(child))
-                return false;
-        } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
-            if (!loadMemoryGroups(child))
-                return false;
-        } else {
-            PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool PXSystem::readNode(const QDomElement &element)
-{
-    auto *node = new PXNode(this);
-    m_nodes.append(node);
-    if (!node->load(element)) {
-        m_nodes.removeLast();
-        delete node;
-        return false;
-    }
-    m_nodeIndex.insert(node, node->fullName());
-    connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
-    emit nodeAdded(node);
+    m_sourceWatcher->scanBodies();
     return true;
 }
 
@@ -195,47 +122,6 @@ void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
     m_nodeGroups.append(nodeGroup);
     watchNodeGroup(nodeGroup);
     emit nodeGroupAdded(nodeGroup);
-}
-
-bool PXSystem::namesAreSafeForPaths() const
-{
-    QStringList names;
-    for (const PXNode *node : m_nodes)
-        names << node->value(QStringLiteral("name"));
-    for (const KDNodeGroup *group : m_nodeGroups)
-        names << group->value(QStringLiteral("name"));
-    for (const PXEntity *entity : m_entities)
-        names << entity->value(QStringLiteral("name"));
-    for (const QString &name : qAsConst(names)) {
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
-            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
-                                           "become folder and file names of the project.").arg(name));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool PXSystem::readNodeGroup(const QDomElement &element)
-{
-    auto *group = new KDNodeGroup(this);
-    if (!group->load(element)) {
-        delete group;
-        return false;
-    }
-    m_nodeGroups.append(group);
-    watchNodeGroup(group);
-    emit nodeGroupAdded(group);
-    return true;
-}
-
-void PXSystem::readLink(const QDomElement &element)
-{
-    auto *link = new PXLink(this);
-    if (link->load(element))
-        addLink(link);
-    else
-        delete link;
 }
 
 PXLink *PXSystem::linkAtPort(const PXLinkPort *port) const
@@ -310,6 +196,17 @@ void PXSystem::removeNode(PXNode *node)
     m_nodes.removeOne(node);
     m_nodeIndex.remove(node);
     node->releaseUniqueProperties();
+}
+
+void PXSystem::setEntitiesIndexedByNode(bool indexed)
+{
+    if (!indexed) {
+        m_entitiesBySavedNode.reset();
+        return;
+    }
+    m_entitiesBySavedNode = std::make_unique<QHash<QString, QList<PXEntity *>>>();
+    for (PXEntity *entity : qAsConst(m_entities))
+        (*m_entitiesBySavedNode)[entity->value(QStringLiteral("node"))].append(entity);
 }
 
 QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
@@ -407,35 +304,6 @@ void PXSystem::entityUpdate(PXEntity *entity)
     emit entityChanged(entity);
 }
 
-bool PXSystem::loadBodies(const QDomElement &element)
-{
-    for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (child.tagName() != QLatin1String("body") && child.tagName() != QLatin1String("entryPoint"))
-            return false;
-        auto *body = new PXBody(this);
-        if (!body->load(child)) {
-            delete body;
-            return false;
-        }
-        if (!addBody(body)) {
-            PXLog::critical(QStringLiteral("The entry point %1 is listed twice.").arg(body->name()));
-            delete body;
-            return false;
-        }
-    }
-    return true;
-}
-
-QDomElement PXSystem::saveBodies(QDomDocument &document) const
-{
-    QDomElement bodies = document.createElement(QStringLiteral("bodies"));
-    QStringList names = m_bodies.keys();
-    names.sort();
-    for (const QString &name : qAsConst(names))
-        bodies.appendChild(m_bodies.value(name)->save(document));
-    return bodies;
-}
-
 bool PXSystem::addBody(PXBody *body)
 {
     if (!body || m_bodies.contains(body->name()))
@@ -450,38 +318,7 @@ void PXSystem::removeSourceFile(const QString &file)
     for (PXBody *body : qAsConst(m_bodies))
         body->removeSourceFile(file);
     // Its definitions report their removal as it goes.
-    delete m_sourceDocuments.take(file).data();
-}
-
-bool PXSystem::loadMemoryGroups(const QDomElement &element)
-{
-    for (const QDomElement &child : PXDomFile::childElements(element)) {
-        if (child.tagName() != QLatin1String("memoryGroup") && child.tagName() != QLatin1String("group"))
-            return false;
-        auto *group = new KDMemoryGroup(this);
-        if (!group->load(child)) {
-            delete group;
-            return false;
-        }
-        if (m_memoryGroups.contains(group->name())) {
-            // Deleting either one would clear the memoryGroup property of the other's members.
-            PXLog::critical(QStringLiteral("The memory group %1 is listed twice.").arg(group->name()));
-            group->members().clear();
-            delete group;
-            return false;
-        }
-        m_memoryGroups.insert(group->name(), group);
-        emit groupAdded(group->name());
-    }
-    return true;
-}
-
-QDomElement PXSystem::saveMemoryGroups(QDomDocument &document) const
-{
-    QDomElement groups = document.createElement(QStringLiteral("memoryGroups"));
-    for (const KDMemoryGroup *group : m_memoryGroups)
-        groups.appendChild(group->save(document));
-    return groups;
+    m_sourceWatcher->close(file);
 }
 
 bool PXSystem::addMemoryGroup(const QString &name)
@@ -490,6 +327,15 @@ bool PXSystem::addMemoryGroup(const QString &name)
         return false;
     m_memoryGroups.insert(name, new KDMemoryGroup(this, name));
     emit groupAdded(name);
+    return true;
+}
+
+bool PXSystem::addMemoryGroup(KDMemoryGroup *group)
+{
+    if (m_memoryGroups.contains(group->name()))
+        return false;
+    m_memoryGroups.insert(group->name(), group);
+    emit groupAdded(group->name());
     return true;
 }
 
@@ -552,58 +398,10 @@ void PXSystem::syncMembership(PXEntity *entity)
         addGroupMember(wanted, name);
 }
 
-void PXSystem::openHelpCollection()
-{
-    const QString collection = resolvedRtosDir() + QStringLiteral("/share/doc/RTOS.qhc");
-    // Opening a collection that does not exist would create it in the installation.
-    if (!QFile::exists(collection))
-        return;
-    m_helpEngine = new QHelpEngine(collection, this);
-    m_helpEngine->setupData();
-}
-
 bool PXSystem::save(const QString &path)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("system"));
-    const QString systemVersion = value(QStringLiteral("systemVersion"));
-    if (!systemVersion.isEmpty())
-        root.setAttribute(QStringLiteral("systemVersion"), systemVersion);
-    root.setAttribute(QStringLiteral("rtosDir"), rtosDirValue());
-    root.setAttribute(QStringLiteral("version"), writtenVersion);
-    document.appendChild(root);
-    m_entitiesBySavedNode = std::make_unique<QHash<QString, QList<PXEntity *>>>();
-    for (PXEntity *entity : qAsConst(m_entities))
-        (*m_entitiesBySavedNode)[entity->value(QStringLiteral("node"))].append(entity);
-    for (PXNode *node : qAsConst(m_nodes)) {
-        if (node->nodeGroup())
-            continue;
-        QDomElement element = document.createElement(QStringLiteral("node"));
-        node->save(element);
-        root.appendChild(element);
-    }
-    for (KDNodeGroup *group : qAsConst(m_nodeGroups)) {
-        QDomElement element = document.createElement(QStringLiteral("nodeGroup"));
-        group->save(element);
-        root.appendChild(element);
-    }
-    for (PXLink *link : qAsConst(m_links)) {
-        if (link->nodeGroup())
-            continue;
-        QDomElement element = document.createElement(QStringLiteral("netLink"));
-        link->save(element);
-        root.appendChild(element);
-    }
-    root.appendChild(saveBodies(document));
-    root.appendChild(saveMemoryGroups(document));
-    m_entitiesBySavedNode.reset();
-
-    QString error;
-    if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
+    if (!PXSystemFile(this).write(path))
         return false;
-    }
     m_undoStack->setClean();
     return writeEnvironment();
 }
@@ -614,39 +412,13 @@ bool PXSystem::saveSystem(bool force)
         return true;
     if (!save(m_systemFilePath))
         return false;
-    emptyTrash();
+    PXSourceTrash(this).empty();
     return true;
-}
-
-void PXSystem::emptyTrash() const
-{
-    QDir trash(projectDirectory() + QStringLiteral("/Source/.trash"));
-    for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden))
-        trash.remove(file);
 }
 
 bool PXSystem::writeEnvironment()
 {
-    const QString path = projectDirectory() + QStringLiteral("/environment.mk");
-    if (QFile::exists(path))
-        return true;
-    const QString rtosDir = rtosDirValue();
-    const QString projectName = project() ? project()->fileName() : QString();
-    if (!PXMakefileText::isSafe(rtosDir) || !PXMakefileText::isSafe(projectName)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("environment.mk was not written: the RTOS folder or the project "
-                                                      "name holds one of $ # ; ' \" or a line break."));
-        return false;
-    }
-    const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
-                             .arg(rtosDir, PXSettings::generatorPath(), projectName);
-    QString error;
-    if (!PXXmlFile::replace(path, text.toUtf8(), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
-        return false;
-    }
-    return true;
+    return PXSystemFile(this).writeEnvironment();
 }
 
 void PXSystem::removeEntityFromGroup(const QString &entityName)
@@ -669,36 +441,7 @@ int PXSystem::interactionCount(const QString &calledName) const
 
 FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &bodyName)
 {
-    if (FlowDocument *watched = m_sourceDocuments.value(path))
-        return watched;
-    if (!QFileInfo::exists(path))
-        return nullptr;
-    auto *document = new FlowDocument(this, path, bodyName);
-    connect(document, &FlowDocument::functionAdded, this, &PXSystem::functionAdded);
-    connect(document, &FlowDocument::functionRemoved, this, &PXSystem::functionRemoved);
-    m_sourceDocuments.insert(path, document);
-    return document;
-}
-
-void PXSystem::scanSourceFiles()
-{
-    for (const PXBody *body : qAsConst(m_bodies)) {
-        for (const QString &file : body->sourceFiles())
-            watchSourceFile(projectDirectory() + QLatin1Char('/') + file, body->name());
-    }
-    // The events that the scans let run may change the registry.
-    const QList<QPointer<FlowDocument>> documents = m_sourceDocuments.values();
-    PXPrompt *prompt = PXPrompt::instance();
-    prompt->beginProgress(QStringLiteral("Parsing..."), documents.size());
-    for (FlowDocument *document : documents) {
-        if (document) {
-            document->setProcessEventsOnScan(true);
-            document->documentLayout();
-            document->setProcessEventsOnScan(false);
-        }
-        prompt->advanceProgress();
-    }
-    prompt->endProgress();
+    return m_sourceWatcher->watch(path, bodyName);
 }
 
 void PXSystem::functionAdded(const FunctionDefinitionInfo &function)
@@ -720,8 +463,9 @@ void PXSystem::showBody(const QString &name)
         PXLog::warning(QStringLiteral("The Entry-Point does not exist"));
         return;
     }
-    if (!m_sourcePages)
+    PXWorkbench *workbench = PXWorkbench::instance();
+    if (!workbench)
         return;
     for (const QString &file : shown->sourceFiles())
-        m_sourcePages->openFile(projectDirectory() + QLatin1Char('/') + file, true, QString());
+        workbench->openFile(projectDirectory() + QLatin1Char('/') + file, true, QString());
 }

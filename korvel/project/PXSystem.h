@@ -1,14 +1,12 @@
 #pragma once
 
-#include "PXMetamodelOwner.h"
-#include "PXNameIndex.h"
-#include "PXObject.h"
-#include "PXProperty.h"
+#include "project/PXMetamodelOwner.h"
+#include "project/PXNameIndex.h"
+#include "project/PXObject.h"
+#include "project/PXProperty.h"
 
-#include <QDomElement>
 #include <QHash>
 #include <QMap>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -18,8 +16,9 @@ class KDMemoryGroup;
 class PXBodies;
 class KDNodeGroup;
 class PXBody;
+class PXHelpCollection;
 class PXInteractionView;
-class PXSourcePages;
+class PXSourceWatcher;
 struct FunctionDefinitionInfo;
 struct PXMetaInteraction;
 class PXEntity;
@@ -34,9 +33,11 @@ class ApplicationScene;
 class FlowDocument;
 class TopologyScene;
 
-// The in-memory root of one system description: its RTOS folder and version,
-// the meta-model of that folder, the one undo stack of the model, and the reading
-// and writing of the document with its companion files.
+// The in-memory root of one system description: the registry of its nodes, node
+// groups, links, entities, bodies and memory groups with their change signals,
+// its RTOS folder and version, the meta-model of that folder, the one undo stack
+// of the model and the two diagram scenes. Its document is read and written by
+// PXSystemFile, its source files watched by PXSourceWatcher.
 class PXSystem : public PXObject, public PXMetamodelOwner
 {
     Q_OBJECT
@@ -97,6 +98,9 @@ public:
     // The entities that run on the node of that full name, in model order.
     QList<PXEntity *> entitiesOn(const QString &nodeFullName) const;
     void removeEntity(PXEntity *entity);
+    // While a save runs, entitiesOn answers from an index of the entities by the
+    // full name of their node instead of looking at every entity.
+    void setEntitiesIndexedByNode(bool indexed);
     bool hasBody(const QString &name) const { return m_bodies.contains(name); }
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
@@ -106,6 +110,8 @@ public:
     void removeSourceFile(const QString &file);
     KDMemoryGroup *memoryGroup(const QString &name) const { return m_memoryGroups.value(name); }
     bool addMemoryGroup(const QString &name);
+    // Takes a group read from the document; false when one of its name is there.
+    bool addMemoryGroup(KDMemoryGroup *group);
     bool removeMemoryGroup(const QString &name);
     bool addGroupMember(const QString &groupName, const QString &entityName);
     bool removeGroupMember(const QString &groupName, const QString &entityName);
@@ -118,7 +124,8 @@ public:
     ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
-    QHelpEngine *helpEngine() const { return m_helpEngine; }
+    PXHelpCollection *helpCollection() const { return m_helpCollection.get(); }
+    QHelpEngine *helpEngine() const;
     PXProject *project() const;
 
     QString rtosDirValue() const override;
@@ -141,8 +148,6 @@ public:
     // Where interaction arrows are drawn and source pages opened; not owned, null for none.
     PXInteractionView *interactionView() const { return m_interactionView; }
     void setInteractionView(PXInteractionView *view) { m_interactionView = view; }
-    PXSourcePages *sourcePages() const { return m_sourcePages; }
-    void setSourcePages(PXSourcePages *pages) { m_sourcePages = pages; }
 
 public slots:
     void functionAdded(const FunctionDefinitionInfo &function);
@@ -197,25 +202,11 @@ private:
     void nodeGroupUpdate(KDNodeGroup *nodeGroup);
     void entityUpdate(PXEntity *entity);
     void linkUpdate(PXLink *link);
-    bool readNode(const QDomElement &element);
-    void readLink(const QDomElement &element);
-    bool readNodeGroup(const QDomElement &element);
-    // Names of nodes, node groups and entities become folder and file names.
-    bool namesAreSafeForPaths() const;
-    bool loadBodies(const QDomElement &element);
-    bool loadMemoryGroups(const QDomElement &element);
-    QDomElement saveBodies(QDomDocument &document) const;
-    QDomElement saveMemoryGroups(QDomDocument &document) const;
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
     // Indexes the group's nodes under their full names, which hold the group's name.
     void reindexNodes(KDNodeGroup *group);
     void watchNodeGroup(KDNodeGroup *group);
-    bool readRoot(const QDomElement &root, const QString &rtosDirOverride);
-    void openHelpCollection();
-    // Opens the source files of every body and scans them under a progress report.
-    void scanSourceFiles();
-    void emptyTrash() const;
 
     QUndoStack *m_undoStack;
     TopologyScene *m_topologyScene;
@@ -234,10 +225,8 @@ private:
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
     QString m_systemFilePath;
-    QHelpEngine *m_helpEngine = nullptr;
+    std::unique_ptr<PXHelpCollection> m_helpCollection;
     std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;
-    PXSourcePages *m_sourcePages = nullptr;
-    // By the path they were watched under; the documents are children of the system.
-    QHash<QString, QPointer<FlowDocument>> m_sourceDocuments;
+    std::unique_ptr<PXSourceWatcher> m_sourceWatcher;
 };

@@ -1,14 +1,14 @@
-#include "PXSystemMetamodel.h"
+#include "project/PXSystemMetamodel.h"
 
-#include "KDMetaNodeGroup.h"
-#include "PXDomFile.h"
-#include "PXLog.h"
-#include "PXMetaComponent.h"
-#include "PXMetaEntity.h"
-#include "PXMetaInteraction.h"
-#include "PXMetaTemplate.h"
-#include "PXMetamodelOwner.h"
-#include "PXPlatform.h"
+#include "project/KDMetaNodeGroup.h"
+#include "project/PXDomFile.h"
+#include "project/PXLog.h"
+#include "project/PXMetaComponent.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXMetaTemplate.h"
+#include "project/PXMetamodelOwner.h"
+#include "project/PXPlatform.h"
 
 #include <QDir>
 

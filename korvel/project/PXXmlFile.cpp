@@ -1,4 +1,4 @@
-#include "PXXmlFile.h"
+#include "project/PXXmlFile.h"
 
 #include <QBuffer>
 #include <QDomNamedNodeMap>

@@ -1,12 +1,12 @@
-#include "MakefileGenerator.h"
+#include "output/MakefileGenerator.h"
 
-#include "ApplicationParser.h"
-#include "FatalError.h"
-#include "Flavour.h"
-#include "Node.h"
-#include "NodeGroup.h"
-#include "ProjectUtils.h"
-#include "TarnixProject.h"
+#include "model/ApplicationParser.h"
+#include "cgcore/FatalError.h"
+#include "model/Flavour.h"
+#include "model/Node.h"
+#include "model/NodeGroup.h"
+#include "model/ProjectUtils.h"
+#include "model/TarnixProject.h"
 
 #include <algorithm>
 #include <cctype>

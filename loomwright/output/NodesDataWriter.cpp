@@ -1,14 +1,14 @@
-#include "NodesDataWriter.h"
+#include "output/NodesDataWriter.h"
 
-#include "CGDeviceDriver.h"
-#include "Component.h"
-#include "DefinitionWriter.h"
-#include "DomUtils.h"
-#include "Entity.h"
-#include "Flavour.h"
-#include "InterruptServiceRoutine.h"
-#include "Node.h"
-#include "XmlOutput.h"
+#include "model/CGDeviceDriver.h"
+#include "model/Component.h"
+#include "output/DefinitionWriter.h"
+#include "model/DomUtils.h"
+#include "model/Entity.h"
+#include "model/Flavour.h"
+#include "model/InterruptServiceRoutine.h"
+#include "model/Node.h"
+#include "output/XmlOutput.h"
 
 using xercesc::DOMElement;
 

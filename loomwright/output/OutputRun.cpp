@@ -1,7 +1,7 @@
-#include "OutputRun.h"
+#include "output/OutputRun.h"
 
-#include "MakefileGenerator.h"
-#include "XMLCreator.h"
+#include "output/MakefileGenerator.h"
+#include "output/XMLCreator.h"
 
 void writeOutputs(TarnixProject* project)
 {

@@ -1,13 +1,13 @@
-#include "XMLCreator.h"
+#include "output/XMLCreator.h"
 
-#include "ApplicationParser.h"
-#include "DefinitionWriter.h"
-#include "Node.h"
-#include "NodeGroup.h"
-#include "NodesDataWriter.h"
-#include "RoutingTableCalculator.h"
-#include "TarnixProject.h"
-#include "XmlOutput.h"
+#include "model/ApplicationParser.h"
+#include "output/DefinitionWriter.h"
+#include "model/Node.h"
+#include "model/NodeGroup.h"
+#include "output/NodesDataWriter.h"
+#include "output/RoutingTableCalculator.h"
+#include "model/TarnixProject.h"
+#include "output/XmlOutput.h"
 
 #include <iostream>
 

@@ -1,8 +1,8 @@
-#include "XmlOutput.h"
+#include "output/XmlOutput.h"
 
-#include "DomUtils.h"
-#include "FatalError.h"
-#include "StrX.h"
+#include "model/DomUtils.h"
+#include "cgcore/FatalError.h"
+#include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>

@@ -1,16 +1,16 @@
 // The object and property core, the path and number utilities and the project object.
 
-#include "CGObject.h"
-#include "DomUtils.h"
-#include "FatalError.h"
-#include "Flavour.h"
+#include "cgcore/CGObject.h"
+#include "model/DomUtils.h"
+#include "cgcore/FatalError.h"
+#include "model/Flavour.h"
 #include "LoadedSystem.h"
 #include "SystemFixtures.h"
-#include "NameRules.h"
-#include "Node.h"
-#include "ProjectUtils.h"
-#include "StrX.h"
-#include "TarnixProject.h"
+#include "model/NameRules.h"
+#include "model/Node.h"
+#include "model/ProjectUtils.h"
+#include "cgcore/StrX.h"
+#include "model/TarnixProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "LoadedSystem.h"
 
-#include "CGDeviceDriver.h"
-#include "CGLinkPort.h"
-#include "Component.h"
-#include "Entity.h"
-#include "Node.h"
-#include "XercesSession.h"
+#include "model/CGDeviceDriver.h"
+#include "model/CGLinkPort.h"
+#include "model/Component.h"
+#include "model/Entity.h"
+#include "model/Node.h"
+#include "cgcore/XercesSession.h"
 
 #include <gtest/gtest.h>
 

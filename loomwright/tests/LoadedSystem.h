@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ApplicationParser.h"
-#include "Flavour.h"
+#include "model/ApplicationParser.h"
+#include "model/Flavour.h"
 #include "ProgramRun.h"
-#include "TarnixProject.h"
+#include "model/TarnixProject.h"
 
 #include <memory>
 #include <string>

@@ -1,22 +1,22 @@
 // The model as the loader builds it: drivers, references, node groups, trunks,
 // bodies and the connectivity walk.
 
-#include "Body.h"
-#include "CGDevice.h"
-#include "CGDeviceDriver.h"
-#include "CGLinkPort.h"
-#include "CGLinkPortStructure.h"
-#include "Component.h"
-#include "DomUtils.h"
-#include "Entity.h"
-#include "FatalError.h"
-#include "InterruptServiceRoutine.h"
+#include "model/Body.h"
+#include "model/CGDevice.h"
+#include "model/CGDeviceDriver.h"
+#include "model/CGLinkPort.h"
+#include "model/CGLinkPortStructure.h"
+#include "model/Component.h"
+#include "model/DomUtils.h"
+#include "model/Entity.h"
+#include "cgcore/FatalError.h"
+#include "model/InterruptServiceRoutine.h"
 #include "LoadedSystem.h"
-#include "Node.h"
-#include "NodeGroup.h"
+#include "model/Node.h"
+#include "model/NodeGroup.h"
 #include "SystemFixtures.h"
-#include "StrX.h"
-#include "Trunk.h"
+#include "cgcore/StrX.h"
+#include "model/Trunk.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 

@@ -1,8 +1,8 @@
 // Local, global and memory-region numbers of entities, and the system entities.
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "LoadedSystem.h"
-#include "Node.h"
+#include "model/Node.h"
 #include "SystemFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Whole projects: the sample project of the sample installation and a rich project
 // without node groups, in both flavours.
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "LoadedSystem.h"
-#include "Node.h"
+#include "model/Node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MemoryRegion.h"
+#include "core/MemoryRegion.h"
 
 #include <gtest/gtest.h>
 

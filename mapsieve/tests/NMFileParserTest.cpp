@@ -1,4 +1,4 @@
-#include "NMFileParser.h"
+#include "core/NMFileParser.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SectionTables.h"
+#include "core/SectionTables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 //                [--linger=<ms after the last state>] [--state-port=<port>]
 //                [--steering-port=<port>]
 
+#include "peer/rockingvehicle.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 #include <QtEndian>
-
-#include <cmath>
 
 namespace {
 
@@ -47,26 +47,6 @@ bool parseOptions(const QStringList &arguments, PeerOptions &options)
             return false;
     }
     return true;
-}
-
-qint32 fixedPoint(double value)
-{
-    return qint32(std::lround(value * 256));
-}
-
-// State number i of a vehicle that rocks back and forth while it rolls ahead.
-QByteArray statePacket(int i, int intervalMs)
-{
-    const qint32 timeMs = i * intervalMs;
-    const double seconds = timeMs / 1000.0;
-    const double speed = 3.6 + 2 * std::sin(seconds);     // km/h
-    const double distance = 1.0 * seconds - 2 * std::cos(seconds) / 3.6 + 2 / 3.6; // metres
-    const qint32 fields[6] = {fixedPoint(10 * std::sin(2 * seconds)), fixedPoint(distance),
-                              fixedPoint(speed), fixedPoint(0.25), fixedPoint(1.2), timeMs};
-    QByteArray packet(sizeof fields, '\0');
-    for (int f = 0; f < 6; ++f)
-        qToLittleEndian<qint32>(fields[f], packet.data() + 4 * f);
-    return packet;
 }
 
 bool connectTo(QTcpSocket &socket, quint16 port)
@@ -107,7 +87,7 @@ int main(int argc, char **argv)
     int sent = 0;
     QTimer sender;
     QObject::connect(&sender, &QTimer::timeout, [&] {
-        stateSocket.write(statePacket(sent++, options.intervalMs));
+        stateSocket.write(rockingVehicleState(sent++, options.intervalMs));
         if (options.count > 0 && sent == options.count) {
             sender.stop();
             QTimer::singleShot(options.lingerMs, &application, &QCoreApplication::quit);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modelloader.h"
-#include "renderobject.h"
+#include "model/modelloader.h"
+#include "model/renderobject.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "rolvan.h"
+#include "model/rolvan.h"
 #include "testmodel.h"
 
 #include <QTemporaryDir>

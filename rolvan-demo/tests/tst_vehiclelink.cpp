@@ -1,4 +1,4 @@
-#include "vehiclelink.h"
+#include "link/vehiclelink.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

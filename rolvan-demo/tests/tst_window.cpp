@@ -1,19 +1,23 @@
-#include "errorprompt.h"
-#include "glwidget.h"
-#include "paramchart.h"
-#include "rolvan.h"
-#include "wheelslider.h"
-#include "window.h"
+#include "model/rolvan.h"
+#include "widgets/errorprompt.h"
+#include "widgets/glwidget.h"
+#include "widgets/paramchart.h"
+#include "widgets/valuedisplay.h"
+#include "widgets/wheelslider.h"
+#include "widgets/window.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QLCDNumber>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -56,6 +60,47 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPoint position, Qt::MouseBut
     QApplication::sendEvent(widget, &event);
 }
 
+
+// Counts the paints of a chart and remembers the newest point each one drew.
+class ChartPaintRecorder : public QObject {
+public:
+    explicit ChartPaintRecorder(ParamChart *chart)
+        : m_chart(chart)
+    {
+        chart->installEventFilter(this);
+    }
+    int paints = 0;
+    ParamChart::Point newestPainted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (!m_chart->points().isEmpty())
+                newestPainted = m_chart->points().last();
+        }
+        return false;
+    }
+
+private:
+    ParamChart *m_chart;
+};
+
+// Runs the event loop until the predicate holds, without the sleeps of QTest's waits,
+// so that the time it took is measured to the millisecond.
+template<typename Predicate> bool runUntil(Predicate predicate, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -65,6 +110,10 @@ private slots:
     void startsDisconnectedInRed();
     void showsEachStateOnDisplaysChartsAndView();
     void sliderMovesSendSteeringValues();
+    void burstOfStatesLeavesTheWindowResponsive();
+    void displaysShowTheirValueOrTheOverflowMark_data();
+    void displaysShowTheirValueOrTheOverflowMark();
+    void labelsShowTheirWholeText();
     void busyPortIsReportedInItsErrorBox();
     void unreadableModelFailsTheConstruction();
     void escapeClosesTheWindow();
@@ -76,6 +125,7 @@ private slots:
     void drawsTheShippedModel();
 
 private:
+    qint64 steeringDelayWhileReceiving(const QByteArray &states, QTcpSocket &statePeer, QTcpSocket &steeringPeer);
     template<typename T> T *child(const char *name) const { return m_window->findChild<T *>(name); }
     RecordingPrompt m_prompt;
     std::unique_ptr<Window> m_window;
@@ -102,13 +152,13 @@ void WindowTest::showsEachStateOnDisplaysChartsAndView()
     auto statePeer = connectPeer(m_window->link()->inputPort());
     QVERIFY(statePeer);
     statePeer->write(statePacket(11520, 3 * 256, -1280, 64, 307, 1234));
-    QTRY_COMPARE(child<QLCDNumber>("angleDisplay")->value(), 45.0);
+    QTRY_COMPARE(child<ValueDisplay>("angleDisplay")->text(), QString("45.0"));
     QCOMPARE(status->text(), QString("DISCONNECTED")); // values shown, but no steering peer yet
-    QCOMPARE(child<QLCDNumber>("distanceDisplay")->value(), 3.0);
-    QCOMPARE(child<QLCDNumber>("speedDisplay")->value(), -5.0);
-    QCOMPARE(child<QLCDNumber>("radiusDisplay")->value(), 0.3); // 0.25 with one decimal
-    QCOMPARE(child<QLCDNumber>("pendulumLengthDisplay")->value(), 1.2);
-    QCOMPARE(child<QLCDNumber>("timeDisplay")->value(), 1.2);
+    QCOMPARE(child<ValueDisplay>("distanceDisplay")->text(), QString("3.0"));
+    QCOMPARE(child<ValueDisplay>("speedDisplay")->text(), QString("-5.0"));
+    QCOMPARE(child<ValueDisplay>("radiusDisplay")->text(), QString("0.3")); // 0.25 with one decimal
+    QCOMPARE(child<ValueDisplay>("pendulumLengthDisplay")->text(), QString("1.2"));
+    QCOMPARE(child<ValueDisplay>("timeDisplay")->text(), QString("1.2"));
     QCOMPARE(child<ParamChart>("speedChart")->points(), QVector<ParamChart::Point>{qMakePair(1234, -5.0f)});
     QCOMPARE(child<ParamChart>("angleChart")->points(), QVector<ParamChart::Point>{qMakePair(1234, 45.0f)});
     const Rolvan *model = m_window->view()->model();
@@ -143,6 +193,145 @@ void WindowTest::sliderMovesSendSteeringValues()
     QTRY_COMPARE(steeringPeer->bytesAvailable(), qint64(16));
     QTest::qWait(50);
     QCOMPARE(steeringPeer->readAll(), QByteArray::fromHex("e7ffffff" "19000000" "0f000000" "00000000"));
+}
+
+// Presses the slider's Up key as the first of the states is taken in and returns the
+// milliseconds until its steering value reaches the peer (-1: it never did).
+qint64 WindowTest::steeringDelayWhileReceiving(const QByteArray &states, QTcpSocket &statePeer,
+                                               QTcpSocket &steeringPeer)
+{
+    auto *slider = child<WheelSlider>("steeringSlider");
+    QElapsedTimer clock;
+    QMetaObject::Connection first;
+    first = connect(m_window->link(), &VehicleLink::stateReceived, this, [&] {
+        disconnect(first);
+        QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+        clock.start();
+    });
+    statePeer.write(states);
+    if (!runUntil([&] { return steeringPeer.bytesAvailable() >= 4; }, 60000))
+        return -1;
+    steeringPeer.read(4);
+    return clock.elapsed();
+}
+
+// A peer that sends thousands of states at once, extreme values among them, must not
+// freeze the window: every state is taken in, the charts are drawn once for the lot,
+// a key still moves the slider within a few frames, and the peers' leaving shows.
+void WindowTest::burstOfStatesLeavesTheWindowResponsive()
+{
+    m_window->resize(m_window->sizeHint());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *status = child<QLabel>("statusLabel");
+    auto statePeer = connectPeer(m_window->link()->inputPort());
+    auto steeringPeer = connectPeer(m_window->link()->outputPort());
+    QVERIFY(statePeer && steeringPeer);
+    QTRY_COMPARE(status->text(), QString("CONNECTED"));
+
+    QVector<qint64> idle;
+    for (int i = 0; i < 5; ++i) {
+        const qint64 delay = steeringDelayWhileReceiving(statePacket(256, 0, 256, 64, 256, i), *statePeer,
+                                                         *steeringPeer);
+        QVERIFY(delay >= 0);
+        idle.append(delay);
+    }
+    std::sort(idle.begin(), idle.end());
+
+    QRandomGenerator random(30);
+    QByteArray burst(2000 * 24, '\0');
+    random.fillRange(reinterpret_cast<quint32 *>(burst.data()), burst.size() / 4);
+    burst.replace(burst.size() - 24, 24, statePacket(-12 * 256, 5 * 256, 7 * 256, 64, 256, 987654));
+    ChartPaintRecorder speedPaints(child<ParamChart>("speedChart"));
+    ChartPaintRecorder anglePaints(child<ParamChart>("angleChart"));
+    const qint64 busy = steeringDelayWhileReceiving(burst, *statePeer, *steeringPeer);
+    qInfo("steering delay: %lld ms idle (median), %lld ms during the burst", idle[2], busy);
+    QVERIFY(busy >= 0);
+    QVERIFY2(busy <= 6 * qMax<qint64>(idle[2], 16), qPrintable(QString::number(busy))); // a few frames
+
+    QTRY_COMPARE(speedPaints.newestPainted, ParamChart::Point(987654, 7.0f));
+    QTRY_COMPARE(anglePaints.newestPainted, ParamChart::Point(987654, -12.0f));
+    QVERIFY2(speedPaints.paints <= 3, qPrintable(QString::number(speedPaints.paints)));
+    QCOMPARE(child<ParamChart>("speedChart")->points().size(), 1000);
+    QCOMPARE(child<ValueDisplay>("angleDisplay")->text(), QString("-12.0"));
+    QCOMPARE(child<ValueDisplay>("timeDisplay")->text(), QString("987.7"));
+
+    statePeer->write(burst);
+    statePeer->disconnectFromHost();
+    steeringPeer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString("DISCONNECTED"), 2000);
+}
+
+void WindowTest::displaysShowTheirValueOrTheOverflowMark_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint32>("raw");
+    QTest::addColumn<QString>("text");
+    const qint32 min = std::numeric_limits<qint32>::min();
+    const qint32 max = std::numeric_limits<qint32>::max();
+    QTest::newRow("angle 45") << "angleDisplay" << 0 << 0x2D00 << "45.0";
+    QTest::newRow("angle -12345.5") << "angleDisplay" << 0 << qint32(-12345.5 * 256) << "-12346";
+    QTest::newRow("angle smallest") << "angleDisplay" << 0 << min << "-OL";
+    QTest::newRow("angle largest") << "angleDisplay" << 0 << max << "8388608";
+    QTest::newRow("distance -10 km") << "distanceDisplay" << 1 << -10000 * 256 << "-10000";
+    QTest::newRow("distance -9999.9 m") << "distanceDisplay" << 1 << -2559974 << "-9999.9";
+    QTest::newRow("speed -5") << "speedDisplay" << 2 << -1280 << "-5.0";
+    QTest::newRow("speed smallest") << "speedDisplay" << 2 << min << "-OL";
+    QTest::newRow("radius 0.25") << "radiusDisplay" << 3 << 64 << "0.3";
+    QTest::newRow("radius -11") << "radiusDisplay" << 3 << -11 * 256 << "-11";
+    QTest::newRow("radius largest") << "radiusDisplay" << 3 << max << "OL";
+    QTest::newRow("length 1.2") << "pendulumLengthDisplay" << 4 << 307 << "1.2";
+    QTest::newRow("length 999.75") << "pendulumLengthDisplay" << 4 << qint32(999.75 * 256) << "1000";
+    QTest::newRow("length -1000") << "pendulumLengthDisplay" << 4 << -1000 * 256 << "-OL";
+    QTest::newRow("time 1.234 s") << "timeDisplay" << 5 << 1234 << "1.2";
+    QTest::newRow("time 100000 s") << "timeDisplay" << 5 << 100000000 << "100000";
+    QTest::newRow("time largest") << "timeDisplay" << 5 << max << "2147484";
+    QTest::newRow("time smallest") << "timeDisplay" << 5 << min << "-OL";
+}
+
+// A value too wide for its display shows rounded or as the overflow mark, never cut.
+void WindowTest::displaysShowTheirValueOrTheOverflowMark()
+{
+    QFETCH(QString, display);
+    QFETCH(int, field);
+    QFETCH(qint32, raw);
+    QFETCH(QString, text);
+    qint32 fields[6] = {};
+    fields[field] = raw;
+    auto statePeer = connectPeer(m_window->link()->inputPort());
+    QVERIFY(statePeer);
+    statePeer->write(statePacket(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]));
+    auto *shown = m_window->findChild<ValueDisplay *>(display);
+    QTRY_COMPARE(shown->text(), text);
+    QVERIFY(shown->text().size() <= shown->digitCount());
+}
+
+// With the fonts at hand every label has room for its whole text, and the panel's
+// labels reach neither into a display or chart nor past the panel's edge.
+void WindowTest::labelsShowTheirWholeText()
+{
+    m_window->resize(m_window->sizeHint());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const auto labels = m_window->findChildren<QLabel *>();
+    QVERIFY(labels.size() >= 7);
+    for (const QLabel *label : labels) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        QVERIFY2(room.width() >= metrics.horizontalAdvance(label->text()) && room.height() >= metrics.height(),
+                 qPrintable(label->text()));
+        if (label->objectName() == "statusLabel")
+            continue;
+        const QWidget *panel = label->parentWidget();
+        QVERIFY2(label->geometry().right() < panel->width(), qPrintable(label->text()));
+        for (const QWidget *other : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const ValueDisplay *>(other) || qobject_cast<const ParamChart *>(other)
+                || (qobject_cast<const QLabel *>(other) && other != label))
+                QVERIFY2(!label->geometry().intersects(other->geometry()),
+                         qPrintable(label->text() + " / " + other->objectName()));
+        }
+    }
 }
 
 void WindowTest::busyPortIsReportedInItsErrorBox()

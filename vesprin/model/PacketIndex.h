@@ -39,6 +39,8 @@ public:
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
+    // The number of indexed events.
+    int size() const { return entries ? static_cast<int>(count) : 0; }
 
 private:
     struct Entry {

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QObject>
 
+class QTableWidget;
+
 // Everything the item tree shows and that can become the viewer's current item.
 class TracerItem : public QObject
 {
@@ -32,6 +34,10 @@ public:
     // The icon of the tree items of a category, made once and shared by all of them; a
     // null icon for the categories without tree items.
     static QIcon treeIcon(TracerItemCategory category);
+
+    // Writes the item's information table for the category into the property browser;
+    // data1 and data2 carry the event indexes of an event selection.
+    virtual void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) = 0;
 
     TracerItemCategory category;
 };

@@ -1,12 +1,12 @@
 #include "EditorTestSupport.h"
-#include "FlowDocument.h"
+#include "editor/FlowDocument.h"
 #include "ModelTestSupport.h"
-#include "NewEntryPointWizard.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaTemplate.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
-#include "WizardPrompt.h"
+#include "dialog/NewEntryPointWizard.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaTemplate.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
+#include "dialog/DialogPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -241,7 +241,7 @@ void TestNewEntryPointWizard::cancelledBrowsingKeepsTheFolder()
 
 void TestNewEntryPointWizard::promptRunsTheWizard()
 {
-    WizardPrompt prompt;
+    DialogPrompt prompt;
     driveNextModal<QWizard>([](QWizard *wizard) {
         auto *comboBox = wizard->findChild<QComboBox *>();
         comboBox->setCurrentIndex(comboBox->findText("Task body"));
@@ -261,7 +261,7 @@ void TestNewEntryPointWizard::promptRunsTheWizard()
 
 void TestNewEntryPointWizard::cancelledPromptGivesNothing()
 {
-    WizardPrompt prompt;
+    DialogPrompt prompt;
     driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChildren<QLineEdit *>().first(), "Pump");
         wizard->button(QWizard::CancelButton)->click();

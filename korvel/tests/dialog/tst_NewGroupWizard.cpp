@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "NewGroupWizard.h"
-#include "PXSystem.h"
-#include "WizardPrompt.h"
+#include "dialog/NewGroupWizard.h"
+#include "project/PXSystem.h"
+#include "dialog/DialogPrompt.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -96,7 +96,7 @@ void TestNewGroupWizard::onlyNameCharactersCanBeTyped()
 
 void TestNewGroupWizard::promptRunsTheWizard()
 {
-    WizardPrompt prompt;
+    DialogPrompt prompt;
     driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChild<QLineEdit *>(), "Slow");
         wizard->button(QWizard::FinishButton)->click();
@@ -107,16 +107,16 @@ void TestNewGroupWizard::promptRunsTheWizard()
 
 void TestNewGroupWizard::cancelledPromptGivesNoName()
 {
-    WizardPrompt prompt;
+    DialogPrompt prompt;
     driveNextModal<QWizard>([](QWizard *wizard) {
         QTest::keyClicks(wizard->findChild<QLineEdit *>(), "Slow");
         wizard->button(QWizard::CancelButton)->click();
     });
     QCOMPARE(prompt.newMemoryGroup(m_system, nullptr), QString());
-    // The message boxes' prompt has no wizards and answers as if cancelled.
-    PXMessageBoxPrompt messageBoxes;
-    QCOMPARE(messageBoxes.newMemoryGroup(m_system, nullptr), QString());
-    QVERIFY(!messageBoxes.newEntryPoint(m_system, nullptr, nullptr));
+    // The prompt of a program without windows answers as if cancelled.
+    PXLogPrompt log;
+    QCOMPARE(log.newMemoryGroup(m_system, nullptr), QString());
+    QVERIFY(!log.newEntryPoint(m_system, nullptr, nullptr));
 }
 
 QTEST_MAIN(TestNewGroupWizard)

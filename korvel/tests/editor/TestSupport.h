@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FlowLexer.h"
-#include "FlowParser.h"
-#include "SourceAnalysis.h"
+#include "editor/FlowLexer.h"
+#include "editor/FlowParser.h"
+#include "editor/SourceAnalysis.h"
 
 #include <QSignalSpy>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "FlowDocument.h"
+#include "editor/FlowDocument.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

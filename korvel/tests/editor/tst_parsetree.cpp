@@ -1,5 +1,5 @@
-#include "ParseNodeList.h"
-#include "SourceAnalysis.h"
+#include "editor/ParseNodeList.h"
+#include "editor/SourceAnalysis.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PromptRecorder.h"
-#include "PXProject.h"
+#include "project/PXProject.h"
 #include "SystemFixture.h"
 
 #include <QApplication>

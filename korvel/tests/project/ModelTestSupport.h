@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PXEntity.h"
-#include "PXGroup.h"
-#include "PXMetamodelOwner.h"
-#include "PXObject.h"
-#include "PXProperty.h"
+#include "project/PXEntity.h"
+#include "project/PXGroup.h"
+#include "project/PXMetamodelOwner.h"
+#include "project/PXObject.h"
+#include "project/PXProperty.h"
 
 #include <QDomDocument>
 #include <QHash>

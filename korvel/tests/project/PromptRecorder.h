@@ -1,12 +1,13 @@
 #pragma once
 
-#include "PXMetaAttribute.h"
-#include "PXPrompt.h"
-#include "PXSystem.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
 
 #include <QStringList>
 
-// Records what the model tells the user and gives scripted answers.
+// Records what the model asks and tells the user, as "kind|title|text", and
+// gives scripted answers. It is the installed prompt while it lives.
 class PromptRecorder : public PXPrompt
 {
 public:
@@ -37,6 +38,19 @@ public:
     {
         calls << QStringLiteral("critical|%1|%2").arg(title, text);
     }
+    void information(const QString &title, const QString &text) override
+    {
+        calls << QStringLiteral("information|%1|%2").arg(title, text);
+    }
+
+    // The texts, folders and files chosen, in turn; none left cancels the choice.
+    QStringList choices;
+    QString text(const QString &title, const QString &label) override { return choose("text", title, label); }
+    QString folder(const QString &title, const QString &start) override { return choose("folder", title, start); }
+    QString file(const QString &title, const QString &start, const QString &) override
+    {
+        return choose("file", title, start);
+    }
     bool editProjectSettings(PXSystem *system) override
     {
         calls << QStringLiteral("settings");
@@ -65,4 +79,11 @@ public:
     }
     void advanceProgress() override { progress << QStringLiteral("advance"); }
     void endProgress() override { progress << QStringLiteral("end"); }
+
+private:
+    QString choose(const char *kind, const QString &title, const QString &detail)
+    {
+        calls << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), title, detail);
+        return choices.isEmpty() ? QString() : choices.takeFirst();
+    }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PXProject.h"
+#include "project/PXProject.h"
 
 #include <QDir>
 #include <QFile>

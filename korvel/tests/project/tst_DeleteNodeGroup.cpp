@@ -1,15 +1,16 @@
-#include "DeleteNodeGroup.h"
-#include "FlowDocument.h"
-#include "KDNodeGroup.h"
-#include "PXEntity.h"
-#include "PXLink.h"
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXProject.h"
-#include "PXSystem.h"
+#include "project/scenes/DeleteNodeGroup.h"
+#include "editor/FlowDocument.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXEntity.h"
+#include "project/PXLink.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
-#include "TopologyScene.h"
+#include "WorkbenchRecorder.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -103,6 +104,8 @@ void TestDeleteNodeGroup::deletionTakesOutGroupMembersLinksAndFiles()
     connect(m_system, &PXSystem::nodeGroupRemoved, this, [&] { removedInOrder << "group"; });
     connect(m_system, &PXSystem::nodeRemoved, this, [&](PXNode *node) { removedInOrder << node->fullName(); });
     connect(m_system, &PXSystem::linkRemoved, this, [&] { removedInOrder << "link"; });
+    // The main window saves and closes the page of a file before it moves.
+    WorkbenchRecorder workbench;
 
     auto *command = new DeleteNodeGroup(m_system->topologyScene(), m_board);
     QCOMPARE(command->text(), QString("Delete NodeGroup"));
@@ -120,6 +123,9 @@ void TestDeleteNodeGroup::deletionTakesOutGroupMembersLinksAndFiles()
     QVERIFY(!m_system->project()->uniqueValues("nodeName")->contains("Board"));
     // The members' main files wait in the trash; an emptied folder goes.
     QVERIFY(!watched);
+    QStringList closed = workbench.closed;
+    closed.sort();
+    QCOMPARE(closed, (QStringList{projectFile("Source/cpu0/cpu0.c"), projectFile("Source/cpu1/cpu1.c")}));
     QVERIFY(QFile::exists(projectFile("Source/.trash/cpu0.c")));
     QVERIFY(QFile::exists(projectFile("Source/.trash/cpu1.c")));
     QVERIFY(!QFileInfo::exists(projectFile("Source/cpu0")));

@@ -1,11 +1,11 @@
 #include "EditorTestSupport.h"
-#include "EntryPointEditor.h"
+#include "project/editors/EntryPointEditor.h"
 #include "ModelTestSupport.h"
-#include "PXBody.h"
-#include "PXEntity.h"
-#include "PXMetaAttribute.h"
-#include "PXSystem.h"
-#include "SourcePagesRecorder.h"
+#include "project/PXBody.h"
+#include "project/PXEntity.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXSystem.h"
+#include "WorkbenchRecorder.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -68,7 +68,7 @@ private:
     void clickNew() { m_editor->findChild<QToolButton *>()->click(); }
     QComboBox *comboBox() const { return m_editor->findChild<QComboBox *>(); }
 
-    SourcePagesRecorder m_pages;
+    WorkbenchRecorder m_pages;
     std::unique_ptr<EditorFixture> m_fixture;
     PXSystem *m_system = nullptr;
     EntryPointEditor *m_editor = nullptr;
@@ -80,7 +80,6 @@ void TestEntryPointEditor::init()
     m_fixture = std::make_unique<EditorFixture>();
     QVERIFY(m_fixture->open(withBodies));
     m_system = m_fixture->system;
-    m_system->setSourcePages(&m_pages);
     m_pages.opened.clear();
     m_pages.makesPages = true;
     m_pages.editor.setPlainText("/* kept */\n");

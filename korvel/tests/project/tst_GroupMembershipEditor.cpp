@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "GroupMembershipEditor.h"
+#include "project/editors/GroupMembershipEditor.h"
 #include "ModelTestSupport.h"
-#include "PXSystem.h"
+#include "project/PXSystem.h"
 
 #include <QComboBox>
 #include <QLayout>

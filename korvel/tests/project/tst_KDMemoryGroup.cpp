@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 #include "PromptRecorder.h"
-#include "PXEntity.h"
-#include "PXGroup.h"
-#include "PXMemoryGroupCommands.h"
-#include "PXSystem.h"
+#include "project/PXEntity.h"
+#include "project/PXGroup.h"
+#include "project/PXMemoryGroupCommands.h"
+#include "project/PXSystem.h"
 #include "SystemFixture.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "KDNodeGroup.h"
+#include "project/KDNodeGroup.h"
 #include "PromptRecorder.h"
-#include "PXLink.h"
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXSystem.h"
+#include "project/PXLink.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
 #include "SystemFixture.h"
 
 #include <QDirIterator>

@@ -1,13 +1,13 @@
-#include "KDNodeGroup.h"
-#include "KDNodeGroupMenu.h"
+#include "project/KDNodeGroup.h"
+#include "project/scenes/KDNodeGroupMenu.h"
 #include "PromptRecorder.h"
-#include "PXChooser.h"
-#include "PXEntity.h"
-#include "PXLink.h"
-#include "PXNode.h"
-#include "PXSystem.h"
+#include "project/PXEntity.h"
+#include "project/PXLink.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "WorkbenchRecorder.h"
 #include "SystemFixture.h"
-#include "TopologyScene.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,36 +28,6 @@ const QByteArray board = R"(<?xml version="1.0"?>
     </nodeGroup>
 </system>
 )";
-
-// Gives the scripted answers in turn and records what was shown.
-class ChooserRecorder : public PXChooser
-{
-public:
-    QStringList answers;
-    QStringList calls;
-
-    ChooserRecorder() { PXChooser::install(this); }
-    ~ChooserRecorder() override
-    {
-        if (PXChooser::instance() == this)
-            PXChooser::install(nullptr);
-    }
-
-    QString text(const QString &title, const QString &label) override { return answer("text|" + title + "|" + label); }
-    QString folder(const QString &title, const QString &start) override { return answer("folder|" + title + "|" + start); }
-    QString file(const QString &title, const QString &start, const QString &) override
-    {
-        return answer("file|" + title + "|" + start);
-    }
-    void information(const QString &title, const QString &text) override { calls << "information|" + title + "|" + text; }
-
-private:
-    QString answer(const QString &call)
-    {
-        calls << call;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-};
 
 } // namespace
 
@@ -82,7 +52,6 @@ private:
     void trigger(const QString &text);
 
     std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<ChooserRecorder> m_chooser;
     std::unique_ptr<SystemFixture> m_fixture;
     PXSystem *m_system = nullptr;
     KDNodeGroup *m_group = nullptr;
@@ -91,7 +60,6 @@ private:
 void TestKDNodeGroupMenu::init()
 {
     m_prompt = std::make_unique<PromptRecorder>();
-    m_chooser = std::make_unique<ChooserRecorder>();
     m_fixture = std::make_unique<SystemFixture>();
     PXProject *project = m_fixture->open(board);
     QVERIFY(project);
@@ -102,7 +70,8 @@ void TestKDNodeGroupMenu::init()
 void TestKDNodeGroupMenu::cleanup()
 {
     m_fixture.reset();
-    QCOMPARE(m_prompt->calls, QStringList());
+    // Boxes that a test expects it takes out of the record.
+    QCOMPARE(m_prompt->calls.filter(QRegularExpression("^(critical|warning|question)\\|")), QStringList());
 }
 
 void TestKDNodeGroupMenu::trigger(const QString &text)
@@ -154,12 +123,12 @@ void TestKDNodeGroupMenu::textAdditions()
     QFETCH(QString, refusal);
     QFETCH(QString, commandText);
     const QStringList before = m_group->libs() + m_group->qelLibs() + m_group->cFlags();
-    m_chooser->answers << typed;
+    m_prompt->choices << typed;
     trigger(action);
     QStringList expectedCalls{asked};
     if (!refusal.isEmpty())
         expectedCalls << refusal;
-    QCOMPARE(m_chooser->calls, expectedCalls);
+    QCOMPARE(m_prompt->calls, expectedCalls);
     QCOMPARE(m_system->undoStack()->undoText(), commandText);
     if (commandText.isEmpty())
         return;
@@ -187,14 +156,14 @@ void TestKDNodeGroupMenu::projectRelativePaths()
     QFETCH(QString, chosen);
     QFETCH(QString, entry);
     const QString folder = m_system->projectDirectory();
-    m_chooser->answers << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
+    m_prompt->choices << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
     trigger(action);
-    QVERIFY(m_chooser->calls.first().endsWith("|" + folder));
+    QVERIFY(m_prompt->calls.first().endsWith("|" + folder));
     QCOMPARE((m_group->libraryPaths() + m_group->includePaths()).last(), entry);
 
-    m_chooser->answers << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
+    m_prompt->choices << (chosen.startsWith('/') ? chosen : folder + "/" + chosen);
     trigger(action);
-    QVERIFY(m_chooser->calls.last().startsWith("information|Korvel Project|This "));
+    QVERIFY(m_prompt->calls.last().startsWith("information|Korvel Project|This "));
     QCOMPARE((m_group->libraryPaths() + m_group->includePaths()).count(entry), 1);
 }
 
@@ -208,31 +177,32 @@ void TestKDNodeGroupMenu::addFile()
     outside.close();
 
     m_fixture->writeFile("Source/Board/main.c", "int main;\n");
-    m_chooser->answers << folder + "/Source/Board/main.c";
+    m_prompt->choices << folder + "/Source/Board/main.c";
     trigger("Add File");
-    QCOMPARE(m_chooser->calls.first(), "file|Add File|" + folder + "/Source/");
+    QCOMPARE(m_prompt->calls.first(), "file|Add File|" + folder + "/Source/");
     QCOMPARE(m_group->files(), QStringList{"Source/Board/main.c"});
     QCOMPARE(m_system->undoStack()->undoText(), QString("Add file"));
 
-    m_chooser->answers << outside.fileName();
+    m_prompt->choices << outside.fileName();
     trigger("Add File");
     QCOMPARE(m_group->files().last(), QString("Source/Board/driver.c"));
     QVERIFY(QFile::exists(folder + "/Source/Board/driver.c"));
 
-    m_chooser->answers << outside.fileName();
+    m_prompt->choices << outside.fileName();
     trigger("Add File");
-    QCOMPARE(m_chooser->calls.last(), QString("information|Korvel Project|File already exist"));
+    QCOMPARE(m_prompt->calls.last(), QString("information|Korvel Project|File already exist"));
 
     // A copy that fails adds no entry.
     QFile other(elsewhere.filePath("lost.c"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
     QVERIFY(QDir(folder + "/Source/Board").removeRecursively());
-    m_chooser->answers << other.fileName();
+    m_prompt->calls.clear();
+    m_prompt->choices << other.fileName();
     trigger("Add File");
     QCOMPARE(m_group->files().size(), 2);
-    QCOMPARE(m_prompt->calls.size(), 1);
-    QVERIFY(m_prompt->calls.first().startsWith("critical|Korvel|Could not copy " + other.fileName()));
+    QCOMPARE(m_prompt->calls.size(), 2);
+    QVERIFY(m_prompt->calls.last().startsWith("critical|Korvel|Could not copy " + other.fileName()));
     m_prompt->calls.clear();
 }
 
@@ -289,10 +259,9 @@ void TestKDNodeGroupMenu::deleteIsUndoable()
 
 void TestKDNodeGroupMenu::help()
 {
-    QSignalSpy help(m_group->menuActions(), &KDNodeGroupMenu::helpRequested);
+    WorkbenchRecorder workbench;
     trigger("Help");
-    QCOMPARE(help.count(), 1);
-    QCOMPARE(help.first(), (QVariantList{"dualboard.html", "dualboard.html"}));
+    QCOMPARE(workbench.help, QStringList{"dualboard.html|dualboard.html"});
 }
 
 QTEST_MAIN(TestKDNodeGroupMenu)

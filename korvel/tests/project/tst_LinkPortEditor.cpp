@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
-#include "KDNodeGroup.h"
-#include "LinkPortEditor.h"
-#include "PXLinkPortProperty.h"
-#include "PXSystem.h"
+#include "project/KDNodeGroup.h"
+#include "project/editors/LinkPortEditor.h"
+#include "project/PXLinkPortProperty.h"
+#include "project/PXSystem.h"
 
 #include <QComboBox>
 #include <QLayout>

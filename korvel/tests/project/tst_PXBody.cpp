@@ -1,12 +1,12 @@
-#include "FlowDocument.h"
+#include "editor/FlowDocument.h"
 #include "PromptRecorder.h"
-#include "PXBody.h"
-#include "PXEntity.h"
-#include "PXInteractionView.h"
-#include "PXMetaInteraction.h"
-#include "PXSourcePages.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "WorkbenchRecorder.h"
+#include "project/PXBody.h"
+#include "project/PXEntity.h"
+#include "project/PXInteractionView.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 #include "SystemFixture.h"
 
 #include <QSignalSpy>
@@ -52,12 +52,10 @@ public:
 };
 
 // Pages that are one editor each, opened on the text given for their path.
-class EditorPages : public PXSourcePages
+class EditorPages : public WorkbenchRecorder
 {
 public:
-    QStringList opened;
     QHash<QString, QString> texts;
-    QTextEdit editor;
     QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &) override
     {
         opened << path + (makeCurrent ? "|current" : "");
@@ -142,7 +140,6 @@ PXSystem *TestPXBody::open()
     m_system = project ? project->system() : nullptr;
     if (m_system) {
         m_system->setInteractionView(&m_view);
-        m_system->setSourcePages(&m_pages);
     }
     return m_system;
 }

@@ -1,11 +1,11 @@
 #include "InstallationBuilder.h"
 #include "PromptRecorder.h"
-#include "PXBody.h"
-#include "PXDomFile.h"
-#include "PXEntity.h"
-#include "PXProject.h"
-#include "PXSystem.h"
-#include "PXXmlFile.h"
+#include "project/PXBody.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
+#include "project/PXXmlFile.h"
 
 #include <QtTest>
 

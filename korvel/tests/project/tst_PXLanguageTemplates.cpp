@@ -1,10 +1,10 @@
 #include "ModelTestSupport.h"
-#include "PXLanguageTemplate.h"
-#include "PXMetaEntity.h"
-#include "PXMetaInteraction.h"
-#include "PXMetaInteractions.h"
-#include "PXSettings.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXLanguageTemplate.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXMetaInteractions.h"
+#include "project/PXSettings.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QTemporaryDir>
 #include <QTextCursor>

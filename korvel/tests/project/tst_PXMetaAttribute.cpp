@@ -1,5 +1,5 @@
 #include "ModelTestSupport.h"
-#include "PXMetaAttribute.h"
+#include "project/PXMetaAttribute.h"
 
 #include <QSpinBox>
 #include <QtTest>

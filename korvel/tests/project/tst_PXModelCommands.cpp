@@ -1,15 +1,16 @@
-#include "ApplicationScene.h"
-#include "PXEntity.h"
-#include "PXGroup.h"
-#include "PXLink.h"
-#include "PXLinkPort.h"
-#include "PXModelCommands.h"
-#include "PXNode.h"
-#include "PXProject.h"
-#include "PXSystem.h"
+#include "project/scenes/ApplicationScene.h"
+#include "project/PXEntity.h"
+#include "project/PXBuildSettingCommands.h"
+#include "project/PXGroup.h"
+#include "project/PXLink.h"
+#include "project/PXLinkPort.h"
+#include "project/PXModelCommands.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
-#include "TopologyScene.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -61,9 +62,9 @@ private slots:
     void init();
     void cleanup();
     void systemCreatesItsScenes();
-    void undoingAnAddRemovesOnlyThatEntry_data();
-    void undoingAnAddRemovesOnlyThatEntry();
-    void removingASettingIsUndoneInPlace();
+    void undoingAnAddRemovesEveryEqualEntry_data();
+    void undoingAnAddRemovesEveryEqualEntry();
+    void removingASettingIsUndoneAtTheEnd();
     void removeNodeReleasesUniqueValues();
     void undoingNodeDeletionRestoresEverything();
     void undoingEntityRemovalRestoresMembership();
@@ -107,17 +108,34 @@ void TestPXModelCommands::systemCreatesItsScenes()
     QCOMPARE(system->topologyScene()->parent(), system);
 }
 
-void TestPXModelCommands::undoingAnAddRemovesOnlyThatEntry_data()
+// The node-group menu's addition of that kind.
+QUndoCommand *addCommand(KDAbstractNode *node, Kind kind, const QString &value)
+{
+    switch (kind) {
+    case Kind::Files: return new KDAbstractNode::AddFile(node, value);
+    case Kind::Libs: return new KDAbstractNode::AddLib(node, value);
+    case Kind::QelLibs: return new KDAbstractNode::AddQelLib(node, value);
+    case Kind::LibraryPaths: return new KDAbstractNode::AddLibraryPath(node, value);
+    case Kind::IncludePaths: return new KDAbstractNode::AddIncludePath(node, value);
+    case Kind::CFlags: return new KDAbstractNode::AddCFlag(node, value);
+    case Kind::LdFlags: break;
+    }
+    return nullptr;
+}
+
+void TestPXModelCommands::undoingAnAddRemovesEveryEqualEntry_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("value");
     QTest::newRow("cflag already present") << int(Kind::CFlags) << "-O2";
-    QTest::newRow("new file") << int(Kind::Files) << "Source/a.c";
-    QTest::newRow("ldflag") << int(Kind::LdFlags) << "-lm";
+    QTest::newRow("file") << int(Kind::Files) << "Source/a.c";
+    QTest::newRow("library") << int(Kind::Libs) << "m";
+    QTest::newRow("QEL library") << int(Kind::QelLibs) << "L1_Trace";
+    QTest::newRow("library path") << int(Kind::LibraryPaths) << "${RTOS_PROJECT_DIR}/lib";
     QTest::newRow("include path") << int(Kind::IncludePaths) << "Include";
 }
 
-void TestPXModelCommands::undoingAnAddRemovesOnlyThatEntry()
+void TestPXModelCommands::undoingAnAddRemovesEveryEqualEntry()
 {
     QFETCH(int, kind);
     QFETCH(QString, value);
@@ -125,31 +143,37 @@ void TestPXModelCommands::undoingAnAddRemovesOnlyThatEntry()
     QVERIFY(system);
     PXNode *gateway = system->node("Gateway");
     const auto setting = Kind(kind);
-    gateway->insertBuildSetting(setting, 0, "-first");
-    gateway->insertBuildSetting(setting, 1, value);
+    gateway->addBuildSetting(setting, "-first");
+    gateway->addBuildSetting(setting, value);
+    gateway->addBuildSetting(setting, "-last");
     const QStringList before = gateway->buildSetting(setting);
+    QStringList without = before;
+    without.removeAll(value);
 
     QSignalSpy removed(system, &PXSystem::cFlagRemoved);
-    system->undoStack()->push(new AddBuildSetting(gateway, setting, value));
+    system->undoStack()->push(addCommand(gateway, setting, value));
     QCOMPARE(gateway->buildSetting(setting), QStringList(before) << value);
     system->undoStack()->undo();
-    QCOMPARE(gateway->buildSetting(setting), before);
+    QCOMPARE(gateway->buildSetting(setting), without);
     system->undoStack()->redo();
-    QCOMPARE(gateway->buildSetting(setting).last(), value);
+    QCOMPARE(gateway->buildSetting(setting), QStringList(without) << value);
     QCOMPARE(removed.count(), setting == Kind::CFlags ? 1 : 0);
 }
 
-void TestPXModelCommands::removingASettingIsUndoneInPlace()
+void TestPXModelCommands::removingASettingIsUndoneAtTheEnd()
 {
     PXSystem *system = open();
     QVERIFY(system);
     PXNode *gateway = system->node("Gateway");
     gateway->addCFlag("-Wall");
     gateway->addCFlag("-g");
-    system->undoStack()->push(new RemoveBuildSetting(gateway, Kind::CFlags, 1));
+    gateway->addCFlag("-Wall");
+    QSignalSpy removed(system, &PXSystem::cFlagRemoved);
+    system->undoStack()->push(new RemoveBuildSetting<Kind::CFlags>(gateway, "-Wall"));
     QCOMPARE(gateway->cFlags(), (QStringList{"-O2", "-g"}));
+    QCOMPARE(removed.count(), 1);
     system->undoStack()->undo();
-    QCOMPARE(gateway->cFlags(), (QStringList{"-O2", "-Wall", "-g"}));
+    QCOMPARE(gateway->cFlags(), (QStringList{"-O2", "-g", "-Wall"}));
 }
 
 void TestPXModelCommands::removeNodeReleasesUniqueValues()

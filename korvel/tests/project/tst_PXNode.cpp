@@ -1,13 +1,13 @@
 #include "PromptRecorder.h"
-#include "PXBody.h"
-#include "PXDevice.h"
-#include "PXGroup.h"
-#include "PXEntity.h"
-#include "PXLink.h"
-#include "PXLinkPort.h"
-#include "PXNode.h"
-#include "PXProject.h"
-#include "PXSystem.h"
+#include "project/PXBody.h"
+#include "project/PXDevice.h"
+#include "project/PXGroup.h"
+#include "project/PXEntity.h"
+#include "project/PXLink.h"
+#include "project/PXLinkPort.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

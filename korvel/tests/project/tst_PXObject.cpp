@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "ModelTestSupport.h"
-#include "PathEditor.h"
-#include "PXProperty.h"
+#include "project/editors/PathEditor.h"
+#include "project/PXProperty.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,11 +1,11 @@
 #include "InstallationBuilder.h"
 #include "ModelTestSupport.h"
-#include "PXDomFile.h"
-#include "PXMetaAttribute.h"
-#include "PXMetaDevice.h"
-#include "PXMetaLinkPort.h"
-#include "PXPlatform.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXDomFile.h"
+#include "project/PXMetaAttribute.h"
+#include "project/PXMetaDevice.h"
+#include "project/PXMetaLinkPort.h"
+#include "project/PXPlatform.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "PromptRecorder.h"
-#include "PXProject.h"
-#include "PXSystem.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QTemporaryDir>
 #include <QUndoStack>

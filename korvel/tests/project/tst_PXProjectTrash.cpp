@@ -1,6 +1,6 @@
 #include "PromptRecorder.h"
-#include "PXProject.h"
-#include "PXSystem.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
 #include "SystemFixture.h"
 
 #include <QUndoCommand>

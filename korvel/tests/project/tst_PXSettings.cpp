@@ -1,4 +1,4 @@
-#include "PXSettings.h"
+#include "project/PXSettings.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,14 +1,14 @@
 #include "InstallationBuilder.h"
 #include "ModelTestSupport.h"
-#include "PXMetaComponent.h"
-#include "PXMetaDevice.h"
-#include "PXMetaEntity.h"
-#include "PXMetaInteraction.h"
-#include "PXMetaInteractions.h"
-#include "PXMetaLinkPort.h"
-#include "PXMetaTemplate.h"
-#include "PXPlatform.h"
-#include "PXSystemMetamodel.h"
+#include "project/PXMetaComponent.h"
+#include "project/PXMetaDevice.h"
+#include "project/PXMetaEntity.h"
+#include "project/PXMetaInteraction.h"
+#include "project/PXMetaInteractions.h"
+#include "project/PXMetaLinkPort.h"
+#include "project/PXMetaTemplate.h"
+#include "project/PXPlatform.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "GeneratedProject.h"
 
-#include "DomUtils.h"
-#include "StrX.h"
-#include "XercesSession.h"
+#include "model/DomUtils.h"
+#include "cgcore/StrX.h"
+#include "cgcore/XercesSession.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>

@@ -2,8 +2,8 @@
 // same elements built in the document.
 
 #include "ProgramRun.h"
-#include "XercesSession.h"
-#include "XmlOutput.h"
+#include "cgcore/XercesSession.h"
+#include "output/XmlOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,0 @@
-#include "ApplicationScene.h"
-
-ApplicationScene::ApplicationScene(QObject *parent)
-    : QGraphicsScene(parent)
-{
-}

@@ -1,0 +1,102 @@
+#include "dialog/DialogPrompt.h"
+
+#include "dialog/NewEntryPointWizard.h"
+#include "dialog/NewGroupWizard.h"
+#include "project/PXMetaTemplate.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+DialogPrompt::DialogPrompt() = default;
+
+DialogPrompt::~DialogPrompt() = default;
+
+PXPrompt::Answer DialogPrompt::question(const QString &title, const QString &text)
+{
+    switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::NoButton)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+void DialogPrompt::information(const QString &title, const QString &text)
+{
+    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+}
+
+void DialogPrompt::warning(const QString &title, const QString &text)
+{
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
+void DialogPrompt::critical(const QString &title, const QString &text)
+{
+    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+
+QString DialogPrompt::text(const QString &title, const QString &label)
+{
+    bool accepted = false;
+    const QString entered = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
+    return accepted ? entered : QString();
+}
+
+QString DialogPrompt::folder(const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
+}
+
+QString DialogPrompt::file(const QString &title, const QString &start, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(nullptr, title, start, filter);
+}
+
+bool DialogPrompt::editProjectSettings(PXSystem *)
+{
+    return false;
+}
+
+std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,
+                                                           const PXEntryPointMetaAttribute *attribute)
+{
+    NewEntryPointWizard wizard(system, parent, attribute);
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const PXMetaTemplate *chosen = wizard.selectedTemplate();
+    return PXNewEntryPoint{wizard.entryPointName(), wizard.filePath(), wizard.fileText(),
+                           chosen ? chosen->language : QString()};
+}
+
+QString DialogPrompt::newMemoryGroup(PXSystem *system, QWidget *parent)
+{
+    NewGroupWizard wizard(system, parent);
+    return wizard.exec() == QDialog::Accepted ? wizard.groupName() : QString();
+}
+
+void DialogPrompt::beginProgress(const QString &label, int maximum)
+{
+    m_progress = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, nullptr, Qt::CustomizeWindowHint);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    // Shown only when the work lasts: a dialog that flashes up and away costs the
+    // start-up more than it tells.
+    m_progress->setMinimumDuration(progressDelay);
+    m_progress->setValue(0);
+}
+
+void DialogPrompt::advanceProgress()
+{
+    if (m_progress)
+        m_progress->setValue(m_progress->value() + 1);
+}
+
+void DialogPrompt::endProgress()
+{
+    m_progress.reset();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "project/PXPrompt.h"
+
+#include <memory>
+
+class QProgressDialog;
+
+// The designer's prompt: modal message boxes, input and file dialogs without a
+// parent window, the wizards of the property editors (new entry point, new memory
+// group) and a progress dialog. The program installs one with PXPrompt::install
+// when it starts.
+class DialogPrompt : public PXPrompt
+{
+public:
+    DialogPrompt();
+    ~DialogPrompt() override;
+
+    Answer question(const QString &title, const QString &text) override;
+    void information(const QString &title, const QString &text) override;
+    void warning(const QString &title, const QString &text) override;
+    void critical(const QString &title, const QString &text) override;
+    QString text(const QString &title, const QString &label) override;
+    QString folder(const QString &title, const QString &start) override;
+    QString file(const QString &title, const QString &start, const QString &filter) override;
+    // Until the workbench's project settings dialog exists nothing can be corrected.
+    bool editProjectSettings(PXSystem *system) override;
+    std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
+                                                 const PXEntryPointMetaAttribute *attribute) override;
+    QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    // An application-modal dialog without a parent and without title-bar buttons,
+    // shown once the work has lasted progressDelay milliseconds.
+    static constexpr int progressDelay = 400;
+    void beginProgress(const QString &label, int maximum) override;
+    void advanceProgress() override;
+    void endProgress() override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_progress;
+};

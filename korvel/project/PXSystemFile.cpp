@@ -1,0 +1,241 @@
+#include "project/PXSystemFile.h"
+
+#include "project/KDNodeGroup.h"
+#include "project/PXBody.h"
+#include "project/PXDomFile.h"
+#include "project/PXEntity.h"
+#include "project/PXGroup.h"
+#include "project/PXHelpCollection.h"
+#include "project/PXLink.h"
+#include "project/PXLog.h"
+#include "project/PXMakefileText.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSettings.h"
+#include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
+#include "project/PXXmlFile.h"
+
+#include <QFile>
+
+namespace {
+
+const QStringList acceptedVersions{QStringLiteral("2.0.0"), QStringLiteral("1.8.0"), QStringLiteral("1.6.0"),
+                                   QStringLiteral("1.4.2"), QStringLiteral("1.4.1"), QStringLiteral("1.4")};
+const QString writtenVersion = QStringLiteral("1.8.0");
+// Where the RTOS is looked for when a document names no folder.
+const QString defaultRtosDir = QStringLiteral("/opt/Korvel/RTOS");
+
+} // namespace
+
+PXSystemFile::PXSystemFile(PXSystem *system)
+    : m_system(system)
+{
+}
+
+bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) const
+{
+    QDomDocument document;
+    if (!PXDomFile::parseOrReport(path, document))
+        return false;
+    return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesAreSafeForPaths();
+}
+
+bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverride) const
+{
+    if (root.tagName() != QLatin1String("system")) {
+        PXLog::critical(QStringLiteral("The file is not an system xml file."));
+        return false;
+    }
+    if (!acceptedVersions.contains(root.attribute(QStringLiteral("version"), QStringLiteral("1.3")))) {
+        PXLog::critical(QStringLiteral("Project is for a different version of Korvel."));
+        return false;
+    }
+    const QString rtosDir = rtosDirOverride.isNull()
+        ? root.attribute(QStringLiteral("rtosDir"), defaultRtosDir) : rtosDirOverride;
+    if (!PXMakefileText::isSafe(rtosDir)) {
+        PXLog::critical(QStringLiteral("The RTOS folder %1 cannot be used: it holds one of $ # ; ' \" "
+                                       "or a line break, which would change the build's commands.").arg(rtosDir));
+        return false;
+    }
+    m_system->setValue(QStringLiteral("rtosDir"), rtosDir);
+    m_system->setValue(QStringLiteral("systemVersion"), root.attribute(QStringLiteral("systemVersion")));
+    if (!m_system->metamodel()->load(m_system->resolvedRtosDir()))
+        return false;
+    m_system->helpCollection()->open(m_system->resolvedRtosDir());
+    for (const QDomElement &child : PXDomFile::childElements(root)) {
+        const QString tag = child.tagName();
+        bool read = true;
+        if (tag == QLatin1String("node")) {
+            read = readObject(child, &PXSystem::addNode);
+        } else if (tag == QLatin1String("netLink")) {
+            // A link whose ends cannot be found is left out.
+            readObject(child, &PXSystem::addLink);
+        } else if (tag == QLatin1String("nodeGroup")) {
+            read = readObject(child, &PXSystem::addNodeGroup);
+        } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
+            read = readBodies(child);
+        } else if (tag == QLatin1String("memoryGroups") || tag == QLatin1String("groups")) {
+            read = readMemoryGroups(child);
+        } else {
+            PXLog::critical(QStringLiteral("Unknown tag %1").arg(child.tagName()));
+            read = false;
+        }
+        if (!read)
+            return false;
+    }
+    return true;
+}
+
+template <typename Object>
+bool PXSystemFile::readObject(const QDomElement &element, void (PXSystem::*add)(Object *)) const
+{
+    auto *object = new Object(m_system);
+    if (!object->load(element)) {
+        delete object;
+        return false;
+    }
+    (m_system->*add)(object);
+    return true;
+}
+
+bool PXSystemFile::readBodies(const QDomElement &element) const
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("body") && child.tagName() != QLatin1String("entryPoint"))
+            return false;
+        auto *body = new PXBody(m_system);
+        if (!body->load(child)) {
+            delete body;
+            return false;
+        }
+        if (!m_system->addBody(body)) {
+            PXLog::critical(QStringLiteral("The entry point %1 is listed twice.").arg(body->name()));
+            delete body;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PXSystemFile::readMemoryGroups(const QDomElement &element) const
+{
+    for (const QDomElement &child : PXDomFile::childElements(element)) {
+        if (child.tagName() != QLatin1String("memoryGroup") && child.tagName() != QLatin1String("group"))
+            return false;
+        auto *group = new KDMemoryGroup(m_system);
+        if (!group->load(child)) {
+            delete group;
+            return false;
+        }
+        if (!m_system->addMemoryGroup(group)) {
+            // Deleting either one would clear the memoryGroup property of the other's members.
+            PXLog::critical(QStringLiteral("The memory group %1 is listed twice.").arg(group->name()));
+            group->members().clear();
+            delete group;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PXSystemFile::namesAreSafeForPaths() const
+{
+    QStringList names;
+    for (const PXNode *node : m_system->nodes())
+        names << node->value(QStringLiteral("name"));
+    for (const KDNodeGroup *group : m_system->nodeGroups())
+        names << group->value(QStringLiteral("name"));
+    for (const PXEntity *entity : m_system->entities())
+        names << entity->value(QStringLiteral("name"));
+    for (const QString &name : qAsConst(names)) {
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
+            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
+                                           "become folder and file names of the project.").arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PXSystemFile::write(const QString &path) const
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("system"));
+    const QString systemVersion = m_system->value(QStringLiteral("systemVersion"));
+    if (!systemVersion.isEmpty())
+        root.setAttribute(QStringLiteral("systemVersion"), systemVersion);
+    root.setAttribute(QStringLiteral("rtosDir"), m_system->rtosDirValue());
+    root.setAttribute(QStringLiteral("version"), writtenVersion);
+    document.appendChild(root);
+    m_system->setEntitiesIndexedByNode(true);
+    for (PXNode *node : m_system->nodes()) {
+        if (node->nodeGroup())
+            continue;
+        QDomElement element = document.createElement(QStringLiteral("node"));
+        node->save(element);
+        root.appendChild(element);
+    }
+    for (KDNodeGroup *group : m_system->nodeGroups()) {
+        QDomElement element = document.createElement(QStringLiteral("nodeGroup"));
+        group->save(element);
+        root.appendChild(element);
+    }
+    for (PXLink *link : m_system->links()) {
+        if (link->nodeGroup())
+            continue;
+        QDomElement element = document.createElement(QStringLiteral("netLink"));
+        link->save(element);
+        root.appendChild(element);
+    }
+    root.appendChild(bodiesElement(document));
+    root.appendChild(memoryGroupsElement(document));
+    m_system->setEntitiesIndexedByNode(false);
+    return replace(path, PXXmlFile::serialize(document));
+}
+
+QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const
+{
+    QDomElement bodies = document.createElement(QStringLiteral("bodies"));
+    QStringList names = m_system->bodies().keys();
+    names.sort();
+    for (const QString &name : qAsConst(names))
+        bodies.appendChild(m_system->body(name)->save(document));
+    return bodies;
+}
+
+QDomElement PXSystemFile::memoryGroupsElement(QDomDocument &document) const
+{
+    QDomElement groups = document.createElement(QStringLiteral("memoryGroups"));
+    for (const KDMemoryGroup *group : m_system->memoryGroups())
+        groups.appendChild(group->save(document));
+    return groups;
+}
+
+bool PXSystemFile::writeEnvironment() const
+{
+    const QString path = m_system->projectDirectory() + QStringLiteral("/environment.mk");
+    if (QFile::exists(path))
+        return true;
+    const QString rtosDir = m_system->rtosDirValue();
+    const QString projectName = m_system->project() ? m_system->project()->fileName() : QString();
+    if (!PXMakefileText::isSafe(rtosDir) || !PXMakefileText::isSafe(projectName)) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QStringLiteral("environment.mk was not written: the RTOS folder or the project "
+                                                      "name holds one of $ # ; ' \" or a line break."));
+        return false;
+    }
+    const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
+                             .arg(rtosDir, PXSettings::generatorPath(), projectName);
+    return replace(path, text.toUtf8());
+}
+
+bool PXSystemFile::replace(const QString &path, const QByteArray &bytes) const
+{
+    QString error;
+    if (PXXmlFile::replace(path, bytes, &error))
+        return true;
+    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
+    return false;
+}

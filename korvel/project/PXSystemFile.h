@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class PXSystem;
+class QDomDocument;
+class QDomElement;
+
+// The system description on disk: reads the document into a system (its root,
+// the meta-model and help collection of its RTOS folder, then its nodes, node
+// groups, links, bodies and memory groups), writes the system back as a document,
+// and writes the project's environment.mk beside it.
+class PXSystemFile
+{
+public:
+    explicit PXSystemFile(PXSystem *system);
+
+    // Reads the document at path into the empty system; a non-null override
+    // replaces the document's rtosDir. False (reported) when it cannot be used.
+    bool read(const QString &path, const QString &rtosDirOverride) const;
+    // Replaces the file at path with the system's document; false (reported)
+    // when it cannot be written.
+    bool write(const QString &path) const;
+    // Writes environment.mk when the project folder has none; false (reported)
+    // when it cannot be written.
+    bool writeEnvironment() const;
+
+private:
+    bool readRoot(const QDomElement &root, const QString &rtosDirOverride) const;
+    // Makes an object of the element and adds it to the system; false (and
+    // nothing added) when the element cannot be read.
+    template <typename Object>
+    bool readObject(const QDomElement &element, void (PXSystem::*add)(Object *)) const;
+    bool readBodies(const QDomElement &element) const;
+    bool readMemoryGroups(const QDomElement &element) const;
+    // Names of nodes, node groups and entities become folder and file names.
+    bool namesAreSafeForPaths() const;
+    QDomElement bodiesElement(QDomDocument &document) const;
+    QDomElement memoryGroupsElement(QDomDocument &document) const;
+    // Replaces the file with the bytes, or reports why it could not.
+    bool replace(const QString &path, const QByteArray &bytes) const;
+
+    PXSystem *m_system;
+};

@@ -1,0 +1,6 @@
+#include "project/scenes/ApplicationScene.h"
+
+ApplicationScene::ApplicationScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}

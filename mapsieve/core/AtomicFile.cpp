@@ -1,0 +1,66 @@
+#include "core/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string folderOf(const std::string& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& contents)
+{
+    size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// New files get the permissions that the process's umask allows, as open() would give.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::string& fileName, const std::string& contents,
+                           std::string& errorText)
+{
+    std::string tempName = folderOf(fileName) + "/.mapsieve-XXXXXX";
+    const int fd = ::mkstemp(&tempName[0]);
+    if (fd < 0) {
+        errorText = std::strerror(errno);
+        return false;
+    }
+    const bool written = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        errorText = std::strerror(written ? errno : writeError);
+        ::unlink(tempName.c_str());
+        return false;
+    }
+    if (std::rename(tempName.c_str(), fileName.c_str()) != 0) {
+        errorText = std::strerror(errno);
+        ::unlink(tempName.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "core/MapsieveRun.h"
+
+#include "core/CommandLine.h"
+#include "core/LayoutReport.h"
+#include "core/NMFileParser.h"
+#include "core/SectionTables.h"
+#include "core/SectionsXML.h"
+#include "core/SectionsXML2.h"
+#include "core/Settings.h"
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Reports each task; writes format 1 when an output file is named.
+bool finishFormat1(SectionTables& tables, LayoutReport& report, const std::string& outputFileName)
+{
+    for (auto& [id, task] : tables.tasks) {
+        task.calculate();
+        report.printTask(id, task);
+    }
+    if (outputFileName.empty())
+        return true;
+    auto writer = std::make_unique<SectionsXML>();
+    return writer->save(&tables.shared, &tables.tasks);
+}
+
+// Reports each data region, then each bss region; writes format 2 when an output file
+// is named.
+bool finishFormat2(SectionTables& tables, LayoutReport& report, const std::string& outputFileName)
+{
+    for (auto* regions : {&tables.dataRegions, &tables.bssRegions}) {
+        for (auto& entry : *regions) {
+            entry.second.calculate();
+            report.printRegion(entry.second);
+        }
+    }
+    if (outputFileName.empty())
+        return true;
+    auto writer = std::make_unique<SectionsXML2>();
+    return writer->save(&tables.shared, &tables.dataRegions, &tables.bssRegions);
+}
+
+} // namespace
+
+int runMapsieve(int argc, const char* const* argv)
+{
+    std::cout << "Mapsieve v. " << mapsieveVersion << "\n";
+    if (!scanCommandLine(argc, argv))
+        return 1;
+    const Settings* settings = Settings::instance();
+    if (settings->getMapFileName().empty()) {
+        std::cerr << "Please specify file produced by nm tool\n";
+        usage();
+        return 1;
+    }
+
+    auto parser = std::make_unique<NMFileParser>();
+    if (!parser->parse(settings->getMapFileName()))
+        return 1;
+    SectionTables tables;
+    tables.classify(parser->symbols());
+    parser.reset();   // the symbol table is done with; its memory serves the XML document
+
+    LayoutReport report(std::cout, std::cerr, settings->getMaxSectionSize());
+    tables.shared.calculate();
+    report.printShared(tables.shared);
+    const bool finished = settings->getVersion() == 1
+        ? finishFormat1(tables, report, settings->getOutputFileName())
+        : finishFormat2(tables, report, settings->getOutputFileName());
+    return finished ? 0 : 1;
+}
