@@ -99,6 +99,7 @@ public:
 private:
     void parse(QIODevice& device, const QString& path);
     void createTreeItems();
+    void releaseItemRows();
 
     const TraceTables* tables;
 };

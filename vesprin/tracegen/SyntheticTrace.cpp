@@ -166,6 +166,36 @@ bool SyntheticTrace::write(QIODevice& device, const Options& options)
     return Writer(device, options).run();
 }
 
+bool SyntheticTrace::writeTaskCrowd(QIODevice& device, int declared, int undeclared)
+{
+    constexpr int crowdIdWidth = 24;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
+                       "  <node id=\"1\" name=\"crowd\" entityIdSize=\"24\"/>\n  <tasks>\n";
+    bool ok = true;
+    const auto flushIfLarge = [&](bool last) {
+        if (last || text.size() > (1 << 20)) {
+            ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
+            text.clear();
+        }
+    };
+    char line[160];
+    for (int task = 0; task < declared; ++task) {
+        text.append(line, size_t(std::snprintf(line, sizeof line, "    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n",
+                                               task, task, task % 256)));
+        flushIfLarge(false);
+    }
+    text += "  </tasks>\n  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n";
+    for (int i = 0; i < undeclared; ++i) {
+        const int task = (1 << crowdIdWidth) | (declared + i);
+        text.append(line, size_t(std::snprintf(line, sizeof line, "    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" "
+                                               "param1=\"1\" param2=\"%d\"/>\n", i + 1, task)));
+        flushIfLarge(false);
+    }
+    text += "  </events>\n</nodeTrace>\n";
+    flushIfLarge(true);
+    return ok;
+}
+
 QStringList SyntheticTrace::writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed)
 {
     QStringList paths;

@@ -26,4 +26,7 @@ public:
     static bool write(QIODevice& device, const Options& options);
     // Writes node1.trace .. nodeN.trace into the folder; the paths, empty on failure.
     static QStringList writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed = 1);
+    // A node that declares `declared` tasks (IDs 0 up) and then switches once to each of
+    // `undeclared` further task IDs that it never declares.
+    static bool writeTaskCrowd(QIODevice& device, int declared, int undeclared);
 };
