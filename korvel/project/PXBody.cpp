@@ -9,7 +9,7 @@
 #include "project/PXWorkbench.h"
 #include "project/PXSystem.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 PXBody::PXBody(PXSystem *system)
     : m_system(system)
@@ -109,7 +109,7 @@ bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction,
     const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
     if (c && position < 0)
         return false;
-    QTextEdit *editor = workbench->openFile(record->file, true, QString());
+    QPlainTextEdit *editor = workbench->openFile(record->file, true, QString());
     if (!editor)
         return false;
     QTextCursor cursor = editor->textCursor();

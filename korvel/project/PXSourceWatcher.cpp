@@ -3,6 +3,7 @@
 #include "editor/FlowDocument.h"
 #include "project/PXBody.h"
 #include "project/PXPrompt.h"
+#include "project/PXSourceDocumentHost.h"
 #include "project/PXSystem.h"
 
 #include <QFileInfo>
@@ -12,22 +13,37 @@ PXSourceWatcher::PXSourceWatcher(PXSystem *system)
 {
 }
 
+QString PXSourceWatcher::keyOf(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (auto entry = m_documents.cbegin(); entry != m_documents.cend(); ++entry) {
+        if (entry.value() && QFileInfo(entry.value()->path()).absoluteFilePath() == absolute)
+            return entry.key();
+    }
+    return QString();
+}
+
 FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyName)
 {
-    if (FlowDocument *watched = m_documents.value(path))
-        return watched;
-    if (!QFileInfo::exists(path))
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty())
         return nullptr;
+    if (FlowDocument *watched = m_documents.value(key))
+        return watched;
     auto *document = new FlowDocument(m_system, path, bodyName);
+    document->setHost(PXSourceDocumentHost::instance());
     QObject::connect(document, &FlowDocument::functionAdded, m_system, &PXSystem::functionAdded);
     QObject::connect(document, &FlowDocument::functionRemoved, m_system, &PXSystem::functionRemoved);
-    m_documents.insert(path, document);
+    m_documents.insert(key, document);
     return document;
 }
 
 void PXSourceWatcher::close(const QString &path)
 {
-    delete m_documents.take(path).data();
+    delete m_documents.take(keyOf(path)).data();
 }
 
 void PXSourceWatcher::scanBodies()
@@ -50,3 +66,4 @@ void PXSourceWatcher::scanBodies()
     }
     prompt->endProgress();
 }
+
