@@ -195,7 +195,8 @@ void FlowDocument::parse()
     if (!showError())
         return;
     const int at = m_analysis->parser()->errorPosition();
-    emit errorLine(!accepted && at >= 1 ? findBlock(qMin(at, characterCount() - 1)).blockNumber() + 1 : 0);
+    m_errorLine = !accepted && at >= 1 ? findBlock(qMin(at, characterCount() - 1)).blockNumber() + 1 : 0;
+    emit errorLine(m_errorLine);
 }
 
 int FlowDocument::lastTerminalPosition(const ParseNode *definition) const

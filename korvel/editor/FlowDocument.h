@@ -75,6 +75,8 @@ public:
     // Reads the file again, replacing the text (and its undo history); false,
     // with the text kept, when the file cannot be read.
     bool reload();
+    // The line that errorLine last reported, 0 for none.
+    int lastErrorLine() const { return m_errorLine; }
     // What of the file the document does not hold, empty when it holds all.
     QString lossDescription() const;
 
@@ -134,6 +136,7 @@ private:
     QPointer<OnDemandHighlighting> m_onDemand;
     bool m_hasLayout = false;
     bool m_reloadQuestionShown = false;
+    int m_errorLine = 0;
     // How the file was read, to write it back alike.
     SourceFile::Format m_format;
     SourceFile::Loss m_loss = SourceFile::NoLoss;

@@ -280,11 +280,11 @@ void TestFlowDocument::errorLineFollowsShowError_data()
     QTest::addColumn<bool>("showError");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("lines");
-    const QString broken = "int a;\nint b;\n}\nint e;\n";
+    const QString broken = "int a;\nint b;\n)\nint e;\n";
     QTest::newRow("off: nothing is sent") << false << broken << QList<int>{};
     QTest::newRow("on: the line of the error") << true << broken << QList<int>{3};
     QTest::newRow("on: 0 without an error") << true << QString("int a;\n") << QList<int>{0};
-    QTest::newRow("on: 0 for an error at position 0") << true << QString("}") << QList<int>{0};
+    QTest::newRow("on: 0 for an error at position 0") << true << QString(")") << QList<int>{0};
 }
 
 void TestFlowDocument::errorLineFollowsShowError()
