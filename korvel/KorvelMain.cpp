@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "dialog/DialogPrompt.h"
+#include "editor/widgets/FlowChart.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +34,8 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     InstalledPrompt prompt;
 
     MainWindow window;
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        window.setPageFactory(suffix, FlowChart::create);
     window.openStartupProject();
     window.show();
     if (whenShown)
