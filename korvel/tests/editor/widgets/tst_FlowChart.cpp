@@ -7,6 +7,7 @@
 #include "editor/widgets/FlowChart.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
+#include "project/PXWorkbench.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,6 +102,7 @@ private slots:
     void aFileNotReadWholeIsSaidSo();
     void aDocumentTakenAwayClosesItsPage();
     void twoSpellingsOfOneFileShareTheDocument();
+    void theModelEditsThroughTheCodeEditor();
 };
 
 void TestFlowChart::aTabInsertsSpacesToTheNextStop_data()
@@ -346,6 +348,18 @@ void TestFlowChart::twoSpellingsOfOneFileShareTheDocument()
     QCOMPARE(page->flowDocument(), fixture.project->system()->watchSourceFile(fixture.path(), QString()));
     QCOMPARE(page->flowDocument(),
              fixture.project->system()->watchSourceFile(fixture.path("Source/../Source/node.c"), QString()));
+}
+
+// Opened for the model through the window, the page hands over its code editor.
+void TestFlowChart::theModelEditsThroughTheCodeEditor()
+{
+    PageFixture fixture;
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        fixture.window.setPageFactory(suffix, FlowChart::create);
+    QPlainTextEdit *editor = PXWorkbench::instance()->openFile(fixture.path(), true, QString());
+    auto *page = qobject_cast<FlowChart *>(fixture.window.filePage(fixture.path()));
+    QVERIFY(page);
+    QCOMPARE(editor, static_cast<QPlainTextEdit *>(page->codeEditor()));
 }
 
 QTEST_MAIN(TestFlowChart)
