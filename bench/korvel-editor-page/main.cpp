@@ -155,43 +155,55 @@ int positionNear(const QString &text, double fraction)
     return brace < 0 ? from : brace + 2;
 }
 
+// Runs the rest of a sliced scan and the first parse at once; their times.
+QPair<double, double> scanAndParse(FlowDocument *document)
+{
+    const double scanned = milliseconds([&] {
+        while (document->isScanning())
+            QApplication::processEvents();
+    });
+    return {scanned, milliseconds([&] { document->parse(); })};
+}
+
 void measureFile(const QString &name, const QString &path)
 {
-    // Opened three times; the last stays open for the other measurements, and
-    // memory is taken from the first.
+    // Opened three times, the first for the memory too; the last stays open
+    // for the other measurements.
     std::vector<double> wall;
     std::vector<double> cpu;
-    long before = 0;
-    long opened = 0;
+    long memory[4] = {};
     std::unique_ptr<FlowDocument> document;
     std::unique_ptr<EditorUnderTest> page;
+    QPair<double, double> analysis;
     for (int run = 0; run < 3; ++run) {
         page.reset();
         document.reset();
         if (run == 0)
-            before = residentKilobytes();
+            memory[0] = residentKilobytes();
         const double cpuBefore = threadCpuMilliseconds();
         wall.push_back(milliseconds([&] {
             document = std::make_unique<FlowDocument>(nullptr, path, QString());
+            if (run == 0)
+                memory[1] = residentKilobytes();
             page = std::make_unique<EditorUnderTest>(document.get());
             page->showAndPaint();
         }));
         cpu.push_back(threadCpuMilliseconds() - cpuBefore);
         if (run == 0)
-            opened = residentKilobytes();
+            memory[2] = residentKilobytes();
+        analysis = scanAndParse(document.get());
+        if (run == 0)
+            memory[3] = residentKilobytes();
     }
     const int lines = document->blockCount();
     std::printf("%s: %d lines, %d characters\n", qPrintable(name), lines, document->characterCount());
     std::printf("  open to the first painted page (at the end of the file): %.0f ms (%.0f ms of CPU time), "
                 "median of 3\n",
                 median(wall), median(cpu));
-    const double scanned = milliseconds([&] {
-        while (document->isScanning())
-            QApplication::processEvents();
-    });
-    const double firstParse = milliseconds([&] { document->parse(); });
     std::printf("  then the rest of the scan, in slices between events: %.0f ms; the first parse: %.0f ms\n",
-                scanned, firstParse);
+                analysis.first, analysis.second);
+    std::printf("  memory of the open file: %ld MB read, %ld MB shown, %ld MB scanned and parsed\n",
+                (memory[1] - memory[0]) / 1024, (memory[2] - memory[0]) / 1024, (memory[3] - memory[0]) / 1024);
 
     const QString text = document->text();
     std::printf("  keystroke with layout, colouring, repaint and re-parse: top %.2f ms, middle %.2f ms, "
@@ -210,34 +222,44 @@ void measureFile(const QString &name, const QString &path)
     // Scrolled through page by page, as a reader would.
     QScrollBar *bar = page->editor->verticalScrollBar();
     const int step = qMax(1, bar->pageStep());
-    const double scrolled = milliseconds([&] {
-        for (int value = 0; value <= bar->maximum(); value += step * 50) {
+    std::vector<double> pages;
+    for (int value = 0; value <= bar->maximum(); value += step * 50) {
+        pages.push_back(milliseconds([&] {
             bar->setValue(value);
             page->editor->viewport()->repaint();
-        }
-    });
-    std::printf("  memory of the open file: %ld MB when first painted; %ld MB scanned, parsed and paged through "
-                "(every 50th page, %.0f ms)\n",
-                (opened - before) / 1024, (residentKilobytes() - before) / 1024, scrolled);
+        }));
+    }
+    std::printf("  a page scrolled to and painted (coloured on the way): %.2f ms (every 50th page)\n",
+                median(pages));
 }
 
+// The colouring of the line alone (a document no editor shows), then a
+// keystroke on it in the editor with its layout, colouring and repaint.
 void measureLongLine(const QString &name, const QString &line)
 {
+    std::vector<double> colouring;
+    for (int run = 0; run < 11; ++run) {
+        FlowDocument unshown(nullptr, QString(), QString());
+        unshown.documentLayout();
+        unshown.setPlainText(line);
+        colouring.push_back(milliseconds([&] { unshown.colourBlocks(unshown.firstBlock(), 1); }));
+    }
     FlowDocument document(nullptr, QString(), QString());
     document.setPlainText(line);
     EditorUnderTest page(&document);
     page.editor->moveCursor(QTextCursor::Start);
     page.showAndPaint();
-    std::vector<double> times;
+    std::vector<double> typing;
     for (int run = 0; run < 11; ++run) {
-        times.push_back(milliseconds([&] {
+        typing.push_back(milliseconds([&] {
             QTextCursor cursor(&document);
             cursor.insertText(QStringLiteral(" "));
             page.editor->viewport()->repaint();
         }));
     }
-    std::printf("line of %d characters, %s: coloured and painted after a change in %.1f ms\n",
-                int(line.size()), qPrintable(name), median(times));
+    std::printf("line of %d characters, %s: coloured in %.1f ms; a keystroke on it, laid out, coloured and "
+                "painted: %.1f ms\n",
+                int(line.size()), qPrintable(name), median(colouring), median(typing));
 }
 
 QString repeated(const QString &piece, int length)

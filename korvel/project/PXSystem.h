@@ -138,8 +138,9 @@ public:
     // What the bodies' code calls: the interaction arrows and the insertion of calls.
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
-    // file that exists; it reports the functions of its file to the body it
-    // was first watched for. Null when the file does not exist.
+    // file that exists and shared by every path that names the same file; it
+    // reports the functions of its file to the body it was first watched for.
+    // Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
     // How many (body, call) pairs of the bodies' code call the entity of that name.
     int interactionCount(const QString &calledName) const;
