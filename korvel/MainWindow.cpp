@@ -136,10 +136,10 @@ public:
     {
     }
 
-    QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) override
+    QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) override
     {
         auto *page = qobject_cast<MainWindowFilePage *>(m_window->openFile(path, makeCurrent, extra));
-        return page ? page->editor() : nullptr;
+        return page ? page->sourceEditor() : nullptr;
     }
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
     // Help pages come with the help commands; until then there is none to show.

@@ -27,6 +27,18 @@ PXPrompt::Answer DialogPrompt::question(const QString &title, const QString &tex
     }
 }
 
+PXPrompt::Answer DialogPrompt::askYesNo(const QString &title, const QString &text)
+{
+    switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
 void DialogPrompt::information(const QString &title, const QString &text)
 {
     QMessageBox::information(nullptr, title, text, QMessageBox::Ok);

@@ -17,6 +17,7 @@ public:
     ~DialogPrompt() override;
 
     Answer question(const QString &title, const QString &text) override;
+    Answer askYesNo(const QString &title, const QString &text) override;
     void information(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;

@@ -41,7 +41,10 @@ public:
     static void install(PXPrompt *prompt);
 
     // Message boxes without a parent window, OK only where nothing is asked.
+    // A question offers Yes, No and Cancel; askYesNo only Yes and No (and
+    // gives Cancel when the box is closed otherwise).
     virtual Answer question(const QString &title, const QString &text) = 0;
+    virtual Answer askYesNo(const QString &title, const QString &text) { return question(title, text); }
     virtual void information(const QString &title, const QString &text) = 0;
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void critical(const QString &title, const QString &text) = 0;

@@ -140,8 +140,9 @@ public:
     // What the bodies' code calls: the interaction arrows and the insertion of calls.
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
-    // file that exists; it reports the functions of its file to the body it
-    // was first watched for. Null when the file does not exist.
+    // file that exists and shared by every path that names the same file; it
+    // reports the functions of its file to the body it was first watched for.
+    // Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
     // What the document's parse found or lost, for the body it was watched for.
     void functionAddedIn(FlowDocument *document, const FunctionDefinitionInfo &function);
