@@ -73,6 +73,22 @@ QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
     return QString();
 }
 
+std::optional<PXNewProject> PXLogPrompt::newProject()
+{
+    return std::nullopt;
+}
+
+QString PXLogPrompt::saveProjectAs(const QString &)
+{
+    return QString();
+}
+
+bool PXLogPrompt::confirmBuild(bool *dontAskAgain)
+{
+    *dontAskAgain = false;
+    return false;
+}
+
 void PXLogPrompt::beginProgress(const QString &, int)
 {
 }

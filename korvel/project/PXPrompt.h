@@ -19,6 +19,14 @@ struct PXNewEntryPoint
     QString templateLanguage;
 };
 
+// Where the New Project wizard puts a new project: its project file, and the RTOS
+// folder as the user typed it.
+struct PXNewProject
+{
+    QString projectPath;
+    QString rtosDir;
+};
+
 // The one way the model asks or tells the user something: message boxes, text,
 // folder and file choices, the dialogs and wizards the model runs, and progress.
 // Each program installs its prompt once when it starts (the designer's shows
@@ -54,6 +62,14 @@ public:
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                          const PXEntryPointMetaAttribute *attribute) = 0;
     virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
+    // The two project wizards: where a new project goes (nothing when cancelled),
+    // and the project file of a copy of the project in projectFolder (a null text
+    // when cancelled).
+    virtual std::optional<PXNewProject> newProject() = 0;
+    virtual QString saveProjectAs(const QString &projectFolder) = 0;
+    // Asks whether a build may save every modified file first: true to go on.
+    // dontAskAgain tells whether the user asked not to be asked again.
+    virtual bool confirmBuild(bool *dontAskAgain) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -79,6 +95,9 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    bool confirmBuild(bool *dontAskAgain) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
