@@ -28,6 +28,10 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    // The build question box, without a parent window.
+    bool confirmBuild(bool *dontAskAgain) override;
     // An application-modal dialog without a parent and without title-bar buttons.
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
