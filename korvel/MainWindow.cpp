@@ -535,7 +535,8 @@ void MainWindow::newProject()
     if (!location)
         return;
     // Nothing that is there is replaced, and the open project stays open.
-    if (!ProjectLocation::accepts(QFileInfo(location->projectPath).absolutePath()) || !closeProject() || !NewProjectFiles::write(location->projectPath, location->rtosDir))
+    if (!ProjectLocation::accepts(QFileInfo(location->projectPath).absolutePath()) || !closeProject()
+        || !NewProjectFiles::write(location->projectPath, location->rtosDir))
         return;
     PXSettings::instance()->setLastRtosDir(location->rtosDir);
     openProject(location->projectPath);
@@ -692,7 +693,7 @@ MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<Mai
 {
     if (!m_project || !factory)
         return nullptr;
-    page = factory(this, m_project);
+    page = factory(m_project->system(), this);
     addPage(page, true);
     m_actions[show]->setEnabled(false);
     m_actions[Close]->setEnabled(true);
@@ -756,46 +757,45 @@ void MainWindow::findOverProject()
 
 // Edit commands, for the active view ----------------------------------------
 
-void MainWindow::undo()
+void MainWindow::forwardToActiveView(void (MainWindowView::*operation)())
 {
     if (MainWindowView *view = activeView())
-        view->undo();
+        (view->*operation)();
+}
+
+void MainWindow::undo()
+{
+    forwardToActiveView(&MainWindowView::undo);
 }
 
 void MainWindow::redo()
 {
-    if (MainWindowView *view = activeView())
-        view->redo();
+    forwardToActiveView(&MainWindowView::redo);
 }
 
 void MainWindow::cut()
 {
-    if (MainWindowView *view = activeView())
-        view->cut();
+    forwardToActiveView(&MainWindowView::cut);
 }
 
 void MainWindow::copy()
 {
-    if (MainWindowView *view = activeView())
-        view->copy();
+    forwardToActiveView(&MainWindowView::copy);
 }
 
 void MainWindow::paste()
 {
-    if (MainWindowView *view = activeView())
-        view->paste();
+    forwardToActiveView(&MainWindowView::paste);
 }
 
 void MainWindow::deleteSelected()
 {
-    if (MainWindowView *view = activeView())
-        view->deleteSelected();
+    forwardToActiveView(&MainWindowView::deleteSelected);
 }
 
 void MainWindow::selectAll()
 {
-    if (MainWindowView *view = activeView())
-        view->selectAll();
+    forwardToActiveView(&MainWindowView::selectAll);
 }
 
 void MainWindow::contextHelp()

@@ -13,6 +13,7 @@ packages=(
   qt5-assistant
   libgtest-dev libgmock-dev
   universal-ctags gnat
+  libgnatcoll21-dev libxmlada-schema12-dev libaunit22-dev libahven11-dev
   python3
 )
 

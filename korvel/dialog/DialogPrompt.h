@@ -32,7 +32,9 @@ public:
     QString saveProjectAs(const QString &projectFolder) override;
     // The build question box, without a parent window.
     bool confirmBuild(bool *dontAskAgain) override;
-    // An application-modal dialog without a parent and without title-bar buttons.
+    // An application-modal dialog without a parent and without title-bar buttons,
+    // shown once the work has lasted progressDelay milliseconds.
+    static constexpr int progressDelay = 400;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
