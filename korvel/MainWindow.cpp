@@ -374,13 +374,18 @@ void MainWindow::createErrorTable()
     QHeaderView *header = m_errorTable->horizontalHeader();
     header->setHighlightSections(false);
     header->setFixedHeight(20);
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    // The message takes the room the file and the line number leave.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_errorTable->setColumnWidth(1, 320);
     const QByteArray state = PXSettings::instance()->value(QLatin1String(errorTableKey)).toByteArray();
     if (!state.isEmpty())
         header->restoreState(state);
+    // A long path loses its middle, so that the file's name stays in sight.
+    m_errorTable->setWordWrap(false);
     m_errorTable->setTextElideMode(Qt::ElideMiddle);
-    m_errorTable->setColumnWidth(1, 200);
-    m_errorTable->setColumnWidth(2, 40);
     m_errorTable->setFrameShape(QFrame::Box);
     m_errorTable->setFrameShadow(QFrame::Plain);
     drawFrameDark(m_errorTable);
