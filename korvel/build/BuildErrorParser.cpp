@@ -6,11 +6,14 @@ namespace BuildErrorParser {
 
 namespace {
 
-// gcc's notes that follow an undeclared identifier name a file and a line too.
+// gcc's notes that follow an undeclared identifier name a file and a line too,
+// and so does make's own word on a failed recipe ("make: *** [Makefile:3: all]
+// Error 1"), which names no file of the project's.
 bool isSkipped(const QString &line)
 {
+    static const QRegularExpression makeSays(QStringLiteral("^\\s*\\S*make(?:\\.exe)?(?:\\[\\d+\\])?: "));
     return line.contains(QLatin1String("(Each undeclared identifier is reported only once"))
-        || line.contains(QLatin1String("for each function it appears in.)"));
+        || line.contains(QLatin1String("for each function it appears in.)")) || makeSays.match(line).hasMatch();
 }
 
 std::optional<BuildError> match(const QRegularExpression &pattern, const QString &line, const QString &drive)
