@@ -34,8 +34,9 @@ if [ -n "$FAKE_MAKE_SPLIT" ]; then
   printf '2:5: error: split\n'
 fi
 if [ -n "$FAKE_MAKE_CHILD" ]; then
-  if [ -n "$FAKE_MAKE_STUBBORN" ]; then (trap '' TERM; exec sleep 300) & else sleep 300 & fi
-  echo $! > "$FAKE_MAKE_CHILD"
+  # The child tells its id itself, once it ignores what it is to ignore.
+  if [ -n "$FAKE_MAKE_STUBBORN" ]; then ignore="trap '' TERM;"; else ignore=; fi
+  sh -c "$ignore"' echo $$ > "$0"; exec sleep 300' "$FAKE_MAKE_CHILD" &
 fi
 if [ -n "$FAKE_MAKE_HOLD" ]; then
   while [ ! -e "$FAKE_MAKE_HOLD" ]; do sleep 0.02; done
