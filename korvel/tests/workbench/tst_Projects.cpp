@@ -7,6 +7,7 @@
 #include "project/PXSystem.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QUndoStack>
 #include <QtTest>
@@ -150,6 +151,76 @@ private slots:
         QVERIFY2(prompt.calls.first().startsWith(
                      QStringLiteral("critical|Korvel|The project %1 could not be opened.\n\n%2").arg(path, why.replace("@path", path))),
                  qPrintable(prompt.calls.first()));
+    }
+
+    // The recent list after opening @p: newest first, once, at most five,
+    // compared as the paths are written.
+    void recentListRules_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty") << QStringList{} << "@p" << QStringList{"@p"};
+        QTest::newRow("already first") << QStringList{"@p", "/a.tnx", "/b.tnx"} << "@p"
+                                       << QStringList{"@p", "/a.tnx", "/b.tnx"};
+        QTest::newRow("fourth to the front") << QStringList{"/a.tnx", "/b.tnx", "/c.tnx", "@p", "/d.tnx"} << "@p"
+                                             << QStringList{"@p", "/a.tnx", "/b.tnx", "/c.tnx", "/d.tnx"};
+        QTest::newRow("a sixth drops the oldest")
+            << QStringList{"/a.tnx", "/b.tnx", "/c.tnx", "/d.tnx", "/e.tnx"} << "@p"
+            << QStringList{"@p", "/a.tnx", "/b.tnx", "/c.tnx", "/d.tnx"};
+        QTest::newRow("another spelling is another entry") << QStringList{"@p"} << "@f/./sample.tnx"
+                                                           << QStringList{"@f/./sample.tnx", "@p"};
+    }
+
+    void recentListRules()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, after);
+        const auto filled = [this](QStringList paths) {
+            for (QString &path : paths)
+                path.replace("@p", m_projectPath).replace("@f", m_folder);
+            return paths;
+        };
+        PXSettings::instance()->setValue("recentProjectList", filled(before));
+        PromptRecorder prompt;
+        MainWindow window;
+        QVERIFY(QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, filled({opened}).first())));
+        QVERIFY(window.project());
+        QCOMPARE(recentList(), filled(after));
+        for (int i = 0; i < MainWindow::recentProjectCount; ++i) {
+            QCOMPARE(window.recentProjectAction(i)->isVisible(), i < after.size());
+            if (i < after.size())
+                QCOMPARE(window.recentProjectAction(i)->text(), filled(after).at(i));
+        }
+    }
+
+    // The Recent Projects submenu shows as many entries as the list has, and is
+    // off while it is empty.
+    void recentMenu_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("empty") << QStringList{};
+        QTest::newRow("two") << QStringList{"/a.tnx", "/b.tnx"};
+        QTest::newRow("five") << QStringList{"/a.tnx", "/b.tnx", "/c.tnx", "/d.tnx", "/e.tnx"};
+    }
+
+    void recentMenu()
+    {
+        QFETCH(QStringList, list);
+        PXSettings::instance()->setValue("recentProjectList", list);
+        MainWindow window;
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : window.findChildren<QMenu *>())
+            if (candidate->title() == QLatin1String("Recent Projects"))
+                menu = candidate;
+        QVERIFY(menu);
+        QCOMPARE(menu->menuAction()->isEnabled(), !list.isEmpty());
+        for (int i = 0; i < MainWindow::recentProjectCount; ++i) {
+            QCOMPARE(window.recentProjectAction(i)->isVisible(), i < list.size());
+            if (i < list.size())
+                QCOMPARE(window.recentProjectAction(i)->text(), list.at(i));
+        }
     }
 
     // The save question of a modified project on the way out: Cancel keeps it,
