@@ -347,6 +347,38 @@ private slots:
         QCOMPARE(window.project()->fileName(), QStringLiteral("sample.tnx"));
     }
 
+    // A copy that cannot be made whole (here a file whose path in the copy would
+    // be longer than the system allows) is told, and the project stays where it
+    // was, unmodified and with its files as they were.
+    void saveAsIncompleteCopy()
+    {
+        QString deep = m_folder + "/Source";
+        while (deep.size() + 2 * 101 < 4000)
+            deep += "/" + QString(100, 'd');
+        const QString file = deep + "/" + QString(3990 - deep.size() - 1, 'f');
+        writeFile(file, "int deep;\n");
+        QVERIFY(QFileInfo::exists(file));
+        PromptRecorder prompt;
+        MainWindow window;
+        open(window);
+        const QByteArray oldSystem = readFile(m_folder + "/Configuration/sample.system");
+        const QString copyFolder = m_dir.path() + "/" + QString(200, 't') + "/copy";
+        prompt.saveAsAnswer = copyFolder + "/copy.tnx";
+        window.action(MainWindow::SaveProjectAs)->trigger();
+
+        QCOMPARE(prompt.calls.size(), 2);
+        QVERIFY2(prompt.calls.last().startsWith("critical|Korvel|The copy in " + copyFolder
+                                                + " is incomplete; these could not be made:\n" + copyFolder + "/Source/"),
+                 qPrintable(prompt.calls.last().left(300)));
+        QCOMPARE(window.project()->projectDirectory(), m_folder);
+        QCOMPARE(window.project()->fileName(), QStringLiteral("sample.tnx"));
+        QVERIFY(!window.project()->system()->isModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("sample.tnx - Korvel-1.6.9.0"));
+        QCOMPARE(recentList().first(), m_projectPath);
+        QVERIFY(!QFileInfo::exists(copyFolder + "/copy.tnx"));
+        QCOMPARE(readFile(m_folder + "/Configuration/sample.system"), oldSystem);
+    }
+
     // Project Settings: reloads only when the RTOS folder changed, then with
     // environment.mk naming the new folder; other edits mark the system modified.
     void projectSettingsUnchanged()
