@@ -354,6 +354,8 @@ void MainWindow::createOutputPane()
 {
     m_outputPane = new QTextBrowser;
     m_outputPane->setLineWrapMode(QTextEdit::NoWrap);
+    // A log: no undo history grows beside it.
+    m_outputPane->setUndoRedoEnabled(false);
     m_outputPane->setFontFamily(QStringLiteral("Courier"));
     m_outputPane->setFontPointSize(8);
     m_outputPane->setFrameShape(QFrame::Box);
@@ -378,8 +380,11 @@ void MainWindow::createErrorTable()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Interactive);
-    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
     m_errorTable->setColumnWidth(1, 320);
+    // Room for a six-digit line number; measuring the rows would cost a pass
+    // over them at each new row.
+    m_errorTable->setColumnWidth(2, m_errorTable->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
     const QByteArray state = PXSettings::instance()->value(QLatin1String(errorTableKey)).toByteArray();
     if (!state.isEmpty())
         header->restoreState(state);
