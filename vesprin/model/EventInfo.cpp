@@ -18,7 +18,7 @@ QIcon iconOf(const QPixmap& pixmap)
 InfoRow eventCategoryRow(const TraceEvent& event)
 {
     if (event.sync == 0)
-        return {"Category", "TASK_EVENT", QIcon(":/interface/resources/event_16.png")};
+        return {"Category", "TASK_EVENT", TracerItem::categoryIcon(TracerItem::TASK_EVENT)};
     if (event.type == USER_MARKER)
         return {"Category", "USER_MARKER", QIcon(":/sysevents/resources/user_marker.png")};
     return {"Category", "SYNC_MARKER", QIcon(":/interface/resources/sync_marker_icon.png")};

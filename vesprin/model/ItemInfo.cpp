@@ -6,11 +6,14 @@
 #include "model/Project.h"
 #include "model/Task.h"
 
+#include <QMetaEnum>
+
 namespace {
 
-InfoRow categoryRow(const QString& name, const char* iconPath)
+InfoRow categoryRow(TracerItem::TracerItemCategory category)
 {
-    return {"Category", name, QIcon(QString::fromLatin1(iconPath))};
+    const char* name = QMetaEnum::fromType<TracerItem::TracerItemCategory>().valueToKey(category);
+    return {"Category", QString::fromLatin1(name), TracerItem::categoryIcon(category)};
 }
 
 QString sourceName(TraceSource source)
@@ -46,7 +49,7 @@ quint64 distance(quint64 a, quint64 b)
 
 void Project::showInfo(TracerItemCategory, QTableWidget* table, int, int)
 {
-    writeInfoTable(table, {categoryRow("PROJECT", ":/interface/resources/node_area_16.png"),
+    writeInfoTable(table, {categoryRow(PROJECT),
                            {"Path", folder},
                            {"Nodes", QString::number(nodes.size())}});
 }
@@ -67,7 +70,7 @@ void Node::showNodeInfo(QTableWidget* table)
     const QString syncMarkers = QString("%1 [%2 - %3]")
                                     .arg(packetIndex.size())
                                     .arg(QString::number(lowestPacket), QString::number(highestPacket));
-    writeInfoTable(table, {categoryRow("NODE", ":/interface/resources/node_16.png"),
+    writeInfoTable(table, {categoryRow(NODE),
                            {"Trace File", fileName},
                            {"Source", sourceName(source)},
                            {"Name", name},
@@ -80,13 +83,13 @@ void Node::showNodeInfo(QTableWidget* table)
 
 void Node::showTasksInfo(QTableWidget* table)
 {
-    writeInfoTable(table, {categoryRow("TASKS", ":/interface/resources/tasks_16.png"),
+    writeInfoTable(table, {categoryRow(TASKS),
                            {"Tasks", QString::number(tasks.size())}});
 }
 
 void Node::showHubsInfo(QTableWidget* table)
 {
-    writeInfoTable(table, {categoryRow("HUBS", ":/interface/resources/hubs_16.png"),
+    writeInfoTable(table, {categoryRow(HUBS),
                            {"Hubs", QString::number(hubs.size())}});
 }
 
@@ -97,7 +100,7 @@ void Node::showEventRangeInfo(QTableWidget* table, int first, int last)
     const int end = last + 1 < eventCount() ? last + 1 : last;
     const quint64 duration = distance(events.at(end).ts, events.at(first).ts);
     const qint64 selected = qAbs(qint64(last) - qint64(first)) + 1;
-    writeInfoTable(table, {categoryRow("TASK_EVENT_RANGE", ":/interface/resources/event_16.png"),
+    writeInfoTable(table, {categoryRow(TASK_EVENT_RANGE),
                            {"Selected", QString::number(selected)},
                            {"Total duration", nanoseconds(duration)}});
 }
@@ -113,7 +116,7 @@ void Task::showInfo(TracerItemCategory category, QTableWidget* table, int data1,
 
 void Task::showTaskInfo(QTableWidget* table)
 {
-    writeInfoTable(table, {categoryRow("TASK", ":/interface/resources/task_16.png"),
+    writeInfoTable(table, {categoryRow(TASK),
                            {"Name", name},
                            {"ID", id < 0 ? QString("?") : QString::number(id)},
                            {"Task Role", roleName(role)}});
@@ -121,7 +124,7 @@ void Task::showTaskInfo(QTableWidget* table)
 
 void Hub::showInfo(TracerItemCategory, QTableWidget* table, int, int)
 {
-    writeInfoTable(table, {categoryRow("HUB", ":/interface/resources/hub_16.png"),
+    writeInfoTable(table, {categoryRow(HUB),
                            {"Name", name},
                            {"ID", QString::number(id)}});
 }

@@ -9,7 +9,7 @@ TracerItem::TracerItem(TracerItemCategory category)
 
 TracerItem::~TracerItem() = default;
 
-QIcon TracerItem::treeIcon(TracerItemCategory category)
+QIcon TracerItem::categoryIcon(TracerItemCategory category)
 {
     // Loading an icon opens and probes its file: done once per kind, not per item.
     static const QHash<int, QIcon> icons = {
@@ -19,6 +19,8 @@ QIcon TracerItem::treeIcon(TracerItemCategory category)
         {HUBS, QIcon(":/interface/resources/hubs_16.png")},
         {TASK, QIcon(":/interface/resources/task_16.png")},
         {HUB, QIcon(":/interface/resources/hub_16.png")},
+        {TASK_EVENT_RANGE, QIcon(":/interface/resources/event_16.png")},
+        {TASK_EVENT, QIcon(":/interface/resources/event_16.png")},
     };
     return icons.value(category);
 }

@@ -31,9 +31,9 @@ public:
     explicit TracerItem(TracerItemCategory category);
     ~TracerItem() override;
 
-    // The icon of the tree items of a category, made once and shared by all of them; a
-    // null icon for the categories without tree items.
-    static QIcon treeIcon(TracerItemCategory category);
+    // The icon of a category, made once and shared by every tree row and information
+    // table that shows it; a null icon for a category without one.
+    static QIcon categoryIcon(TracerItemCategory category);
 
     // Writes the item's information table for the category into the property browser;
     // data1 and data2 carry the event indexes of an event selection.

@@ -14,7 +14,7 @@ QVariant TracerTreeItem::data(int column, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return text;
-        case Qt::DecorationRole: return TracerItem::treeIcon(category);
+        case Qt::DecorationRole: return TracerItem::categoryIcon(category);
         case TracerItem::categoryRole: return static_cast<int>(category);
         case TracerItem::itemRole: return QVariant::fromValue(static_cast<void*>(owner));
         default: break;

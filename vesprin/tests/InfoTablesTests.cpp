@@ -58,6 +58,7 @@ private slots:
     void nodeWithoutEventsAndUnknownSource();
     void taskAndHubTables();
     void categoriesAnItemDoesNotShow();
+    void categoryRowsShowTheSharedIcons();
     void eventRange_data();
     void eventRange();
     void cellStyles();
@@ -172,6 +173,23 @@ void InfoTablesTests::categoriesAnItemDoesNotShow()
     for (auto category : {TracerItem::NODE, TracerItem::TASK_EVENT_RANGE, TracerItem::HUB}) {
         five->tasks.value(3)->showInfo(category, &table, 0, 0);
         QCOMPARE(table.rowCount(), 0);
+    }
+}
+
+void InfoTablesTests::categoryRowsShowTheSharedIcons()
+{
+    openProject(eventAt(0, 0, 0, 0x503) + eventAt(0, 10, 0, 0x500));
+    const struct {
+        TracerItem* item;
+        TracerItem::TracerItemCategory category;
+    } cases[] = {{project.get(), TracerItem::PROJECT}, {five, TracerItem::NODE}, {five, TracerItem::TASKS},
+                 {five, TracerItem::HUBS}, {five, TracerItem::TASK_EVENT_RANGE},
+                 {five->tasks.value(3).data(), TracerItem::TASK}, {five->hubs.value(-4).data(), TracerItem::HUB}};
+    for (const auto& entry : cases) {
+        entry.item->showInfo(entry.category, &table, 0, 1);
+        const QIcon icon = table.item(0, 1)->icon();
+        QVERIFY2(!icon.isNull(), table.item(0, 1)->text().toLatin1());
+        QCOMPARE(icon.cacheKey(), TracerItem::categoryIcon(entry.category).cacheKey());
     }
 }
 

@@ -96,14 +96,14 @@ void TraceItemsTests::rowsShareTheIconOfTheirKind()
     const Hub hub(1, "hub", nullptr, 5, Qt::black, true);
     const auto iconOf = [](const NodeItem& item) { return item.treeItem->icon(0); };
     QCOMPARE(iconOf(first).cacheKey(), iconOf(second).cacheKey());
-    QCOMPARE(iconOf(first).cacheKey(), TracerItem::treeIcon(TracerItem::TASK).cacheKey());
-    QCOMPARE(iconOf(hub).cacheKey(), TracerItem::treeIcon(TracerItem::HUB).cacheKey());
+    QCOMPARE(iconOf(first).cacheKey(), TracerItem::categoryIcon(TracerItem::TASK).cacheKey());
+    QCOMPARE(iconOf(hub).cacheKey(), TracerItem::categoryIcon(TracerItem::HUB).cacheKey());
     QVERIFY(iconOf(hub).cacheKey() != iconOf(first).cacheKey());
     QCOMPARE(first.treeItem->data(0, TracerItem::itemRole).value<void*>(), static_cast<const void*>(&first));
     QCOMPARE(first.treeItem->type(), 0);
     QTreeWidgetItem root;
     const Project project("/folder", &root);
-    QCOMPARE(project.treeItem->icon(0).cacheKey(), TracerItem::treeIcon(TracerItem::PROJECT).cacheKey());
+    QCOMPARE(project.treeItem->icon(0).cacheKey(), TracerItem::categoryIcon(TracerItem::PROJECT).cacheKey());
 }
 
 void TraceItemsTests::serviceMatching_data()
