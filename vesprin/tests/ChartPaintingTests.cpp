@@ -72,6 +72,8 @@ private slots:
     void selectionFill();
     void hubRequestArrowAndMarker_data();
     void hubRequestArrowAndMarker();
+    void hubArrowsByKindAndPlace_data();
+    void hubArrowsByKindAndPlace();
     void packetArrowsFollowTheRoute();
     void packetArrowsSkipNodesNotViewed();
     void receivingJoinsItsNotification();
@@ -266,6 +268,59 @@ void ChartPaintingTests::hubRequestArrowAndMarker()
     const int between = topOf(*viewNode(0).hubs) + 9;
     QCOMPARE(rgb(image, x0, between) == transmit, verticalLines);
     QCOMPARE(rgb(image, x0, hubTop + 2) == transmit, verticalLines);
+}
+
+void ChartPaintingTests::hubArrowsByKindAndPlace_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("hubAbove");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<bool>("headAtHub");
+    QTest::addColumn<bool>("headAtBar");
+    const QRgb none = 0xFFFFFFFF;
+    QTest::newRow("put, hub below") << "L1_PUT_TO_HUB" << false << QRgb(0x008000) << true << false;
+    QTest::newRow("get, hub below") << "L1_GET_FROM_HUB" << false << QRgb(0x000080) << false << true;
+    QTest::newRow("ioctl, hub below") << "L1_IOCTL_HUB" << false << QRgb(0xFF5733) << true << true;
+    QTest::newRow("put, hub above") << "L1_PUT_TO_HUB" << true << QRgb(0x008000) << true << false;
+    QTest::newRow("get, hub above") << "L1_GET_FROM_HUB" << true << QRgb(0x000080) << false << true;
+    QTest::newRow("ioctl, hub above") << "L1_IOCTL_HUB" << true << QRgb(0xFF5733) << true << true;
+    QTest::newRow("not a hub service") << "L1_START_TASK" << false << none << false << false;
+}
+
+// The kernel of node 2 asks for a service on hub 1 of node 1, which the view shows below
+// or above it: the shaft crosses node 1's or node 2's node row in the service's colour,
+// heads mark the hub end of a put, the bar end of a get and both ends of an ioctl, and
+// the hub row gets the 14 x 8 marker.
+void ChartPaintingTests::hubArrowsByKindAndPlace()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, hubAbove);
+    QFETCH(QRgb, color);
+    QFETCH(bool, headAtHub);
+    QFETCH(bool, headAtBar);
+    Node* hubNode = fixture.load(TraceDocument(1, "one").task(1, "a").hub(1, "h").switchTo(1, 0).switchTo(1, 500));
+    TraceDocument document(2, "two");
+    document.task(0, "Kernel Task").task(1, "b").service(1, service);
+    document.switchTo(0, 0).event(L1_KERNEL_SERVICING_REQUEST, 100, 1, TraceDocument::entity(1, 1));
+    Node* kernelNode = fixture.load(document.switchTo(1, 300).switchTo(0, 500));
+    chartOf(hubAbove ? QList<Node*>{hubNode, kernelNode} : QList<Node*>{kernelNode, hubNode}, true, QSize(800, 400));
+    const QImage image = paint();
+    const ViewNode& kernelView = viewNode(hubAbove ? 1 : 0);
+    const int x0 = xOf(kernelView, 1) + int(0.5 * 200 * view->chart->scale());
+    const int R = 18;
+    const int hubTop = topOf(hubRow(hubAbove ? 0 : 1, 1));
+    const int kernelTop = topOf(*kernelView.tasks->childById(0));
+    const bool drawn = color != 0xFFFFFFFF;
+    QCOMPARE(count(image, QRect(x0 - 7, hubTop + R - 13, 14, 8), color), drawn ? 14 * 8 : 0);
+    // Between the two rows lies the second node's own row.
+    QCOMPARE(rgb(image, x0, topOf(viewNode(1)) + 9) == color, drawn);
+    // Heads: strokes to 4 pixels either side, 4 pixels back along the shaft.
+    const int hubHeadY = hubAbove ? hubTop + R - 1 : hubTop + 1;
+    const int barHeadY = hubAbove ? kernelTop - 2 : kernelTop + R + 4;
+    for (int side : {-3, 3}) {
+        QCOMPARE(rgb(image, x0 + side, hubHeadY) == color, headAtHub);
+        QCOMPARE(rgb(image, x0 + side, barHeadY) == color, headAtBar);
+    }
 }
 
 // Packet 7 goes from N1 (hop 0) through N2 (hop 1) to N3 (hop 2), viewed top to bottom:
