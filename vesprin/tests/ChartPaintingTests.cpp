@@ -80,6 +80,8 @@ private slots:
     void headerColumn_data();
     void headerColumn();
     void tenSecondTracePaintsPastTwoSeconds();
+    void zeroSpansDrawNothing_data();
+    void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
 
 private:
@@ -473,6 +475,45 @@ void ChartPaintingTests::tenSecondTracePaintsPastTwoSeconds()
     QVERIFY(rgb(image, at + 10, eight + 9) != flatSwitchBar);
     QCOMPARE(rgb(image, at, nine + 9), QRgb(0));
     QVERIFY(view->chart->lastPaintStatistics().eventsVisited <= 3);
+}
+
+void ChartPaintingTests::zeroSpansDrawNothing_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("the spanning node current") << 0;
+    QTest::newRow("the node of one event current") << 1;
+    QTest::newRow("the node without events current") << 2;
+}
+
+// Beside a node that spans time, a node of one event (no total time) and one without
+// events keep only the grey band in their rows; list rows and selections that lie past a
+// node's events draw nothing.
+void ChartPaintingTests::zeroSpansDrawNothing()
+{
+    QFETCH(int, current);
+    const QList<Node*> nodes{fixture.load(twoTasks()), fixture.load(TraceDocument(2, "two").task(1, "t").switchTo(1, 0)),
+                             fixture.load(TraceDocument(3, "three").task(1, "t"))};
+    chartOf(nodes);
+    view->root.setCurrentNode(nodes[current]);
+    const auto setStates = [&](int listFirst, int listLast, int selectionFirst, int selectionLast) {
+        for (Node* node : nodes) {
+            NodeViewState& state = view->nodeStates[node->fileName];
+            state.firstListRow = listFirst;
+            state.lastListRow = listLast;
+            state.selectionFirst = selectionFirst;
+            state.selectionLast = selectionLast;
+        }
+    };
+    setStates(5, 7, 3, 9);
+    const QImage stale = paint();
+    setStates(0, 7, -1, -1);
+    const QImage cleared = paint();
+    QVERIFY(stale == cleared);
+    const QRgb band = QColor(Qt::lightGray).rgb() & 0xFFFFFF;
+    for (int row : {1, 2}) {
+        const int y = topOf(taskRow(row, 1)) + 9;
+        QCOMPARE(count(cleared, QRect(220, y, 560, 1), band), 560);
+    }
 }
 
 // A fitted trace of 100,000 events is painted from its summary, a zoomed-in part of it

@@ -211,6 +211,17 @@ void EventChartTests::axisEndOfZero()
     QPainter painter(&image);
     chart.paintChart(painter, image.rect());
     QCOMPARE(chart.lastPaintStatistics().eventsVisited, qint64(0));
+
+    // The logarithmic axis of one event ends at 0 too.
+    chart.setLinearMode(false);
+    QCOMPARE(chart.axisEnd(), qint64(0));
+    QCOMPARE(chart.scale(), 2.0);
+    QCOMPARE(chart.contentWidth(), qint64(1003));
+    QVERIFY(!chart.zoomOut());
+    QVERIFY(chart.zoomIn());
+    QCOMPARE(chart.contentWidth(), qint64(1003));
+    chart.paintChart(painter, image.rect());
+    QCOMPARE(chart.lastPaintStatistics().eventsVisited, qint64(0));
 }
 
 void EventChartTests::settingsAreReadByKey()
