@@ -54,7 +54,27 @@ TraceDocument packetNode(int id, int type, int hop)
     return document.switchTo(0, 500);
 }
 
+// A node whose kernel logs the packet event of hop `hop` of packet 7 of node 1 (event 1)
+// and, later, its notification (event 2).
+TraceDocument notifiedPacketNode(int id, int type, int hop, quint64 at, quint64 notifiedAt)
+{
+    TraceDocument document(id, QString("n%1").arg(id));
+    document.task(0, "Kernel Task").switchTo(0, 0).packet(type, at, 1, 7, hop);
+    return document.packet(-type, notifiedAt, 1, 7, hop).switchTo(0, 500);
+}
+
+// One expected packet arrow: from an event of a viewed node to another, each end 3
+// pixels inside the top task row or 3 pixels below the node's task rows.
+struct ExpectedArrow {
+    int fromRow, fromEvent;
+    bool fromBelow;
+    int toRow, toEvent;
+    bool toBelow;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<ExpectedArrow>)
 
 class ChartPaintingTests : public QObject
 {
@@ -76,6 +96,10 @@ private slots:
     void hubArrowsByKindAndPlace();
     void packetArrowsFollowTheRoute();
     void packetArrowsSkipNodesNotViewed();
+    void notificationArrowsRunBack_data();
+    void notificationArrowsRunBack();
+    void packetArrowsReachFarOutOfView_data();
+    void packetArrowsReachFarOutOfView();
     void receivingJoinsItsNotification();
     void headerColumn_data();
     void headerColumn();
@@ -398,6 +422,104 @@ void ChartPaintingTests::packetArrowsSkipNodesNotViewed()
     marker.type = USER_MARKER;
     none.addArrows(viewNode(0), 1, marker);
     QVERIFY(none.lines().isEmpty());
+}
+
+void ChartPaintingTests::notificationArrowsRunBack_data()
+{
+    QTest::addColumn<bool>("routerViewed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<ExpectedArrow>>("arrows");
+    // Rows: N1 (sender), N2 (router, when viewed), N3 (receiver); event 2 is each node's
+    // notification, event 1 its packet event.
+    QTest::newRow("sending notification, from the router's")
+        << true << 0 << QList<ExpectedArrow>{{1, 2, false, 0, 2, false}};
+    QTest::newRow("routing notification, on to the sender's and from the receiver's")
+        << true << 1 << QList<ExpectedArrow>{{1, 2, false, 0, 2, true}, {2, 2, false, 1, 2, false}};
+    QTest::newRow("receiving notification, on to the router's and from its receiving event")
+        << true << 2 << QList<ExpectedArrow>{{2, 2, false, 1, 2, true}, {2, 1, false, 2, 2, true}};
+    QTest::newRow("sending notification, router not viewed: from the receiver's")
+        << false << 0 << QList<ExpectedArrow>{{1, 2, false, 0, 2, false}};
+    QTest::newRow("receiving notification, router not viewed: on to the sender's")
+        << false << 1 << QList<ExpectedArrow>{{1, 2, false, 0, 2, true}, {1, 1, false, 1, 2, true}};
+}
+
+// Notifications travel back from the receiver through the routers to the sender; each
+// notification's arrows join it with the neighbouring hops' notifications.
+void ChartPaintingTests::notificationArrowsRunBack()
+{
+    QFETCH(bool, routerViewed);
+    QFETCH(int, row);
+    QFETCH(QList<ExpectedArrow>, arrows);
+    QList<Node*> nodes{fixture.load(notifiedPacketNode(1, SYNC_PACKET_SENDING, 0, 50, 450))};
+    if (routerViewed)
+        nodes << fixture.load(notifiedPacketNode(2, SYNC_PACKET_ROUTING, 1, 200, 420));
+    nodes << fixture.load(notifiedPacketNode(3, SYNC_PACKET_RECEIVING, 2, 350, 400));
+    chartOf(nodes, true, QSize(800, 400));
+    const ChartScene scene = view->chart->scene();
+    const auto end = [&](int nodeRow, int event, bool below) {
+        const QRect rows = scene.itemRect(viewNode(nodeRow).tasks.data());
+        return QPointF(xOf(viewNode(nodeRow), event) - scene.frame.header, below ? rows.bottom() + 3 : rows.top() + 18 - 3);
+    };
+    PacketArrows drawn(scene);
+    drawn.addArrows(viewNode(row), 2, nodes[row]->record(2));
+    QCOMPARE(drawn.lines().size(), 3 * arrows.size());
+    for (int i = 0; i < arrows.size(); ++i) {
+        const ExpectedArrow& arrow = arrows[i];
+        QCOMPARE(drawn.lines()[3 * i], QLineF(end(arrow.fromRow, arrow.fromEvent, arrow.fromBelow),
+                                               end(arrow.toRow, arrow.toEvent, arrow.toBelow)));
+        QCOMPARE(drawn.lines()[3 * i + 1].p1(), drawn.lines()[3 * i].p2());
+    }
+}
+
+void ChartPaintingTests::packetArrowsReachFarOutOfView_data()
+{
+    QTest::addColumn<qint64>("scrolledTo");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("the sending event in view") << qint64(999999990) << 1;
+    QTest::newRow("both ends out of view, either side") << qint64(5000000000) << 1;
+    QTest::newRow("both ends left of the view") << qint64(9500000000) << 0;
+}
+
+// Zoomed in to 16 pixels per ns, a packet that takes 8 s is an arrow 1.28e11 pixels
+// long: it is cut where it leaves the painted range, keeps its direction, and loses its
+// head when its end is cut away.
+void ChartPaintingTests::packetArrowsReachFarOutOfView()
+{
+    QFETCH(qint64, scrolledTo);
+    QFETCH(int, shown);
+    const auto node = [](int id, int type, quint64 at) {
+        TraceDocument document(id, QString("n%1").arg(id));
+        document.task(0, "Kernel Task").switchTo(0, 0).packet(type, at, 1, 7, type == SYNC_PACKET_SENDING ? 0 : 1);
+        return document.switchTo(0, 10000000000u);
+    };
+    Node* sender = fixture.load(node(1, SYNC_PACKET_SENDING, 1000000000u));
+    Node* receiver = fixture.load(node(3, SYNC_PACKET_RECEIVING, 9000000000u));
+    chartOf({sender, receiver});
+    while (view->chart->zoomIn()) {
+    }
+    view->chart->setHorizontalValue(16 * scrolledTo);
+    const QImage image = paint();
+    const ChartScene scene = view->chart->scene();
+    PacketArrows arrows(scene);
+    arrows.addArrows(viewNode(0), 1, sender->record(1));
+    QCOMPARE(arrows.lines().size(), shown);
+    if (!shown)
+        return;
+    const QLineF shaft = arrows.lines()[0];
+    const double xo = double(scene.frame.paintedX(scene.frame.axisPosition(viewNode(0), 1)));
+    const double yo = scene.itemRect(viewNode(0).tasks.data()).top() + 18 - 3;
+    const double yt = scene.itemRect(viewNode(1).tasks.data()).top() + 18 - 3;
+    QCOMPARE(shaft.p2().x(), double(image.width() + ChartFrame::margin));
+    QVERIFY(shaft.p2().y() > yo && shaft.p2().y() < yt);
+    if (xo >= 0) {
+        QCOMPARE(shaft.p1(), QPointF(xo, yo));
+    } else {
+        QCOMPARE(shaft.p1().x(), double(-ChartFrame::margin));
+        QVERIFY(shaft.p1().y() > yo && shaft.p1().y() < shaft.p2().y());
+    }
+    // Across the view the shaft is as good as level, in the sync marker colour.
+    const double y = shaft.p1().y() + (300 - shaft.p1().x()) * shaft.dy() / shaft.dx();
+    QVERIFY(count(image, QRect(scene.frame.header + 300, qRound(y) - 1, 1, 3), syncColor) > 0);
 }
 
 // On the receiving node, the arrow runs from 3 pixels below the task rows at the
