@@ -92,6 +92,8 @@ private slots:
     void selectionFill();
     void hubRequestArrowAndMarker_data();
     void hubRequestArrowAndMarker();
+    void barKinds_data();
+    void barKinds();
     void hubArrowsByKindAndPlace_data();
     void hubArrowsByKindAndPlace();
     void packetArrowsFollowTheRoute();
@@ -294,6 +296,52 @@ void ChartPaintingTests::hubRequestArrowAndMarker()
     const int between = topOf(*viewNode(0).hubs) + 9;
     QCOMPARE(rgb(image, x0, between) == transmit, verticalLines);
     QCOMPARE(rgb(image, x0, hubTop + 2) == transmit, verticalLines);
+}
+
+void ChartPaintingTests::barKinds_data()
+{
+    QTest::addColumn<bool>("gradient");
+    QTest::addColumn<bool>("verticalLines");
+    QTest::addColumn<QList<QRgb>>("colors");
+    // Task a: its switch, the first bar after it, a plain one, the last of its run; then
+    // task b's switch. Gradients are probed half way down the bar, at their middle stop.
+    const QList<QRgb> flat{0x80FF80, 0xFF8080, 0xFF8080, 0xFF8080, 0x80FF80};
+    QTest::newRow("flat") << false << true << flat;
+    QTest::newRow("gradient") << true << true << QList<QRgb>{0x8080FF, 0x80FF80, 0x80FF80, 0xFF8080, 0x8080FF};
+    QTest::newRow("flat, without vertical lines") << false << false << flat;
+}
+
+// Each bar shows its kind: a switch, the first bar after it, plain bars and the last
+// bar of a task's run, outlined in black; with vertical lines, a switch draws a black
+// line from its bar to the row of the task it follows, across the rows between.
+void ChartPaintingTests::barKinds()
+{
+    QFETCH(bool, gradient);
+    QFETCH(bool, verticalLines);
+    QFETCH(QList<QRgb>, colors);
+    QSettings("Morvane", "Vesprin").setValue("settings/event_bar_filling", gradient ? 1 : 0);
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "c").task(3, "b").hub(1, "h").switchTo(1, 0);
+    for (quint64 at : {100, 200, 300})
+        document.event(L1_SERVICE_REQUEST, at, 0, 0);
+    chartOf({fixture.load(document.switchTo(3, 400).switchTo(1, 500))});
+    view->chart->setVerticalLines(verticalLines);
+    const QImage image = paint();
+    const ViewNode& node = viewNode(0);
+    for (int event = 0; event < colors.size(); ++event) {
+        const int x = (xOf(node, event) + xOf(node, event + 1)) / 2;
+        const int top = topOf(taskRow(0, event < 4 ? 1 : 3));
+        const QRgb shown = rgb(image, x, top + 8);
+        const QByteArray where = QString("event %1 shows %2").arg(event).arg(shown, 6, 16, QChar('0')).toLatin1();
+        QVERIFY2(qAbs(qRed(shown) - qRed(colors[event])) <= 24 && qAbs(qGreen(shown) - qGreen(colors[event])) <= 24
+                     && qAbs(qBlue(shown) - qBlue(colors[event])) <= 24,
+                 where.constData());
+        QCOMPARE(rgb(image, x, top + 1), QRgb(0));
+        QCOMPARE(rgb(image, x, top + 17), QRgb(0));
+    }
+    // The switch to b at event 4 reaches up from b's bar across c's row to a's.
+    const int c = topOf(taskRow(0, 2));
+    QCOMPARE(count(image, QRect(xOf(node, 4), c, 1, 18), 0), verticalLines ? 18 : 0);
 }
 
 void ChartPaintingTests::hubArrowsByKindAndPlace_data()
