@@ -94,6 +94,8 @@ private slots:
     void hubRequestArrowAndMarker();
     void barKinds_data();
     void barKinds();
+    void markers_data();
+    void markers();
     void hubArrowsByKindAndPlace_data();
     void hubArrowsByKindAndPlace();
     void packetArrowsFollowTheRoute();
@@ -342,6 +344,46 @@ void ChartPaintingTests::barKinds()
     // The switch to b at event 4 reaches up from b's bar across c's row to a's.
     const int c = topOf(taskRow(0, 2));
     QCOMPARE(count(image, QRect(xOf(node, 4), c, 1, 18), 0), verticalLines ? 18 : 0);
+}
+
+void ChartPaintingTests::markers_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("icons");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<bool>("icon");
+    QTest::newRow("sync marker with its icon") << int(SYNC_MARKER) << "show" << syncColor << true;
+    QTest::newRow("sync marker, icons hidden") << int(SYNC_MARKER) << "hide" << syncColor << false;
+    QTest::newRow("packet sent, icons hidden") << int(SYNC_PACKET_SENDING) << "hide" << syncColor << false;
+    QTest::newRow("user marker, icon always") << int(USER_MARKER) << "hide" << QRgb(0xFF8000) << true;
+}
+
+// A marker is a line through the node's task rows in its colour, a 5 x 5 square at each
+// end, and an icon over the "Tasks" row: the sync markers' as the settings say, the user
+// markers' always.
+void ChartPaintingTests::markers()
+{
+    QFETCH(int, type);
+    QFETCH(QString, icons);
+    QFETCH(QRgb, color);
+    QFETCH(bool, icon);
+    QSettings("Morvane", "Vesprin").setValue("settings/show_syncmarker_icons", icons);
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "b").hub(1, "h").switchTo(1, 0);
+    document.event(type, 250, TraceDocument::entity(1, 2), 7);
+    chartOf({fixture.load(document.switchTo(2, 400).switchTo(1, 500))});
+    const QImage image = paint();
+    const int x = xOf(viewNode(0), 1);
+    const int groupTop = topOf(*viewNode(0).tasks);
+    const int groupBottom = topOf(taskRow(0, 2)) + 17;
+    for (int task : {1, 2})
+        QCOMPARE(rgb(image, x, topOf(taskRow(0, task)) + 9), color);
+    QCOMPARE(count(image, QRect(x - 2, groupTop + 18 - 5, 5, 5), color), 25);
+    QCOMPARE(count(image, QRect(x - 2, groupBottom + 2, 5, 5), color), 25);
+    // Over the "Tasks" row, above the square, only the icon differs from the row's grey.
+    const QRect above(x - 8, groupTop, 24, 12);
+    const int grey = count(image, above, QColor(Qt::gray).rgb() & 0xFFFFFF);
+    QCOMPARE(grey < above.width() * above.height(), icon);
 }
 
 void ChartPaintingTests::hubArrowsByKindAndPlace_data()
