@@ -23,6 +23,7 @@ private slots:
     void taskTexts_data();
     void taskTexts();
     void groupsFindByIdAfterRemoval();
+    void nodeRowWithoutANode();
     void sameNodeIdTwice();
     void removingTheLastNodeLeavesNoRows();
     void packetEventsFollowTheViewOrder();
@@ -126,6 +127,24 @@ void ViewTreeTests::groupsFindByIdAfterRemoval()
     QCOMPARE(group.childById(20), group.child(0));
     QCOMPARE(group.childById(30), group.child(1));
     QCOMPARE(group.childById(30)->parent, &group);
+}
+
+// A node row that lost its node still answers: its id for a text, its two empty groups,
+// no events; rows and ids it does not hold are null.
+void ViewTreeTests::nodeRowWithoutANode()
+{
+    const ViewNode viewNode(7, nullptr, nullptr);
+    QCOMPARE(viewNode.text(), QString("7"));
+    QCOMPARE(viewNode.childCount(), 2);
+    QCOMPARE(viewNode.child(0)->text(), QString("Tasks"));
+    QCOMPARE(viewNode.childById(1)->text(), QString("Hubs"));
+    QCOMPARE(viewNode.child(1)->childCount(), 0);
+    QVERIFY(!viewNode.child(2));
+    QVERIFY(!viewNode.child(-1));
+    QVERIFY(!viewNode.child(0)->child(0));
+    QVERIFY(!viewNode.child(0)->childById(0));
+    QCOMPARE(viewNode.visibleDescendantCount(), 2);
+    QCOMPARE(viewNode.eventIndexAt(0, false), -1);
 }
 
 void ViewTreeTests::sameNodeIdTwice()
