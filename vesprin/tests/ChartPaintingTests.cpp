@@ -105,6 +105,8 @@ private slots:
     void packetArrowsReachFarOutOfView_data();
     void packetArrowsReachFarOutOfView();
     void receivingJoinsItsNotification();
+    void nodeRowsShowTheCurrentNode_data();
+    void nodeRowsShowTheCurrentNode();
     void headerColumn_data();
     void headerColumn();
     void tenSecondTracePaintsPastTwoSeconds();
@@ -628,6 +630,37 @@ void ChartPaintingTests::receivingJoinsItsNotification()
     const double header = scene.frame.header;
     QCOMPARE(arrows.lines()[0], QLineF(xOf(viewNode(0), 1) - header, rows.bottom() + 3,
                                        xOf(viewNode(0), 2) - header, rows.top() + 18 - 3));
+}
+
+void ChartPaintingTests::nodeRowsShowTheCurrentNode_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<int>("current");
+    QTest::newRow("external header, first current") << true << 0;
+    QTest::newRow("external header, second current") << true << 1;
+    QTest::newRow("internal header, second current") << false << 1;
+}
+
+// The current node's row is blue, the others grey, in the header column and across the
+// chart alike.
+void ChartPaintingTests::nodeRowsShowTheCurrentNode()
+{
+    QFETCH(bool, external);
+    QFETCH(int, current);
+    const QList<Node*> nodes{fixture.load(twoTasks()), fixture.load(TraceDocument(2, "two").task(1, "t").switchTo(1, 0))};
+    chartOf(nodes, external);
+    view->root.setCurrentNode(nodes[current]);
+    const QImage image = paint();
+    for (int row = 0; row < 2; ++row) {
+        for (int x : {100, 500}) {
+            const QRgb shown = rgb(image, x, topOf(viewNode(row)) + 9);
+            const QByteArray where = QString("row %1 at %2: %3").arg(row).arg(x).arg(shown, 6, 16).toLatin1();
+            if (row == current)
+                QVERIFY2(shown == 0x9999FF, where.constData());
+            else
+                QVERIFY2(qRed(shown) == qBlue(shown) && qRed(shown) >= 0x70 && qRed(shown) <= 0x80, where.constData());
+        }
+    }
 }
 
 void ChartPaintingTests::headerColumn_data()
