@@ -144,6 +144,7 @@ public:
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
     // Help pages come with the help commands; until then there is none to show.
     void showHelpPage(const QString &, const QString &) override {}
+    void showPropertiesDock() override { m_window->showDock(m_window->dock(PropertiesDock)); }
 
 private:
     MainWindow *m_window;

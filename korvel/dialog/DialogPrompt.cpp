@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMenu>
 #include <QProgressDialog>
 
 DialogPrompt::DialogPrompt() = default;
@@ -61,6 +62,30 @@ QString DialogPrompt::file(const QString &title, const QString &start, const QSt
 bool DialogPrompt::editProjectSettings(PXSystem *)
 {
     return false;
+}
+
+bool DialogPrompt::newNode(PXNode *)
+{
+    return false;
+}
+
+bool DialogPrompt::newNodeGroup(KDNodeGroup *)
+{
+    return false;
+}
+
+bool DialogPrompt::newLink(PXLink *)
+{
+    return false;
+}
+
+void DialogPrompt::configureNode(PXNode *)
+{
+}
+
+void DialogPrompt::popUpMenu(QMenu *menu, const QPoint &screenPos)
+{
+    menu->exec(screenPos);
 }
 
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,

@@ -28,6 +28,13 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    // Until the workbench's creation and configuration dialogs exist, nothing is
+    // created and nothing configured.
+    bool newNode(PXNode *node) override;
+    bool newNodeGroup(KDNodeGroup *group) override;
+    bool newLink(PXLink *link) override;
+    void configureNode(PXNode *node) override;
+    void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
     // An application-modal dialog without a parent and without title-bar buttons,
     // shown once the work has lasted progressDelay milliseconds.
     static constexpr int progressDelay = 400;

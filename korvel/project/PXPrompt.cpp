@@ -73,6 +73,29 @@ QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
     return QString();
 }
 
+bool PXLogPrompt::newNode(PXNode *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newNodeGroup(KDNodeGroup *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newLink(PXLink *)
+{
+    return false;
+}
+
+void PXLogPrompt::configureNode(PXNode *)
+{
+}
+
+void PXLogPrompt::popUpMenu(QMenu *, const QPoint &)
+{
+}
+
 void PXLogPrompt::beginProgress(const QString &, int)
 {
 }

@@ -6,6 +6,7 @@
 #include "PlainSourcePage.h"
 #include "PromptRecorder.h"
 #include "ReadOnly.h"
+#include "TabDockWidget.h"
 #include "project/PXProject.h"
 #include "project/PXWorkbench.h"
 
@@ -238,7 +239,7 @@ private slots:
         m_window->closeFilePage(QString());
     }
 
-    // What the model asks of the window reaches openFile and closeFilePage.
+    // What the model asks of the window reaches openFile, closeFilePage and the Properties dock.
     void theModelReachesTheWindow()
     {
         PXWorkbench *workbench = PXWorkbench::instance();
@@ -250,6 +251,9 @@ private slots:
         QCOMPARE(workbench->openFile(file("environment.mk"), true, QString()), static_cast<QTextEdit *>(nullptr));
         workbench->closeFilePage(path);
         QVERIFY(!m_window->filePage(path));
+        TabDockWidget *properties = m_window->dock(MainWindow::PropertiesDock);
+        workbench->showPropertiesDock();
+        QVERIFY(properties->isVisibleTo(m_window.get()));
         m_window.reset();
         QCOMPARE(PXWorkbench::instance(), static_cast<PXWorkbench *>(nullptr));
     }
