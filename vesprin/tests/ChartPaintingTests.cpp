@@ -110,6 +110,7 @@ private slots:
     void headerColumn_data();
     void headerColumn();
     void tenSecondTracePaintsPastTwoSeconds();
+    void logarithmicAxisPlacesBarsByLogPosition();
     void zeroSpansDrawNothing_data();
     void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
@@ -720,6 +721,30 @@ void ChartPaintingTests::tenSecondTracePaintsPastTwoSeconds()
     QVERIFY(rgb(image, at + 10, eight + 9) != flatSwitchBar);
     QCOMPARE(rgb(image, at, nine + 9), QRgb(0));
     QVERIFY(view->chart->lastPaintStatistics().eventsVisited <= 3);
+}
+
+// On the logarithmic axis a bar starts at its event's log position times the scale and
+// is as long as the log of its duration: short events get room beside long ones.
+void ChartPaintingTests::logarithmicAxisPlacesBarsByLogPosition()
+{
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "b").hub(1, "h");
+    const QList<quint64> times{0, 10, 1000000, 1000020, 3000000};
+    for (int i = 0; i < times.size(); ++i)
+        document.switchTo(1 + i % 2, times[i]);
+    Node* node = fixture.load(document);
+    chartOf({node});
+    view->chart->setLinearMode(false);
+    const QImage image = paint();
+    const double scale = view->chart->scale();
+    const auto x = [&](int event) { return 200 + int(double(node->record(event).logPos) * scale); };
+    for (int event = 0; event + 1 < times.size(); ++event) {
+        const int top = topOf(taskRow(0, 1 + event % 2));
+        const QByteArray where = QString("event %1").arg(event).toLatin1();
+        QVERIFY2(x(event + 1) - x(event) >= 20, where.constData());
+        QVERIFY2(rgb(image, (x(event) + x(event + 1)) / 2, top + 9) == flatSwitchBar, where.constData());
+        QVERIFY2(rgb(image, x(event + 1) + 3, top + 9) != flatSwitchBar, where.constData());
+    }
 }
 
 void ChartPaintingTests::zeroSpansDrawNothing_data()
