@@ -54,7 +54,27 @@ TraceDocument packetNode(int id, int type, int hop)
     return document.switchTo(0, 500);
 }
 
+// A node whose kernel logs the packet event of hop `hop` of packet 7 of node 1 (event 1)
+// and, later, its notification (event 2).
+TraceDocument notifiedPacketNode(int id, int type, int hop, quint64 at, quint64 notifiedAt)
+{
+    TraceDocument document(id, QString("n%1").arg(id));
+    document.task(0, "Kernel Task").switchTo(0, 0).packet(type, at, 1, 7, hop);
+    return document.packet(-type, notifiedAt, 1, 7, hop).switchTo(0, 500);
+}
+
+// One expected packet arrow: from an event of a viewed node to another, each end 3
+// pixels inside the top task row or 3 pixels below the node's task rows.
+struct ExpectedArrow {
+    int fromRow, fromEvent;
+    bool fromBelow;
+    int toRow, toEvent;
+    bool toBelow;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<ExpectedArrow>)
 
 class ChartPaintingTests : public QObject
 {
@@ -72,12 +92,27 @@ private slots:
     void selectionFill();
     void hubRequestArrowAndMarker_data();
     void hubRequestArrowAndMarker();
+    void barKinds_data();
+    void barKinds();
+    void markers_data();
+    void markers();
+    void hubArrowsByKindAndPlace_data();
+    void hubArrowsByKindAndPlace();
     void packetArrowsFollowTheRoute();
     void packetArrowsSkipNodesNotViewed();
+    void notificationArrowsRunBack_data();
+    void notificationArrowsRunBack();
+    void packetArrowsReachFarOutOfView_data();
+    void packetArrowsReachFarOutOfView();
     void receivingJoinsItsNotification();
+    void nodeRowsShowTheCurrentNode_data();
+    void nodeRowsShowTheCurrentNode();
     void headerColumn_data();
     void headerColumn();
     void tenSecondTracePaintsPastTwoSeconds();
+    void logarithmicAxisPlacesBarsByLogPosition();
+    void zeroSpansDrawNothing_data();
+    void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
 
 private:
@@ -268,6 +303,145 @@ void ChartPaintingTests::hubRequestArrowAndMarker()
     QCOMPARE(rgb(image, x0, hubTop + 2) == transmit, verticalLines);
 }
 
+void ChartPaintingTests::barKinds_data()
+{
+    QTest::addColumn<bool>("gradient");
+    QTest::addColumn<bool>("verticalLines");
+    QTest::addColumn<QList<QRgb>>("colors");
+    // Task a: its switch, the first bar after it, a plain one, the last of its run; then
+    // task b's switch. Gradients are probed half way down the bar, at their middle stop.
+    const QList<QRgb> flat{0x80FF80, 0xFF8080, 0xFF8080, 0xFF8080, 0x80FF80};
+    QTest::newRow("flat") << false << true << flat;
+    QTest::newRow("gradient") << true << true << QList<QRgb>{0x8080FF, 0x80FF80, 0x80FF80, 0xFF8080, 0x8080FF};
+    QTest::newRow("flat, without vertical lines") << false << false << flat;
+}
+
+// Each bar shows its kind: a switch, the first bar after it, plain bars and the last
+// bar of a task's run, outlined in black; with vertical lines, a switch draws a black
+// line from its bar to the row of the task it follows, across the rows between.
+void ChartPaintingTests::barKinds()
+{
+    QFETCH(bool, gradient);
+    QFETCH(bool, verticalLines);
+    QFETCH(QList<QRgb>, colors);
+    QSettings("Morvane", "Vesprin").setValue("settings/event_bar_filling", gradient ? 1 : 0);
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "c").task(3, "b").hub(1, "h").switchTo(1, 0);
+    for (quint64 at : {100, 200, 300})
+        document.event(L1_SERVICE_REQUEST, at, 0, 0);
+    chartOf({fixture.load(document.switchTo(3, 400).switchTo(1, 500))});
+    view->chart->setVerticalLines(verticalLines);
+    const QImage image = paint();
+    const ViewNode& node = viewNode(0);
+    for (int event = 0; event < colors.size(); ++event) {
+        const int x = (xOf(node, event) + xOf(node, event + 1)) / 2;
+        const int top = topOf(taskRow(0, event < 4 ? 1 : 3));
+        const QRgb shown = rgb(image, x, top + 8);
+        const QByteArray where = QString("event %1 shows %2").arg(event).arg(shown, 6, 16, QChar('0')).toLatin1();
+        QVERIFY2(qAbs(qRed(shown) - qRed(colors[event])) <= 24 && qAbs(qGreen(shown) - qGreen(colors[event])) <= 24
+                     && qAbs(qBlue(shown) - qBlue(colors[event])) <= 24,
+                 where.constData());
+        QCOMPARE(rgb(image, x, top + 1), QRgb(0));
+        QCOMPARE(rgb(image, x, top + 17), QRgb(0));
+    }
+    // The switch to b at event 4 reaches up from b's bar across c's row to a's.
+    const int c = topOf(taskRow(0, 2));
+    QCOMPARE(count(image, QRect(xOf(node, 4), c, 1, 18), 0), verticalLines ? 18 : 0);
+}
+
+void ChartPaintingTests::markers_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("icons");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<bool>("icon");
+    QTest::newRow("sync marker with its icon") << int(SYNC_MARKER) << "show" << syncColor << true;
+    QTest::newRow("sync marker, icons hidden") << int(SYNC_MARKER) << "hide" << syncColor << false;
+    QTest::newRow("packet sent, icons hidden") << int(SYNC_PACKET_SENDING) << "hide" << syncColor << false;
+    QTest::newRow("user marker, icon always") << int(USER_MARKER) << "hide" << QRgb(0xFF8000) << true;
+}
+
+// A marker is a line through the node's task rows in its colour, a 5 x 5 square at each
+// end, and an icon over the "Tasks" row: the sync markers' as the settings say, the user
+// markers' always.
+void ChartPaintingTests::markers()
+{
+    QFETCH(int, type);
+    QFETCH(QString, icons);
+    QFETCH(QRgb, color);
+    QFETCH(bool, icon);
+    QSettings("Morvane", "Vesprin").setValue("settings/show_syncmarker_icons", icons);
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "b").hub(1, "h").switchTo(1, 0);
+    document.event(type, 250, TraceDocument::entity(1, 2), 7);
+    chartOf({fixture.load(document.switchTo(2, 400).switchTo(1, 500))});
+    const QImage image = paint();
+    const int x = xOf(viewNode(0), 1);
+    const int groupTop = topOf(*viewNode(0).tasks);
+    const int groupBottom = topOf(taskRow(0, 2)) + 17;
+    for (int task : {1, 2})
+        QCOMPARE(rgb(image, x, topOf(taskRow(0, task)) + 9), color);
+    QCOMPARE(count(image, QRect(x - 2, groupTop + 18 - 5, 5, 5), color), 25);
+    QCOMPARE(count(image, QRect(x - 2, groupBottom + 2, 5, 5), color), 25);
+    // Over the "Tasks" row, above the square, only the icon differs from the row's grey.
+    const QRect above(x - 8, groupTop, 24, 12);
+    const int grey = count(image, above, QColor(Qt::gray).rgb() & 0xFFFFFF);
+    QCOMPARE(grey < above.width() * above.height(), icon);
+}
+
+void ChartPaintingTests::hubArrowsByKindAndPlace_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("hubAbove");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<bool>("headAtHub");
+    QTest::addColumn<bool>("headAtBar");
+    const QRgb none = 0xFFFFFFFF;
+    QTest::newRow("put, hub below") << "L1_PUT_TO_HUB" << false << QRgb(0x008000) << true << false;
+    QTest::newRow("get, hub below") << "L1_GET_FROM_HUB" << false << QRgb(0x000080) << false << true;
+    QTest::newRow("ioctl, hub below") << "L1_IOCTL_HUB" << false << QRgb(0xFF5733) << true << true;
+    QTest::newRow("put, hub above") << "L1_PUT_TO_HUB" << true << QRgb(0x008000) << true << false;
+    QTest::newRow("get, hub above") << "L1_GET_FROM_HUB" << true << QRgb(0x000080) << false << true;
+    QTest::newRow("ioctl, hub above") << "L1_IOCTL_HUB" << true << QRgb(0xFF5733) << true << true;
+    QTest::newRow("not a hub service") << "L1_START_TASK" << false << none << false << false;
+}
+
+// The kernel of node 2 asks for a service on hub 1 of node 1, which the view shows below
+// or above it: the shaft crosses node 1's or node 2's node row in the service's colour,
+// heads mark the hub end of a put, the bar end of a get and both ends of an ioctl, and
+// the hub row gets the 14 x 8 marker.
+void ChartPaintingTests::hubArrowsByKindAndPlace()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, hubAbove);
+    QFETCH(QRgb, color);
+    QFETCH(bool, headAtHub);
+    QFETCH(bool, headAtBar);
+    Node* hubNode = fixture.load(TraceDocument(1, "one").task(1, "a").hub(1, "h").switchTo(1, 0).switchTo(1, 500));
+    TraceDocument document(2, "two");
+    document.task(0, "Kernel Task").task(1, "b").service(1, service);
+    document.switchTo(0, 0).event(L1_KERNEL_SERVICING_REQUEST, 100, 1, TraceDocument::entity(1, 1));
+    Node* kernelNode = fixture.load(document.switchTo(1, 300).switchTo(0, 500));
+    chartOf(hubAbove ? QList<Node*>{hubNode, kernelNode} : QList<Node*>{kernelNode, hubNode}, true, QSize(800, 400));
+    const QImage image = paint();
+    const ViewNode& kernelView = viewNode(hubAbove ? 1 : 0);
+    const int x0 = xOf(kernelView, 1) + int(0.5 * 200 * view->chart->scale());
+    const int R = 18;
+    const int hubTop = topOf(hubRow(hubAbove ? 0 : 1, 1));
+    const int kernelTop = topOf(*kernelView.tasks->childById(0));
+    const bool drawn = color != 0xFFFFFFFF;
+    QCOMPARE(count(image, QRect(x0 - 7, hubTop + R - 13, 14, 8), color), drawn ? 14 * 8 : 0);
+    // Between the two rows lies the second node's own row.
+    QCOMPARE(rgb(image, x0, topOf(viewNode(1)) + 9) == color, drawn);
+    // Heads: strokes to 4 pixels either side, 4 pixels back along the shaft.
+    const int hubHeadY = hubAbove ? hubTop + R - 1 : hubTop + 1;
+    const int barHeadY = hubAbove ? kernelTop - 2 : kernelTop + R + 4;
+    for (int side : {-3, 3}) {
+        QCOMPARE(rgb(image, x0 + side, hubHeadY) == color, headAtHub);
+        QCOMPARE(rgb(image, x0 + side, barHeadY) == color, headAtBar);
+    }
+}
+
 // Packet 7 goes from N1 (hop 0) through N2 (hop 1) to N3 (hop 2), viewed top to bottom:
 // each arrow joins neighbouring hops, its head at the later one.
 void ChartPaintingTests::packetArrowsFollowTheRoute()
@@ -343,6 +517,104 @@ void ChartPaintingTests::packetArrowsSkipNodesNotViewed()
     QVERIFY(none.lines().isEmpty());
 }
 
+void ChartPaintingTests::notificationArrowsRunBack_data()
+{
+    QTest::addColumn<bool>("routerViewed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<ExpectedArrow>>("arrows");
+    // Rows: N1 (sender), N2 (router, when viewed), N3 (receiver); event 2 is each node's
+    // notification, event 1 its packet event.
+    QTest::newRow("sending notification, from the router's")
+        << true << 0 << QList<ExpectedArrow>{{1, 2, false, 0, 2, false}};
+    QTest::newRow("routing notification, on to the sender's and from the receiver's")
+        << true << 1 << QList<ExpectedArrow>{{1, 2, false, 0, 2, true}, {2, 2, false, 1, 2, false}};
+    QTest::newRow("receiving notification, on to the router's and from its receiving event")
+        << true << 2 << QList<ExpectedArrow>{{2, 2, false, 1, 2, true}, {2, 1, false, 2, 2, true}};
+    QTest::newRow("sending notification, router not viewed: from the receiver's")
+        << false << 0 << QList<ExpectedArrow>{{1, 2, false, 0, 2, false}};
+    QTest::newRow("receiving notification, router not viewed: on to the sender's")
+        << false << 1 << QList<ExpectedArrow>{{1, 2, false, 0, 2, true}, {1, 1, false, 1, 2, true}};
+}
+
+// Notifications travel back from the receiver through the routers to the sender; each
+// notification's arrows join it with the neighbouring hops' notifications.
+void ChartPaintingTests::notificationArrowsRunBack()
+{
+    QFETCH(bool, routerViewed);
+    QFETCH(int, row);
+    QFETCH(QList<ExpectedArrow>, arrows);
+    QList<Node*> nodes{fixture.load(notifiedPacketNode(1, SYNC_PACKET_SENDING, 0, 50, 450))};
+    if (routerViewed)
+        nodes << fixture.load(notifiedPacketNode(2, SYNC_PACKET_ROUTING, 1, 200, 420));
+    nodes << fixture.load(notifiedPacketNode(3, SYNC_PACKET_RECEIVING, 2, 350, 400));
+    chartOf(nodes, true, QSize(800, 400));
+    const ChartScene scene = view->chart->scene();
+    const auto end = [&](int nodeRow, int event, bool below) {
+        const QRect rows = scene.itemRect(viewNode(nodeRow).tasks.data());
+        return QPointF(xOf(viewNode(nodeRow), event) - scene.frame.header, below ? rows.bottom() + 3 : rows.top() + 18 - 3);
+    };
+    PacketArrows drawn(scene);
+    drawn.addArrows(viewNode(row), 2, nodes[row]->record(2));
+    QCOMPARE(drawn.lines().size(), 3 * arrows.size());
+    for (int i = 0; i < arrows.size(); ++i) {
+        const ExpectedArrow& arrow = arrows[i];
+        QCOMPARE(drawn.lines()[3 * i], QLineF(end(arrow.fromRow, arrow.fromEvent, arrow.fromBelow),
+                                               end(arrow.toRow, arrow.toEvent, arrow.toBelow)));
+        QCOMPARE(drawn.lines()[3 * i + 1].p1(), drawn.lines()[3 * i].p2());
+    }
+}
+
+void ChartPaintingTests::packetArrowsReachFarOutOfView_data()
+{
+    QTest::addColumn<qint64>("scrolledTo");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("the sending event in view") << qint64(999999990) << 1;
+    QTest::newRow("both ends out of view, either side") << qint64(5000000000) << 1;
+    QTest::newRow("both ends left of the view") << qint64(9500000000) << 0;
+}
+
+// Zoomed in to 16 pixels per ns, a packet that takes 8 s is an arrow 1.28e11 pixels
+// long: it is cut where it leaves the painted range, keeps its direction, and loses its
+// head when its end is cut away.
+void ChartPaintingTests::packetArrowsReachFarOutOfView()
+{
+    QFETCH(qint64, scrolledTo);
+    QFETCH(int, shown);
+    const auto node = [](int id, int type, quint64 at) {
+        TraceDocument document(id, QString("n%1").arg(id));
+        document.task(0, "Kernel Task").switchTo(0, 0).packet(type, at, 1, 7, type == SYNC_PACKET_SENDING ? 0 : 1);
+        return document.switchTo(0, 10000000000u);
+    };
+    Node* sender = fixture.load(node(1, SYNC_PACKET_SENDING, 1000000000u));
+    Node* receiver = fixture.load(node(3, SYNC_PACKET_RECEIVING, 9000000000u));
+    chartOf({sender, receiver});
+    while (view->chart->zoomIn()) {
+    }
+    view->chart->setHorizontalValue(16 * scrolledTo);
+    const QImage image = paint();
+    const ChartScene scene = view->chart->scene();
+    PacketArrows arrows(scene);
+    arrows.addArrows(viewNode(0), 1, sender->record(1));
+    QCOMPARE(arrows.lines().size(), shown);
+    if (!shown)
+        return;
+    const QLineF shaft = arrows.lines()[0];
+    const double xo = double(scene.frame.paintedX(scene.frame.axisPosition(viewNode(0), 1)));
+    const double yo = scene.itemRect(viewNode(0).tasks.data()).top() + 18 - 3;
+    const double yt = scene.itemRect(viewNode(1).tasks.data()).top() + 18 - 3;
+    QCOMPARE(shaft.p2().x(), double(image.width() + ChartFrame::margin));
+    QVERIFY(shaft.p2().y() > yo && shaft.p2().y() < yt);
+    if (xo >= 0) {
+        QCOMPARE(shaft.p1(), QPointF(xo, yo));
+    } else {
+        QCOMPARE(shaft.p1().x(), double(-ChartFrame::margin));
+        QVERIFY(shaft.p1().y() > yo && shaft.p1().y() < shaft.p2().y());
+    }
+    // Across the view the shaft is as good as level, in the sync marker colour.
+    const double y = shaft.p1().y() + (300 - shaft.p1().x()) * shaft.dy() / shaft.dx();
+    QVERIFY(count(image, QRect(scene.frame.header + 300, qRound(y) - 1, 1, 3), syncColor) > 0);
+}
+
 // On the receiving node, the arrow runs from 3 pixels below the task rows at the
 // receiving event to 3 pixels above the first task row at its notification.
 void ChartPaintingTests::receivingJoinsItsNotification()
@@ -359,6 +631,37 @@ void ChartPaintingTests::receivingJoinsItsNotification()
     const double header = scene.frame.header;
     QCOMPARE(arrows.lines()[0], QLineF(xOf(viewNode(0), 1) - header, rows.bottom() + 3,
                                        xOf(viewNode(0), 2) - header, rows.top() + 18 - 3));
+}
+
+void ChartPaintingTests::nodeRowsShowTheCurrentNode_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<int>("current");
+    QTest::newRow("external header, first current") << true << 0;
+    QTest::newRow("external header, second current") << true << 1;
+    QTest::newRow("internal header, second current") << false << 1;
+}
+
+// The current node's row is blue, the others grey, in the header column and across the
+// chart alike.
+void ChartPaintingTests::nodeRowsShowTheCurrentNode()
+{
+    QFETCH(bool, external);
+    QFETCH(int, current);
+    const QList<Node*> nodes{fixture.load(twoTasks()), fixture.load(TraceDocument(2, "two").task(1, "t").switchTo(1, 0))};
+    chartOf(nodes, external);
+    view->root.setCurrentNode(nodes[current]);
+    const QImage image = paint();
+    for (int row = 0; row < 2; ++row) {
+        for (int x : {100, 500}) {
+            const QRgb shown = rgb(image, x, topOf(viewNode(row)) + 9);
+            const QByteArray where = QString("row %1 at %2: %3").arg(row).arg(x).arg(shown, 6, 16).toLatin1();
+            if (row == current)
+                QVERIFY2(shown == 0x9999FF, where.constData());
+            else
+                QVERIFY2(qRed(shown) == qBlue(shown) && qRed(shown) >= 0x70 && qRed(shown) <= 0x80, where.constData());
+        }
+    }
 }
 
 void ChartPaintingTests::headerColumn_data()
@@ -418,6 +721,69 @@ void ChartPaintingTests::tenSecondTracePaintsPastTwoSeconds()
     QVERIFY(rgb(image, at + 10, eight + 9) != flatSwitchBar);
     QCOMPARE(rgb(image, at, nine + 9), QRgb(0));
     QVERIFY(view->chart->lastPaintStatistics().eventsVisited <= 3);
+}
+
+// On the logarithmic axis a bar starts at its event's log position times the scale and
+// is as long as the log of its duration: short events get room beside long ones.
+void ChartPaintingTests::logarithmicAxisPlacesBarsByLogPosition()
+{
+    TraceDocument document(1, "one");
+    document.task(1, "a").task(2, "b").hub(1, "h");
+    const QList<quint64> times{0, 10, 1000000, 1000020, 3000000};
+    for (int i = 0; i < times.size(); ++i)
+        document.switchTo(1 + i % 2, times[i]);
+    Node* node = fixture.load(document);
+    chartOf({node});
+    view->chart->setLinearMode(false);
+    const QImage image = paint();
+    const double scale = view->chart->scale();
+    const auto x = [&](int event) { return 200 + int(double(node->record(event).logPos) * scale); };
+    for (int event = 0; event + 1 < times.size(); ++event) {
+        const int top = topOf(taskRow(0, 1 + event % 2));
+        const QByteArray where = QString("event %1").arg(event).toLatin1();
+        QVERIFY2(x(event + 1) - x(event) >= 20, where.constData());
+        QVERIFY2(rgb(image, (x(event) + x(event + 1)) / 2, top + 9) == flatSwitchBar, where.constData());
+        QVERIFY2(rgb(image, x(event + 1) + 3, top + 9) != flatSwitchBar, where.constData());
+    }
+}
+
+void ChartPaintingTests::zeroSpansDrawNothing_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("the spanning node current") << 0;
+    QTest::newRow("the node of one event current") << 1;
+    QTest::newRow("the node without events current") << 2;
+}
+
+// Beside a node that spans time, a node of one event (no total time) and one without
+// events keep only the grey band in their rows; list rows and selections that lie past a
+// node's events draw nothing.
+void ChartPaintingTests::zeroSpansDrawNothing()
+{
+    QFETCH(int, current);
+    const QList<Node*> nodes{fixture.load(twoTasks()), fixture.load(TraceDocument(2, "two").task(1, "t").switchTo(1, 0)),
+                             fixture.load(TraceDocument(3, "three").task(1, "t"))};
+    chartOf(nodes);
+    view->root.setCurrentNode(nodes[current]);
+    const auto setStates = [&](int listFirst, int listLast, int selectionFirst, int selectionLast) {
+        for (Node* node : nodes) {
+            NodeViewState& state = view->nodeStates[node->fileName];
+            state.firstListRow = listFirst;
+            state.lastListRow = listLast;
+            state.selectionFirst = selectionFirst;
+            state.selectionLast = selectionLast;
+        }
+    };
+    setStates(5, 7, 3, 9);
+    const QImage stale = paint();
+    setStates(0, 7, -1, -1);
+    const QImage cleared = paint();
+    QVERIFY(stale == cleared);
+    const QRgb band = QColor(Qt::lightGray).rgb() & 0xFFFFFF;
+    for (int row : {1, 2}) {
+        const int y = topOf(taskRow(row, 1)) + 9;
+        QCOMPARE(count(cleared, QRect(220, y, 560, 1), band), 560);
+    }
 }
 
 // A fitted trace of 100,000 events is painted from its summary, a zoomed-in part of it

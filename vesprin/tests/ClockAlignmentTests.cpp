@@ -35,6 +35,14 @@ TraceDocument receivingNode(int id, int from, int number, quint64 received, quin
     return receive(document, from, number, received, notified);
 }
 
+// One packet between nodes 1 (A) and 2 (B): who sends it, and the times of the sending
+// and receiving events and their notifications.
+struct SharedPacket {
+    bool aSends;
+    int number;
+    quint64 sent, sentNotified, received, receivedNotified;
+};
+
 qint64 displacementOf(const ViewRoot& root, int row)
 {
     return static_cast<ViewNode*>(root.child(row))->displacement;
@@ -52,6 +60,8 @@ private slots:
     void onePacketBetweenTwoNodes();
     void keysWithASyncMarkerAreSkipped();
     void chainThroughAThirdNode();
+    void laterPacketsCorrectTheEstimate_data();
+    void laterPacketsCorrectTheEstimate();
     void oneReportPerAlignment();
     void nodeWithoutEvents();
     void normalizeAndRestore();
@@ -131,6 +141,59 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(ClockAlignment::displacements(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
     QCOMPARE(ClockAlignment::displacements({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+}
+
+Q_DECLARE_METATYPE(QList<SharedPacket>)
+
+void ClockAlignmentTests::laterPacketsCorrectTheEstimate_data()
+{
+    QTest::addColumn<QList<SharedPacket>>("packets");
+    QTest::addColumn<qint64>("displacement");
+    // The first packet fixes the direction and the raw delay: est 200, delta0 4000,
+    // s2 +1, sAB -1, so the result is -(4000 - est).
+    const SharedPacket first{true, 7, 1000, 1600, 5000, 5200};
+    QTest::newRow("first packet alone") << QList<SharedPacket>{first} << qint64(-3800);
+    // c = 3500 + (200 - 4000) = -300 < 0: est 200 - 300 = -100; 100 < -300 + 50 is false.
+    QTest::newRow("a later packet that arrives sooner")
+        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5500, 5550}} << qint64(-4100);
+    // c = 3900 - 3800 = 100 is not negative; the spans 100 < 100 + 200: est += 100 - 300.
+    QTest::newRow("a later packet whose spans disagree")
+        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5900, 6100}} << qint64(-4000);
+    // B sends: F = sAB * s2 = -1, c = -3000 - (200 - 4000) = 800; 100 < 800 + 50:
+    // est += 100 - 850.
+    QTest::newRow("a later packet the other way")
+        << QList<SharedPacket>{first, {false, 9, 6000, 6100, 3000, 3050}} << qint64(-4550);
+    // Both corrections of one packet, then a packet that changes nothing: key 8 gives
+    // c = -400 (est -200) and 100 < -400 + 600 (est -300); key 9 gives c = 3600 +
+    // (-300 - 4000) = -700 < 0 once more (est -1000); 500 < -700 + 10 is false.
+    QTest::newRow("corrections add up over the keys")
+        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5400, 6000}, {true, 9, 3000, 3500, 6600, 6610}}
+        << qint64(-5000);
+}
+
+// Every packet after the first corrects the estimate of the transfer time, in the
+// direction the first packet fixed; the pair gives the same answer either way round.
+void ClockAlignmentTests::laterPacketsCorrectTheEstimate()
+{
+    QFETCH(QList<SharedPacket>, packets);
+    QFETCH(qint64, displacement);
+    TraceDocument a(1, "a");
+    TraceDocument b(2, "b");
+    a.task(1, "t").switchTo(1, 0);
+    b.task(1, "t").switchTo(1, 0);
+    for (const SharedPacket& packet : packets) {
+        TraceDocument& sender = packet.aSends ? a : b;
+        TraceDocument& receiver = packet.aSends ? b : a;
+        sender.packet(SYNC_PACKET_SENDING, packet.sent, sender.nodeId, packet.number, 0)
+            .packet(SYNC_PACKET_SENDING_NOTIFICATION, packet.sentNotified, sender.nodeId, packet.number, 0);
+        receiver.packet(SYNC_PACKET_RECEIVING, packet.received, sender.nodeId, packet.number, 1)
+            .packet(SYNC_PACKET_RECEIVING_NOTIFICATION, packet.receivedNotified, sender.nodeId, packet.number, 1);
+    }
+    const PacketTimes timesOfA(fixture.load(a));
+    const PacketTimes timesOfB(fixture.load(b));
+    QCOMPARE(timesOfA.packets().size(), size_t(packets.size()));
+    QCOMPARE(ClockAlignment::pairDisplacement(timesOfA, timesOfB), displacement);
+    QCOMPARE(ClockAlignment::pairDisplacement(timesOfB, timesOfA), -displacement);
 }
 
 // However many nodes a view aligns, the user gets one box with every pair in it.

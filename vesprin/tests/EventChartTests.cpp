@@ -34,6 +34,22 @@ QList<quint64> seconds(int count)
     return times;
 }
 
+// The look's fields under the ids of the settings they come from.
+QVariantMap lookOf(const ChartLook& look)
+{
+    return {{"packet_arrow_width", look.packetArrowWidth},
+            {"packet_transmit_arrow_style", int(look.transmitArrowStyle)},
+            {"packet_receive_arrow_style", int(look.receiveArrowStyle)},
+            {"packet_transmit_arrow_color", look.transmitArrowColor},
+            {"packet_receive_arrow_color", look.receiveArrowColor},
+            {"packet_ioctl_arrow_color", look.ioctlArrowColor},
+            {"syncmarker_color", look.syncMarkerColor},
+            {"usermarker_color", look.userMarkerColor},
+            {"node_swimlines_schema", look.swimlaneSchema},
+            {"event_bar_filling", look.eventBarFilling},
+            {"show_syncmarker_icons", look.showSyncMarkerIcons}};
+}
+
 } // namespace
 
 class EventChartTests : public QObject
@@ -49,9 +65,12 @@ private slots:
     void zoomStopsAtTheFittedScale_data();
     void zoomStopsAtTheFittedScale();
     void zoomInIsClamped();
+    void logarithmicZoomStepsByATenth();
     void axisModeSwitches();
     void axisEndOfZero();
     void settingsAreReadByKey();
+    void eachSettingChangesItsField_data();
+    void eachSettingChangesItsField();
     void arrowStyles_data();
     void arrowStyles();
     void longTraceScrollsIn64Bits();
@@ -184,6 +203,28 @@ void EventChartTests::zoomInIsClamped()
     QCOMPARE(chart.scale(), EventChart::largestLinearScale);
 }
 
+// On the logarithmic axis each step is a tenth; zooming out stops at the fitted scale.
+void EventChartTests::logarithmicZoomStepsByATenth()
+{
+    EventChart& chart = chartOf({fixture.load(turns(1, {0, 100, 10100, 20100}))});
+    QVERIFY(chart.zoomIn());
+    const double linear = chart.scale();
+    chart.setLinearMode(false);
+    const double fitted = chart.scale();
+    QVERIFY(chart.zoomIn());
+    QVERIFY(qFuzzyCompare(chart.scale(), fitted * 1.1));
+    QVERIFY(chart.zoomIn());
+    QVERIFY(qFuzzyCompare(chart.scale(), fitted * 1.21));
+    QVERIFY(chart.zoomOut());
+    QVERIFY(qFuzzyCompare(chart.scale(), fitted * 1.1));
+    QVERIFY(chart.zoomOut());
+    QVERIFY(!chart.zoomOut());
+    QVERIFY(qFuzzyCompare(chart.scale(), fitted));
+    // The linear axis kept its own scale meanwhile.
+    chart.setLinearMode(true);
+    QCOMPARE(chart.scale(), linear);
+}
+
 void EventChartTests::axisModeSwitches()
 {
     EventChart& chart = chartOf({fixture.load(turns(1, {0, 100, 10100, 20100}))});
@@ -211,6 +252,17 @@ void EventChartTests::axisEndOfZero()
     QPainter painter(&image);
     chart.paintChart(painter, image.rect());
     QCOMPARE(chart.lastPaintStatistics().eventsVisited, qint64(0));
+
+    // The logarithmic axis of one event ends at 0 too.
+    chart.setLinearMode(false);
+    QCOMPARE(chart.axisEnd(), qint64(0));
+    QCOMPARE(chart.scale(), 2.0);
+    QCOMPARE(chart.contentWidth(), qint64(1003));
+    QVERIFY(!chart.zoomOut());
+    QVERIFY(chart.zoomIn());
+    QCOMPARE(chart.contentWidth(), qint64(1003));
+    chart.paintChart(painter, image.rect());
+    QCOMPARE(chart.lastPaintStatistics().eventsVisited, qint64(0));
 }
 
 void EventChartTests::settingsAreReadByKey()
@@ -236,6 +288,51 @@ void EventChartTests::settingsAreReadByKey()
     QVERIFY(chart.readSettings(QString()));
     QCOMPARE(chart.look().syncMarkerColor, QColor(0x654321));
     QVERIFY(!chart.look().showSyncMarkerIcons);
+}
+
+void EventChartTests::eachSettingChangesItsField_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("read");
+    QTest::newRow("arrow width") << "packet_arrow_width" << QVariant("3") << QVariant(3);
+    QTest::newRow("arrow width not a number") << "packet_arrow_width" << QVariant("wide") << QVariant(0);
+    QTest::newRow("transmit style") << "packet_transmit_arrow_style" << QVariant("dotted") << QVariant(int(Qt::DotLine));
+    QTest::newRow("receive style") << "packet_receive_arrow_style" << QVariant("dashdotted")
+                                   << QVariant(int(Qt::DashDotLine));
+    QTest::newRow("transmit colour") << "packet_transmit_arrow_color" << QVariant(0x112233u)
+                                     << QVariant(QColor(0x112233));
+    QTest::newRow("receive colour") << "packet_receive_arrow_color" << QVariant("1193046")
+                                    << QVariant(QColor(0x123456));
+    QTest::newRow("ioctl colour") << "packet_ioctl_arrow_color" << QVariant(0xABCDEFu) << QVariant(QColor(0xABCDEF));
+    QTest::newRow("sync marker colour") << "syncmarker_color" << QVariant(0x000001u) << QVariant(QColor(0x000001));
+    QTest::newRow("user marker colour") << "usermarker_color" << QVariant(0x00FF00u) << QVariant(QColor(0x00FF00));
+    QTest::newRow("swimlane schema") << "node_swimlines_schema" << QVariant(2) << QVariant(2u);
+    QTest::newRow("bar filling") << "event_bar_filling" << QVariant("1") << QVariant(true);
+    QTest::newRow("marker icons hidden") << "show_syncmarker_icons" << QVariant("hide") << QVariant(false);
+}
+
+// A changed setting re-reads its own field of the look, leaves every other one and lays
+// the chart out again.
+void EventChartTests::eachSettingChangesItsField()
+{
+    QFETCH(QString, id);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, read);
+    EventChart& chart = chartOf({fixture.load(turns(1, {0, 400}))});
+    QVariantMap expected = lookOf(chart.look());
+    QVERIFY(expected.contains(id));
+    expected[id] = read;
+    // Every other setting changes too, but is not announced.
+    QSettings settings("Morvane", "Vesprin");
+    for (const QString& other : expected.keys())
+        settings.setValue("settings/" + other, "7");
+    settings.setValue("settings/" + id, stored);
+    settings.sync();
+    stateSpy->clear();
+    view->tracer.notifySettingsUpdated({id});
+    QCOMPARE(lookOf(chart.look()), expected);
+    QCOMPARE(stateSpy->size(), 1);
 }
 
 void EventChartTests::arrowStyles_data()

@@ -23,12 +23,15 @@ private slots:
     void taskTexts_data();
     void taskTexts();
     void groupsFindByIdAfterRemoval();
+    void nodeRowWithoutANode();
     void sameNodeIdTwice();
     void removingTheLastNodeLeavesNoRows();
     void packetEventsFollowTheViewOrder();
     void eventIndexAtExamples_data();
     void eventIndexAtExamples();
     void eventIndexAtBeyondTwoSeconds();
+    void eventIndexAtAgreesWithAScan_data();
+    void eventIndexAtAgreesWithAScan();
     void eventIndexAtOnTheLogarithmicAxis();
     void eventIndexAtWithoutEvents();
 
@@ -124,6 +127,24 @@ void ViewTreeTests::groupsFindByIdAfterRemoval()
     QCOMPARE(group.childById(20), group.child(0));
     QCOMPARE(group.childById(30), group.child(1));
     QCOMPARE(group.childById(30)->parent, &group);
+}
+
+// A node row that lost its node still answers: its id for a text, its two empty groups,
+// no events; rows and ids it does not hold are null.
+void ViewTreeTests::nodeRowWithoutANode()
+{
+    const ViewNode viewNode(7, nullptr, nullptr);
+    QCOMPARE(viewNode.text(), QString("7"));
+    QCOMPARE(viewNode.childCount(), 2);
+    QCOMPARE(viewNode.child(0)->text(), QString("Tasks"));
+    QCOMPARE(viewNode.childById(1)->text(), QString("Hubs"));
+    QCOMPARE(viewNode.child(1)->childCount(), 0);
+    QVERIFY(!viewNode.child(2));
+    QVERIFY(!viewNode.child(-1));
+    QVERIFY(!viewNode.child(0)->child(0));
+    QVERIFY(!viewNode.child(0)->childById(0));
+    QCOMPARE(viewNode.visibleDescendantCount(), 2);
+    QCOMPARE(viewNode.eventIndexAt(0, false), -1);
 }
 
 void ViewTreeTests::sameNodeIdTwice()
@@ -225,6 +246,54 @@ void ViewTreeTests::eventIndexAtBeyondTwoSeconds()
     QCOMPARE(viewNode.eventIndexAt(8999999999, false), 2);
     QCOMPARE(viewNode.eventIndexAt(qint64(1) << 32, false), 2);
     QCOMPARE(viewNode.eventIndexAt(9000000001, false), -1);
+}
+
+void ViewTreeTests::eventIndexAtAgreesWithAScan_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint64>("largestGap");
+    QTest::newRow("two events") << 2 << quint64(5);
+    QTest::newRow("seven, many at one time") << 7 << quint64(2);
+    QTest::newRow("a hundred") << 100 << quint64(40);
+    QTest::newRow("a thousand over days") << 1000 << quint64(400000000000);
+}
+
+// On traces of random times, several events at one time among them, the search gives
+// for every position an event at or before it whose successor is not before it, and
+// -1 only outside the trace's span.
+void ViewTreeTests::eventIndexAtAgreesWithAScan()
+{
+    QFETCH(int, count);
+    QFETCH(quint64, largestGap);
+    QRandomGenerator random{quint32(count)};
+    TraceDocument document(6, "six");
+    document.task(1, "a").task(2, "b");
+    QVector<qint64> times;
+    quint64 ns = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            ns += random.generate64() % (largestGap + 1);
+        times << qint64(ns);
+        document.switchTo(1 + i % 2, ns);
+    }
+    const ViewNode viewNode(6, fixture.load(document), nullptr);
+    QVector<qint64> positions{-1, times.last() + 1, times.last() + 1000000000000};
+    for (qint64 time : times)
+        positions << time << time - 1 << time + 1;
+    for (int i = 0; i < 200; ++i)
+        positions << qint64(random.generate64() % (quint64(times.last()) + 1));
+    for (qint64 position : positions) {
+        const int index = viewNode.eventIndexAt(position, false);
+        const qint64 p = std::max(position, qint64(0));
+        const QByteArray where = QString("position %1 gives %2").arg(position).arg(index).toLatin1();
+        if (p > times.last()) {
+            QVERIFY2(index == -1, where.constData());
+            continue;
+        }
+        QVERIFY2(index >= 0 && index < count, where.constData());
+        QVERIFY2(times[index] <= p, where.constData());
+        QVERIFY2(index + 1 == count || p <= times[index + 1], where.constData());
+    }
 }
 
 void ViewTreeTests::eventIndexAtOnTheLogarithmicAxis()

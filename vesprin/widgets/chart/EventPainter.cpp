@@ -391,14 +391,15 @@ void EventPainter::finish()
         painter.drawRects(hubMarks[kind]);
     }
 
+    // The squares lie over the lower edge of the icons.
     const auto strokeMarkers = [this](const Markers& markers, const QColor& color) {
         painter.setPen(color);
         painter.drawLines(markers.lines);
+        for (const auto& icon : markers.icons)
+            painter.drawPixmap(icon.first, icon.second);
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawRects(markers.squares);
-        for (const auto& icon : markers.icons)
-            painter.drawPixmap(icon.first, icon.second);
     };
     strokeMarkers(sync, look.syncMarkerColor);
     strokeMarkers(user, look.userMarkerColor);
