@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolBar>
@@ -67,6 +68,13 @@ void DiagramView::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     if (QGraphicsScene *shown = scene())
         shown->setSceneRect(shown->itemsBoundingRect().united(mapToScene(rect()).boundingRect()));
+}
+
+void DiagramView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (cacheMode() & CacheBackground)
+        painter->fillRect(rect, viewport()->palette().brush(viewport()->backgroundRole()));
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void DiagramView::mousePressEvent(QMouseEvent *event)

@@ -28,6 +28,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Far out the scene draws its links with the background; a background kept as
+    // a picture is cleared where it is drawn anew, so a link that moved or went
+    // leaves nothing behind.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private slots:
     void scaleTo(int value);

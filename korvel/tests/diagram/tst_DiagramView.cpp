@@ -18,7 +18,30 @@ private slots:
     void zoomIsClampedAtBothEnds();
     void resizeKeepsTheVisibleAreaInTheScene();
     void draggingAgainstTheBorderScrolls();
+    void farOutLinksLeaveNoTraceInTheCachedBackground_data();
+    void farOutLinksLeaveNoTraceInTheCachedBackground();
 };
+
+namespace {
+
+// The number of pixels in the area of the picture that are not the white ground.
+int inkIn(const QImage &picture, const QRect &area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += QColor(picture.pixel(x, y)) != QColor(Qt::white);
+    }
+    return ink;
+}
+
+// A few pixels around the point of the scene as the view shows it.
+QRect around(const QGraphicsView &view, const QPointF &scenePos)
+{
+    return QRect(view.mapFromScene(scenePos) - QPoint(2, 2), QSize(5, 5));
+}
+
+} // namespace
 
 void TestDiagramView::zoomControls()
 {
@@ -100,6 +123,65 @@ void TestDiagramView::draggingAgainstTheBorderScrolls()
     QVERIFY(view.horizontalScrollBar()->value() > scrolled);
     sendMouse(&view, QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
     QVERIFY(node->pos().x() > 100);
+}
+
+// Far out the scene draws the links' curves with its background, which the view
+// keeps as a picture: a link that moves, hides or goes must not stay in it.
+void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("drawnAtTheNewPlace");
+    QTest::newRow("node moved") << "move" << true;
+    QTest::newRow("node dragged with the mouse") << "drag" << true;
+    QTest::newRow("link hidden for another") << "hidden" << false;
+    QTest::newRow("link item hidden") << "hide" << false;
+    QTest::newRow("link taken out of the scene") << "remove" << false;
+}
+
+void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, drawnAtTheNewPlace);
+    RecordingScene scene;
+    RoundNode *a = scene.addNode({0, 0});
+    RoundNode *b = scene.addNode({1000, 0});
+    DiagramLink *link = scene.addLink(a, b);
+    // The middle of the link lies far from both nodes: ink there is the link's.
+    DiagramView view;
+    view.setCacheMode(QGraphicsView::CacheBackground);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setScene(&scene);
+    view.setSceneRect(-100, -300, 1200, 600);
+    view.setTransform(QTransform::fromScale(0.25, 0.25));
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPointF oldMiddle(500, 0);
+    const QPointF newMiddle(500, 200);
+    QVERIFY(inkIn(view.viewport()->grab().toImage(), around(view, oldMiddle)) > 0);
+
+    if (change == "move") {
+        b->setPos(1000, 400);
+        b->updateLinks();
+    } else if (change == "drag") {
+        dragWith(&view, Qt::LeftButton, b->pos(), QPointF(1000, 400));
+        QCOMPARE(b->pos(), QPointF(1000, 400));
+    } else if (change == "hidden") {
+        link->setHidden(true);
+    } else if (change == "hide") {
+        link->hide();
+    } else {
+        scene.removeItem(link);
+    }
+    QApplication::processEvents();
+    const QImage after = view.viewport()->grab().toImage();
+    QCOMPARE(inkIn(after, around(view, oldMiddle)), 0);
+    QCOMPARE(inkIn(after, around(view, newMiddle)) > 0, drawnAtTheNewPlace);
+    if (change == "remove") {
+        a->removeLink(link);
+        b->removeLink(link);
+        delete link;
+    }
 }
 
 QTEST_MAIN(TestDiagramView)
