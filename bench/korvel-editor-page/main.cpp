@@ -171,6 +171,7 @@ void measureFile(const QString &name, const QString &path)
     // for the other measurements.
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> read;
     long memory[4] = {};
     std::unique_ptr<FlowDocument> document;
     std::unique_ptr<EditorUnderTest> page;
@@ -182,7 +183,7 @@ void measureFile(const QString &name, const QString &path)
             memory[0] = residentKilobytes();
         const double cpuBefore = threadCpuMilliseconds();
         wall.push_back(milliseconds([&] {
-            document = std::make_unique<FlowDocument>(nullptr, path, QString());
+            read.push_back(milliseconds([&] { document = std::make_unique<FlowDocument>(nullptr, path, QString()); }));
             if (run == 0)
                 memory[1] = residentKilobytes();
             page = std::make_unique<EditorUnderTest>(document.get());
@@ -198,8 +199,8 @@ void measureFile(const QString &name, const QString &path)
     const int lines = document->blockCount();
     std::printf("%s: %d lines, %d characters\n", qPrintable(name), lines, document->characterCount());
     std::printf("  open to the first painted page (at the end of the file): %.0f ms (%.0f ms of CPU time), "
-                "median of 3\n",
-                median(wall), median(cpu));
+                "of which the file read into the document: %.0f ms; median of 3\n",
+                median(wall), median(cpu), median(read));
     std::printf("  then the rest of the scan, in slices between events: %.0f ms; the first parse: %.0f ms\n",
                 analysis.first, analysis.second);
     std::printf("  memory of the open file: %ld MB read, %ld MB shown, %ld MB scanned and parsed\n",

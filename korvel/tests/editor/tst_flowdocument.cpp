@@ -84,6 +84,8 @@ private slots:
     void aPageClosedDuringTheQuestionReloads();
     void anUnchangedFileAsksNothing();
     void aFileReplacedByRenamingIsStillWatched();
+    void aDeletedFileLeavesTheTextAsItIs_data();
+    void aDeletedFileLeavesTheTextAsItIs();
     void savingWritesUtf8AndExpandsTabsOutsideLiterals();
     void anUnmodifiedDocumentWritesNothing();
     void aFailingWriteIsReportedAndKeepsTheEdits();
@@ -396,6 +398,44 @@ void TestFlowDocument::aFileReplacedByRenamingIsStillWatched()
     QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int b;\n"), 3000);
     replaceByRename(path, "int c;\n");
     QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int c;\n"), 3000);
+}
+
+void TestFlowDocument::aDeletedFileLeavesTheTextAsItIs_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("not shown") << false << false;
+    QTest::newRow("shown") << true << false;
+    QTest::newRow("shown, edited") << true << true;
+}
+
+// Nothing can be read in: the text stays, nothing is asked, and a save writes
+// the file anew.
+void TestFlowDocument::aDeletedFileLeavesTheTextAsItIs()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, edited);
+    HostRecorder host;
+    host.answers = {true};
+    const QString path = write("deleted.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(shown);
+    document.documentLayout();
+    if (edited)
+        QTextCursor(&document).insertText("int b;\n");
+    const QString text = document.toPlainText();
+    QVERIFY(QFile::remove(path));
+    // Past the reload delay after the watcher's notice.
+    QTest::qWait(1500);
+    QCOMPARE(document.toPlainText(), text);
+    QCOMPARE(document.isModified(), edited);
+    QCOMPARE(host.calls, QStringList());
+    if (edited) {
+        QVERIFY(document.save());
+        QCOMPARE(contentOf(path), text.toUtf8());
+        QVERIFY(!document.isModified());
+    }
 }
 
 void TestFlowDocument::savingWritesUtf8AndExpandsTabsOutsideLiterals()
