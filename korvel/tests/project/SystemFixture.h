@@ -3,6 +3,7 @@
 #include "project/PXProject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,6 +14,21 @@
 class SystemFixture
 {
 public:
+    // Copies the files of a folder tree, hidden ones too, into another folder;
+    // false when one of them cannot be copied.
+    static bool copyTree(const QString &from, const QString &to)
+    {
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(file, target))
+                return false;
+        }
+        return true;
+    }
+
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
     void writeFile(const QString &relative, const QByteArray &content) const

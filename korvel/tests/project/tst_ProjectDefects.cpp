@@ -1,4 +1,5 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
@@ -86,21 +87,16 @@ void TestProjectDefects::init()
 
 QString TestProjectDefects::copyProject(const Replacements &replacements, const QString &projectName)
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/conveyor");
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = QDir(source).relativeFilePath(file);
-        QByteArray bytes = readAll(file);
-        if (relative == "Configuration/conveyor.system") {
-            for (const auto &replacement : replacements) {
-                if (!bytes.contains(replacement.first))
-                    qFatal("the conveyor project holds no %s", replacement.first.constData());
-                bytes.replace(replacement.first, replacement.second);
-            }
-        }
-        writeAll(path(relative == "conveyor.tnx" ? projectName : relative), bytes);
+    if (!SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/conveyor", m_dir->path()))
+        qFatal("the conveyor project cannot be copied");
+    QByteArray system = readAll(path("Configuration/conveyor.system"));
+    for (const auto &replacement : replacements) {
+        if (!system.contains(replacement.first))
+            qFatal("the conveyor project holds no %s", replacement.first.constData());
+        system.replace(replacement.first, replacement.second);
     }
+    writeAll(path("Configuration/conveyor.system"), system);
+    QFile::rename(path("conveyor.tnx"), path(projectName));
     writeAll(path("Makefile"), "include environment.mk\n");
     return path(projectName);
 }
@@ -310,8 +306,8 @@ void TestProjectDefects::namesAreCheckedOnEdit()
     KDNodeGroup *left = system->nodeGroups().first();
     PXEntity *feed = system->entity("Feed");
     for (PXObject *object : QList<PXObject *>{sorter, left, feed}) {
-        for (const QString &refused : {"Scale$(shell touch X)", "Hoist;x", "a-b", "_under", "9lives", ""})
-            QVERIFY2(!object->isValidValue("name", refused), qPrintable(refused));
+        for (const char *refused : {"Scale$(shell touch X)", "Hoist;x", "a-b", "_under", "9lives", ""})
+            QVERIFY2(!object->isValidValue("name", refused), refused);
         QVERIFY(object->isValidValue("name", "Hoist_2"));
         QVERIFY(object->isValid());
     }

@@ -1,11 +1,11 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 
-#include <QDirIterator>
 #include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,16 +59,7 @@ void TestProjectRoundTrip::init()
 
 QString TestProjectRoundTrip::copyProject(const QString &name)
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/") + name;
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return QString();
-    }
-    return m_dir->filePath(name + ".tnx");
+    return SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/" + name, m_dir->path()) ? m_dir->filePath(name + ".tnx") : QString();
 }
 
 void TestProjectRoundTrip::firstSaveGivesTheReadBytes_data()

@@ -2,6 +2,7 @@
 #include "project/KDMetaNodeGroup.h"
 #include "project/KDNodeGroup.h"
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/PXBody.h"
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
@@ -113,16 +114,7 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
 // The whole staged sample project (sources included), its rtosDir already set.
 QString TestSampleProject::copyStagedSample()
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/sample");
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return QString();
-    }
-    return m_dir->filePath("sample.tnx");
+    return SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/sample", m_dir->path()) ? m_dir->filePath("sample.tnx") : QString();
 }
 
 void TestSampleProject::loadingParsesTheSourcesOfTheBodies()
