@@ -9,9 +9,11 @@ packages=(
   libqt5svg5-dev libqt5webkit5-dev libqt5opengl5-dev
   libgl1-mesa-dev libglu1-mesa-dev
   libxerces-c-dev xsltproc libxml2-utils
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
+  qt5-assistant
   libgtest-dev libgmock-dev
   universal-ctags gnat
+  libgnatcoll21-dev libxmlada-schema12-dev libaunit22-dev libahven11-dev
   python3
 )
 

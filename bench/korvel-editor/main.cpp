@@ -3,7 +3,14 @@
 // command line), the time of a one-character edit with its re-parse at the
 // top, the middle and the end of each file, and the memory the analysis holds.
 // Where ctags is installed, its time on the same file is shown beside.
+//
+// With --corpora [folder] it compares, instead, the definitions found in the
+// real sources of this machine with ctags' (recall and precision per corpus,
+// the misses and extras by cause) and the speed of both on the files that
+// parse to their end. The folder holds the Debian sources that
+// fetch-corpus.sh fetches (default $KORVEL_CORPUS_DIR or /var/tmp/korvel-corpus).
 
+#include "CtagsComparison.h"
 #include "editor/SourceAnalysis.h"
 
 #include <QCoreApplication>
@@ -100,14 +107,7 @@ NodeCount countNodes(ParseNodeList &list)
 // Seconds ctags takes on the file, or a negative number without ctags.
 double ctagsSeconds(const QString &path)
 {
-    QProcess ctags;
-    QElapsedTimer timer;
-    timer.start();
-    ctags.start(QStringLiteral("ctags"), {QStringLiteral("-f"), QStringLiteral("-"), path});
-    if (!ctags.waitForStarted() || !ctags.waitForFinished(-1) || ctags.exitCode() != 0)
-        return -1;
-    ctags.readAllStandardOutput();
-    return timer.nsecsElapsed() / 1e9;
+    return ctagscomparison::ctagsSeconds({path}, SourceAnalysis::isAdaFile(path));
 }
 
 // Median time in milliseconds of inserting one character at `position` and
@@ -140,7 +140,8 @@ int editPosition(const QString &text, double fraction, bool ada)
     return at < 0 ? from : at + 1;
 }
 
-void measure(const QString &name, const QString &text, bool ada, const QString &pathForCtags)
+// `bytes` is the size of the file (UTF-8), which rates are given in.
+void measure(const QString &name, const QString &text, qint64 bytes, bool ada, const QString &pathForCtags)
 {
     SourceAnalysis analysis(ada ? QStringLiteral("bench.adb") : QStringLiteral("bench.c"));
     int functions = 0;
@@ -162,18 +163,17 @@ void measure(const QString &name, const QString &text, bool ada, const QString &
     std::printf("%s: %d lines, %ld tokens, %d definitions, parse %s\n", qPrintable(name), lines, nodes.tokens,
                 functions, accepted ? "accepted" : "stopped at an error");
     std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s)\n", scanSeconds * 1e3,
-                parseSeconds * 1e3, total * 1e3, lines / total, text.size() * 2 / total / 1e6);
+                parseSeconds * 1e3, total * 1e3, lines / total, bytes / total / 1e6);
     if (!pathForCtags.isEmpty()) {
         const double ctags = ctagsSeconds(pathForCtags);
         if (ctags >= 0)
-            std::printf("  ctags on the same file: %.1f ms\n", ctags * 1e3);
+            std::printf("  ctags on the same file: %.1f ms (%.1f MB/s); full parse %.2fx as fast\n", ctags * 1e3,
+                        bytes / ctags / 1e6, ctags / total);
     }
-    if (accepted) {
-        std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
-                    oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
-                    oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
-                    oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
-    }
+    std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
+                oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
+                oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
+                oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
     std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
                 "peak memory of the process so far %ld kB\n",
                 nodes.tokens, nodes.rules, nodeBytes / 1e6, nodes.tokens ? nodeBytes / nodes.tokens : 0.0,
@@ -192,17 +192,78 @@ QString writeTemporary(const QTemporaryDir &dir, const QString &name, const QStr
 
 }  // namespace
 
+// Recall and precision against ctags per corpus, the differences by cause,
+// and the speed of both on the files that parse to their end.
+int compareCorpora(const QString &fetched)
+{
+    using namespace ctagscomparison;
+    for (const Corpus &corpus : defaultCorpora(fetched)) {
+        const CorpusResult result = compareCorpus(corpus.name, corpus.files, corpus.ada);
+        QStringList complete;
+        qint64 completeBytes = 0;
+        double ourSeconds = 0;
+        QMap<QString, int> missCauses;
+        QMap<QString, int> errorLines;
+        for (const FileResult &file : result.files) {
+            if (file.parsedToEnd) {
+                complete.append(file.path);
+                completeBytes += file.bytes;
+                ourSeconds += file.seconds;
+            }
+            for (const Definition &missed : file.missed)
+                ++missCauses[causeOfMiss(file, missed)];
+            for (const SkippedRegion &region : file.regions)
+                ++errorLines[region.errorText];
+        }
+        std::printf("%s (%s): %d files, %d parse to their end; ctags %d definitions, ours %d; "
+                    "recall %.4f, precision %.4f\n",
+                    qPrintable(result.name), corpus.ada ? "Ada" : "C", int(result.files.size()),
+                    result.parsedToEnd(), result.theirs(), result.ours(), result.recall(), result.precision());
+        std::printf("  ours that ctags misses in the whole file but finds from their line on: %d of %d\n",
+                    result.confirmedExtra(), result.extra());
+        const double ctags = ctagsSeconds(complete, corpus.ada);
+        if (!complete.isEmpty() && ourSeconds > 0 && ctags > 0)
+            std::printf("  files that parse to their end, %.1f MB: scan and parse %.1f ms (%.1f MB/s), "
+                        "ctags %.1f ms (%.1f MB/s): %.2fx as fast as ctags\n",
+                        completeBytes / 1e6, ourSeconds * 1e3, completeBytes / ourSeconds / 1e6, ctags * 1e3,
+                        completeBytes / ctags / 1e6, ctags / ourSeconds);
+        for (auto it = missCauses.begin(); it != missCauses.end(); ++it)
+            std::printf("  missed, %s: %d\n", qPrintable(it.key()), it.value());
+        for (const FileResult &file : result.files) {
+            for (const Definition &missed : file.missed)
+                std::printf("    missed %s:%d %s (%s)\n", qPrintable(file.path), missed.line,
+                            qPrintable(missed.name), qPrintable(causeOfMiss(file, missed)));
+            for (const Definition &extra : file.extra) {
+                const bool confirmed = std::any_of(
+                    file.confirmedExtra.begin(), file.confirmedExtra.end(),
+                    [&extra](const Definition &d) { return d.line == extra.line && d.name == extra.name; });
+                std::printf("    extra %s:%d %s%s\n", qPrintable(file.path), extra.line, qPrintable(extra.name),
+                            confirmed ? " (found by ctags from its line on)" : "");
+            }
+        }
+        for (const FileResult &file : result.files)
+            for (const SkippedRegion &region : file.regions)
+                std::printf("    syntax error %s:%d (lines %d-%d skipped): %s\n", qPrintable(file.path),
+                            region.errorLine, region.firstLine, region.lastLine, qPrintable(region.errorText));
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QStringList files = app.arguments().mid(1);
+    if (files.value(0) == QLatin1String("--corpora"))
+        return compareCorpora(files.size() > 1 ? files.at(1) : ctagscomparison::fetchedCorpusFolder());
     if (files.isEmpty()) {
         for (int lines : {10000, 50000, 200000}) {
             const QString c = generatedC(lines);
-            measure(QStringLiteral("generated C"), c, false, writeTemporary(dir, QStringLiteral("bench.c"), c));
+            measure(QStringLiteral("generated C"), c, c.toUtf8().size(), false,
+                    writeTemporary(dir, QStringLiteral("bench.c"), c));
             const QString ada = generatedAda(lines);
-            measure(QStringLiteral("generated Ada"), ada, true, QString());
+            measure(QStringLiteral("generated Ada"), ada, ada.toUtf8().size(), true,
+                    writeTemporary(dir, QStringLiteral("bench.adb"), ada));
         }
         return 0;
     }
@@ -212,10 +273,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "Cannot read %s\n", qPrintable(path));
             return 1;
         }
-        const QByteArray bytes = file.readAll();
-        const int nul = bytes.indexOf('\0');
-        const QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
-        measure(QFileInfo(path).fileName(), text, SourceAnalysis::isAdaFile(path), path);
+        const QByteArray bytes = ctagscomparison::readBytes(path);
+        measure(QFileInfo(path).fileName(), ctagscomparison::decode(bytes), bytes.size(),
+                SourceAnalysis::isAdaFile(path), path);
     }
     return 0;
 }

@@ -28,7 +28,9 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
-    // An application-modal dialog without a parent and without title-bar buttons.
+    // An application-modal dialog without a parent and without title-bar buttons,
+    // shown once the work has lasted progressDelay milliseconds.
+    static constexpr int progressDelay = 400;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

@@ -1,7 +1,7 @@
 #include "editor/AdaParser.h"
 
 const ParserTables AdaParser::tables = {
-    TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD,
+    TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
     action_index, action_info, action_check, action_default, goto_default, lhs, rhs,
 };
 
@@ -14,12 +14,49 @@ AdaParser::AdaParser(ParseNodeList *list, const QString *text, QObject *parent)
 
 bool AdaParser::isCallRule(int rule) const
 {
-    return rule == CallWithoutArguments || rule == CallWithArguments;
+    return rule == Call;
 }
 
 bool AdaParser::isDefinitionRule(int rule) const
 {
-    return rule == FunctionBody || rule == ProcedureBody;
+    return rule >= FirstDefinition && rule <= LastDefinition;
+}
+
+// The specification is the definition's first child; its tokens are walked
+// in order up to the one after "procedure" or "function".
+QString AdaParser::functionName(ParseNode *node) const
+{
+    ParseNode *at = static_cast<ParseNoneTerminal *>(node)->firstChild;
+    bool afterKeyword = false;
+    for (;;) {
+        while (!at->isTerminal())
+            at = static_cast<ParseNoneTerminal *>(at)->firstChild;
+        if (afterKeyword && !isIgnored(at->kind))
+            return static_cast<ParseTerminal *>(at)->text;
+        if (at->kind == T_PROCEDURE || at->kind == T_FUNCTION)
+            afterKeyword = true;
+        while (!at->next)
+            at = at->parent;
+        at = at->next;
+    }
+}
+
+bool AdaParser::isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const
+{
+    switch (token->kind) {
+    case T_PROCEDURE: case T_FUNCTION: case T_PACKAGE: case T_OVERRIDING: case T_GENERIC:
+    case T_SEPARATE: case T_TASK: case T_PROTECTED:
+        break;
+    default:
+        return false;
+    }
+    if (previous && previous->kind != T_SEMICOLON)
+        return false;
+    const QString &text = sourceText();
+    int at = position - 1;
+    while (at >= 0 && (text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')))
+        --at;
+    return at < 0 || text.at(at) == QLatin1Char('\n') || text.at(at) == QChar::ParagraphSeparator;
 }
 
 std::optional<QPair<QString, QString>> AdaParser::splitCall(const QString &callText) const

@@ -15,10 +15,11 @@ class AdaParser : public AdaParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 5,
-        CallWithArguments = 6,
-        FunctionBody = 91,
-        ProcedureBody = 92
+        Call = 2,
+        // The rules of subprogram_definition: bodies, null procedures,
+        // expression functions, instances, renamings and abstract ones.
+        FirstDefinition = 159,
+        LastDefinition = 168
     };
 
     AdaParser(ParseNodeList *list, const QString *text, QObject *parent);
@@ -32,12 +33,19 @@ public:
     bool isComment(int kind) const override { return kind == T_COMMENT; }
     bool isIgnored(int kind) const override { return kind == T_COMMENT; }
 
+    // The designator after "procedure" or "function".
+    QString functionName(ParseNode *node) const override;
+
 protected:
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
     // The prefix of a qualified name is the target: Hub.Send (X) gives
     // (Send, Hub); an unqualified call names no target.
     std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+    // A word that begins a unit or a subprogram (procedure, function,
+    // package, overriding, generic, separate, task, protected) first on its
+    // line after a semicolon.
+    bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
 
     void beginTrace() override;
     void traceStep(const QString &tokenText, int lookahead, int state, int action) override;

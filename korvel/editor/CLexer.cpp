@@ -35,7 +35,7 @@ const FlowLexer::Keyword cKeywords[] = {
 const QChar *CLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
-    if (const QChar *end = matchCommonToken(p, Blanks, NewLine, Literal, kind))
+    if (const QChar *end = matchCommonToken(p, Literal, kind))
         return end;
     const ushort c = p->unicode();
     if (c == '/')
@@ -78,14 +78,105 @@ const QChar *CLexer::matchSlash(int *kind) const
 }
 
 // "#" and everything up to the first line feed that no backslash joins to the
-// next line.
+// next line and that no block comment opened on the line spans. Only the
+// first branch of a conditional is read, as a compiler reads one branch (and
+// as it must be when both branches open a function's body): "#else" and
+// "#elif" run on over the other branches to the matching "#endif" line. "#if
+// 0" runs on over its branch up to and including the matching "#else",
+// "#elif" or "#endif" line. Everything that decides where such a line ends
+// lies after its start, so a scan may still begin at any token.
 const QChar *CLexer::matchPreprocessorLine() const
 {
-    const QChar *q = tokenStart + 1;
+    const QChar *end = directiveLineEnd(tokenStart);
+    const QStringView name = directiveName(tokenStart);
+    if (name == QLatin1String("else") || name == QLatin1String("elif"))
+        return skipBranches(end, false);
+    if (name == QLatin1String("if") && isFalseCondition(tokenStart))
+        return skipBranches(end, true);
+    return end;
+}
+
+const QChar *CLexer::directiveLineEnd(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
     while (!atStop(q)) {
-        if (q->unicode() == '\n' && q[-1].unicode() != '\\')
+        const ushort c = q->unicode();
+        if (c == '\n' && q[-1].unicode() != '\\')
             return q;
+        if (c == '/' && at(q + 1) == '*') {
+            q += 2;
+            while (!atStop(q) && !(q->unicode() == '*' && at(q + 1) == '/'))
+                ++q;
+            if (atStop(q))
+                return q;
+            q += 2;
+            continue;
+        }
         ++q;
+    }
+    return q;
+}
+
+// The word after "#" and any blanks.
+QStringView CLexer::directiveName(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    const QChar *word = q;
+    while (q < textEnd && isLetter(q->unicode()))
+        ++q;
+    return QStringView(word, q - word);
+}
+
+// "#if 0", with nothing but blanks or a comment after the 0.
+bool CLexer::isFalseCondition(const QChar *hash) const
+{
+    const QChar *q = hash + 1;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    q += 2;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    if (at(q) != '0')
+        return false;
+    ++q;
+    while (q < textEnd && isBlank(q->unicode()))
+        ++q;
+    return atStop(q) || q->unicode() == '\n' || (q->unicode() == '/' && (at(q + 1) == '*' || at(q + 1) == '/'));
+}
+
+// From the end of a directive line, the end of the skipped branches: before
+// the matching "#endif" line, or, with `toNextBranch`, after the matching
+// "#else", "#elif" or "#endif" line. Conditionals inside are skipped whole.
+const QChar *CLexer::skipBranches(const QChar *from, bool toNextBranch) const
+{
+    int depth = 0;
+    const QChar *q = from;
+    while (!atStop(q)) {
+        // q stands on a line feed: look at the next line's first word.
+        const QChar *line = q + 1;
+        const QChar *first = line;
+        while (first < textEnd && isBlank(first->unicode()))
+            ++first;
+        if (at(first) == '#') {
+            const QStringView name = directiveName(first);
+            const QChar *lineEnd = directiveLineEnd(first);
+            if (name.startsWith(QLatin1String("if"))) {
+                ++depth;
+            } else if (name == QLatin1String("endif")) {
+                if (depth == 0)
+                    return toNextBranch ? lineEnd : q;
+                --depth;
+            } else if (depth == 0 && toNextBranch && (name == QLatin1String("else") || name == QLatin1String("elif"))) {
+                return lineEnd;
+            }
+            q = lineEnd;
+            continue;
+        }
+        ++q;
+        while (!atStop(q) && q->unicode() != '\n')
+            ++q;
     }
     return q;
 }

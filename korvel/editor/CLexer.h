@@ -2,6 +2,8 @@
 
 #include "editor/FlowLexer.h"
 
+#include <QStringView>
+
 // The scanner of C sources. Its token kinds are the terminal numbers of the
 // C parser tables (CParser_grammar).
 class CLexer : public FlowLexer
@@ -15,9 +17,15 @@ public:
         Operator = 27, Literal = 28
     };
 
+    CLexer() : FlowLexer(Blanks, NewLine, Comment) {}
+
 private:
     const QChar *matchToken(int *kind) const override;
     const QChar *matchSlash(int *kind) const;
     const QChar *matchPreprocessorLine() const;
+    const QChar *directiveLineEnd(const QChar *hash) const;
+    QStringView directiveName(const QChar *hash) const;
+    bool isFalseCondition(const QChar *hash) const;
+    const QChar *skipBranches(const QChar *from, bool toNextBranch) const;
     const QChar *matchWord(int *kind) const;
 };

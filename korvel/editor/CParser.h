@@ -8,10 +8,12 @@ class CParser : public CParser_grammar, public FlowParser
 {
 public:
     enum Rule {
-        CallWithoutArguments = 4,
-        CallWithArguments = 5,
-        DefinitionWithParameters = 46,
-        DefinitionWithoutParameters = 47
+        // The rules of calls: a name with one or two parenthesised groups,
+        // empty, with an expression, or with a macro's statements and braces.
+        FirstCall = 11,
+        LastCall = 16,
+        Definition = 92,
+        OldStyleDefinition = 93
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);
@@ -24,10 +26,16 @@ public:
     bool isComment(int kind) const override { return kind == T_COMMENT; }
     bool isIgnored(int kind) const override { return kind == T_PREPROCESSOR || kind == T_COMMENT; }
 
+    // The name before the parameter list of the definition's head.
+    QString functionName(ParseNode *node) const override;
+
 protected:
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
     // Split at "(", ")" and ","; the first two pieces are the operation and
     // its target (the first argument).
     std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+    // A name, struct, union or enum at the start of a line after a
+    // semicolon or a closing brace: where a new declaration begins.
+    bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
 };

@@ -42,8 +42,7 @@ Token FlowLexer::deliverEndOfText()
     return makeToken(0);
 }
 
-const QChar *FlowLexer::matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
-                                         int *kind) const
+const QChar *FlowLexer::matchCommonToken(const QChar *p, int literalKind, int *kind) const
 {
     const ushort c = p->unicode();
     if (isBlank(c)) {
@@ -201,16 +200,18 @@ const QChar *FlowLexer::matchToLineEnd(const QChar *q) const
     return q;
 }
 
-int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind)
+int FlowLexer::keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind,
+                           bool anyCase)
 {
+    const auto folded = [anyCase](ushort c) { return anyCase && c >= 'A' && c <= 'Z' ? ushort(c + 32) : c; };
     const int length = int(end - begin);
-    const ushort first = begin->unicode();
+    const ushort first = folded(begin->unicode());
     for (int k = 0; k < count; ++k) {
         const char *word = table[k].word;
         if (ushort(*word) != first || int(std::strlen(word)) != length)
             continue;
         int i = 0;
-        while (i < length && begin[i].unicode() == ushort(word[i]))
+        while (i < length && folded(begin[i].unicode()) == ushort(word[i]))
             ++i;
         if (i == length)
             return table[k].kind;
@@ -224,7 +225,8 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
-    token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
+    if (layoutText || !isLayout(kind))
+        token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;
     return token;
 }

@@ -17,7 +17,9 @@
 class FlowLexer : public QObject
 {
 public:
-    FlowLexer() = default;
+    // The language's kinds of blanks, line feeds and comments.
+    FlowLexer(int blanksKind, int newLineKind, int commentKind)
+        : blanksKind(blanksKind), newLineKind(newLineKind), commentKind(commentKind) {}
 
     const QChar *textBegin = nullptr;
     const QChar *current = nullptr;
@@ -31,14 +33,35 @@ public:
     int position() const { return int(current - textBegin); }
 
     Token nextToken();
+    // How many characters after a token the scanner may read to decide it:
+    // a longer attempt may fail three characters on («1e+» before a digit,
+    // «..» before a third dot, an apostrophe two before the next one).
+    static constexpr int readsAfterEnd = 3;
+    // Whether the token that starts at `position` can change with the text
+    // before it; a re-scan that reaches such a token scans it again.
+    virtual bool readsBefore(int position) const
+    {
+        Q_UNUSED(position)
+        return false;
+    }
     // Builds the token of the current match and steps `current` over the
     // character it stands on (the match's last one, or textEnd).
     virtual Token makeToken(int kind);
+
+    // Blanks, line feeds and comments: the tokens that an owner which
+    // stores only the significant ones drops.
+    bool isLayout(int kind) const { return kind == blanksKind || kind == newLineKind || kind == commentKind; }
+    // When off, layout tokens come without their text, which such an owner
+    // never reads; on by default.
+    bool layoutText = true;
 
     struct Operator { const char *text; int kind; };
     struct Keyword { const char *word; int kind; };
 
 protected:
+    const int blanksKind;
+    const int newLineKind;
+    const int commentKind;
     TokenTextCache texts;
 
     // Where the token being matched starts, and the end of the longest
@@ -66,9 +89,8 @@ protected:
 
     // The tokens whose rules both languages share: blanks, a line feed, a
     // wide character literal (L'x'), a string or a number, given the
-    // language's kinds for them. nullptr when p begins none of these.
-    const QChar *matchCommonToken(const QChar *p, int blanksKind, int newLineKind, int literalKind,
-                                  int *kind) const;
+    // language's kind of literals. nullptr when p begins none of these.
+    const QChar *matchCommonToken(const QChar *p, int literalKind, int *kind) const;
 
     // Matchers shared by both languages; each returns the end of the longest
     // complete match starting at p, or nullptr when there is none.
@@ -81,6 +103,8 @@ protected:
     const QChar *matchOperator(const QChar *p, const Operator *table, int count, int *kind) const;
     // Everything from q up to and including the next line feed.
     const QChar *matchToLineEnd(const QChar *q) const;
-    // The kind the table gives the word begin..end (exact case), or `otherKind`.
-    static int keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind);
+    // The kind the table (of lower-case words) gives the word begin..end, in
+    // exact case or, with `anyCase`, in any case; or `otherKind`.
+    static int keywordKind(const QChar *begin, const QChar *end, const Keyword *table, int count, int otherKind,
+                           bool anyCase = false);
 };

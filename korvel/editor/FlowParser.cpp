@@ -1,5 +1,8 @@
 #include "editor/FlowParser.h"
 
+#include <algorithm>
+#include <vector>
+
 int ParserTables::terminalAction(int state, int token) const
 {
     const int k = actionIndex[state] + token;
@@ -40,12 +43,9 @@ bool FlowParser::run()
 {
     stackTop = ParseCursor(list->head(), list);
     state = 0;
+    errorSeen = false;
+    failedAt = 0;
     int lookahead = -1;  // none read
-    bool firstInput = true;
-    // Set when next input re-used every remaining item before the end: the
-    // parse succeeds then, but the automaton still reduces what it can so the
-    // tree is the one a fresh parse would build.
-    bool endAfterReusedInput = false;
     const ParseTerminal *lastToken = nullptr;
     for (;;) {
         int action;
@@ -54,33 +54,24 @@ bool FlowParser::run()
         } else if (tables.needsNoLookahead(state)) {
             action = -tables.actionDefault[state];
         } else {
-            ParseNode *input = nextInput();
-            if (!input)
-                return false;
-            if (firstInput && input == list->tail()) {
-                if (stackTop.node == list->head())
-                    return true;  // no tokens at all
-                endAfterReusedInput = true;
-            }
-            firstInput = false;
-            lastToken = static_cast<const ParseTerminal *>(input);
+            const ParseTerminal *input = nextInput();
+            if (input == list->tail() && stackTop.node == list->head())
+                return true;  // no tokens at all
+            lastToken = input;
             lookahead = input->kind;
             action = tables.terminalAction(state, lookahead);
         }
         traceStep(lastToken ? lastToken->text : noTokenText, lookahead, state, action);
         if (action == tables.acceptState)
-            return true;
+            return !errorSeen;
         if (action > 0) {
             shift(action, tables.noLookahead);
             lookahead = -1;
         } else if (action < 0) {
             reduce(-action - 1, lookahead >= 0 ? lookahead : tables.noLookahead);
         } else {
-            if (endAfterReusedInput)
-                return true;
-            if (lastToken)
-                failedAt = lastToken->endPosition(lastToken->ancestorShift()) - 1;
-            return false;
+            recover(lastToken);
+            lookahead = -1;
         }
     }
 }
@@ -117,34 +108,152 @@ void FlowParser::reduce(int rule, int lookahead)
     shift(tables.gotoState(state, tables.lhs[rule]), lookahead);
 }
 
-ParseNode *FlowParser::nextInput()
+namespace {
+
+// The first token of a top-level node and its true position.
+const ParseTerminal *firstTokenOf(const ParseNode *node, int *position)
+{
+    int base = 0;
+    while (!node->isTerminal()) {
+        base += node->pendingShift();
+        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
+    }
+    *position = node->position(base);
+    return static_cast<const ParseTerminal *>(node);
+}
+
+// Where the first syntax error inside a re-used subtree lies: in its first
+// recovered region, or in a region inside that one, which the parser took off
+// its stack into it and which failed earlier.
+int firstErrorIn(const ParseNoneTerminal *node, int base, int recoveredKind)
+{
+    for (;;) {
+        base += node->pendingShift();
+        const ParseNode *child = node->firstChild;
+        while (child && (child->isTerminal() || !static_cast<const ParseNoneTerminal *>(child)->holdsRecoveredRegion))
+            child = child->next;
+        if (!child)
+            return node->start + base + static_cast<const ParseRecoveredRegion *>(node)->errorOffset;
+        node = static_cast<const ParseNoneTerminal *>(child);
+    }
+}
+
+}  // namespace
+
+const ParseTerminal *FlowParser::nextInput()
 {
     ParseCursor cursor = stackTop.advanced(1);
     for (;;) {
         ParseNode *node = cursor.node;
-        if (!node || node->isTerminal())
-            return node;
+        if (node->isTerminal())
+            return static_cast<const ParseTerminal *>(node);
         auto *rule = static_cast<ParseNoneTerminal *>(node);
         const int lookahead = rule->firstKind;
         int action;
         while ((action = tables.terminalAction(state, lookahead)) < 0)
             reduce(-action - 1, lookahead);
-        if (action == 0) {
-            failedAt = rule->endPosition(0) - 1;
-            return nullptr;
-        }
-        if (rule->stateBelow == state) {
-            if (rule->lookahead == tables.noLookahead
-                || rule->lookahead == cursor.advanced(1).node->firstKind) {
-                shift(rule->state, rule->lookahead);
-                cursor = stackTop.advanced(1);
-            } else {
-                list->breakDownRight(cursor);
-            }
+        // A recovered region is re-used wherever it was made: the tokens after
+        // the stack in that state lead to the same error and the same skip.
+        // Another rule node needs the lookahead it was made with; at an
+        // error it is broken down, so that the error shows at a token.
+        const bool region = rule->kind == tables.recovered;
+        const bool reusable =
+            rule->stateBelow == state
+            && (region
+                || (action != 0
+                    && (rule->lookahead == tables.noLookahead
+                        || rule->lookahead == cursor.advanced(1).node->firstKind)));
+        if (reusable) {
+            if (rule->holdsRecoveredRegion && !errorSeen)
+                recordError(firstErrorIn(rule, 0, tables.recovered));
+            shift(rule->state, rule->lookahead);
+            cursor = stackTop.advanced(1);
+        } else if (rule->stateBelow == state && action != 0 && !region) {
+            list->breakDownRight(cursor);
         } else {
             list->breakDownLeft(cursor);
         }
     }
+}
+
+void FlowParser::recordError(int position)
+{
+    if (errorSeen)
+        return;
+    errorSeen = true;
+    failedAt = position;
+}
+
+// Whether the end of the text is accepted after a recovered region shifted on
+// the stack up to `base`: the automaton runs on the states alone. The head's
+// state always passes, as the grammars let a text begin with a region.
+bool FlowParser::acceptsEndAfterRecovered(ParseCursor base) const
+{
+    std::vector<int> states;
+    for (ParseCursor entry = base; entry.node; entry.retreat())
+        states.push_back(entry.node->state);
+    std::reverse(states.begin(), states.end());
+    states.push_back(tables.terminalAction(states.back(), tables.recovered));
+    for (;;) {
+        const int action = tables.needsNoLookahead(states.back())
+                               ? -tables.actionDefault[states.back()]
+                               : tables.terminalAction(states.back(), 0);
+        if (action == tables.acceptState)
+            return true;
+        if (action >= 0)
+            return false;
+        const int rule = -action - 1;
+        states.resize(states.size() - std::size_t(tables.rhs[rule]));
+        states.push_back(tables.gotoState(states.back(), tables.lhs[rule]));
+    }
+}
+
+// The region takes the nodes above the nearest stack entry whose state can
+// shift a recovered region, and the input from the failed token up to the
+// next recovery boundary (or the end). It holds at least one node: with
+// nothing to take off the stack at least one token is skipped, and at the end
+// of the text, where nothing is left to skip, the stack gives up as many
+// constructs as it takes for the text to end after the region.
+void FlowParser::recover(const ParseTerminal *failed)
+{
+    const int failedAt = failed->endPosition(0) - 1;
+    recordError(failedAt);
+    ParseCursor base = stackTop;
+    while (!canShiftRecovered(base.node->state))
+        base.retreat();
+    if (failed == list->tail()) {
+        const auto popConstruct = [this, &base] {
+            do
+                base.retreat();
+            while (!canShiftRecovered(base.node->state));
+        };
+        if (base == stackTop)
+            popConstruct();
+        while (!acceptsEndAfterRecovered(base))
+            popConstruct();
+    }
+    ParseNode *last = base == stackTop ? nullptr : stackTop.node;
+    const ParseTerminal *previous = stackTop.node == list->head() ? nullptr : stackTop.node->lastTerminal();
+    ParseCursor input = stackTop.advanced(1);
+    while (input.node != list->tail()) {
+        int position = 0;
+        const ParseTerminal *token = firstTokenOf(input.node, &position);
+        if (last && isRecoveryBoundary(token, position, previous))
+            break;
+        if (!input.node->isTerminal()) {
+            list->breakDownLeft(input);
+            continue;
+        }
+        previous = token;
+        last = input.node;
+        input.advance();
+    }
+    auto *region = new ParseRecoveredRegion(tables.recovered, 0);
+    list->adopt(region, base.advanced(1).node, last);
+    region->errorOffset = failedAt - region->start;
+    stackTop = base;
+    state = base.node->state;
+    shift(tables.terminalAction(state, tables.recovered), tables.noLookahead);
 }
 
 QString FlowParser::functionName(ParseNode *node) const

@@ -15,6 +15,7 @@ struct ParserTables
     int acceptState;
     int gotoOffset;
     int noLookahead;  // a terminal that no scanner produces
+    int recovered;    // the terminal that stands for a recovered region
     const short *actionIndex;
     const short *actionInfo;
     const short *actionCheck;
@@ -34,7 +35,13 @@ struct ParserTables
 // the first re-uses each subtree that the edits left intact. Each function
 // definition it builds is reported with functionAdded; the definition's rule
 // node reports functionRemoved when it later leaves the tree. A parse stops at
-// the first syntax error and keeps the tree as far as it got.
+// A syntax error does not end the parse: the parser records it, takes the
+// nodes of the construct it was in off its stack, skips the input up to the
+// next place where a new construct may begin (a recovery boundary, which each
+// grammar defines) and shifts all of it as one recovered region; so the
+// definitions after an error are still found. A recovered region is re-used
+// like any subtree, and so an incremental parse builds the same tree as a
+// parse from scratch, recovered regions included.
 class FlowParser : public QObject, public TokenClassifier, private ParseNodeRemovalListener
 {
     Q_OBJECT
@@ -43,10 +50,13 @@ public:
     // index; both must outlive the parser's use of them.
     FlowParser(const ParserTables &tables, ParseNodeList *list, const QString *text, QObject *parent);
 
+    // True when the text holds no syntax error.
     bool parse();
-    // After a failed parse: the position of the last character of the input
-    // item at which it failed.
+    // After a parse that met a syntax error: the position of the last
+    // character of the token at which the first one lay.
     int errorPosition() const { return failedAt; }
+    // The kind of the recovered regions in the parse-node list.
+    int recoveredKind() const { return tables.recovered; }
 
     virtual QString functionName(ParseNode *node) const;
     QString nodeText(ParseNode *node) const;
@@ -62,6 +72,12 @@ protected:
     virtual bool isDefinitionRule(int rule) const = 0;
     // The (operation, target) pair of a call's text, if it names a target.
     virtual std::optional<QPair<QString, QString>> splitCall(const QString &callText) const = 0;
+    // Whether the parser may resume after a syntax error at `token`, which
+    // starts at `position`; `previous` is the token before it (null at the
+    // start of the text).
+    virtual bool isRecoveryBoundary(const ParseTerminal *token, int position,
+                                    const ParseTerminal *previous) const = 0;
+    const QString &sourceText() const { return *text; }
 
     // Step trace of the main loop; nothing by default.
     virtual void beginTrace() {}
@@ -78,12 +94,18 @@ private:
     ParseCursor stackTop;
     int state = 0;
     int failedAt = 0;
+    bool errorSeen = false;
 
     bool run();
     void shift(int newState, int lookahead);
     void reduce(int rule, int lookahead);
-    // The next input item, after re-using or breaking down the rule nodes that
-    // come first; nullptr when there is none (the parse then fails).
-    ParseNode *nextInput();
+    // The next input token, after re-using or breaking down the rule nodes
+    // that come first.
+    const ParseTerminal *nextInput();
+    void recordError(int position);
+    // Recovers from a syntax error at the token `failed`: see the class comment.
+    void recover(const ParseTerminal *failed);
+    bool acceptsEndAfterRecovered(ParseCursor base) const;
+    bool canShiftRecovered(int state) const { return tables.terminalAction(state, tables.recovered) > 0; }
     void nodeRemoved(ParseNoneTerminal *node) override;
 };

@@ -84,16 +84,19 @@ protected:
 class ParseNoneTerminal : public ParseNode
 {
 public:
-    explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0) {}
+    explicit ParseNoneTerminal(int symbol)
+        : ParseNode(symbol, 0, 0), isCall(false), notifiesRemoval(false), holdsRecoveredRegion(false) {}
 
     // The small fields first, so they fill the space the base class leaves:
     // a rule node fits one cache line of 64 bytes.
     qint16 stateBelow = 0;  // parser state under this node when it was last shifted
     qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     // Set on the rule nodes of calls; a definition gathers them from its subtree.
-    bool isCall = false;
+    bool isCall : 1;
     // Set when the list's removal listener is to hear of this node's removal.
-    bool notifiesRemoval = false;
+    bool notifiesRemoval : 1;
+    // Set when the node is a recovered region or has one in its subtree.
+    bool holdsRecoveredRegion : 1;
     int pending = 0;
     ParseNode *firstChild = nullptr;
 
@@ -112,6 +115,23 @@ public:
     int shift(int delta) override;
     ParseTerminal *firstTerminal() override;
     ParseTerminal *lastTerminal() override;
+};
+
+// The stretch that the parser stepped over after a syntax error: the nodes it
+// took off its stack and the tokens it skipped up to the next place where it
+// could resume. The parser shifts it as one symbol (its kind is the grammar's
+// terminal for recovered text), so the rest of the text is still parsed.
+class ParseRecoveredRegion : public ParseNoneTerminal
+{
+public:
+    ParseRecoveredRegion(int symbol, int errorOffset) : ParseNoneTerminal(symbol), errorOffset(errorOffset)
+    {
+        holdsRecoveredRegion = true;
+    }
+
+    // Where the syntax error lay, as an offset from the region's start: the
+    // last character of the token at which the parse failed.
+    int errorOffset;
 };
 
 // Answers which token kinds the parser steps over.

@@ -27,13 +27,14 @@ void ParseNodeList::append(ParseNode *node)
     tailSentinel.previous = node;
 }
 
-ParseNoneTerminal *ParseNodeList::adopt(int symbol, ParseNode *first, ParseNode *last)
+ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *first, ParseNode *last)
 {
-    auto *rule = new ParseNoneTerminal(symbol);
     rule->firstChild = first;
     rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
+        if (!child->isTerminal() && static_cast<ParseNoneTerminal *>(child)->holdsRecoveredRegion)
+            rule->holdsRecoveredRegion = true;
         if (child == last)
             break;
     }

@@ -79,7 +79,12 @@ public:
 
     // Makes a rule node of `symbol` that adopts the run first..last (following
     // next) and takes its place in the chain.
-    ParseNoneTerminal *adopt(int symbol, ParseNode *first, ParseNode *last);
+    ParseNoneTerminal *adopt(int symbol, ParseNode *first, ParseNode *last)
+    {
+        return adopt(new ParseNoneTerminal(symbol), first, last);
+    }
+    // The same with a rule node made by the caller.
+    ParseNoneTerminal *adopt(ParseNoneTerminal *rule, ParseNode *first, ParseNode *last);
 
     // The listener told of the removal of every rule node whose
     // notifiesRemoval is set; none at first.

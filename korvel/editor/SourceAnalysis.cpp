@@ -12,11 +12,12 @@ SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
 {
     if (isAdaFile(fileName)) {
         lexer = std::make_unique<AdaLexer>();
-        parserObject = std::make_unique<AdaParser>(&list, &source, nullptr);
+        parserObject = std::make_unique<AdaParser>(&list, &source.view(), nullptr);
     } else {
         lexer = std::make_unique<CLexer>();
-        parserObject = std::make_unique<CParser>(&list, &source, nullptr);
+        parserObject = std::make_unique<CParser>(&list, &source.view(), nullptr);
     }
+    lexer->layoutText = false;
 }
 
 // The list goes first: its definition nodes report their removal through the
@@ -62,24 +63,43 @@ private:
 
 } // namespace
 
+// A token that ends within a few characters before the edit may have read up
+// to it to decide where it ends («1e+» before a digit, «..» before a dot, an
+// Ada apostrophe two characters before another): it is scanned again. Only
+// numbers, dots and apostrophes read that far, and the characters they read
+// are of these kinds or an exponent's or a hexadecimal number's letter.
+int SourceAnalysis::firstRead(int position) const
+{
+    const QString &text = source.view();
+    for (int back = 1; back < FlowLexer::readsAfterEnd && back <= position; ++back) {
+        const QChar c = text.at(position - back);
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('\'') || c == QLatin1Char('+')
+            || c == QLatin1Char('-') || c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('x')
+            || c == QLatin1Char('X'))
+            return qMax(0, position - FlowLexer::readsAfterEnd + 1);
+    }
+    return position;
+}
+
 void SourceAnalysis::rescan(int position, int removed, int added)
 {
     ScanRange range;
-    if (!list.findDamage(position, position + removed, &range))
+    if (!list.findDamage(firstRead(position), position + removed, &range))
         return;
     const int delta = added - removed;
     TokenChain newTokens;
     ScanEventPump events(processEventsOnScan);
-    lexer->setText(source, range.restart);
+    lexer->setText(source.view(), range.restart);
     for (;;) {
         const int scanned = lexer->position();
         if (scanned > range.damageEnd + delta) {
             // Standing on the shifted start of the first old token after the
             // damage: a new search would find that token again.
-            if (scanned - delta == range.damageEnd + 1)
+            const bool atOldToken = scanned - delta == range.damageEnd + 1;
+            if (atOldToken && !lexer->readsBefore(scanned))
                 break;
             const int damageEnd = range.damageEnd;
-            list.findDamageEnd(&range, scanned - delta);
+            list.findDamageEnd(&range, scanned - delta + (atOldToken ? 1 : 0));
             if (range.damageEnd == damageEnd)
                 break;
             continue;
@@ -93,8 +113,25 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
-        if (!isWhiteSpace(token.kind) && !isNewLine(token.kind) && !isComment(token.kind))
+        if (!lexer->isLayout(token.kind))
             newTokens.append(new ParseTerminal(token));
     }
     list.replaceTokens(range, newTokens, delta);
+    dissolveRegionBefore(range.lastKept);
+}
+
+// A recovered region ends where the parser found a place to resume, which it
+// judged by the token after the region and the text before that token. When
+// only ignored tokens (preprocessor lines) lie between the region and the
+// edit, the re-scan kept the region; it has to go, so that the next parse
+// judges that place anew.
+void SourceAnalysis::dissolveRegionBefore(ParseNode *lastKept)
+{
+    if (!isIgnored(lastKept->kind))
+        return;
+    ParseNode *node = lastKept->previous;
+    while (node && isIgnored(node->kind))
+        node = node->previous;
+    if (node && !node->isTerminal() && static_cast<ParseNoneTerminal *>(node)->holdsRecoveredRegion)
+        list.dissolveAncestors(node->lastTerminal());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditableText.h"
 #include "editor/FlowLexer.h"
 #include "editor/FlowParser.h"
 #include "editor/ParseNodeList.h"
@@ -28,7 +29,8 @@ public:
     void edit(int position, int removed, const QString &inserted);
     bool parse() { return parserObject->parse(); }
 
-    const QString &text() const { return source; }
+    // A copy of the current text.
+    QString text() const { return source.text(); }
     FlowParser *parser() const { return parserObject.get(); }
     ParseNodeList &nodes() { return list; }
 
@@ -43,7 +45,7 @@ public:
     bool processEventsOnScan = false;
 
 private:
-    QString source;
+    EditableText source;
     std::unique_ptr<FlowLexer> lexer;
     std::unique_ptr<FlowParser> parserObject;
     ParseNodeList list;
@@ -51,4 +53,6 @@ private:
     // Re-scans the change of the old span [position, position + removed) into
     // `added` characters of the current text.
     void rescan(int position, int removed, int added);
+    void dissolveRegionBefore(ParseNode *lastKept);
+    int firstRead(int position) const;
 };

@@ -80,13 +80,13 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 3) {
-        QTextStream(stderr) << "Usage: RolvanScreenshot <model folder> <picture.png>\n";
+    if (arguments.size() != 2) {
+        QTextStream(stderr) << "Usage: rolvan_screenshots <folder>\n";
         return 2;
     }
     QString failure;
     try {
-        failure = grabWindow(arguments[1], arguments[2]);
+        failure = grabWindow(QStringLiteral(ROLVAN_MODEL_DIR), arguments[1] + QStringLiteral("/rolvan-demo.png"));
     } catch (const QString &text) {
         failure = text;
     }

@@ -17,6 +17,8 @@ bool EventStore::append(const StoredEvent& event)
     if (count == maxEvents)
         return false;
     if (slotOf(count) == 0) {
+        if (!budget.allows(blockBytes, static_cast<qint64>(blocks.size() * blockBytes)))
+            return false;
         void* memory = std::aligned_alloc(blockBytes, blockBytes);
         if (!memory)
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MemoryBudget.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -31,7 +33,8 @@ public:
     int size() const { return count; }
     const StoredEvent& at(int index) const { return blocks[blockOf(index)][slotOf(index)]; }
     StoredEvent& at(int index) { return blocks[blockOf(index)][slotOf(index)]; }
-    // Appends a record; false when no more records can be held.
+    // Appends a record; false when no more records can be held, by count or by the
+    // memory the system can still give.
     bool append(const StoredEvent& event);
 
 private:
@@ -46,4 +49,5 @@ private:
     };
     std::vector<std::unique_ptr<StoredEvent[], FreeBlock>> blocks;
     int count = 0;
+    MemoryBudget budget;
 };

@@ -11,6 +11,8 @@ class Hub : public NodeItem
 public:
     Hub(int id, const QString& name, Node* node, int nodeIdOfHub, const QColor& color, bool inTree);
 
+    void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) override;
+
     qint32 putRequests = 0;
     qint32 getRequests = 0;
     qint32 kernelPutRequests = 0;

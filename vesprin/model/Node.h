@@ -42,6 +42,14 @@ public:
     QVector<quint32> packetKeys() const { return packetIndex.keys(); }
     // How the entity IDs of the event with this index split.
     const IdDecoding& decodingAt(int index) const;
+    const TraceTables& traceTables() const { return *tables; }
+
+    void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) override;
+    void showNodeInfo(QTableWidget* table);
+    void showTasksInfo(QTableWidget* table);
+    void showHubsInfo(QTableWidget* table);
+    // The events first to last, 0 <= first <= last < eventCount().
+    void showEventRangeInfo(QTableWidget* table, int first, int last);
 
     class XmlNodeHandler;
 

@@ -32,6 +32,8 @@ public:
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
+    // The number of indexed events.
+    int size() const { return static_cast<int>(entries.size()); }
 
 private:
     struct Entry {

@@ -22,6 +22,7 @@ public:
     int removeNode(Node* node);
     Node* nodeById(int id) const;
     bool containsNodeId(int id) const;
+    void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) override;
 
     const QString folder;
     QSharedPointer<QTreeWidgetItem> treeItem;

@@ -16,6 +16,11 @@ public:
 
     static TaskRole roleFromName(const QString& name);
 
+    void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) override;
+    void showTaskInfo(QTableWidget* table);
+    // The table of the event with this index of the task's node.
+    void showEventInfo(QTableWidget* table, int index);
+
     qint64 runTime = 0;
     qint64 logLength = 0;
     quint64 firstRun = 0;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <new>
+
 namespace {
 const char* const recentNodesKey = "settings/recent_nodes_max_count";
 const char* const recentProjectsKey = "settings/recent_projects_max_count";
@@ -54,13 +56,17 @@ void Tracer::notifySettingsUpdated(const QStringList& keys)
 
 Node* Tracer::openTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source)
 {
+    QString refusal;
     try {
         return readTracefile(path, projectsRoot, source);
-    } catch (const QString& refusal) {
-        if (showsMessagesFor(source))
-            messages.warning(refusal);
-        return nullptr;
+    } catch (const QString& message) {
+        refusal = message;
+    } catch (const std::bad_alloc&) {
+        refusal = QString("Tracefile '%1' is too big for the available memory.").arg(QFileInfo(path).fileName());
     }
+    if (showsMessagesFor(source))
+        messages.warning(refusal);
+    return nullptr;
 }
 
 // The checks of an open, in order; every refusal is thrown as its message. What this
@@ -82,8 +88,7 @@ Node* Tracer::readTracefile(const QString& path, QTreeWidgetItem* projectsRoot, 
         QScopedPointer<Node> node(new Node(info.absoluteFilePath(), found.data(), source, traceTables));
         if (found->containsNodeId(node->id)) {
             throw QString("Tracefile '%1' has ID:%2 which is already in use in the current project.")
-                .arg(fileName)
-                .arg(node->id);
+                .arg(fileName, QString::number(node->id));
         }
         found->addNode(node.data());
         return node.take();

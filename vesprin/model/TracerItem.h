@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QTableWidget;
+
 // Everything the item tree shows and that can become the viewer's current item.
 class TracerItem : public QObject
 {
@@ -27,6 +29,10 @@ public:
 
     explicit TracerItem(TracerItemCategory category);
     ~TracerItem() override;
+
+    // Writes the item's information table for the category into the property browser;
+    // data1 and data2 carry the event indexes of an event selection.
+    virtual void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) = 0;
 
     TracerItemCategory category;
 };

@@ -1,5 +1,6 @@
 // The trace viewer core: opening trace files into projects by folder, its refusals
 // and their order, settings, the current item and the help viewer.
+#include "MessageRecorder.h"
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/PacketRoute.h"
@@ -7,7 +8,6 @@
 #include "tracegen/SyntheticTrace.h"
 #include "model/Task.h"
 #include "model/Tracer.h"
-#include "model/TracerMessages.h"
 
 #include <QFile>
 #include <QSettings>
@@ -17,15 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-class MessageRecorder : public TracerMessages
-{
-public:
-    void warning(const QString& text) override { warnings << text; }
-    void critical(const QString& text) override { criticals << text; }
-    QStringList warnings;
-    QStringList criticals;
-};
 
 QString fixture(const QString& path)
 {

@@ -22,7 +22,7 @@ void TestAdaLexer::kinds_data()
 
     QTest::newRow("procedure") << "procedure Foo is begin null; end Foo;"
         << QList<int>{22, 18, 7, 18, 23, 18, 24, 18, 43, 11, 18, 25, 18, 7, 11, 0};
-    QTest::newRow("capitalised reserved words") << "BEGIN Begin" << QList<int>{7, 18, 7, 0};
+    QTest::newRow("reserved words in any case") << "BEGIN Begin" << QList<int>{24, 18, 24, 0};
     QTest::newRow("for loop") << "for I in 1 .. 10 loop"
         << QList<int>{4, 18, 7, 18, 30, 18, 20, 18, 44, 18, 20, 18, 28, 0};
     QTest::newRow("based literal") << "X := 16#FF#;" << QList<int>{7, 18, 13, 18, 20, 7, 11, 0};
@@ -32,6 +32,8 @@ void TestAdaLexer::kinds_data()
         << QList<int>{14, 18, 15, 18, 32, 18, 11, 18, 12, 18, 13, 18, 9, 18, 44, 18, 10, 18, 42, 0};
     QTest::newRow("case while other reserved") << "case while abort xor"
         << QList<int>{2, 18, 5, 18, 6, 18, 6, 0};
+    QTest::newRow("reserved words the grammar tells apart") << "record new and or type"
+        << QList<int>{52, 18, 61, 18, 68, 18, 69, 18, 65, 0};
     QTest::newRow("in out others") << "in out others when" << QList<int>{30, 18, 31, 18, 40, 18, 41, 0};
 }
 
@@ -58,13 +60,20 @@ void TestAdaLexer::tokens_data()
     QTest::newRow("C comments are operators") << "/* x */ // y"
         << QStringList{"19:/", "19:*", "18: ", "7:x", "18: ", "19:*", "19:/", "18: ", "19:/", "19:/", "18: ", "7:y"};
     QTest::newRow("apostrophe at end") << "x'" << QStringList{"7:x", "19:'"};
-    QTest::newRow("literal cut by the end") << "x'y" << QStringList{"7:x", "20:'y"};
-    QTest::newRow("qualified expression") << "T'('a')" << QStringList{"7:T", "20:'('", "7:a", "20:')"};
-    QTest::newRow("attributes form a literal") << "X'Length + Y'First"
-        << QStringList{"7:X", "20:'Length + Y'", "7:First"};
+    QTest::newRow("attribute at end") << "x'y" << QStringList{"7:x", "19:'", "7:y"};
+    QTest::newRow("qualified expression") << "T'('a')"
+        << QStringList{"7:T", "19:'", "14:(", "20:'a'", "15:)"};
+    QTest::newRow("attributes") << "X'Length + Y'First"
+        << QStringList{"7:X", "19:'", "7:Length", "18: ", "19:+", "18: ", "7:Y", "19:'", "7:First"};
+    QTest::newRow("attribute after a parenthesis") << "F (1)'Img"
+        << QStringList{"7:F", "18: ", "14:(", "20:1", "15:)", "19:'", "7:Img"};
+    QTest::newRow("character literals") << "(' ', ''', 'x')"
+        << QStringList{"14:(", "20:' '", "32:,", "18: ", "20:'''", "32:,", "18: ", "20:'x'", "15:)"};
     QTest::newRow("two apostrophes") << "''" << QStringList{"19:'", "19:'"};
     QTest::newRow("apostrophe and final backslash") << "'\\" << QStringList{"19:'"};
-    QTest::newRow("doubled quote is no escape") << "\"a\"\"b\"" << QStringList{"20:\"a\"", "20:\"b\""};
+    QTest::newRow("doubled quote inside a string") << "\"a\"\"b\" c" << QStringList{"20:\"a\"\"b\"", "18: ", "7:c"};
+    QTest::newRow("backslash is no escape") << "\"C:\\\" x" << QStringList{"20:\"C:\\\"", "18: ", "7:x"};
+    QTest::newRow("string ends with its line") << "\"abc\nx" << QStringList{"20:\"abc", "17:\n", "7:x"};
     QTest::newRow("numbers") << "1_000 0x1F 1.5e3" << QStringList{"20:1", "7:_000", "18: ", "20:0x1F", "18: ", "20:1.5e3"};
     QTest::newRow("skipped characters") << "a#b$c{d}e" << QStringList{"7:a", "7:b", "7:c", "7:d", "7:e"};
     QTest::newRow("operators") << "<> ** -> /= <= == &"
@@ -83,11 +92,9 @@ void TestAdaLexer::tokens()
 void TestAdaLexer::everyReservedWordHasItsKind()
 {
     const QStringList ofKind6 = QString(
-        "abort abs abstract accept access aliased all and at constant delay delta digits do entry "
-        "exit generic interface limited mod new not or overriding pragma private protected raise "
-        "record rem renames requeue select separate some subtype synchronized tagged task terminate "
-        "type until xor").split(' ');
-    QCOMPARE(ofKind6.size(), 43);
+        "abort abs access aliased all at constant delay delta digits exit interface limited mod not "
+        "pragma raise rem requeue some synchronized tagged terminate until xor").split(' ');
+    QCOMPARE(ofKind6.size(), 25);
     AdaLexer lexer;
     for (const QString &word : ofKind6)
         QCOMPARE(kindsOf(scanAll(lexer, word)), (QList<int>{6, 0}));
@@ -96,7 +103,12 @@ void TestAdaLexer::everyReservedWordHasItsKind()
         {"package", 26}, {"body", 27}, {"loop", 28}, {"exception", 29}, {"return", 33},
         {"with", 34}, {"use", 35}, {"if", 36}, {"then", 37}, {"else", 38}, {"elsif", 39},
         {"null", 43}, {"reverse", 45}, {"goto", 46}, {"range", 47}, {"array", 48}, {"of", 49},
-        {"declare", 50}};
+        {"declare", 50}, {"record", 52}, {"select", 53}, {"do", 54}, {"private", 55}, {"task", 56},
+        {"protected", 57}, {"entry", 58}, {"accept", 59}, {"separate", 60}, {"new", 61},
+        {"renames", 62}, {"abstract", 63}, {"generic", 64}, {"type", 65}, {"subtype", 66},
+        {"overriding", 67}, {"and", 68}, {"or", 69}};
+    // With case, for, while, in, out, others and when: Ada's 73 reserved words.
+    QCOMPARE(ofKind6.size() + own.size() + 7, 73);
     for (const auto &word : own)
         QCOMPARE(kindsOf(scanAll(lexer, word.first)), (QList<int>{word.second, 0}));
 }
@@ -105,7 +117,7 @@ void TestAdaLexer::restartsAtAnyTokenStart()
 {
     const QString text = QStringLiteral(
         "with Ada.Text_IO; -- io\nprocedure P (A : in Integer) is\n  X : Integer := 16#FF#;\n"
-        "begin\n  Hub.Send (X'Length); Put (\"s\");\nend P;\n");
+        "begin\n  Hub.Send (X'Length, 'a', T'('b')); Put (\"s\"\"t\");\nend P;\n");
     AdaLexer lexer;
     checkRestartsAtAnyTokenStart(lexer, text);
 }

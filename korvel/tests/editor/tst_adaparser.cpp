@@ -21,8 +21,6 @@ const char *const statements =
     "   exception when others => null;\n"
     "end P;\n";
 
-enum { VariableDeclaration = 85 };
-
 }  // namespace
 
 class TestAdaParser : public QObject
@@ -33,8 +31,7 @@ private slots:
     void cleanup();
     void grammar_data();
     void grammar();
-    void declarationWithAssignmentIsAnExpression();
-    void errorAtCommaOfSecondArgument();
+    void errorPositionAndRecovery();
     void editInsideMiddleSubprogram();
     void traceIsOffByDefault();
     void traceRecordsEveryStep();
@@ -78,14 +75,47 @@ void TestAdaParser::grammar_data()
         << true << QStringList{"P:Send/Hub,B/A"};
     QTest::newRow("with and use clauses") << "with Ada.Text_IO; use Ada.Text_IO;\n-- note\n" << true << QStringList{};
     QTest::newRow("statements") << statements << true << QStringList{"P:Bar/Foo,Put/Io"};
-    QTest::newRow("no parameter list") << "procedure Main is begin Put_Line (\"x\"); end Main;" << false << QStringList{};
+    QTest::newRow("no parameter list") << "procedure Main is begin Put_Line (\"x\"); end Main;" << true
+        << QStringList{"Main:"};
     QTest::newRow("no local declaration")
         << "procedure A (X : Integer) is Y : Integer; begin null; end A;\n"
-           "procedure B (X : Integer) is begin null; end B;" << false << QStringList{"A:"};
-    QTest::newRow("second argument") << "procedure P (A : in Integer) is X : Integer; begin Hub.Send (X, 1); end P;"
-        << false << QStringList{};
+           "procedure B (X : Integer) is begin null; end B;" << true << QStringList{"A:", "B:"};
+    QTest::newRow("several arguments") << "procedure P (A : in Integer) is X : Integer; begin Hub.Send (X, 1); end P;"
+        << true << QStringList{"P:Send/Hub"};
     QTest::newRow("named argument") << "procedure P (A : in Integer) is X : Integer; begin Put (Item => X); end P;"
-        << false << QStringList{};
+        << true << QStringList{"P:"};
+    QTest::newRow("modes and parameter groups")
+        << "procedure P (A : in out Integer; B : out Integer; C, D : Integer) is begin null; end P;" << true
+        << QStringList{"P:"};
+    QTest::newRow("use clause in a package body")
+        << "package body Pk is\n   use Ada.Text_IO;\n   procedure A is begin Put_Line (\"a\"); end A;\nend Pk;\n"
+        << true << QStringList{"A:"};
+    QTest::newRow("nested subprograms, inner first")
+        << "procedure Outer is\n   function Inner return Integer is begin return 1; end Inner;\n"
+           "begin null; end Outer;" << true << QStringList{"Inner:", "Outer:"};
+    QTest::newRow("one-line definitions")
+        << "package body Pk is\n   procedure N is null;\n   function E return Boolean is (F (1));\n"
+           "   procedure I is new G (X);\n   procedure R renames S.T;\n"
+           "   function A return Integer is abstract;\n   procedure Spec (X : Integer);\n"
+           "   procedure Stub is separate;\nend Pk;\n" << true << QStringList{"N:", "E:", "I:", "R:", "A:"};
+    QTest::newRow("records, tasks, protected bodies, generics")
+        << "package body Pk is\n   type T is record X : Integer; case D is when A => Y : T; when others => null; "
+           "end case; end record;\n   protected body PB is\n      procedure P is begin null; end P;\n"
+           "      entry E when True is begin null; end E;\n   end PB;\n"
+           "   task body TB is begin accept X do null; end X; select accept Y; or delay 1.0; end select; end TB;\n"
+           "   generic\n      with procedure F (X : Integer);\n   procedure G;\n"
+           "   procedure G is begin F (1); end G;\nend Pk;\n" << true << QStringList{"P:", "G:"};
+    QTest::newRow("statements of every kind")
+        << "procedure P is\nbegin\n   <<L>> if A and then B then null; elsif C or else D then null; end if;\n"
+           "   Outer : for I in reverse A'Range loop exit Outer when I = 1; end loop Outer;\n"
+           "   case X is when 1 .. 2 | 4 => null; when others => raise E with \"x\"; end case;\n"
+           "   return R : T do R.X := (if A then 1 else 2); end return;\n"
+           "exception when E : others => null;\nend P;" << true << QStringList{"P:"};
+    // The parser resumes at B among A's declarations; the end of the package
+    // then closes A, which is reported too.
+    QTest::newRow("syntax error, then definitions after it")
+        << "package body Pk is\n   procedure A is begin if X then end if; end A;\n"
+           "   procedure B is begin null; end B;\nend Pk;\n" << false << QStringList{"B:", "A:"};
     QTest::newRow("only comments") << "-- a\n-- b\n" << true << QStringList{};
 }
 
@@ -94,22 +124,19 @@ void TestAdaParser::grammar()
     checkGrammarRow(QStringLiteral("t.adb"));
 }
 
-void TestAdaParser::declarationWithAssignmentIsAnExpression()
-{
-    SourceAnalysis source(QStringLiteral("t.ads"));
-    source.edit(0, 0, QStringLiteral("procedure P (A : Integer) is X : Integer := 5; begin null; end P;"));
-    QVERIFY(source.parse());
-    // name ":" expression ";" rather than name ":" array_range assignment expression ";"
-    const QString tree = treeText(source.nodes());
-    QVERIFY2(tree.contains(QStringLiteral("(85 (78 7@29-30 ) 12@31-32 (53 ")), qPrintable(tree));
-}
-
-void TestAdaParser::errorAtCommaOfSecondArgument()
+void TestAdaParser::errorPositionAndRecovery()
 {
     SourceAnalysis source(QStringLiteral("t.adb"));
-    source.edit(0, 0, QStringLiteral("procedure P (A : in Integer) is X : Integer; begin Hub.Send (X, 1); end P;"));
+    LiveFunctions live(source.parser());
+    source.edit(0, 0, QStringLiteral("procedure A is begin if X then end if; end A;\n"
+                                     "procedure B is begin null; end B;\n"));
     QVERIFY(!source.parse());
-    QCOMPARE(source.parser()->errorPosition(), source.text().indexOf(QLatin1Char(',')));
+    // The error lies at "end" right after "then"; B, after it, is still found.
+    QCOMPARE(source.parser()->errorPosition(), source.text().indexOf(QLatin1String("end if")) + 2);
+    QCOMPARE(live.sorted(), QStringList{"B"});
+    source.edit(source.text().indexOf(QLatin1String("end if")), 0, QStringLiteral("null; "));
+    QVERIFY(source.parse());
+    QCOMPARE(live.sorted(), (QStringList{"A", "B"}));
 }
 
 void TestAdaParser::editInsideMiddleSubprogram()
@@ -155,19 +182,21 @@ void TestAdaParser::traceRecordsEveryStep()
     // Last step: the end of input accepted.
     QCOMPARE(lines.last().section(',', 0, 1), QStringLiteral("\"\",0"));
     QCOMPARE(lines.last().section(',', 3).toInt(), int(AdaParser_grammar::ACCEPT_STATE));
-    QCOMPARE(lines.last().section(',', 3).toInt(), 223);
     // Every line names a token, a lookahead (-1 for none), a state and an action.
     for (const QString &line : lines.mid(1))
         QCOMPARE(line.section('"', 2).split(',').size(), 4);
 
-    // Each parse replaces the file; a failing parse ends with action 0.
+    // Each parse replaces the file; a syntax error shows as action 0 for its
+    // token, and the parse goes on to the end after it.
     source.edit(source.text().size(), 0, QStringLiteral(" )"));
     QVERIFY(!source.parse());
     QVERIFY(trace.seek(0));
     const QStringList failed = QString::fromUtf8(trace.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(failed.first(), lines.first());
-    QVERIFY(failed.last().startsWith(QStringLiteral("\")\",15,")));
-    QVERIFY(failed.last().endsWith(QStringLiteral(",0")));
+    QVERIFY(std::any_of(failed.begin(), failed.end(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("\")\",15,")) && line.endsWith(QStringLiteral(",0"));
+    }));
+    QCOMPARE(failed.last().section(',', 3).toInt(), int(AdaParser_grammar::ACCEPT_STATE));
 }
 
 void TestAdaParser::traceOfFileWithoutTokensHasOnlyHeader()

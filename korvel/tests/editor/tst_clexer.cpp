@@ -46,6 +46,19 @@ void TestCLexer::tokens_data()
         << QStringList{"1:#define A\\\n 1", "25:\n", "14:x"};
     QTest::newRow("preprocessor holds comments and quotes") << "#if /* \" */\nx"
         << QStringList{"1:#if /* \" */", "25:\n", "14:x"};
+    QTest::newRow("comment carries a directive line on") << "#define X /* a\nb */ 1\ny"
+        << QStringList{"1:#define X /* a\nb */ 1", "25:\n", "14:y"};
+    QTest::newRow("else branch is part of its line") << "#if A\nx\n#else\ny\n#if B\nz\n#endif\n#endif\nw"
+        << QStringList{"1:#if A", "25:\n", "14:x", "25:\n", "1:#else\ny\n#if B\nz\n#endif", "25:\n", "1:#endif",
+                       "25:\n", "14:w"};
+    QTest::newRow("elif branches are part of their line") << "#ifdef A\nx\n#elif B\ny\n#else\nz\n#endif\n"
+        << QStringList{"1:#ifdef A", "25:\n", "14:x", "25:\n", "1:#elif B\ny\n#else\nz", "25:\n", "1:#endif", "25:\n"};
+    QTest::newRow("if 0 runs on over its branch") << "# if 0 /* off */\nx\n#else\ny\n#endif\n"
+        << QStringList{"1:# if 0 /* off */\nx\n#else", "25:\n", "14:y", "25:\n", "1:#endif", "25:\n"};
+    QTest::newRow("if 0 without else") << "#if 0\n#if 1\nx\n#endif\n#endif\ny"
+        << QStringList{"1:#if 0\n#if 1\nx\n#endif\n#endif", "25:\n", "14:y"};
+    QTest::newRow("if 01 is read") << "#if 01\nx\n#endif" << QStringList{"1:#if 01", "25:\n", "14:x", "25:\n", "1:#endif"};
+    QTest::newRow("unterminated else") << "#else\nx" << QStringList{"1:#else\nx"};
     QTest::newRow("lone hash") << "#" << QStringList{"1:#"};
     QTest::newRow("double hash") << "##x" << QStringList{"1:##x"};
     QTest::newRow("string ends at unescaped quote") << "\"C:\\\\\" x"

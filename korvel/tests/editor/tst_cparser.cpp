@@ -30,7 +30,18 @@ QStringList shapes(ParseNodeList &list, const QList<int> &kinds)
     return out;
 }
 
-enum { SelectionStatement = 39, LabeledStatement = 37, FunctionDefinition = 43 };
+// A non-terminal's symbol number, by its name in the generated tables.
+int symbol(const char *name)
+{
+    const int count = CParser_grammar::TERMINAL_COUNT + CParser_grammar::NON_TERMINAL_COUNT;
+    for (int i = CParser_grammar::TERMINAL_COUNT; i < count; ++i)
+        if (qstrcmp(CParser_grammar::spell[i], name) == 0)
+            return i;
+    return -1;
+}
+
+const int SelectionStatement = symbol("selection_statement");
+const int LabeledStatement = symbol("labeled_statement");
 
 }  // namespace
 
@@ -88,12 +99,44 @@ void TestCParser::grammar_data()
         << QStringList{"f:p/\"a"};
     QTest::newRow("empty file") << "" << true << QStringList{};
     QTest::newRow("only comments and blanks") << "/* a */\n// b\n  \n" << true << QStringList{};
-    QTest::newRow("definition needs a token before its name") << "main() { }" << false << QStringList{};
-    QTest::newRow("variadic parameters stop the parse") << "void a() { } int f(int n, ...) { } void g() { }"
-        << false << QStringList{"a:"};
-    QTest::newRow("K&R definition stops the parse") << "void a() { } int f(x) int x; { } void g() { }" << false
-        << QStringList{"a:"};
+    QTest::newRow("definition without a return type") << "main() { }" << true << QStringList{"main:"};
+    QTest::newRow("variadic parameters") << "void a() { } int f(int n, ...) { } void g() { }"
+        << true << QStringList{"a:", "f:", "g:"};
+    QTest::newRow("K&R definition") << "void a() { } int f(x, y) int x; char *y; { g(x); } void h() { }" << true
+        << QStringList{"a:", "f:g/x", "h:"};
+    QTest::newRow("prototype with words after it, then a definition")
+        << "void a(void) NORETURN; int x; void b(void) __attribute__((cold)); int c(void) { d(1); }" << true
+        << QStringList{"c:d/1"};
+    QTest::newRow("linkage block") << "#ifdef __cplusplus\nextern \"C\" {\n#endif\nvoid f() { }\n"
+                                      "#ifdef __cplusplus\n}\n#endif\n" << true << QStringList{"f:"};
+    QTest::newRow("nested initializer braces") << "int m[2][2] = {{1, 2}, {3, 4}}; struct s v = { .a = {1}, [2] = 3 };\n"
+                                                  "void f() { struct p q = {{0}}; }" << true << QStringList{"f:"};
+    QTest::newRow("case labels that are expressions")
+        << "void f() { switch (x) { case -1: a(); case 'a' + 1: case A ... B: break; default: ; } }" << true
+        << QStringList{"f:"};
+    QTest::newRow("macro heading a statement") << "void f() { LIST_FOREACH(q, h) { g(q); } done: }" << true
+        << QStringList{"f:LIST_FOREACH/q,g/q"};
+    QTest::newRow("compound literal") << "void f() { p = (struct p){1, 2}; q = x + (T){ .x = g(3) }; }" << true
+        << QStringList{"f:g/3"};
+    QTest::newRow("both branches of a conditional open the body")
+        << "#if A\nint f(int a) {\n#else\nint f(int a, int b) {\n#endif\n  return g(a);\n}\nvoid h() { }\n" << true
+        << QStringList{"f:g/a", "h:"};
+    QTest::newRow("if 0 is not read") << "#if 0\nvoid old() { }\n#else\nvoid now() { }\n#endif\n" << true
+        << QStringList{"now:"};
+    QTest::newRow("comment opened on a directive line")
+        << "#define X 1 /* runs on\n   to here ) */\nvoid f() { }\n" << true << QStringList{"f:"};
+    QTest::newRow("name made by a macro") << "void TRANS(Close) (int fd) { close(fd); }" << true
+        << QStringList{"TRANS:close/fd"};
+    QTest::newRow("statements and braces as macro arguments")
+        << "void f() { TESTONLY(x = 1;); condmove(L, {}, {}); if MBTEST(c == 1) g(c); }" << true
+        << QStringList{"f:TESTONLY/x = 1;,condmove/L,g/c"};
+    QTest::newRow("statement expression") << "void f() { x = ({ int y = g(1); y; }); }" << true
+        << QStringList{"f:g/1"};
     QTest::newRow("unbalanced brace") << "void f() { if (x) { }" << false << QStringList{};
+    QTest::newRow("syntax error, then definitions after it")
+        << "void a() { }\nint b() { x = ) ; }\nvoid c() { d(1); }\n" << false << QStringList{"a:", "c:d/1"};
+    QTest::newRow("error in a declaration, then a definition")
+        << "int x = ( ;\nstatic int f(void)\n{\n  return 0;\n}\n" << false << QStringList{"f:"};
 }
 
 void TestCParser::grammar()
@@ -107,7 +150,8 @@ void TestCParser::elseBelongsToNearestIf()
     source.edit(0, 0, QStringLiteral("void f() { if (x) if (y) a; else b; }"));
     QVERIFY(source.parse());
     // The outer if has five symbols (no else), the inner one seven.
-    QCOMPARE(shapes(source.nodes(), {SelectionStatement}), (QStringList{"39/5", "39/7"}));
+    QCOMPARE(shapes(source.nodes(), {SelectionStatement}),
+             (QStringList{QStringLiteral("%1/5").arg(SelectionStatement), QStringLiteral("%1/7").arg(SelectionStatement)}));
 }
 
 void TestCParser::labelIsALabeledStatement()
@@ -115,7 +159,7 @@ void TestCParser::labelIsALabeledStatement()
     SourceAnalysis source(QStringLiteral("t.c"));
     source.edit(0, 0, QStringLiteral("void f() { lab: x; }"));
     QVERIFY(source.parse());
-    QCOMPARE(shapes(source.nodes(), {LabeledStatement}), QStringList{"37/3"});
+    QCOMPARE(shapes(source.nodes(), {LabeledStatement}), QStringList{QStringLiteral("%1/3").arg(LabeledStatement)});
 }
 
 void TestCParser::syntaxErrorPosition()
@@ -239,18 +283,22 @@ void TestCParser::syntaxErrorBeforeFunction()
 void TestCParser::unclosedCommentAfterReusableSubtree()
 {
     // The expression node before the preprocessor line needs no lookahead;
-    // the comment leaves it as the only input before the end.
+    // the comment leaves it as the only input before the end, where it cannot
+    // end the text: the parse that re-uses it fails as a fresh parse does,
+    // with the same tree and the same error.
     const QString text = QStringLiteral("enum { a }\n#y\n/*;");
     SourceAnalysis source(QStringLiteral("t.c"));
     source.edit(0, 0, QStringLiteral("enum { a }\n#y\n;"));
     QVERIFY(source.parse());
     source.edit(source.text().indexOf(QLatin1Char(';')), 0, QStringLiteral("/*"));
     QCOMPARE(source.text(), text);
-    QVERIFY(source.parse());
+    QVERIFY(!source.parse());
 
     SourceAnalysis fresh(QStringLiteral("t.c"));
     fresh.edit(0, 0, text);
     QVERIFY(!fresh.parse());
+    QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
+    QCOMPARE(source.parser()->errorPosition(), fresh.parser()->errorPosition());
 }
 
 void TestCParser::commentOpenerRemovesContainedDefinitions()

@@ -66,6 +66,33 @@ QList<int> definitionStarts(const QString &text, const QString &start)
     return starts;
 }
 
+// Each recovered region as "position+error offset", in order.
+// Each recovered region as its position and error offset, in order.
+QStringList regionErrors(SourceAnalysis &source)
+{
+    QStringList out;
+    ParseNodeList &list = source.nodes();
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            if (node->kind == source.parser()->recoveredKind()) {
+                auto *r = static_cast<ParseRecoveredRegion *>(node);
+                out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
+            }
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
+        }
+        node = node->next;
+    }
+    return out;
+}
+
 }  // namespace
 
 // An edit of a text and the edit that undoes it.
@@ -82,7 +109,7 @@ struct Edit
 };
 
 // Random edits of a scanned and parsed text, each compared with a fresh scan
-// and, where the text parses from scratch, with a fresh parse. Edits that
+// and a fresh parse, recovered errors included. Edits that
 // break the text are soon undone again, one by one, so that damaged trees are
 // repaired about as often as they are broken.
 class TestIncremental : public QObject
@@ -100,7 +127,8 @@ private:
     bool applyAndCheck(SourceAnalysis &source, const Edit &edit, const Language &language,
                        LiveFunctions &live, bool parse);
 
-    int freshSuccesses = 0;
+    int comparisons = 0;
+    int acceptedComparisons = 0;
 };
 
 QString TestIncremental::initialText(const Language &language, QRandomGenerator &random, int functions)
@@ -155,12 +183,17 @@ bool TestIncremental::applyAndCheck(SourceAnalysis &source, const Edit &edit, co
         if (!parse)
             return;
         const bool incrementalAccepted = source.parse();
-        if (freshAccepted) {
-            ++freshSuccesses;
-            QVERIFY2(incrementalAccepted, qPrintable(source.text()));
-            QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
-            QCOMPARE(live.sorted(), freshLive.sorted());
-        }
+        // Recovery included: a text with errors gives the same tree, the
+        // same definitions and the same first error as a fresh parse.
+        QCOMPARE(incrementalAccepted, freshAccepted);
+        QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
+        QCOMPARE(regionErrors(source), regionErrors(fresh));
+        QCOMPARE(live.sorted(), freshLive.sorted());
+        if (freshAccepted)
+            ++acceptedComparisons;
+        else
+            QCOMPARE(source.parser()->errorPosition(), fresh.parser()->errorPosition());
+        ++comparisons;
         QVERIFY(live.errors.isEmpty());
         QCOMPARE(live.sorted(), definitionsInTree(source.nodes(), source.parser()));
     }();
@@ -171,7 +204,7 @@ void TestIncremental::randomEdits_data()
 {
     QTest::addColumn<bool>("ada");
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u}) {
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         QTest::addRow("C, seed %u", seed) << false << seed;
         QTest::addRow("Ada, seed %u", seed) << true << seed;
     }
@@ -188,7 +221,8 @@ void TestIncremental::randomEdits()
     source.edit(0, 0, initialText(language, random, 10));
     QVERIFY(source.parse());
 
-    freshSuccesses = 0;
+    comparisons = 0;
+    acceptedComparisons = 0;
     QVector<Edit> undoToValid;  // edits that undo the breaking ones, last first
     for (int step = 0; step < 1000; ++step) {
         const QString before = source.text();
@@ -210,7 +244,11 @@ void TestIncremental::randomEdits()
         }
         undoToValid.clear();
     }
-    QVERIFY2(freshSuccesses > 200, qPrintable(QString::number(freshSuccesses)));
+    // Most texts hold errors once edits have piled up, as the grammars read
+    // nearly anything; both kinds of text must have been compared often.
+    QVERIFY2(comparisons > 400, qPrintable(QString::number(comparisons)));
+    QVERIFY2(acceptedComparisons > 25, qPrintable(QString::number(acceptedComparisons)));
+    QVERIFY2(comparisons - acceptedComparisons > 150, qPrintable(QString::number(comparisons)));
 }
 
 QTEST_GUILESS_MAIN(TestIncremental)

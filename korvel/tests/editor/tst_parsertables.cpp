@@ -18,7 +18,8 @@ int statesNeedingNoLookahead(const ParserTables &tables)
 }  // namespace
 
 // The tables generated from the grammars: their size, the conflicts the
-// generator resolved, and the rule numbers the parsers act on.
+// generator resolved (all of them by design: see the grammars), and the rule
+// numbers the parsers act on.
 class TestParserTables : public QObject
 {
     Q_OBJECT
@@ -31,66 +32,76 @@ private slots:
 
 void TestParserTables::cTables()
 {
-    QCOMPARE(int(CParser_grammar::TERMINAL_COUNT), 29);
-    QCOMPARE(int(CParser_grammar::NON_TERMINAL_COUNT), 16);
-    QCOMPARE(int(CParser_grammar::STATE_COUNT), 108);
-    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 106);
-    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 576);
-    QCOMPARE(int(CParser_grammar::RULE_COUNT), 49);
+    QCOMPARE(int(CParser_grammar::TERMINAL_COUNT), 30);
+    QCOMPARE(int(CParser_grammar::NON_TERMINAL_COUNT), 24);
+    QCOMPARE(int(CParser_grammar::STATE_COUNT), 182);
+    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 180);
+    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 1210);
+    QCOMPARE(int(CParser_grammar::RULE_COUNT), 102);
     QCOMPARE(int(CParser_grammar::T_NO_LOOKAHEAD), 15);
-    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 4);
-    QCOMPARE(CParser_grammar_report::reduceReduceConflicts, 0);
+    QCOMPARE(int(CParser_grammar::T_RECOVERED), 29);
+    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 75);
+    QCOMPARE(CParser_grammar_report::reduceReduceConflicts, 66);
     QCOMPARE(CParser_grammar_report::actionCheckLength, CParser_grammar_report::actionInfoLength);
-    QVERIFY(CParser_grammar_report::actionCheckLength > CParser::tables.gotoOffset);
-    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 44);
-    QCOMPARE(CParser::tables.lhs[48], short(44));  // $accept
+    QCOMPARE(CParser_grammar_report::actionCheckLength, 1371);
+    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 80);
+    QCOMPARE(CParser::tables.lhs[101], short(53));  // $accept
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[CParser_grammar::T_LBRACE]), QStringLiteral("{"));
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[0]), QStringLiteral("end of file"));
 }
 
 void TestParserTables::adaTables()
 {
-    QCOMPARE(int(AdaParser_grammar::TERMINAL_COUNT), 51);
-    QCOMPARE(int(AdaParser_grammar::NON_TERMINAL_COUNT), 38);
-    QCOMPARE(int(AdaParser_grammar::STATE_COUNT), 225);
-    QCOMPARE(int(AdaParser_grammar::ACCEPT_STATE), 223);
-    QCOMPARE(int(AdaParser_grammar::RULE_COUNT), 97);
+    QCOMPARE(int(AdaParser_grammar::TERMINAL_COUNT), 70);
+    QCOMPARE(int(AdaParser_grammar::NON_TERMINAL_COUNT), 33);
+    QCOMPARE(int(AdaParser_grammar::STATE_COUNT), 412);
+    QCOMPARE(int(AdaParser_grammar::ACCEPT_STATE), 411);
+    QCOMPARE(int(AdaParser_grammar::GOTO_INFO_OFFSET), 6985);
+    QCOMPARE(int(AdaParser_grammar::RULE_COUNT), 213);
     QCOMPARE(int(AdaParser_grammar::T_NO_LOOKAHEAD), 8);
-    QCOMPARE(AdaParser_grammar_report::shiftReduceConflicts, 92);
-    QCOMPARE(AdaParser_grammar_report::reduceReduceConflicts, 2);
+    QCOMPARE(int(AdaParser_grammar::T_RECOVERED), 51);
+    QCOMPARE(AdaParser_grammar_report::shiftReduceConflicts, 139);
+    QCOMPARE(AdaParser_grammar_report::reduceReduceConflicts, 16);
     QCOMPARE(AdaParser_grammar_report::actionCheckLength, AdaParser_grammar_report::actionInfoLength);
-    QVERIFY(AdaParser_grammar_report::actionCheckLength > AdaParser::tables.gotoOffset);
-    QCOMPARE(statesNeedingNoLookahead(AdaParser::tables), 86);
-    QCOMPARE(AdaParser::tables.lhs[96], short(88));  // $accept
+    QCOMPARE(AdaParser_grammar_report::actionCheckLength, 7271);
+    QCOMPARE(statesNeedingNoLookahead(AdaParser::tables), 197);
+    QCOMPARE(AdaParser::tables.lhs[212], short(102));  // $accept
     QCOMPARE(QString::fromLatin1(AdaParser_grammar::spell[AdaParser_grammar::T_IN]), QStringLiteral("input"));
+    QCOMPARE(QString::fromLatin1(AdaParser_grammar::spell[AdaParser_grammar::T_RECORD]), QStringLiteral("record"));
 }
 
+// The rules that the parsers act on: the call rules and the definition
+// rules have the left side of their kind and the right side their names say.
 void TestParserTables::cRuleActions()
 {
     const ParserTables &t = CParser::tables;
-    enum { PostfixExpression = 32, FunctionDefinition = 43 };
-    QCOMPARE(int(t.lhs[CParser::CallWithoutArguments]), int(PostfixExpression));
-    QCOMPARE(int(t.rhs[CParser::CallWithoutArguments]), 3);
-    QCOMPARE(int(t.lhs[CParser::CallWithArguments]), int(PostfixExpression));
-    QCOMPARE(int(t.rhs[CParser::CallWithArguments]), 4);
-    QCOMPARE(int(t.lhs[CParser::DefinitionWithParameters]), int(FunctionDefinition));
-    QCOMPARE(int(t.rhs[CParser::DefinitionWithParameters]), 6);
-    QCOMPARE(int(t.lhs[CParser::DefinitionWithoutParameters]), int(FunctionDefinition));
-    QCOMPARE(int(t.rhs[CParser::DefinitionWithoutParameters]), 5);
+    const short call = t.lhs[CParser::FirstCall];
+    const short definition = t.lhs[CParser::Definition];
+    QVERIFY(call != definition);
+    // A name, "(", what stands inside, ")" (and a second group).
+    const QList<int> sizes = {3, 4, 7, 6, 4, 5};
+    for (int rule = CParser::FirstCall; rule <= CParser::LastCall; ++rule) {
+        QCOMPARE(t.lhs[rule], call);
+        QCOMPARE(int(t.rhs[rule]), sizes.at(rule - CParser::FirstCall));
+    }
+    QCOMPARE(t.lhs[CParser::OldStyleDefinition], definition);
+    QCOMPARE(int(t.rhs[CParser::Definition]), 2);        // head, body
+    QCOMPARE(int(t.rhs[CParser::OldStyleDefinition]), 3);  // head, declarations, body
+    // The rules around the definitions are others.
+    QVERIFY(t.lhs[CParser::Definition - 1] != definition);
+    QVERIFY(t.lhs[CParser::OldStyleDefinition + 1] != definition);
 }
 
 void TestParserTables::adaRuleActions()
 {
     const ParserTables &t = AdaParser::tables;
-    enum { PostfixExpression = 54, FunctionDefinition = 74 };
-    QCOMPARE(int(t.lhs[AdaParser::CallWithoutArguments]), int(PostfixExpression));
-    QCOMPARE(int(t.rhs[AdaParser::CallWithoutArguments]), 3);
-    QCOMPARE(int(t.lhs[AdaParser::CallWithArguments]), int(PostfixExpression));
-    QCOMPARE(int(t.rhs[AdaParser::CallWithArguments]), 4);
-    QCOMPARE(int(t.lhs[AdaParser::FunctionBody]), int(FunctionDefinition));
-    QCOMPARE(int(t.rhs[AdaParser::FunctionBody]), 10);
-    QCOMPARE(int(t.lhs[AdaParser::ProcedureBody]), int(FunctionDefinition));
-    QCOMPARE(int(t.rhs[AdaParser::ProcedureBody]), 8);
+    QCOMPARE(int(t.rhs[AdaParser::Call]), 2);  // name, parenthesised group
+    const short definition = t.lhs[AdaParser::FirstDefinition];
+    for (int rule = AdaParser::FirstDefinition; rule <= AdaParser::LastDefinition; ++rule)
+        QCOMPARE(t.lhs[rule], definition);
+    QVERIFY(t.lhs[AdaParser::FirstDefinition - 1] != definition);
+    QVERIFY(t.lhs[AdaParser::LastDefinition + 1] != definition);
+    QVERIFY(t.lhs[AdaParser::Call] != definition);
 }
 
 QTEST_GUILESS_MAIN(TestParserTables)

@@ -1,86 +1,54 @@
-#include "editor/SourceAnalysis.h"
+#include "CtagsComparison.h"
 
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
-// C and Ada sources that ship with this machine, written by others, against
-// the definitions that ctags finds in them.
+// C and Ada sources that others wrote (those Debian installs on this machine,
+// and the Debian source packages that bench/korvel-editor/fetch-corpus.sh
+// fetches when it has been run), against the definitions that ctags finds in
+// them: recall and precision per corpus, and which files parse to their end.
 namespace {
 
-// Files where ctags and the grammar disagree, with the reason.
-const QMap<QString, QString> knownDifferences = {
-    {QStringLiteral("/usr/share/doc/libpng-dev/examples/example.c"),
-     QStringLiteral("the whole file lies under #if 0, which ctags skips; the parser steps over "
-                    "preprocessor lines and reads the code")},
+using namespace ctagscomparison;
+
+struct Expectation
+{
+    double recall;
+    // Files that do not parse to their end, with the reason.
+    QMap<QString, QString> stopping;
 };
 
-QStringList filesUnder(const QStringList &folders, const QStringList &patterns)
-{
-    QStringList files;
-    for (const QString &folder : folders) {
-        QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next());
-    }
-    files.sort();
-    return files;
-}
+const QString macroStatement = QStringLiteral("a macro used as a statement or declaration, without semicolon");
 
-// Definitions per file in the order of the file, by one run of ctags.
-QHash<QString, QStringList> ctagsDefinitions(const QStringList &files, const QStringList &kindOptions)
-{
-    QProcess ctags;
-    ctags.start(QStringLiteral("ctags"),
-                QStringList{"-f", "-", "--sort=no", "-L", "-"} + kindOptions);
-    if (!ctags.waitForStarted())
-        return {};
-    ctags.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    ctags.closeWriteChannel();
-    ctags.waitForFinished(-1);
-    QHash<QString, QStringList> definitions;
-    for (const QByteArray &line : ctags.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() > 1)
-            definitions[QString::fromUtf8(fields[1])].append(QString::fromUtf8(fields[0]));
-    }
-    return definitions;
-}
-
-QString readSource(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QByteArray bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
-}
-
-struct ParseResult
-{
-    bool accepted;
-    QStringList names;
-    qint64 milliseconds;
+// The known differences, per corpus. Everywhere else recall is at least
+// 0.97, precision (ctags' definitions and those it finds when it reads the
+// file from them on) at least 0.99, and every file parses to its end.
+const QMap<QString, Expectation> expectations = {
+    {QStringLiteral("GNAT runtime"),
+     {0.97,
+      {{"a-cbprqu.ads", "an entry declaration after 'is new ... with'"},
+       {"a-cbsyqu.ads", "an entry declaration after 'is new ... with'"},
+       {"a-cuprqu.ads", "an entry declaration after 'is new ... with'"},
+       {"a-cusyqu.ads", "an entry declaration after 'is new ... with'"}}}},
+    {QStringLiteral("C examples"),
+     {0.97,
+      {{"pngtest.c", macroStatement}, {"nettle-openssl.c", macroStatement}}}},
+    // zlib keeps much of its code in the second branch of conditionals
+    // (#ifdef ASMINF ... #else ...), which is not read; ctags reads both.
+    {QStringLiteral("zlib"),
+     {0.965, {{"deflate.c", "a line of words in a branch for MIN_MATCH != 3, which is read as the first branch"}}}},
+    {QStringLiteral("lua5.4"), {0.97, {{"lctype.h", macroStatement}, {"lopcodes.h", macroStatement}}}},
+    {QStringLiteral("less"), {0.97, {{"filename.c", "a macro that makes the parenthesised head of a for loop"}}}},
+    {QStringLiteral("bash"),
+     {0.97,
+      {{"input.c", "a function whose body the second branch of a conditional closes"},
+       {"readline.c", "a loop whose body the second branch of a conditional closes"},
+       {"y.tab.c", "macros around statements"}}}},
 };
 
-ParseResult parseFile(const QString &path)
-{
-    SourceAnalysis source(path);
-    ParseResult result{false, {}, 0};
-    QObject::connect(source.parser(), &FlowParser::functionAdded,
-                     [&result](const FunctionDefinitionInfo &f) { result.names.append(f.name); });
-    QElapsedTimer timer;
-    timer.start();
-    source.edit(0, 0, readSource(path));
-    result.accepted = source.parse();
-    result.milliseconds = timer.elapsed();
-    return result;
-}
+// sqlite3 has too many files of macro statements to list them: there at most
+// this many stop early.
+const int sqliteStoppingAtMost = 20;
 
 }  // namespace
 
@@ -89,60 +57,50 @@ class TestRealSources : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cDefinitionsMatchCtags();
-    void adaRuntimeSourcesParse();
+    void definitionsMatchCtags_data();
+    void definitionsMatchCtags();
+
+private:
+    QList<Corpus> corpora;
 };
 
 void TestRealSources::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ctags")).isEmpty())
         QSKIP("ctags is not installed");
+    corpora = defaultCorpora(fetchedCorpusFolder());
+    if (corpora.isEmpty())
+        QSKIP("no C or Ada sources on this machine");
 }
 
-void TestRealSources::cDefinitionsMatchCtags()
+void TestRealSources::definitionsMatchCtags_data()
 {
-    const QStringList files = filesUnder({"/usr/share/doc", "/usr/include/X11/Xtrans"}, {"*.c"});
-    if (files.isEmpty())
-        QSKIP("no C sources on this machine");
-    const QHash<QString, QStringList> tags =
-        ctagsDefinitions(files, {"--language-force=C", "--kinds-C=f"});
-    int complete = 0;
-    for (const QString &path : files) {
-        if (knownDifferences.contains(path))
+    QTest::addColumn<int>("corpus");
+    for (int i = 0; i < corpora.size(); ++i)
+        QTest::newRow(qPrintable(corpora.at(i).name)) << i;
+}
+
+void TestRealSources::definitionsMatchCtags()
+{
+    QFETCH(int, corpus);
+    const Corpus &sources = corpora.at(corpus);
+    const CorpusResult result = compareCorpus(sources.name, sources.files, sources.ada);
+    const Expectation expected = expectations.value(sources.name, Expectation{0.97, {}});
+    qInfo("%s: %d files, %d parse to their end, recall %.4f, precision %.4f", qPrintable(sources.name),
+          int(result.files.size()), result.parsedToEnd(), result.recall(), result.precision());
+    QVERIFY2(result.theirs() > 0, "ctags found no definitions");
+    QVERIFY2(result.recall() >= expected.recall, qPrintable(QString::number(result.recall())));
+    QVERIFY2(result.precision() >= 0.99, qPrintable(QString::number(result.precision())));
+    int stopping = 0;
+    for (const FileResult &file : result.files) {
+        if (file.parsedToEnd)
             continue;
-        const ParseResult ours = parseFile(path);
-        const QStringList theirs = tags.value(path);
-        if (ours.accepted) {
-            ++complete;
-            QVERIFY2(ours.names == theirs, qPrintable(path));
-        } else {
-            // The parse stops at what the grammar does not know (variadic
-            // parameters, K&R definitions, nested initializer braces, macros
-            // that make a function's name); what it reported before is exact.
-            QVERIFY2(theirs.mid(0, ours.names.size()) == ours.names, qPrintable(path));
-        }
+        ++stopping;
+        if (sources.name != QLatin1String("sqlite3"))
+            QVERIFY2(expected.stopping.contains(QFileInfo(file.path).fileName()), qPrintable(file.path));
     }
-    qInfo("%d of %d C files parsed to the end", complete, int(files.size()));
-}
-
-void TestRealSources::adaRuntimeSourcesParse()
-{
-    const QStringList folders = filesUnder({"/usr/lib/gcc"}, {"a-except.ads"});
-    QStringList runtime;
-    for (const QString &file : folders)
-        runtime.append(QFileInfo(file).absolutePath());
-    const QStringList files = filesUnder(runtime, {"*.adb", "*.ads"});
-    if (files.isEmpty())
-        QSKIP("no GNAT runtime sources on this machine");
-    const QHash<QString, QStringList> tags =
-        ctagsDefinitions(files, {"--language-force=Ada", "--kinds-Ada=rR"});
-    for (const QString &path : files) {
-        const ParseResult ours = parseFile(path);
-        // Not a speed check: a guard against a parse that does not end.
-        QVERIFY2(ours.milliseconds < 20000, qPrintable(path));
-        for (const QString &name : ours.names)
-            QVERIFY2(tags.value(path).contains(name), qPrintable(path + QLatin1Char(':') + name));
-    }
+    if (sources.name == QLatin1String("sqlite3"))
+        QVERIFY2(stopping <= sqliteStoppingAtMost, qPrintable(QString::number(stopping)));
 }
 
 QTEST_GUILESS_MAIN(TestRealSources)

@@ -1,0 +1,206 @@
+// What the main window adds to opening a trace file: the time from the request to a
+// painted window, against the model's own load of the same file.
+//
+//   vesprin_open_bench [events ...]      (default: 1000000 10000000)
+//
+// For each event count it writes one node's synthetic trace into a temporary folder and
+// measures, each in a fresh child process and three times (the best run counts):
+//  - model: the Node alone reading the file;
+//  - window: TracerWindow::openNodeTracefile on a shown main window, until the window
+//    has processed its events and repainted.
+// Goals, on CPU time (least disturbed by other load): for the first count the window
+// costs at most 1.2 times the model; for every further count at most 1.2 times the
+// model's time of the first count scaled by the events.
+#include "model/Node.h"
+#include "model/Project.h"
+#include "model/Tracer.h"
+#include "resources/VesprinResources.h"
+#include "tracegen/SyntheticTrace.h"
+#include "widgets/TracerWindow.h"
+#include "widgets/ViewerPrompt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int runs = 3;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A stopwatch of wall-clock and CPU time; prints "events wall cpu".
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : cpuStart(cpuSeconds())
+    {
+        timer.start();
+    }
+    int report(int events) const
+    {
+        std::printf("%d %.6f %.6f\n", events, timer.nsecsElapsed() / 1e9, cpuSeconds() - cpuStart);
+        return events > 0 ? 0 : 1;
+    }
+
+private:
+    QElapsedTimer timer;
+    double cpuStart;
+};
+
+int modelLoad(const QString& path)
+{
+    const TraceTables tables = TraceTables::builtIn();
+    Project project(QFileInfo(path).absolutePath(), nullptr);
+    try {
+        const Stopwatch stopwatch;
+        Node* node = new Node(path, &project, FROM_TRACER, tables);
+        project.addNode(node);
+        return stopwatch.report(node->eventCount());
+    } catch (const QString& message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return 1;
+    }
+}
+
+int windowOpen(const QString& path)
+{
+    ConsolePrompt prompt;
+    Tracer tracer(prompt);
+    tracer.buildTables();
+    int events = 0;
+    {
+        TracerWindow window(tracer, prompt, nullptr);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+        const Stopwatch stopwatch;
+        window.openNodeTracefile(path, FROM_CMDLINE);
+        QApplication::processEvents();
+        window.repaint();
+        for (const auto& project : tracer.projects())
+            for (const auto& node : project->nodes)
+                events += node->eventCount();
+        stopwatch.report(events);
+    }
+    for (const auto& project : tracer.projects().values())
+        tracer.removeProject(project.data());
+    return events > 0 ? 0 : 1;
+}
+
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+// Runs one mode in fresh child processes; the best of the runs.
+bool childTiming(const QString& program, const QString& mode, const QString& path, Timing* timing)
+{
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program, {mode, path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return false;
+        const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
+        if (fields.size() != 3)
+            return false;
+        const double wall = fields[1].toDouble();
+        const double cpu = fields[2].toDouble();
+        timing->wall = timing->wall < 0 ? wall : std::min(timing->wall, wall);
+        timing->cpu = timing->cpu < 0 ? cpu : std::min(timing->cpu, cpu);
+    }
+    return true;
+}
+
+struct Result {
+    qint64 events = 0;
+    Timing model;
+    Timing window;
+};
+
+bool measure(const QString& program, const QString& folder, qint64 events, Result* result)
+{
+    const QString path = folder + QString("/node1-%1.trace").arg(events);
+    QFile file(path);
+    SyntheticTrace::Options options;
+    options.eventCount = events;
+    if (!file.open(QIODevice::WriteOnly) || !SyntheticTrace::write(file, options))
+        return false;
+    file.close();
+    result->events = events;
+    const bool measured = childTiming(program, "--model", path, &result->model)
+                          && childTiming(program, "--window", path, &result->window);
+    QFile::remove(path);
+    if (!measured)
+        return false;
+    std::printf("%10lld events | model %7.3f s wall %7.3f s CPU | window %7.3f s wall %7.3f s CPU | "
+                "window/model %.3f (CPU)\n",
+                static_cast<long long>(events), result->model.wall, result->model.cpu, result->window.wall,
+                result->window.cpu, result->window.cpu / result->model.cpu);
+    std::fflush(stdout);
+    return true;
+}
+
+void verdict(bool met, const QString& goal)
+{
+    std::printf("%s  %s\n", met ? "met    " : "MISSED ", qPrintable(goal));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    initVesprinResources();
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == "--model")
+        return modelLoad(arguments[1]);
+    if (arguments.size() == 2 && arguments[0] == "--window")
+        return windowOpen(arguments[1]);
+
+    QList<qint64> counts;
+    for (const QString& argument : arguments)
+        counts << argument.toLongLong();
+    if (counts.isEmpty())
+        counts = {1000000, 10000000};
+    QTemporaryDir folder;
+    QVector<Result> results;
+    for (qint64 count : counts) {
+        Result result;
+        if (!measure(application.applicationFilePath(), folder.path(), count, &result)) {
+            std::fprintf(stderr, "could not measure %lld events\n", static_cast<long long>(count));
+            return 1;
+        }
+        results << result;
+    }
+    const Result& first = results.first();
+    verdict(first.window.cpu <= 1.2 * first.model.cpu,
+            QString("%1 events: window at most 1.2x the model's load").arg(first.events));
+    for (int i = 1; i < results.size(); ++i) {
+        const double scale = double(results[i].events) / first.events;
+        verdict(results[i].window.cpu <= 1.2 * scale * first.model.cpu,
+                QString("%1 events: window at most 1.2x %2x the model's load of %3 events (%4x)")
+                    .arg(results[i].events)
+                    .arg(scale, 0, 'f', 0)
+                    .arg(first.events)
+                    .arg(results[i].window.cpu / (scale * first.model.cpu), 0, 'f', 3));
+    }
+    return 0;
+}

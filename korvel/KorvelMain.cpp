@@ -1,0 +1,45 @@
+#include "KorvelMain.h"
+
+#include "MainWindow.h"
+#include "dialog/DialogPrompt.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+// Installs the program's prompt for as long as it lives.
+class InstalledPrompt
+{
+public:
+    InstalledPrompt() { PXPrompt::install(&m_prompt); }
+    ~InstalledPrompt() { PXPrompt::install(nullptr); }
+
+private:
+    DialogPrompt m_prompt;
+};
+
+} // namespace
+
+int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
+{
+    QIcon icon;
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    MainWindow::initResources();
+    icon.addPixmap(QPixmap(QStringLiteral(":/interface/images/Tarnix.svg")), QIcon::Normal, QIcon::Off);
+    QApplication::setWindowIcon(icon);
+    InstalledPrompt prompt;
+
+    MainWindow window;
+    // The layers above the frame plug their parts in here, before the start-up
+    // project opens: dock views (dock()->setWidget), the source page
+    // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
+    // bars (installFindBars).
+    window.openStartupProject();
+    window.show();
+    if (whenShown)
+        whenShown(window);
+    return QApplication::exec();
+}

@@ -1,0 +1,756 @@
+#include "MainWindow.h"
+
+#include "MainWindowFilePage.h"
+#include "PageFindBars.h"
+#include "PlainSourcePage.h"
+#include "ReadOnly.h"
+#include "TabDockWidget.h"
+#include "DockTreeView.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSettings.h"
+#include "project/PXSystem.h"
+#include "project/PXWorkbench.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalMapper>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUrl>
+
+// Outside every namespace, as the resource macro needs.
+static void initKorvelResources()
+{
+    Q_INIT_RESOURCE(korvel);
+}
+
+namespace {
+
+const char programTitle[] = QT_TRANSLATE_NOOP("MainWindow", "Korvel-1.6.9.0");
+
+enum InitialState { On, Off, Hidden };
+
+struct ActionRow
+{
+    MainWindow::Action action;
+    const char *text;
+    const char *icon;
+    const char *shortcut;
+    InitialState state;
+    const char *slot;
+};
+
+// Every action with its text, icon, shortcut, state at creation and slot, in the
+// order of creation. Stop and Cancel are connected to the build runner of the
+// open project.
+const ActionRow actionRows[] = {
+    {MainWindow::NewFile, QT_TRANSLATE_NOOP("MainWindow", "New File"), "newFile", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+N"), Off, SLOT(newFile())},
+    {MainWindow::NewProject, QT_TRANSLATE_NOOP("MainWindow", "New Project"), "newProject", nullptr, On, SLOT(newProject())},
+    {MainWindow::OpenProject, QT_TRANSLATE_NOOP("MainWindow", "Open Project"), "openProject", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+O"), On, SLOT(openProject())},
+    {MainWindow::Save, QT_TRANSLATE_NOOP("MainWindow", "Save"), "save", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+S"), Off, SLOT(saveFile())},
+    {MainWindow::SaveProjectAs, QT_TRANSLATE_NOOP("MainWindow", "Save Project As"), nullptr, nullptr, Off, SLOT(saveProjectAs())},
+    {MainWindow::SaveAll, QT_TRANSLATE_NOOP("MainWindow", "Save All"), "saveall", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+Shift+S"), Off, SLOT(saveAll())},
+    {MainWindow::Close, QT_TRANSLATE_NOOP("MainWindow", "Close"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Ctrl+F4"), Off, SLOT(closeFile())},
+    {MainWindow::CloseProject, QT_TRANSLATE_NOOP("MainWindow", "Close Project"), "closeProject", nullptr, Off, SLOT(closeProject())},
+    {MainWindow::Exit, QT_TRANSLATE_NOOP("MainWindow", "Exit"), nullptr, nullptr, On, SLOT(close())},
+    {MainWindow::Undo, QT_TRANSLATE_NOOP("MainWindow", "Undo"), "undo", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+Z"), Off, SLOT(undo())},
+    {MainWindow::Redo, QT_TRANSLATE_NOOP("MainWindow", "Redo"), "redo", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+Y"), Off, SLOT(redo())},
+    {MainWindow::Cut, QT_TRANSLATE_NOOP("MainWindow", "Cut"), "cut", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+X"), Off, SLOT(cut())},
+    {MainWindow::Copy, QT_TRANSLATE_NOOP("MainWindow", "Copy"), "copy", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+C"), Off, SLOT(copy())},
+    {MainWindow::Paste, QT_TRANSLATE_NOOP("MainWindow", "Paste"), "paste", QT_TRANSLATE_NOOP("MainWindow", "Ctrl+V"), Off, SLOT(paste())},
+    {MainWindow::Delete, QT_TRANSLATE_NOOP("MainWindow", "Delete"), "delete", QT_TRANSLATE_NOOP("MainWindow", "Del"), Off, SLOT(deleteSelected())},
+    {MainWindow::SelectAll, QT_TRANSLATE_NOOP("MainWindow", "Select All"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Ctrl+A"), Off, SLOT(selectAll())},
+    {MainWindow::FindReplace, QT_TRANSLATE_NOOP("MainWindow", "Find / Replace"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Ctrl+F"), Off, SLOT(openFindReplaceToolbar())},
+    {MainWindow::FindNext, QT_TRANSLATE_NOOP("MainWindow", "Find Next"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "F3"), Off, SLOT(findNext())},
+    {MainWindow::FindPrevious, QT_TRANSLATE_NOOP("MainWindow", "Find Prev"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Shift+F3"), Off, SLOT(findPrevious())},
+    {MainWindow::ProjectSearch, QT_TRANSLATE_NOOP("MainWindow", "Project wide search"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Ctrl+Shift+F"), Off, SLOT(findOverProject())},
+    {MainWindow::ProjectSettings, QT_TRANSLATE_NOOP("MainWindow", "Project Settings"), nullptr, nullptr, Off, SLOT(projectSettings())},
+    {MainWindow::ShowNodeDiagram, QT_TRANSLATE_NOOP("MainWindow", "Show Node Diagram"), nullptr, nullptr, Off, SLOT(showTopologyDiagram())},
+    {MainWindow::ShowApplicationDiagram, QT_TRANSLATE_NOOP("MainWindow", "Show Application Diagram"), nullptr, nullptr, Off, SLOT(showApplicationDiagram())},
+    {MainWindow::Build, QT_TRANSLATE_NOOP("MainWindow", "Build"), "build", QT_TRANSLATE_NOOP("MainWindow", "F8"), Off, SLOT(buildProject())},
+    {MainWindow::Run, QT_TRANSLATE_NOOP("MainWindow", "Run"), "run", QT_TRANSLATE_NOOP("MainWindow", "F9"), Off, SLOT(runProject())},
+    {MainWindow::Stop, QT_TRANSLATE_NOOP("MainWindow", "Stop"), "stop", nullptr, Off, nullptr},
+    {MainWindow::Options, QT_TRANSLATE_NOOP("MainWindow", "Options..."), nullptr, nullptr, On, SLOT(optionsDialog())},
+    {MainWindow::Clean, QT_TRANSLATE_NOOP("MainWindow", "Clean"), nullptr, nullptr, Off, SLOT(cleanProject())},
+    {MainWindow::Cancel, QT_TRANSLATE_NOOP("MainWindow", "Cancel"), nullptr, nullptr, Hidden, nullptr},
+    {MainWindow::Help, QT_TRANSLATE_NOOP("MainWindow", "Help"), "help", QT_TRANSLATE_NOOP("MainWindow", "F1"), On, SLOT(help())},
+    {MainWindow::About, QT_TRANSLATE_NOOP("MainWindow", "About ..."), nullptr, nullptr, On, SLOT(about())},
+    {MainWindow::ContextHelp, QT_TRANSLATE_NOOP("MainWindow", "Context Help"), nullptr, QT_TRANSLATE_NOOP("MainWindow", "Ctrl+F1"), On, SLOT(contextHelp())},
+};
+
+struct DockRow
+{
+    const char *title;
+    const char *objectName;
+    Qt::DockWidgetArea area;
+};
+
+const DockRow dockRows[] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "Files"), "filesDock", Qt::LeftDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Nodes"), "nodesDock", Qt::LeftDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Entities"), "entitiesDock", Qt::LeftDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Bodies"), "Bodies_Dock", Qt::LeftDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Mem-Groups"), "Groups_Dock", Qt::LeftDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Output"), "outputDock", Qt::BottomDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Error List"), "errorsDock", Qt::BottomDockWidgetArea},
+    {QT_TRANSLATE_NOOP("MainWindow", "Properties"), "propertyDock", Qt::RightDockWidgetArea},
+};
+
+const char geometryKey[] = "MainWindowGeometry";
+const char errorTableKey[] = "ErrorTableState";
+const char recentKey[] = "recentProjectList";
+
+QString canonicalFolder(const QString &folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+bool liesInside(const QString &canonicalPath, const QString &canonicalFolderPath)
+{
+    return !canonicalFolderPath.isEmpty() && canonicalPath.startsWith(canonicalFolderPath + QLatin1Char('/'));
+}
+
+} // namespace
+
+// What the model asks of the window, answered by it.
+class MainWindow::Workbench : public PXWorkbench
+{
+public:
+    explicit Workbench(MainWindow *window)
+        : m_window(window)
+    {
+    }
+
+    QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) override
+    {
+        auto *page = qobject_cast<MainWindowFilePage *>(m_window->openFile(path, makeCurrent, extra));
+        return page ? page->editor() : nullptr;
+    }
+    void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
+    // Help pages come with the help commands; until then there is none to show.
+    void showHelpPage(const QString &, const QString &) override {}
+
+private:
+    MainWindow *m_window;
+};
+
+MainWindow *MainWindow::instance = nullptr;
+
+void MainWindow::initResources()
+{
+    initKorvelResources();
+}
+
+MainWindow::MainWindow()
+    : m_workbench(std::make_unique<Workbench>(this))
+{
+    initResources();
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(tr(programTitle));
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createDocks();
+    layout()->activate();
+    setCurrentDock(m_docks[FilesDock]);
+    toggleAutoHide(Qt::LeftDockWidgetArea);
+
+    restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray());
+    setAnimated(false);
+
+    for (const QString &suffix : sourceSuffixes())
+        setPageFactory(suffix, PlainSourcePage::create);
+    for (const QString &suffix : readOnlySuffixes())
+        setPageFactory(suffix, ReadOnly::create);
+
+    instance = this;
+    PXWorkbench::install(m_workbench.get());
+}
+
+MainWindow::~MainWindow()
+{
+    PXSettings *settings = PXSettings::instance();
+    settings->setValue(QLatin1String(geometryKey), saveGeometry());
+    settings->setValue(QLatin1String(errorTableKey), m_errorTable->horizontalHeader()->saveState());
+    settings->sync();
+    if (PXWorkbench::instance() == m_workbench.get())
+        PXWorkbench::install(nullptr);
+    if (instance == this)
+        instance = nullptr;
+}
+
+void MainWindow::createActions()
+{
+    m_actions.resize(ActionCount);
+    for (const ActionRow &row : actionRows) {
+        auto *action = new QAction(tr(row.text), this);
+        if (row.icon)
+            action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(row.icon))));
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(tr(row.shortcut)));
+        action->setEnabled(row.state == On);
+        action->setVisible(row.state != Hidden);
+        if (row.slot)
+            connect(action, SIGNAL(triggered()), this, row.slot);
+        m_actions[row.action] = action;
+        if (row.action == CloseProject) {
+            m_recentMapper = new QSignalMapper(this);
+            for (int i = 0; i < recentProjectCount; ++i) {
+                auto *recent = new QAction(this);
+                connect(recent, SIGNAL(triggered()), m_recentMapper, SLOT(map()));
+                m_recentActions << recent;
+            }
+            connect(m_recentMapper, SIGNAL(mapped(QString)), this, SLOT(openProject(QString)));
+        }
+    }
+    connect(this, &TabMainWindow::canSaveAll, m_actions[SaveAll], &QAction::setEnabled);
+}
+
+void MainWindow::createMenus()
+{
+    auto *bar = new QMenuBar(this);
+    setMenuBar(bar);
+
+    QMenu *file = bar->addMenu(tr("File"));
+    QMenu *newMenu = file->addMenu(tr("New"));
+    newMenu->addActions({m_actions[NewFile], m_actions[NewProject]});
+    file->addAction(m_actions[OpenProject]);
+    file->addSeparator();
+    file->addActions({m_actions[Save], m_actions[SaveProjectAs], m_actions[SaveAll]});
+    file->addSeparator();
+    file->addActions({m_actions[Close], m_actions[CloseProject]});
+    file->addSeparator();
+    file->addMenu(createRecentProjectsMenu(file));
+    file->addSeparator();
+    file->addAction(m_actions[Exit]);
+
+    QMenu *edit = bar->addMenu(tr("Edit"));
+    edit->addActions({m_actions[Undo], m_actions[Redo]});
+    edit->addSeparator();
+    edit->addActions({m_actions[Cut], m_actions[Copy], m_actions[Paste], m_actions[Delete]});
+    edit->addSeparator();
+    edit->addAction(m_actions[SelectAll]);
+    edit->addSeparator();
+    edit->addActions({m_actions[FindReplace], m_actions[FindNext], m_actions[FindPrevious], m_actions[ProjectSearch]});
+    edit->addSeparator();
+    edit->addAction(m_actions[ProjectSettings]);
+
+    QMenu *view = bar->addMenu(tr("View"));
+    view->addActions({m_actions[ShowNodeDiagram], m_actions[ShowApplicationDiagram]});
+    view->addSeparator();
+    m_toolBarsMenu = view->addMenu(tr("Toolbars"));
+
+    QMenu *build = bar->addMenu(tr("Build"));
+    build->addActions({m_actions[Build], m_actions[Run], m_actions[Stop], m_actions[Clean], m_actions[Cancel]});
+    build->addSeparator();
+
+    QMenu *tools = bar->addMenu(tr("Tools"));
+    tools->addAction(m_actions[Options]);
+
+    QMenu *help = bar->addMenu(tr("Help"));
+    help->addActions({m_actions[Help], m_actions[ContextHelp], m_actions[About]});
+}
+
+QMenu *MainWindow::createRecentProjectsMenu(QMenu *parent)
+{
+    m_recentMenu = new QMenu(tr("Recent Projects"), parent);
+    m_recentMenu->addActions(m_recentActions.toList());
+    updateRecentProjects();
+    return m_recentMenu;
+}
+
+void MainWindow::createToolBars()
+{
+    m_standardToolBar = new QToolBar(tr("Standard"), this);
+    m_standardToolBar->setObjectName(QStringLiteral("ToolBarStandard"));
+    m_standardToolBar->setIconSize(QSize(16, 16));
+    m_standardToolBar->addActions({m_actions[NewProject], m_actions[NewFile], m_actions[OpenProject],
+                                   m_actions[Save], m_actions[SaveAll]});
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addActions({m_actions[Cut], m_actions[Copy], m_actions[Paste]});
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addActions({m_actions[Undo], m_actions[Redo]});
+    addToolBar(Qt::TopToolBarArea, m_standardToolBar);
+
+    m_buildToolBar = new QToolBar(tr("Build"), this);
+    m_buildToolBar->setObjectName(QStringLiteral("ToolBarBuild"));
+    m_buildToolBar->setIconSize(QSize(16, 16));
+    m_buildToolBar->setOrientation(Qt::Horizontal);
+    m_buildToolBar->addActions({m_actions[Build], m_actions[Run], m_actions[Stop]});
+    addToolBar(Qt::TopToolBarArea, m_buildToolBar);
+
+    m_toolBarsMenu->addActions({m_standardToolBar->toggleViewAction(), m_buildToolBar->toggleViewAction()});
+    m_toolBarsMenu->addSeparator();
+}
+
+void MainWindow::createStatusBar()
+{
+    m_statusLabel = new QLabel(this);
+    statusBar()->addPermanentWidget(m_statusLabel, 0);
+    statusBar()->showMessage(tr("Ready"));
+    statusBar()->setMinimumHeight(23);
+}
+
+void MainWindow::createDocks()
+{
+    m_docks.resize(DockCount);
+    createOutputPane();
+    createErrorTable();
+    for (int which = 0; which < DockCount; ++which) {
+        const DockRow &row = dockRows[which];
+        auto *dock = new TabDockWidget(tr(row.title), this);
+        dock->setObjectName(QLatin1String(row.objectName));
+        dock->setWindowIcon(which == OutputDock ? QIcon(QStringLiteral(":/icons/output.png")) : QIcon());
+        if (which == OutputDock)
+            dock->setWidget(m_outputPane);
+        else if (which == ErrorsDock)
+            dock->setWidget(m_errorTable);
+        else
+            dock->setWidget(new DockTreeView(this, dock));
+        addDock(row.area, dock);
+        m_docks[which] = dock;
+    }
+}
+
+void MainWindow::drawFrameDark(QWidget *framed)
+{
+    QPalette palette = framed->palette();
+    const QBrush dark = palette.brush(QPalette::Active, QPalette::Dark);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::WindowText, dark);
+    framed->setPalette(palette);
+}
+
+void MainWindow::createOutputPane()
+{
+    m_outputPane = new QTextBrowser;
+    m_outputPane->setLineWrapMode(QTextEdit::NoWrap);
+    m_outputPane->setFontFamily(QStringLiteral("Courier"));
+    m_outputPane->setFontPointSize(8);
+    m_outputPane->setFrameShape(QFrame::Box);
+    m_outputPane->setFrameShadow(QFrame::Plain);
+    drawFrameDark(m_outputPane);
+}
+
+void MainWindow::createErrorTable()
+{
+    m_errorTable = new QTableView(this);
+    m_errorModel = new QStandardItemModel(0, 3, m_errorTable);
+    m_errorModel->setHorizontalHeaderLabels({tr("Description"), tr("File"), tr("Line")});
+    m_errorTable->setModel(m_errorModel);
+    m_errorTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_errorTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_errorTable->verticalHeader()->hide();
+    m_errorTable->verticalHeader()->setDefaultSectionSize(16);
+    QHeaderView *header = m_errorTable->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setFixedHeight(20);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    const QByteArray state = PXSettings::instance()->value(QLatin1String(errorTableKey)).toByteArray();
+    if (!state.isEmpty())
+        header->restoreState(state);
+    m_errorTable->setTextElideMode(Qt::ElideMiddle);
+    m_errorTable->setColumnWidth(1, 200);
+    m_errorTable->setColumnWidth(2, 40);
+    m_errorTable->setFrameShape(QFrame::Box);
+    m_errorTable->setFrameShadow(QFrame::Plain);
+    drawFrameDark(m_errorTable);
+    connect(m_errorTable, &QTableView::doubleClicked, this, &MainWindow::errorsTableDoubleClick);
+}
+
+// Start-up -----------------------------------------------------------------
+
+QString MainWindow::startupProjectPath(const QStringList &arguments, int startupAction,
+                                       const QStringList &recentProjects)
+{
+    if (arguments.size() == 2)
+        return arguments.at(1);
+    if (startupAction == 1 && !recentProjects.isEmpty())
+        return recentProjects.first();
+    return QString();
+}
+
+void MainWindow::openStartupProject()
+{
+    PXSettings *settings = PXSettings::instance();
+    const QString path = startupProjectPath(QCoreApplication::arguments(), settings->startupAction(),
+                                            settings->value(QLatin1String(recentKey)).toStringList());
+    if (!path.isEmpty())
+        openProject(path);
+}
+
+// Projects -----------------------------------------------------------------
+
+void MainWindow::openProject()
+{
+    PXSettings *settings = PXSettings::instance();
+    const QString path = PXPrompt::instance()->file(tr("Open Project"), settings->lastProjectDirectory(),
+                                                    tr("Korvel Project (*.tnx);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    settings->setLastProjectDirectory(QFileInfo(path).absoluteFilePath());
+    openProject(path);
+}
+
+void MainWindow::openProject(QString path)
+{
+    if (!closeProject())
+        return;
+    m_project = new PXProject(this);
+    if (!m_project->load(path)) {
+        delete m_project;
+        m_project = nullptr;
+        return;
+    }
+    PXSettings *settings = PXSettings::instance();
+    QStringList recent = settings->value(QLatin1String(recentKey)).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > recentProjectCount)
+        recent.removeLast();
+    settings->setValue(QLatin1String(recentKey), recent);
+
+    connect(this, &MainWindow::objectSelected, this, &MainWindow::displayProperties, Qt::UniqueConnection);
+    emit projectOpened(m_project);
+    updateRecentProjects();
+    setProjectActionsEnabled(true);
+    showTopologyDiagram();
+    showApplicationDiagram();
+    if (m_topologyDiagram)
+        setCurrentPage(m_topologyDiagram);
+    setWindowTitle(tr("%1 - Korvel-1.6.9.0").arg(m_project->fileName()));
+}
+
+bool MainWindow::closeProject()
+{
+    if (!m_project)
+        return true;
+    if (!m_project->maybeSave() || !closeAllPages())
+        return false;
+    emit projectClosing(m_project);
+    delete m_project;
+    m_project = nullptr;
+    setProjectActionsEnabled(false);
+    setWindowTitle(tr(programTitle));
+    m_outputPane->clear();
+    return true;
+}
+
+void MainWindow::setProjectActionsEnabled(bool open)
+{
+    for (Action which : {NewFile, SaveProjectAs, CloseProject, ShowNodeDiagram, ShowApplicationDiagram, Build, Run,
+                         Clean, ProjectSettings, FindReplace, ProjectSearch})
+        m_actions[which]->setEnabled(open);
+    m_actions[Stop]->setEnabled(false);
+    m_actions[Options]->setEnabled(true);
+    if (open) {
+        m_actions[FindNext]->setEnabled(true);
+        m_actions[FindPrevious]->setEnabled(true);
+    } else {
+        m_actions[SaveAll]->setEnabled(false);
+    }
+}
+
+void MainWindow::updateRecentProjects()
+{
+    const QStringList recent = PXSettings::instance()->value(QLatin1String(recentKey)).toStringList();
+    const int shown = qMin(recent.size(), int(recentProjectCount));
+    for (int i = 0; i < recentProjectCount; ++i) {
+        QAction *action = m_recentActions[i];
+        if (i < shown) {
+            action->setText(recent.at(i));
+            m_recentMapper->setMapping(action, recent.at(i));
+        }
+        action->setVisible(i < shown);
+    }
+    m_recentMenu->menuAction()->setEnabled(shown > 0);
+}
+
+// The project commands that come with the project wizards and settings dialog.
+void MainWindow::newProject() {}
+void MainWindow::saveProjectAs() {}
+void MainWindow::projectSettings() {}
+
+// Files and pages ----------------------------------------------------------
+
+QStringList MainWindow::sourceSuffixes()
+{
+    return {QStringLiteral("c"), QStringLiteral("cpp"), QStringLiteral("cxx"), QStringLiteral("adb"),
+            QStringLiteral("ads"), QStringLiteral("xc"), QStringLiteral("h")};
+}
+
+QStringList MainWindow::readOnlySuffixes()
+{
+    return {QStringLiteral("tnx"), QStringLiteral("system"), QStringLiteral("sections"), QStringLiteral("xml"),
+            QStringLiteral("ld"), QStringLiteral("cmake"), QStringLiteral("txt"), QString(QLatin1String(""))};
+}
+
+void MainWindow::setPageFactory(const QString &suffix, PageFactory factory)
+{
+    m_pageFactories.insert(suffix, factory);
+}
+
+void MainWindow::setDiagramPageFactories(DiagramPageFactory topology, DiagramPageFactory application)
+{
+    m_topologyFactory = topology;
+    m_applicationFactory = application;
+}
+
+MainWindowPage *MainWindow::openFile(const QString &path, bool activate, const QString &extra)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (MainWindowPage *open = m_filePages.value(canonical)) {
+        if (activate)
+            setCurrentPage(open);
+        return open;
+    }
+    if (!info.isFile())
+        return nullptr;
+    const PageFactory factory = m_pageFactories.value(info.suffix());
+    if (!factory) {
+        handToDesktop(canonical);
+        return nullptr;
+    }
+    MainWindowPage *page = factory(this, m_project, canonical, extra);
+    if (!page)
+        return nullptr;
+    m_filePages.insert(canonical, page);
+    addPage(page, activate);
+    m_actions[Close]->setEnabled(true);
+    return page;
+}
+
+void MainWindow::handToDesktop(const QString &canonicalPath)
+{
+    const QString projectFolder = m_project ? canonicalFolder(m_project->projectDirectory()) : QString();
+    const bool trusted = liesInside(canonicalPath, projectFolder) && !QFileInfo(canonicalPath).isExecutable();
+    if (!trusted
+        && PXPrompt::instance()->question(
+               tr("Korvel"),
+               tr("Korvel has no page for %1.\nOpen it with the desktop's default application?").arg(canonicalPath))
+               != PXPrompt::Yes)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(canonicalPath));
+}
+
+void MainWindow::closeFilePage(const QString &path)
+{
+    MainWindowPage *page = m_filePages.value(QFileInfo(path).canonicalFilePath());
+    if (!page)
+        return;
+    page->save();
+    page->close();
+}
+
+void MainWindow::forgetFilePage(MainWindowPage *page)
+{
+    for (auto entry = m_filePages.begin(); entry != m_filePages.end(); ++entry) {
+        if (entry.value() == page) {
+            m_filePages.erase(entry);
+            return;
+        }
+    }
+}
+
+void MainWindow::saveFile()
+{
+    if (MainWindowPage *page = currentPage())
+        page->save();
+}
+
+void MainWindow::closeFile()
+{
+    if (MainWindowPage *page = currentPage())
+        page->close();
+}
+
+void MainWindow::showTopologyDiagram()
+{
+    showDiagram(m_topologyFactory, m_topologyDiagram, ShowNodeDiagram);
+}
+
+void MainWindow::showApplicationDiagram()
+{
+    showDiagram(m_applicationFactory, m_applicationDiagram, ShowApplicationDiagram);
+}
+
+MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show)
+{
+    if (!m_project || !factory)
+        return nullptr;
+    page = factory(m_project->system(), this);
+    addPage(page, true);
+    m_actions[show]->setEnabled(false);
+    m_actions[Close]->setEnabled(true);
+    page->setUnModified(m_project->system()->undoStack()->isClean());
+    return page;
+}
+
+void MainWindow::activateTopologyDiagram()
+{
+    if (m_topologyDiagram)
+        setCurrentPage(m_topologyDiagram);
+}
+
+void MainWindow::activateApplicationDiagram()
+{
+    if (m_applicationDiagram)
+        setCurrentPage(m_applicationDiagram);
+}
+
+// Find commands -------------------------------------------------------------
+
+void MainWindow::openFindReplaceToolbar()
+{
+    PageFindBars *bars = findBars();
+    if (!bars)
+        return;
+    bars->showFor();
+    bars->replaceBar()->show();
+    bars->findBar()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::findNext()
+{
+    if (PageFindBars *bars = findBars(); bars && !bars->findBar()->isHidden())
+        bars->findNext();
+}
+
+void MainWindow::findPrevious()
+{
+    if (PageFindBars *bars = findBars(); bars && !bars->findBar()->isHidden())
+        bars->findPrevious();
+}
+
+void MainWindow::replace() {}
+
+void MainWindow::findOverProject()
+{
+    PageFindBars *bars = findBars();
+    if (!bars)
+        return;
+    if (bars->projectBar()->isHidden()) {
+        bars->showFor();
+        bars->scopeButton()->setChecked(true);
+        bars->projectBar()->show();
+    } else {
+        bars->clearResults();
+        bars->scopeButton()->setChecked(false);
+        bars->projectBar()->hide();
+    }
+}
+
+// Edit commands, for the active view ----------------------------------------
+
+void MainWindow::forwardToActiveView(void (MainWindowView::*operation)())
+{
+    if (MainWindowView *view = activeView())
+        (view->*operation)();
+}
+
+void MainWindow::undo()
+{
+    forwardToActiveView(&MainWindowView::undo);
+}
+
+void MainWindow::redo()
+{
+    forwardToActiveView(&MainWindowView::redo);
+}
+
+void MainWindow::cut()
+{
+    forwardToActiveView(&MainWindowView::cut);
+}
+
+void MainWindow::copy()
+{
+    forwardToActiveView(&MainWindowView::copy);
+}
+
+void MainWindow::paste()
+{
+    forwardToActiveView(&MainWindowView::paste);
+}
+
+void MainWindow::deleteSelected()
+{
+    forwardToActiveView(&MainWindowView::deleteSelected);
+}
+
+void MainWindow::selectAll()
+{
+    forwardToActiveView(&MainWindowView::selectAll);
+}
+
+void MainWindow::contextHelp()
+{
+    if (MainWindowPage *page = currentPage())
+        page->contextHelp();
+}
+
+// Selection ------------------------------------------------------------------
+
+void MainWindow::selectObject(PXObject *o)
+{
+    emit objectSelected(o);
+}
+
+void MainWindow::displayProperties(PXObject *o)
+{
+    // The Properties view shows the object itself; an empty Properties dock slides out.
+    if (!o && currentDock() == m_docks[PropertiesDock])
+        m_docks[PropertiesDock]->startHideTimer();
+}
+
+// Commands that come with the build runner, the output pane, New File, help,
+// the options dialog and the about box.
+void MainWindow::output(QString) {}
+void MainWindow::errorsTableDoubleClick(QModelIndex) {}
+void MainWindow::buildProject() {}
+void MainWindow::runProject() {}
+void MainWindow::cleanProject() {}
+void MainWindow::newFile() {}
+void MainWindow::help() {}
+void MainWindow::optionsDialog() {}
+void MainWindow::about() {}
+
+// The window ------------------------------------------------------------------
+
+void MainWindow::updateActions()
+{
+    for (Action which : {Save, Close, Undo, Redo, Cut, Copy, Paste, Delete, SelectAll})
+        m_actions[which]->setEnabled(false);
+    m_statusLabel->setText(QString());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (closeProject())
+        event->accept();
+    else
+        event->ignore();
+}
+
+QMenu *MainWindow::createPopupMenu()
+{
+    return nullptr;
+}

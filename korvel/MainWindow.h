@@ -1,0 +1,193 @@
+#pragma once
+
+#include "TabMainWindow.h"
+
+#include <QHash>
+#include <QModelIndex>
+#include <QPointer>
+#include <QVector>
+
+#include <memory>
+
+class MainWindow;
+class MainWindowPage;
+class PXObject;
+class PXProject;
+class PXSystem;
+class QLabel;
+class QMenu;
+class QSignalMapper;
+class QStandardItemModel;
+class QTableView;
+class QTextBrowser;
+class QToolBar;
+
+// Builds the page of a file: (main window, open project or null, canonical path,
+// extra text) to a new page, or null when none can be made.
+using PageFactory = MainWindowPage *(*)(MainWindow *, PXProject *, const QString &, const QString &);
+// Builds one of the two diagram pages of the open project's system, as the
+// diagram pages' constructors take it: (system, main window).
+using DiagramPageFactory = MainWindowPage *(*)(PXSystem *, MainWindow *);
+
+// The one main window of the designer: the actions, menus, tool bars and status
+// label; the eight docks; the pages of files chosen by suffix, one per canonical
+// path; the open project; the start-up project and the window geometry kept
+// between runs. It implements PXWorkbench for the model and installs it.
+//
+// The parts built in the layers above this one plug in from the program: the
+// dock views (setWidget on dock()), the source page (setPageFactory), the two
+// diagram pages (setDiagramPageFactories) and the find bars (installFindBars).
+// Later commands arrive as the empty slots below, each connected to its action.
+class MainWindow : public TabMainWindow
+{
+    Q_OBJECT
+public:
+    // Every action of the window, in the order the constructor creates them (the
+    // five recent-project actions come between CloseProject and Exit).
+    enum Action {
+        NewFile, NewProject, OpenProject, Save, SaveProjectAs, SaveAll, Close, CloseProject, Exit,
+        Undo, Redo, Cut, Copy, Paste, Delete, SelectAll, FindReplace, FindNext, FindPrevious,
+        ProjectSearch, ProjectSettings, ShowNodeDiagram, ShowApplicationDiagram, Build, Run, Stop,
+        Options, Clean, Cancel, Help, About, ContextHelp, ActionCount
+    };
+    // The docks, in the order the constructor creates them.
+    enum Dock { FilesDock, NodesDock, EntitiesDock, BodiesDock, GroupsDock, OutputDock, ErrorsDock, PropertiesDock,
+                DockCount };
+    static constexpr int recentProjectCount = 5;
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // The one main window, set when it is built.
+    static MainWindow *instance;
+    // Makes the window's icons and pictures available; the constructor does it too.
+    static void initResources();
+
+    QAction *action(Action which) const { return m_actions[which]; }
+    QAction *recentProjectAction(int index) const { return m_recentActions[index]; }
+    TabDockWidget *dock(Dock which) const { return m_docks[which]; }
+    QLabel *statusLabel() const { return m_statusLabel; }
+    QToolBar *standardToolBar() const { return m_standardToolBar; }
+    QToolBar *buildToolBar() const { return m_buildToolBar; }
+    QTextBrowser *outputPane() const { return m_outputPane; }
+    QTableView *errorTable() const { return m_errorTable; }
+    QStandardItemModel *errorModel() const { return m_errorModel; }
+    PXProject *project() const { return m_project; }
+
+    // The project named on the command line, or else the most recent one when the
+    // start-up action says so; empty for none.
+    static QString startupProjectPath(const QStringList &arguments, int startupAction,
+                                      const QStringList &recentProjects);
+    // Opens that project for this process's arguments and settings.
+    void openStartupProject();
+
+    // Files and pages.
+    static QStringList sourceSuffixes();
+    static QStringList readOnlySuffixes();
+    void setPageFactory(const QString &suffix, PageFactory factory);
+    PageFactory pageFactory(const QString &suffix) const { return m_pageFactories.value(suffix); }
+    void setDiagramPageFactories(DiagramPageFactory topology, DiagramPageFactory application);
+    MainWindowPage *openFile(const QString &path, bool activate = true, const QString &extra = QString());
+    void closeFilePage(const QString &path);
+    MainWindowPage *filePage(const QString &canonicalPath) const { return m_filePages.value(canonicalPath); }
+    // Takes a closing file page out of the table of open file pages.
+    void forgetFilePage(MainWindowPage *page);
+    void activateTopologyDiagram();
+    void activateApplicationDiagram();
+    MainWindowPage *topologyDiagram() const { return m_topologyDiagram; }
+    MainWindowPage *applicationDiagram() const { return m_applicationDiagram; }
+
+    // Draws a widget's plain frame in the palette's dark colour.
+    static void drawFrameDark(QWidget *framed);
+
+signals:
+    void objectSelected(PXObject *o);
+    // The project has been loaded and the window follows it; the docks bind to it.
+    void projectOpened(PXProject *project);
+    // The project is about to be deleted; the docks let go of it.
+    void projectClosing(PXProject *project);
+
+public slots:
+    void selectObject(PXObject *o);
+    void output(QString message);
+
+    // No context menu on the tool-bar area or the dock titles.
+    QMenu *createPopupMenu() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void updateActions() override;
+
+private slots:
+    void newProject();
+    void newFile();
+    void openProject();
+    void openProject(QString path);
+    bool closeProject();
+    void closeFile();
+    void saveFile();
+    void saveProjectAs();
+    void showTopologyDiagram();
+    void showApplicationDiagram();
+    void buildProject();
+    void runProject();
+    void optionsDialog();
+    void cleanProject();
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelected();
+    void selectAll();
+    void openFindReplaceToolbar();
+    void findNext();
+    void findPrevious();
+    void replace();
+    void findOverProject();
+    void help();
+    void about();
+    void errorsTableDoubleClick(QModelIndex index);
+    void displayProperties(PXObject *o);
+    void projectSettings();
+    void contextHelp();
+
+private:
+    class Workbench;
+
+    void createActions();
+    void createMenus();
+    QMenu *createRecentProjectsMenu(QMenu *parent);
+    void createToolBars();
+    void createStatusBar();
+    void createDocks();
+    void createOutputPane();
+    void createErrorTable();
+    void updateRecentProjects();
+    void setProjectActionsEnabled(bool open);
+    MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
+    void handToDesktop(const QString &canonicalPath);
+    // Runs the edit command on the active view, when there is one.
+    void forwardToActiveView(void (MainWindowView::*operation)());
+
+    QVector<QAction *> m_actions;
+    QVector<QAction *> m_recentActions;
+    QSignalMapper *m_recentMapper = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QMenu *m_toolBarsMenu = nullptr;
+    QToolBar *m_standardToolBar = nullptr;
+    QToolBar *m_buildToolBar = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QVector<TabDockWidget *> m_docks;
+    QTextBrowser *m_outputPane = nullptr;
+    QTableView *m_errorTable = nullptr;
+    QStandardItemModel *m_errorModel = nullptr;
+    PXProject *m_project = nullptr;
+    QHash<QString, PageFactory> m_pageFactories;
+    QHash<QString, MainWindowPage *> m_filePages;
+    DiagramPageFactory m_topologyFactory = nullptr;
+    DiagramPageFactory m_applicationFactory = nullptr;
+    QPointer<MainWindowPage> m_topologyDiagram;
+    QPointer<MainWindowPage> m_applicationDiagram;
+    std::unique_ptr<Workbench> m_workbench;
+};

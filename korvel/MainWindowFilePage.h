@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MainWindowPage.h"
+
+class QTextEdit;
+
+// A page that shows one file in a text editor. It is registered in the main
+// window's table of open file pages under its path while it is open, and leaves
+// that table when it closes.
+class MainWindowFilePage : public MainWindowPage
+{
+    Q_OBJECT
+public:
+    MainWindowFilePage(MainWindow *mainWindow, const QString &fileName);
+
+    QString fileName() const { return m_fileName; }
+    QTextEdit *editor() const { return m_editor; }
+
+protected:
+    // Leaves the table of open file pages, then closes as every page does.
+    void closeEvent(QCloseEvent *event) override;
+
+    // Created and stored by the subclass's constructor.
+    QTextEdit *m_editor = nullptr;
+    // The canonical path the page was opened with.
+    QString m_fileName;
+};

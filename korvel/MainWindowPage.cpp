@@ -1,0 +1,43 @@
+#include "MainWindowPage.h"
+
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+MainWindowPage::MainWindowPage(MainWindow *mainWindow)
+    : MainWindowView(mainWindow, mainWindow)
+{
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool MainWindowPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        m_mainWindow->setActivePage(this);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowPage::setModified(bool changed)
+{
+    if (changed == m_modified)
+        return;
+    m_mainWindow->setPageModified(this, changed);
+    m_modified = changed;
+}
+
+void MainWindowPage::setUnModified(bool changed)
+{
+    setModified(!changed);
+}
+
+void MainWindowPage::closeEvent(QCloseEvent *event)
+{
+    // The flag stays set: the page is on its way out, only the count drops.
+    if (m_modified)
+        m_mainWindow->setPageModified(this, false);
+    m_mainWindow->removePage(this);
+    event->accept();
+}

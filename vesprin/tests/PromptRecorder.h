@@ -1,0 +1,36 @@
+#pragma once
+
+#include "widgets/ViewerPrompt.h"
+
+#include <QMenu>
+#include <QPoint>
+#include <QQueue>
+
+// Answers the viewer's prompt in tests: records every box, dialog and menu, and
+// answers the dialogs from queues (empty answers when a queue runs dry).
+class PromptRecorder : public ViewerPrompt
+{
+public:
+    void warning(const QString& text) override { warnings << text; }
+    void critical(const QString& text) override { criticals << text; }
+    QStringList openFileNames(QWidget*, const QString& caption, const QString& startPath,
+                              const QString& filter) override
+    {
+        fileDialogs << QStringList{caption, startPath, filter};
+        return chosenFiles.isEmpty() ? QStringList() : chosenFiles.dequeue();
+    }
+    QColor color(QWidget*, const QColor& initial, const QString& title) override
+    {
+        colorDialogs << qMakePair(initial, title);
+        return chosenColors.isEmpty() ? QColor() : chosenColors.dequeue();
+    }
+    void popUpMenu(QMenu* menu, const QPoint& globalPosition) override { popUps << qMakePair(menu, globalPosition); }
+
+    QStringList warnings;
+    QStringList criticals;
+    QList<QStringList> fileDialogs;
+    QQueue<QStringList> chosenFiles;
+    QList<QPair<QColor, QString>> colorDialogs;
+    QQueue<QColor> chosenColors;
+    QList<QPair<QMenu*, QPoint>> popUps;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/TraceSource.h"
+#include "model/TracerItem.h"
+
+#include <QMainWindow>
+#include <QSharedPointer>
+#include <QVector>
+
+class ItemTree;
+class Node;
+class NodeViewWindow;
+class QAction;
+class QActionGroup;
+class QMdiArea;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTableWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class SmartMenu;
+class TraceFileReceiver;
+class Tracer;
+class ViewerPrompt;
+
+// The one main window of the trace viewer: the item tree of open projects and nodes,
+// the property browser and the task statistics on the left, the node views on the
+// right, and every command, presented through the SmartMenu in the user's menu mode.
+// It keeps its geometry between runs.
+class TracerWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The commands, numbered as the window creates them.
+    enum Command {
+        OpenNode = 1, RecentNodes, RecentProjects,
+        ToggleItemTree, TogglePropBrowser, ToggleTaskStats, Settings,
+        MenuMode, MenuModeTabs, MenuModeToolbars, MenuModeMenus, MenuModeMenusAndToolbars,
+        ViewList, TileViews, TileViewsVertically, CascadeViews, FitViews, CloseView, CloseAllViews,
+        ViewNodes, CloseProject,
+        ViewNode, ViewNodeApart, CloseNode,
+        ScrollSynchronization, ChartMode, LinearMode, LogarithmicMode,
+        HeaderMode, InternalHeader, ExternalHeader, VerticalLines, ZoomIn, ZoomOut,
+        HelpContents,
+        CommandCount = HelpContents
+    };
+    // The sections of the SmartMenu.
+    enum Section { FileSection = 0, TracerSection, ViewsSection, ProjectSection, NodeSection, ViewSection, HelpSection };
+
+    static const char* const title;
+    static const char* const version;
+    static const char* const helpCommand;
+
+    // The receiver may be null; then no other start can hand files to this window.
+    TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiver* receiver, QWidget* parent = nullptr);
+    ~TracerWindow() override;
+
+    // Opens one trace file into the project of its folder and shows it in the tree.
+    void openNodeTracefile(const QString& path, TraceSource source);
+    // Asks for trace files, starting in the folder given, and opens them.
+    void openTracefilesDialog(const QString& startPath);
+
+    QAction* action(Command command) const { return actions.value(command); }
+    SmartMenu* smartMenu() const { return menu; }
+    ItemTree* itemTree() const { return tree; }
+    QTreeWidgetItem* projectsRoot() const { return root.data(); }
+    QTableWidget* propertyBrowser() const { return properties; }
+    QScrollArea* taskStatsArea() const { return taskStats; }
+    QVBoxLayout* taskStatsLayout() const { return taskStatsContent; }
+    QMdiArea* viewArea() const { return views; }
+    QSplitter* leftPane() const { return leftSplitter; }
+    QMenu* menuModeMenu() const { return menuModes; }
+    QMenu* viewListMenu() const { return viewList; }
+
+signals:
+    void curNode_Changed(Node* node, NodeViewWindow* view);
+
+private slots:
+    void on_action_Settings_triggered();
+    void on_action_OpenNode_triggered();
+    void on_action_ToggleItemTree_toggled(bool checked);
+    void on_action_TogglePropBrowser_toggled(bool checked);
+    void on_action_ToggleTaskStats_toggled(bool checked);
+    void on_action_MenuMode_Select_triggered();
+    void on_action_ViewList_triggered();
+    void on_action_Manual_triggered();
+    void on_action_MenuModesGroup_Select_triggered(QAction* action);
+    void on_itemTree_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
+                                  int data2);
+    void on_addNodeFromReceiver(QString traceFilePath);
+
+private:
+    void readWindowSettings();
+    void writeWindowSettings();
+    void createActions();
+    void createMenuModes();
+    void fillSmartMenu();
+    void createContextMenus();
+    QWidget* createPanes();
+    void connectParts(TraceFileReceiver* receiver);
+    void setPaneVisible(QWidget* pane, bool visible);
+    QPoint dropDownPosition(Section section, Command command, int tabsShift) const;
+    void clearPropertyBrowser();
+
+    Tracer& tracer;
+    ViewerPrompt& prompt;
+    QVector<QAction*> actions;
+    QActionGroup* menuModeGroup = nullptr;
+    QMenu* recentNodesMenu = nullptr;
+    QMenu* recentProjectsMenu = nullptr;
+    QMenu* menuModes = nullptr;
+    QMenu* viewList = nullptr;
+    QMenu* chartModeMenu = nullptr;
+    QMenu* headerMenu = nullptr;
+    QMenu* projectMenu = nullptr;
+    QMenu* nodeMenu = nullptr;
+    SmartMenu* menu = nullptr;
+    QSplitter* leftSplitter = nullptr;
+    ItemTree* tree = nullptr;
+    QTableWidget* properties = nullptr;
+    QScrollArea* taskStats = nullptr;
+    QVBoxLayout* taskStatsContent = nullptr;
+    QMdiArea* views = nullptr;
+    QSharedPointer<QTreeWidgetItem> root;
+};

@@ -1,0 +1,51 @@
+#include "widgets/Viewer.h"
+
+#include "model/Project.h"
+#include "model/Tracer.h"
+#include "widgets/TraceFileReceiver.h"
+#include "widgets/TracerWindow.h"
+#include "widgets/ViewerPrompt.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+Viewer::Viewer(ViewerPrompt& prompt, const QString& socketPath)
+    : prompt(prompt)
+    , socketPath(socketPath)
+    , core(new Tracer(prompt))
+{
+}
+
+Viewer::~Viewer()
+{
+    for (const auto& project : core->projects().values())
+        core->removeProject(project.data());
+    mainWindow.reset();
+    fileReceiver.reset();
+}
+
+bool Viewer::init(const QStringList& arguments)
+{
+    try {
+        start(arguments);
+        return true;
+    } catch (const QString& error) {
+        prompt.critical(error);
+    } catch (...) {
+        prompt.critical("Unexpected error during initialization.");
+    }
+    return false;
+}
+
+void Viewer::start(const QStringList& arguments)
+{
+    core->buildTables();
+    fileReceiver.reset(new TraceFileReceiver(socketPath));
+    if (!fileReceiver->listen())
+        std::fprintf(stderr, "Vesprin: later starts cannot hand over files: %s\n", qPrintable(fileReceiver->errorString()));
+    mainWindow.reset(new TracerWindow(*core, prompt, fileReceiver.get()));
+    mainWindow->show();
+    for (int argument = 1; argument < arguments.size(); ++argument)
+        mainWindow->openNodeTracefile(QFileInfo(arguments[argument]).absoluteFilePath(), FROM_CMDLINE);
+}

@@ -1,0 +1,58 @@
+#include "widgets/ViewerPrompt.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <cstdio>
+
+void MessageBoxPrompt::warning(const QString& text)
+{
+    QMessageBox::warning(nullptr, "Vesprin", text, QMessageBox::Ok);
+}
+
+void MessageBoxPrompt::critical(const QString& text)
+{
+    QMessageBox::critical(nullptr, "Vesprin", text, QMessageBox::Ok);
+}
+
+QStringList MessageBoxPrompt::openFileNames(QWidget* parent, const QString& caption, const QString& startPath,
+                                            const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, startPath, filter);
+}
+
+QColor MessageBoxPrompt::color(QWidget* parent, const QColor& initial, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+void MessageBoxPrompt::popUpMenu(QMenu* menu, const QPoint& globalPosition)
+{
+    menu->popup(globalPosition);
+}
+
+void ConsolePrompt::warning(const QString& text)
+{
+    std::fprintf(stderr, "Vesprin: %s\n", qPrintable(text));
+}
+
+void ConsolePrompt::critical(const QString& text)
+{
+    std::fprintf(stderr, "Vesprin: %s\n", qPrintable(text));
+}
+
+QStringList ConsolePrompt::openFileNames(QWidget*, const QString&, const QString&, const QString&)
+{
+    return QStringList();
+}
+
+QColor ConsolePrompt::color(QWidget*, const QColor&, const QString&)
+{
+    return QColor();
+}
+
+void ConsolePrompt::popUpMenu(QMenu*, const QPoint&)
+{
+}
