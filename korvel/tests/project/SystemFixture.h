@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -29,15 +30,25 @@ public:
         return true;
     }
 
+    // The bytes of a file; empty when it cannot be read.
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Writes a file, making its folder; a failure fails the running test.
+    static void writeAll(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
-    void writeFile(const QString &relative, const QByteArray &content) const
-    {
-        QDir(m_dir.path()).mkpath(QFileInfo(relative).path());
-        QFile file(path(relative));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-    }
+    void writeFile(const QString &relative, const QByteArray &content) const { writeAll(path(relative), content); }
 
     // Opens the project; null when it does not open.
     PXProject *open(const QByteArray &system)
@@ -50,11 +61,7 @@ public:
         return m_project.get();
     }
 
-    QByteArray systemText() const
-    {
-        QFile file(path("Configuration/sample.system"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray systemText() const { return readAll(path("Configuration/sample.system")); }
 
     void close() { m_project.reset(); }
 
