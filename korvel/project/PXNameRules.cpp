@@ -6,6 +6,7 @@
 #include "project/PXSystem.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace PXNameRules {
 
@@ -66,14 +67,27 @@ QString nodeBreach(const PXSystem *system)
     return QString();
 }
 
+// The first name that a second object of the list carries too; empty when none.
+template <class Object>
+QString nameGivenTwice(const QList<Object *> &objects)
+{
+    QSet<QString> seen;
+    for (const Object *object : objects) {
+        if (seen.contains(name(object)))
+            return name(object);
+        seen.insert(name(object));
+    }
+    return QString();
+}
+
 QString nodeGroupBreach(const PXSystem *system)
 {
-    QHash<QString, const KDNodeGroup *> groups;
-    for (const KDNodeGroup *group : system->nodeGroups()) {
-        if (groups.contains(name(group)))
-            return QStringLiteral("Two node groups are named %1.").arg(name(group));
-        groups.insert(name(group), group);
-    }
+    const QString twice = nameGivenTwice(system->nodeGroups());
+    if (!twice.isEmpty())
+        return QStringLiteral("Two node groups are named %1.").arg(twice);
+    QSet<QString> groups;
+    for (const KDNodeGroup *group : system->nodeGroups())
+        groups.insert(name(group));
     for (const PXNode *node : system->nodes()) {
         if (!node->nodeGroup() && groups.contains(name(node)))
             return QStringLiteral("The node group %1 has the name of a node.").arg(name(node));
@@ -83,13 +97,8 @@ QString nodeGroupBreach(const PXSystem *system)
 
 QString entityBreach(const PXSystem *system)
 {
-    QHash<QString, const PXEntity *> entities;
-    for (const PXEntity *entity : system->entities()) {
-        if (entities.contains(name(entity)))
-            return QStringLiteral("Two entities are named %1.").arg(name(entity));
-        entities.insert(name(entity), entity);
-    }
-    return QString();
+    const QString twice = nameGivenTwice(system->entities());
+    return twice.isEmpty() ? QString() : QStringLiteral("Two entities are named %1.").arg(twice);
 }
 
 } // namespace

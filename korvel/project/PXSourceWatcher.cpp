@@ -40,10 +40,10 @@ FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyNam
     PXSystem *system = m_system;
     QObject::connect(document, &FlowDocument::functionAdded, system,
                      [system, document](const FunctionDefinitionInfo &function) {
-                         system->functionAddedIn(document, function);
+                         system->functionAdded(document, function);
                      });
     QObject::connect(document, &FlowDocument::functionRemoved, system,
-                     [system, document](const QString &name) { system->functionRemovedIn(document, name); });
+                     [system, document](const QString &name) { system->functionRemoved(document, name); });
     m_documents.insert(key, document);
     return document;
 }

@@ -458,24 +458,12 @@ FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &body
     return m_sourceWatcher->watch(path, bodyName);
 }
 
-void PXSystem::functionAdded(const FunctionDefinitionInfo &function)
-{
-    if (auto *document = qobject_cast<FlowDocument *>(sender()))
-        functionAddedIn(document, function);
-}
-
-void PXSystem::functionRemoved(const QString &name)
-{
-    if (auto *document = qobject_cast<FlowDocument *>(sender()))
-        functionRemovedIn(document, name);
-}
-
-void PXSystem::functionAddedIn(FlowDocument *document, const FunctionDefinitionInfo &function)
+void PXSystem::functionAdded(FlowDocument *document, const FunctionDefinitionInfo &function)
 {
     m_tracking->functionAdded(document, function);
 }
 
-void PXSystem::functionRemovedIn(FlowDocument *document, const QString &name)
+void PXSystem::functionRemoved(FlowDocument *document, const QString &name)
 {
     m_tracking->functionRemoved(document, name);
 }

@@ -144,9 +144,6 @@ public:
     // reports the functions of its file to the body it was first watched for.
     // Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
-    // What the document's parse found or lost, for the body it was watched for.
-    void functionAddedIn(FlowDocument *document, const FunctionDefinitionInfo &function);
-    void functionRemovedIn(FlowDocument *document, const QString &name);
     // Notes a part of the document that a load could not read and leaves out;
     // the load tells the user about all of them before anything is saved.
     void noteLeftOut(const QString &description) { m_leftOut.append(description); }
@@ -159,8 +156,9 @@ public:
     void setInteractionView(PXInteractionView *view) { m_interactionView = view; }
 
 public slots:
-    void functionAdded(const FunctionDefinitionInfo &function);
-    void functionRemoved(const QString &name);
+    // What the document's parse found or lost, for the body it was watched for.
+    void functionAdded(FlowDocument *document, const FunctionDefinitionInfo &function);
+    void functionRemoved(FlowDocument *document, const QString &name);
     void showBody(const QString &name);
     void removeEntityFromGroup(const QString &entityName);
 

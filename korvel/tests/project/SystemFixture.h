@@ -3,8 +3,10 @@
 #include "project/PXProject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -13,15 +15,40 @@
 class SystemFixture
 {
 public:
+    // Copies the files of a folder tree, hidden ones too, into another folder;
+    // false when one of them cannot be copied.
+    static bool copyTree(const QString &from, const QString &to)
+    {
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(file, target))
+                return false;
+        }
+        return true;
+    }
+
+    // The bytes of a file; empty when it cannot be read.
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Writes a file, making its folder; a failure fails the running test.
+    static void writeAll(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
-    void writeFile(const QString &relative, const QByteArray &content) const
-    {
-        QDir(m_dir.path()).mkpath(QFileInfo(relative).path());
-        QFile file(path(relative));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-    }
+    void writeFile(const QString &relative, const QByteArray &content) const { writeAll(path(relative), content); }
 
     // Opens the project; null when it does not open.
     PXProject *open(const QByteArray &system)
@@ -34,11 +61,7 @@ public:
         return m_project.get();
     }
 
-    QByteArray systemText() const
-    {
-        QFile file(path("Configuration/sample.system"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray systemText() const { return readAll(path("Configuration/sample.system")); }
 
     void close() { m_project.reset(); }
 

@@ -33,18 +33,6 @@ QByteArray memberNode(const char *name, const char *type = "cortexm3")
     return QString::fromUtf8(member).arg(name, type).toUtf8();
 }
 
-// Copies a folder tree.
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 } // namespace
 
 class TestKDNodeGroup : public QObject
@@ -244,7 +232,7 @@ void TestKDNodeGroup::badMemberIsSkipped()
 void TestKDNodeGroup::templateNodesAreNoAdaNodes()
 {
     QTemporaryDir installation;
-    copyTree(SAMPLE_RTOS_DIR, installation.path());
+    QVERIFY(SystemFixture::copyTree(SAMPLE_RTOS_DIR, installation.path()));
     auto write = [&](const QString &relative, const QByteArray &text) {
         QFile file(installation.filePath(relative));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -1,4 +1,5 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/PXBody.h"
 #include "project/PXDevice.h"
 #include "project/PXGroup.h"
@@ -111,12 +112,6 @@ const QString droppedLink = "warning|Korvel|These parts of the system descriptio
                             "saving the system removes them from its file:\n"
                             "the link from Gateway:toBoard to Nowhere:x: the node Nowhere does not exist";
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestPXNode : public QObject
@@ -213,14 +208,14 @@ void TestPXNode::saveLoadSaveGivesIdenticalFiles()
     QVERIFY(open(twoNodes));
     const QString first = m_dir->filePath("first.system");
     QVERIFY(m_project->system()->save(first));
-    const QByteArray saved = readAll(first);
+    const QByteArray saved = SystemFixture::readAll(first);
     QVERIFY(saved.contains("<field name=\"portNumber\" type=\"integer\" value=\"5001\"/>"));
     QVERIFY(saved.contains("<entrypoint value=\"L1_TcpTxTask\"/>"));
 
     QVERIFY(open(saved));
     const QString second = m_dir->filePath("second.system");
     QVERIFY(m_project->system()->save(second));
-    QCOMPARE(readAll(second), saved);
+    QCOMPARE(SystemFixture::readAll(second), saved);
 }
 
 void TestPXNode::linkPortWithoutDeviceIsKept()
@@ -334,7 +329,7 @@ void TestPXNode::linksHoldTheirPorts()
     QVERIFY(m_prompt->calls.isEmpty());
 
     QVERIFY(system->save(m_dir->filePath("saved.system")));
-    QVERIFY(readAll(m_dir->filePath("saved.system")).contains(
+    QVERIFY(SystemFixture::readAll(m_dir->filePath("saved.system")).contains(
         "<netLink source=\"Gateway\" target=\"Monitor\" sourcePort=\"toMonitor\" targetPort=\"toGateway\" kind=\"bidirectional\"/>"));
 
     link->releasePorts();
@@ -401,7 +396,7 @@ void TestPXNode::bodiesAndMemoryGroups()
     QVERIFY(!system->isNameUsed("Ghost"));
 
     QVERIFY(system->save(m_dir->filePath("saved.system")));
-    const QByteArray saved = readAll(m_dir->filePath("saved.system"));
+    const QByteArray saved = SystemFixture::readAll(m_dir->filePath("saved.system"));
     // The bodies in the order they were read.
     const int dispatcher = saved.indexOf("<body name=\"DispatcherBody\" entryPoint=\"Dispatcher_main\" type=\"entrypoint\">");
     const int logger = saved.indexOf("<body name=\"LoggerBody\" entryPoint=\"Logger_main\" type=\"entrypoint\">");

@@ -1,4 +1,5 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
@@ -8,20 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QByteArray makefile =
     "include environment.mk\nall:\n\t$(PROJECT_GEN) $(PROJECT_NAME) \n\t$(MAKE) -C Output all\n\n"
@@ -71,8 +58,8 @@ void TestPXProject::init()
 QString TestPXProject::makeProject(const QByteArray &system, const QString &name, const QString &systemPath)
 {
     const QString projectFile = m_dir->filePath(name);
-    writeFile(projectFile, "<?xml version=\"1.0\"?>\n<project systemRelativePath=\"" + systemPath.toUtf8() + "\"/>\n");
-    writeFile(m_dir->filePath(systemPath), system);
+    SystemFixture::writeAll(projectFile, "<?xml version=\"1.0\"?>\n<project systemRelativePath=\"" + systemPath.toUtf8() + "\"/>\n");
+    SystemFixture::writeAll(m_dir->filePath(systemPath), system);
     return projectFile;
 }
 
@@ -86,14 +73,14 @@ void TestPXProject::opensAndWritesTheMakefileOnce()
     QCOMPARE(project.systemRelativePath(), QString("Configuration/p.system"));
     QVERIFY(project.system()->metamodel()->platforms.contains("posix32"));
     QVERIFY(!project.system()->isModified());
-    QCOMPARE(readAll(m_dir->filePath("Makefile")), makefile);
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Makefile")), makefile);
 
-    writeFile(m_dir->filePath("Makefile"), "all:\n\techo mine\n");
+    SystemFixture::writeAll(m_dir->filePath("Makefile"), "all:\n\techo mine\n");
     PXProject again;
     QVERIFY(again.load(path));
     QVERIFY(again.save(path));
-    QCOMPARE(readAll(m_dir->filePath("Makefile")), QByteArray("all:\n\techo mine\n"));
-    QCOMPARE(readAll(path), QByteArray("<?xml version=\"1.0\"?>\n<project systemRelativePath=\"Configuration/p.system\"/>\n"));
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Makefile")), QByteArray("all:\n\techo mine\n"));
+    QCOMPARE(SystemFixture::readAll(path), QByteArray("<?xml version=\"1.0\"?>\n<project systemRelativePath=\"Configuration/p.system\"/>\n"));
     QVERIFY(m_prompt->calls.isEmpty());
 }
 
@@ -110,7 +97,7 @@ void TestPXProject::projectFileFailures()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
-    writeFile(m_dir->filePath("p.tnx"), content);
+    SystemFixture::writeAll(m_dir->filePath("p.tnx"), content);
     if (message.startsWith('^'))
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(message));
     else
@@ -184,7 +171,7 @@ void TestPXProject::correctedRtosFolderIsSavedAtOnce()
 {
 
     QTemporaryDir badRtos;
-    writeFile(badRtos.filePath("share/metamodel/a.metamodel"), "<metamodel version=\"1.6\"><nonsense/></metamodel>");
+    SystemFixture::writeAll(badRtos.filePath("share/metamodel/a.metamodel"), "<metamodel version=\"1.6\"><nonsense/></metamodel>");
     const QString path = makeProject("<system rtosDir=\"" + badRtos.path().toUtf8() + "\" version=\"1.4\"/>");
     QTest::ignoreMessage(QtCriticalMsg, "Unknown tag nonsense in application metamodel");
     m_prompt->settingsAnswers << SAMPLE_RTOS_DIR;
@@ -192,7 +179,7 @@ void TestPXProject::correctedRtosFolderIsSavedAtOnce()
     QVERIFY(project.load(path));
     QCOMPARE(m_prompt->calls, QStringList{"settings"});
     QCOMPARE(project.system()->rtosDirValue(), QString(SAMPLE_RTOS_DIR));
-    QCOMPARE(readAll(m_dir->filePath("Configuration/p.system")),
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Configuration/p.system")),
              QByteArray("<?xml version=\"1.0\"?>\n<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\">\n"
                         "    <bodies/>\n    <memoryGroups/>\n</system>\n"));
 }
@@ -215,20 +202,20 @@ void TestPXProject::savedDocumentAndEnvironment()
     QVERIFY(!QFile::exists(m_dir->filePath("environment.mk")));
     PXSystem *system = project.system();
     QVERIFY(system->saveSystem(true));
-    const QByteArray saved = readAll(m_dir->filePath("Configuration/p.system"));
+    const QByteArray saved = SystemFixture::readAll(m_dir->filePath("Configuration/p.system"));
     QCOMPARE(saved, QByteArray("<?xml version=\"1.0\"?>\n<system systemVersion=\"2.1\" rtosDir=\"../rtos\" version=\"1.8.0\">\n"
                                "    <bodies/>\n    <memoryGroups/>\n</system>\n"));
-    QCOMPARE(readAll(m_dir->filePath("environment.mk")),
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("environment.mk")),
              QByteArray("RTOS_DIR=../rtos\nPROJECT_GEN=../rtos/bin/Loomwright-posix32\nPROJECT_NAME=p.tnx\n"));
 
-    writeFile(m_dir->filePath("environment.mk"), "RTOS_DIR=mine\n");
+    SystemFixture::writeAll(m_dir->filePath("environment.mk"), "RTOS_DIR=mine\n");
     QVERIFY(system->saveSystem(true));
-    QCOMPARE(readAll(m_dir->filePath("Configuration/p.system")), saved);
-    QCOMPARE(readAll(m_dir->filePath("environment.mk")), QByteArray("RTOS_DIR=mine\n"));
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Configuration/p.system")), saved);
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("environment.mk")), QByteArray("RTOS_DIR=mine\n"));
 
     system->setValue("systemVersion", "");
     QVERIFY(system->save(m_dir->filePath("copy.system")));
-    QVERIFY(!readAll(m_dir->filePath("copy.system")).contains("systemVersion"));
+    QVERIFY(!SystemFixture::readAll(m_dir->filePath("copy.system")).contains("systemVersion"));
     QCOMPARE(system->systemFilePath(), m_dir->filePath("Configuration/p.system"));
 }
 
@@ -239,9 +226,9 @@ void TestPXProject::failedSaveIsReportedAndKeepsChanges()
     QVERIFY(project.load(path));
     PXSystem *system = project.system();
     system->undoStack()->push(new QUndoCommand("edit"));
-    writeFile(m_dir->filePath("Source/.trash/Old.c"), "int old;\n");
+    SystemFixture::writeAll(m_dir->filePath("Source/.trash/Old.c"), "int old;\n");
     const QString systemFile = m_dir->filePath("Configuration/p.system");
-    const QByteArray before = readAll(systemFile);
+    const QByteArray before = SystemFixture::readAll(systemFile);
     QVERIFY(QDir(m_dir->path()).rename("Configuration", "Moved"));
 
     QVERIFY(!system->saveSystem(false));
@@ -249,7 +236,7 @@ void TestPXProject::failedSaveIsReportedAndKeepsChanges()
     QVERIFY(m_prompt->calls.first().startsWith("critical|Korvel|Could not save " + systemFile + ":\n"));
     QVERIFY(system->isModified());
     QVERIFY(QFile::exists(m_dir->filePath("Source/.trash/Old.c")));
-    QCOMPARE(readAll(m_dir->filePath("Moved/p.system")), before);
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Moved/p.system")), before);
 }
 
 void TestPXProject::maybeSave()
@@ -261,17 +248,17 @@ void TestPXProject::maybeSave()
     QVERIFY(m_prompt->calls.isEmpty());
 
     project.system()->undoStack()->push(new QUndoCommand("edit"));
-    writeFile(m_dir->filePath("Source/.trash/Gateway.c"), "int gateway;\n");
+    SystemFixture::writeAll(m_dir->filePath("Source/.trash/Gateway.c"), "int gateway;\n");
     m_prompt->answer = PXPrompt::Cancel;
     QVERIFY(!project.maybeSave());
     QCOMPARE(m_prompt->calls, QStringList{"question|Korvel|The system has been modified.\nDo you want to save your changes?"});
 
     m_prompt->answer = PXPrompt::No;
     QVERIFY(project.maybeSave());
-    QCOMPARE(readAll(m_dir->filePath("Source/Gateway/Gateway.c")), QByteArray("int gateway;\n"));
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Source/Gateway/Gateway.c")), QByteArray("int gateway;\n"));
     QVERIFY(!QFile::exists(m_dir->filePath("Source/.trash/Gateway.c")));
 
-    writeFile(m_dir->filePath("Source/.trash/Monitor.c"), "int monitor;\n");
+    SystemFixture::writeAll(m_dir->filePath("Source/.trash/Monitor.c"), "int monitor;\n");
     m_prompt->answer = PXPrompt::Yes;
     QVERIFY(project.maybeSave());
     QVERIFY(!project.system()->isModified());
@@ -284,7 +271,7 @@ void TestPXProject::saveAsRewritesARelativeRtosFolder()
     QVERIFY(QDir(m_dir->path()).mkpath("b/q"));
     const QString path = makeProject("<system rtosDir=\"../RTOS\" version=\"1.8.0\"/>", "a/p/p.tnx", "Configuration/p.system");
     // The project file names its system relative to its own folder.
-    writeFile(m_dir->filePath("a/p/Configuration/p.system"), "<system rtosDir=\"../RTOS\" version=\"1.8.0\"/>");
+    SystemFixture::writeAll(m_dir->filePath("a/p/Configuration/p.system"), "<system rtosDir=\"../RTOS\" version=\"1.8.0\"/>");
     PXProject project;
     QVERIFY(project.load(path));
     project.setSystemPath(m_dir->filePath("b/q/x.y.tnx"));
@@ -322,9 +309,9 @@ void TestPXProject::unsafeNamesAreRefused()
     QTemporaryDir outer;
     m_dir = std::make_unique<QTemporaryDir>(outer.filePath("inner"));
     const QString projectFile = m_dir->filePath(projectName);
-    writeFile(projectFile, "<project systemRelativePath=\"" + systemPath.toUtf8() + "\"/>");
+    SystemFixture::writeAll(projectFile, "<project systemRelativePath=\"" + systemPath.toUtf8() + "\"/>");
     if (!QDir::isAbsolutePath(systemPath))
-        writeFile(m_dir->filePath(systemPath), "<system rtosDir=\"" + rtosDir + "\" version=\"1.8.0\"/>");
+        SystemFixture::writeAll(m_dir->filePath(systemPath), "<system rtosDir=\"" + rtosDir + "\" version=\"1.8.0\"/>");
     QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(message));
     PXProject project;
     QVERIFY(!project.load(projectFile));

@@ -1,4 +1,5 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // The hand-written conveyor project with one defect each, opened as a user
 // would: every defect is reported, and nothing in the project folder is
@@ -53,20 +55,6 @@ namespace {
 
 using Replacements = QList<QPair<QByteArray, QByteArray>>;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray nested(int depth)
 {
     return QByteArray("<x>").repeated(depth) + QByteArray("</x>").repeated(depth);
@@ -86,22 +74,17 @@ void TestProjectDefects::init()
 
 QString TestProjectDefects::copyProject(const Replacements &replacements, const QString &projectName)
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/conveyor");
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = QDir(source).relativeFilePath(file);
-        QByteArray bytes = readAll(file);
-        if (relative == "Configuration/conveyor.system") {
-            for (const auto &replacement : replacements) {
-                if (!bytes.contains(replacement.first))
-                    qFatal("the conveyor project holds no %s", replacement.first.constData());
-                bytes.replace(replacement.first, replacement.second);
-            }
-        }
-        writeAll(path(relative == "conveyor.tnx" ? projectName : relative), bytes);
+    if (!SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/conveyor", m_dir->path()))
+        qFatal("the conveyor project cannot be copied");
+    QByteArray system = SystemFixture::readAll(path("Configuration/conveyor.system"));
+    for (const auto &replacement : replacements) {
+        if (!system.contains(replacement.first))
+            qFatal("the conveyor project holds no %s", replacement.first.constData());
+        system.replace(replacement.first, replacement.second);
     }
-    writeAll(path("Makefile"), "include environment.mk\n");
+    SystemFixture::writeAll(path("Configuration/conveyor.system"), system);
+    QFile::rename(path("conveyor.tnx"), path(projectName));
+    SystemFixture::writeAll(path("Makefile"), "include environment.mk\n");
     return path(projectName);
 }
 
@@ -113,7 +96,7 @@ QMap<QString, QByteArray> TestProjectDefects::snapshot() const
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         const QString relative = QDir(m_dir->path()).relativeFilePath(info.filePath());
-        files.insert(relative, info.isSymLink() ? info.symLinkTarget().toUtf8() : info.isFile() ? readAll(info.filePath())
+        files.insert(relative, info.isSymLink() ? info.symLinkTarget().toUtf8() : info.isFile() ? SystemFixture::readAll(info.filePath())
                                                                                                : QByteArray("folder"));
     }
     return files;
@@ -269,7 +252,7 @@ public:
     void warning(const QString &title, const QString &text) override
     {
         PromptRecorder::warning(title, text);
-        systemAtWarning = readAll(m_systemFile);
+        systemAtWarning = SystemFixture::readAll(m_systemFile);
     }
     QByteArray systemAtWarning;
 
@@ -287,7 +270,7 @@ void TestProjectDefects::leftOutPartsAreToldBeforeTheCorrectedFolderIsSaved()
         copyProject({{"rtosDir=\"" SAMPLE_RTOS_DIR "\"", "rtosDir=\"/no/such/rtos\""},
                      {"target=\"Historian\"", "target=\"Histerian\""}});
     const QString systemFile = path("Configuration/conveyor.system");
-    const QByteArray original = readAll(systemFile);
+    const QByteArray original = SystemFixture::readAll(systemFile);
     m_prompt.reset();
     SnapshotAtWarning prompt(systemFile);
     prompt.settingsAnswers << SAMPLE_RTOS_DIR;
@@ -297,8 +280,8 @@ void TestProjectDefects::leftOutPartsAreToldBeforeTheCorrectedFolderIsSaved()
     QCOMPARE(prompt.calls, (QStringList{"settings", leftOut + "the link from Supervisor:toHistorian to "
                                                               "Histerian:toSupervisor: the node Histerian does not exist"}));
     QCOMPARE(prompt.systemAtWarning, original);
-    QVERIFY(readAll(systemFile) != original);
-    QVERIFY(!readAll(systemFile).contains("Histerian"));
+    QVERIFY(SystemFixture::readAll(systemFile) != original);
+    QVERIFY(!SystemFixture::readAll(systemFile).contains("Histerian"));
 }
 
 void TestProjectDefects::namesAreCheckedOnEdit()
@@ -310,8 +293,8 @@ void TestProjectDefects::namesAreCheckedOnEdit()
     KDNodeGroup *left = system->nodeGroups().first();
     PXEntity *feed = system->entity("Feed");
     for (PXObject *object : QList<PXObject *>{sorter, left, feed}) {
-        for (const QString &refused : {"Scale$(shell touch X)", "Hoist;x", "a-b", "_under", "9lives", ""})
-            QVERIFY2(!object->isValidValue("name", refused), qPrintable(refused));
+        for (const char *refused : {"Scale$(shell touch X)", "Hoist;x", "a-b", "_under", "9lives", ""})
+            QVERIFY2(!object->isValidValue("name", refused), refused);
         QVERIFY(object->isValidValue("name", "Hoist_2"));
         QVERIFY(object->isValid());
     }
@@ -327,16 +310,19 @@ void TestProjectDefects::failedWriteNamesTheSystemsCause_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("file too large") << "File too large";
     QTest::newRow("folder that is a file") << "Not a directory";
+    QTest::newRow("folder without write permission") << "Permission denied";
 }
 
 void TestProjectDefects::failedWriteNamesTheSystemsCause()
 {
     QFETCH(QString, cause);
+    if (cause == "Permission denied" && ::geteuid() == 0)
+        QSKIP("the superuser writes into any folder");
     PXProject project;
     QVERIFY(project.load(copyProject()));
     PXSystem *system = project.system();
     const QString systemFile = path("Configuration/conveyor.system");
-    const QByteArray original = readAll(systemFile);
+    const QByteArray original = SystemFixture::readAll(systemFile);
     system->undoStack()->push(new QUndoCommand("edit"));
 
     struct rlimit limit;
@@ -346,19 +332,22 @@ void TestProjectDefects::failedWriteNamesTheSystemsCause()
     if (cause == "File too large") {
         limit.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    } else if (cause == "Permission denied") {
+        QVERIFY(QFile::setPermissions(path("Configuration"), QFile::ReadOwner | QFile::ExeOwner));
     } else {
         QVERIFY(QDir(path("Configuration")).removeRecursively());
-        writeAll(path("Configuration"), "a file in the folder's place\n");
+        SystemFixture::writeAll(path("Configuration"), "a file in the folder's place\n");
     }
     const bool saved = system->saveSystem(false);
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, handler);
+    QFile::setPermissions(path("Configuration"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(!saved);
     QCOMPARE(m_prompt->calls, QStringList{"critical|Korvel|Could not save " + systemFile + ":\n" + cause});
     QVERIFY(system->isModified());
-    if (cause == "File too large") {
-        QCOMPARE(readAll(systemFile), original);
+    if (cause != "Not a directory") {
+        QCOMPARE(SystemFixture::readAll(systemFile), original);
         QCOMPARE(QDir(path("Configuration")).entryList(QDir::Files | QDir::Hidden), QStringList{"conveyor.system"});
     }
 }
@@ -370,8 +359,8 @@ void TestProjectDefects::linkedFolderLeadingOutsideIsNotWritten()
     QVERIFY(QFile::rename(path("Configuration"), outside.filePath("Configuration")));
     QVERIFY(QFile::link(outside.filePath("Configuration"), path("Configuration")));
     const QString outsideFile = outside.filePath("Configuration/conveyor.system");
-    const QByteArray original = readAll(outsideFile);
-    writeAll(outside.filePath("environment.mk"), "RTOS_DIR=theirs\n");
+    const QByteArray original = SystemFixture::readAll(outsideFile);
+    SystemFixture::writeAll(outside.filePath("environment.mk"), "RTOS_DIR=theirs\n");
     QVERIFY(QFile::link(outside.filePath("environment.mk"), path("environment.mk")));
 
     PXProject project;
@@ -381,7 +370,7 @@ void TestProjectDefects::linkedFolderLeadingOutsideIsNotWritten()
              QStringList{"critical|Korvel|Could not save " + path("Configuration/conveyor.system") + ":\nit would replace "
                          + QFileInfo(outsideFile).canonicalFilePath() + ", which lies outside the project folder "
                          + m_dir->path() + "."});
-    QCOMPARE(readAll(outsideFile), original);
+    QCOMPARE(SystemFixture::readAll(outsideFile), original);
 
     // environment.mk, written only when absent, is there: a link to a file elsewhere.
     QVERIFY(QFile::remove(path("environment.mk")));
@@ -391,7 +380,7 @@ void TestProjectDefects::linkedFolderLeadingOutsideIsNotWritten()
     QCOMPARE(m_prompt->calls.size(), 1);
     QVERIFY(m_prompt->calls.first().contains("lies outside the project folder"));
     QVERIFY(!QFile::exists(outside.filePath("missing.mk")));
-    QCOMPARE(readAll(outside.filePath("environment.mk")), QByteArray("RTOS_DIR=theirs\n"));
+    QCOMPARE(SystemFixture::readAll(outside.filePath("environment.mk")), QByteArray("RTOS_DIR=theirs\n"));
 }
 
 void TestProjectDefects::linkedFolderInsideIsWrittenThroughTheLink()
@@ -401,7 +390,7 @@ void TestProjectDefects::linkedFolderInsideIsWrittenThroughTheLink()
     QVERIFY(QFile::rename(path("Configuration"), path("Design")));
     QVERIFY(QFile::link(path("Design"), path("Configuration")));
     // Emptying the trash on saving must not reach files elsewhere either.
-    writeAll(outside.filePath("keep.c"), "int kept;\n");
+    SystemFixture::writeAll(outside.filePath("keep.c"), "int kept;\n");
     QVERIFY(QFile::link(outside.path(), path("Source/.trash")));
 
     PXProject project;
@@ -410,8 +399,8 @@ void TestProjectDefects::linkedFolderInsideIsWrittenThroughTheLink()
     project.system()->undoStack()->push(new QUndoCommand("edit"));
     QVERIFY(project.system()->saveSystem(false));
     QVERIFY(QFileInfo(path("Configuration")).isSymLink());
-    QVERIFY(readAll(path("Design/conveyor.system")).contains("systemVersion=\"2.4\""));
-    QCOMPARE(readAll(outside.filePath("keep.c")), QByteArray("int kept;\n"));
+    QVERIFY(SystemFixture::readAll(path("Design/conveyor.system")).contains("systemVersion=\"2.4\""));
+    QCOMPARE(SystemFixture::readAll(outside.filePath("keep.c")), QByteArray("int kept;\n"));
     QVERIFY(m_prompt->calls.isEmpty());
 }
 

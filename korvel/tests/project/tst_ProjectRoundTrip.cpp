@@ -1,11 +1,11 @@
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 
-#include <QDirIterator>
 #include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,12 +37,6 @@ private:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void bundledProjects()
 {
     QTest::addColumn<QString>("project");
@@ -72,16 +66,7 @@ void TestProjectRoundTrip::init()
 
 QString TestProjectRoundTrip::copyProject(const QString &name)
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/") + name;
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return QString();
-    }
-    return m_dir->filePath(name + ".tnx");
+    return SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/" + name, m_dir->path()) ? m_dir->filePath(name + ".tnx") : QString();
 }
 
 void TestProjectRoundTrip::firstSaveGivesTheReadBytes_data()
@@ -95,11 +80,11 @@ void TestProjectRoundTrip::firstSaveGivesTheReadBytes()
     const QString projectFile = copyProject(project);
     QVERIFY(!projectFile.isEmpty());
     const QString systemFile = m_dir->filePath("Configuration/" + project + ".system");
-    const QByteArray original = withDefaultsWritten(project, readAll(systemFile));
+    const QByteArray original = withDefaultsWritten(project, SystemFixture::readAll(systemFile));
     PXProject opened;
     QVERIFY(opened.load(projectFile));
     QVERIFY(opened.system()->saveSystem(true));
-    const QByteArray saved = readAll(systemFile);
+    const QByteArray saved = SystemFixture::readAll(systemFile);
     if (saved != original) {
         QFile::copy(systemFile, QDir::temp().filePath(project + ".saved.system"));
         QFAIL(qPrintable("the first save differs from the file read; saved as " + QDir::temp().filePath(project + ".saved.system")));
@@ -177,7 +162,7 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
     QVERIFY(make.waitForFinished(300000));
     QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAll().constData());
 
-    const QString nodesHeader = QString::fromUtf8(readAll(m_dir->filePath("Output/include/L1_nodes_data.h")));
+    const QString nodesHeader = QString::fromUtf8(SystemFixture::readAll(m_dir->filePath("Output/include/L1_nodes_data.h")));
     QSet<int> ids;
     for (const PXNode *node : system->nodes()) {
         const QString built = builtName(node);
@@ -186,7 +171,7 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
         QVERIFY2(id.hasMatch(), qPrintable(built));
         ids.insert(id.captured(1).toInt());
 
-        const QString header = QString::fromUtf8(readAll(m_dir->filePath("Output/include/L1_" + built + "_data.h")));
+        const QString header = QString::fromUtf8(SystemFixture::readAll(m_dir->filePath("Output/include/L1_" + built + "_data.h")));
         for (const PXEntity *entity : system->entitiesOn(node->fullName())) {
             if (entity->type() == "InterruptServiceRoutine" || dynamic_cast<const PXComponent *>(entity))
                 continue;
@@ -195,7 +180,7 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
         }
 
         QDomDocument definition;
-        QVERIFY2(definition.setContent(readAll(m_dir->filePath(definitionPath(node)))), qPrintable(definitionPath(node)));
+        QVERIFY2(definition.setContent(SystemFixture::readAll(m_dir->filePath(definitionPath(node)))), qPrintable(definitionPath(node)));
         const QDomElement element = definition.documentElement().firstChildElement("system").firstChildElement("node");
         QCOMPARE(element.attribute("name"), built);
         QCOMPARE(generatedSettings(element, "sourceFile", "value"), expectedSettings(node, Kind::Files));

@@ -2,6 +2,7 @@
 #include "project/KDMetaNodeGroup.h"
 #include "project/KDNodeGroup.h"
 #include "PromptRecorder.h"
+#include "SystemFixture.h"
 #include "project/PXBody.h"
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
@@ -30,7 +31,6 @@ private slots:
 private:
     QString copySample(const QByteArray &system);
     QString copyStagedSample();
-    static QByteArray readAll(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PromptRecorder> m_prompt;
@@ -40,12 +40,6 @@ void TestSampleProject::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prompt = std::make_unique<PromptRecorder>();
-}
-
-QByteArray TestSampleProject::readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString TestSampleProject::copySample(const QByteArray &system)
@@ -65,7 +59,7 @@ QString TestSampleProject::copySample(const QByteArray &system)
 void TestSampleProject::opensWithTheExpectedObjects()
 {
     PXProject project;
-    QVERIFY(project.load(copySample(readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
+    QVERIFY(project.load(copySample(SystemFixture::readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
     PXSystem *system = project.system();
     QCOMPARE(system->nodes().size(), 4);
     QCOMPARE(system->nodeGroups().size(), 1);
@@ -96,14 +90,14 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
     QByteArray saved;
     {
         PXProject project;
-        QVERIFY(project.load(copySample(readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
+        QVERIFY(project.load(copySample(SystemFixture::readAll(FIXTURES_DIR "/projects/sample/Configuration/sample.system"))));
         QVERIFY(project.system()->saveSystem(true));
-        saved = readAll(m_dir->filePath("Configuration/sample.system"));
+        saved = SystemFixture::readAll(m_dir->filePath("Configuration/sample.system"));
     }
     PXProject again;
     QVERIFY(again.load(m_dir->filePath("sample.tnx")));
     QVERIFY(again.system()->saveSystem(true));
-    QCOMPARE(readAll(m_dir->filePath("Configuration/sample.system")), saved);
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath("Configuration/sample.system")), saved);
     QCOMPARE(again.system()->nodes().size(), 4);
     QCOMPARE(again.system()->links().size(), 4);
     QCOMPARE(again.system()->entities().size(), 7);
@@ -113,16 +107,7 @@ void TestSampleProject::saveLoadSaveGivesIdenticalFiles()
 // The whole staged sample project (sources included), its rtosDir already set.
 QString TestSampleProject::copyStagedSample()
 {
-    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/sample");
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return QString();
-    }
-    return m_dir->filePath("sample.tnx");
+    return SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/sample", m_dir->path()) ? m_dir->filePath("sample.tnx") : QString();
 }
 
 void TestSampleProject::loadingParsesTheSourcesOfTheBodies()
