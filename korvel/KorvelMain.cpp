@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "dialog/DialogPrompt.h"
+#include "view/DockViews.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +38,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     // project opens: dock views (dock()->setWidget), the source page
     // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
     // bars (installFindBars).
+    installDockViews(window);
     window.openStartupProject();
     window.show();
     if (whenShown)

@@ -11,6 +11,7 @@
 
 class MainWindow;
 class MainWindowPage;
+class NodesModel;
 class PXObject;
 class PXProject;
 class PXSystem;
@@ -73,6 +74,10 @@ public:
     QTableView *errorTable() const { return m_errorTable; }
     QStandardItemModel *errorModel() const { return m_errorModel; }
     PXProject *project() const { return m_project; }
+    // The model of the Nodes dock while a project is open, else null; others ask
+    // it which entities are mapped to a node. The Nodes view sets it.
+    NodesModel *nodesModel() const { return m_nodesModel; }
+    void setNodesModel(NodesModel *model) { m_nodesModel = model; }
 
     // The project named on the command line, or else the most recent one when the
     // start-up action says so; empty for none.
@@ -183,6 +188,7 @@ private:
     QTableView *m_errorTable = nullptr;
     QStandardItemModel *m_errorModel = nullptr;
     PXProject *m_project = nullptr;
+    NodesModel *m_nodesModel = nullptr;
     QHash<QString, PageFactory> m_pageFactories;
     QHash<QString, MainWindowPage *> m_filePages;
     DiagramPageFactory m_topologyFactory = nullptr;

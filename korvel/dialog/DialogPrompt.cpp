@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -78,6 +79,11 @@ QString DialogPrompt::newMemoryGroup(PXSystem *system, QWidget *parent)
 {
     NewGroupWizard wizard(system, parent);
     return wizard.exec() == QDialog::Accepted ? wizard.groupName() : QString();
+}
+
+QAction *DialogPrompt::menu(QMenu *menu, const QPoint &globalPosition)
+{
+    return menu->exec(globalPosition);
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

@@ -28,6 +28,7 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    QAction *menu(QMenu *menu, const QPoint &globalPosition) override;
     // An application-modal dialog without a parent and without title-bar buttons,
     // shown once the work has lasted progressDelay milliseconds.
     static constexpr int progressDelay = 400;

@@ -73,6 +73,11 @@ QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
     return QString();
 }
 
+QAction *PXLogPrompt::menu(QMenu *, const QPoint &)
+{
+    return nullptr;
+}
+
 void PXLogPrompt::beginProgress(const QString &, int)
 {
 }

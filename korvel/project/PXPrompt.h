@@ -6,6 +6,9 @@
 
 class PXEntryPointMetaAttribute;
 class PXSystem;
+class QAction;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // What the new-entry-point wizard collected: the entry point's name, the path of
@@ -54,6 +57,9 @@ public:
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                          const PXEntryPointMetaAttribute *attribute) = 0;
     virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
+    // A pop-up menu run modally at a place on the screen: the entry chosen, which
+    // has been triggered, or null when none was.
+    virtual QAction *menu(QMenu *menu, const QPoint &globalPosition) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -79,6 +85,7 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    QAction *menu(QMenu *menu, const QPoint &globalPosition) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

@@ -4,6 +4,8 @@
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
 
 // Records what the model asks and tells the user, as "kind|title|text", and
@@ -72,6 +74,26 @@ public:
     {
         calls << QStringLiteral("newMemoryGroup");
         return groupAnswer;
+    }
+    // The entry chosen, by its text, from each pop-up menu in turn; none left
+    // chooses nothing. Each menu is recorded as "menu|entry,entry,...".
+    QStringList menuChoices;
+    QAction *menu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        calls << QStringLiteral("menu|") + entries.join(QLatin1Char(','));
+        const QString wanted = menuChoices.isEmpty() ? QString() : menuChoices.takeFirst();
+        for (QAction *action : menu->actions()) {
+            if (!wanted.isEmpty() && action->text() == wanted) {
+                action->trigger();
+                return action;
+            }
+        }
+        return nullptr;
     }
     void beginProgress(const QString &label, int maximum) override
     {
