@@ -3,11 +3,14 @@
 #include "MainWindow.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
+#include "WorkbenchTestSupport.h"
 #include "project/PXProject.h"
 #include "project/PXSettings.h"
 #include "project/PXSystem.h"
+#include "view/DockViews.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
@@ -188,9 +191,61 @@ inline void rightClickRow(QTreeView *tree, const QModelIndex &index)
     QCoreApplication::sendEvent(tree->viewport(), &event);
 }
 
-// Forgets every setting, so that each test starts as on a first run.
-inline void clearSettings()
+inline MainWindowPage *diagramPage(PXSystem *, MainWindow *window)
 {
-    PXSettings::instance()->clear();
-    PXSettings::instance()->sync();
+    return new TestPage(window, QStringLiteral("Diagram"));
+}
+
+// The main window with its dock views and diagram pages, and the project of a
+// system description (with "@RTOS@" for the sample installation) in a folder of
+// the test's own, opened through the window.
+class OpenWindow
+{
+public:
+    explicit OpenWindow(const QByteArray &system)
+    {
+        clearSettings();
+        m_folder.writeFile("sample.tnx", "<project systemRelativePath=\"Configuration/sample.system\"/>");
+        m_folder.writeFile("Configuration/sample.system", QByteArray(system).replace("@RTOS@", SAMPLE_RTOS_DIR));
+        window.setDiagramPageFactories(diagramPage, diagramPage);
+        installDockViews(window);
+    }
+
+    // Opens the project through the window; false when it did not open.
+    bool open()
+    {
+        QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, path("sample.tnx")));
+        return window.project();
+    }
+    bool close()
+    {
+        bool closed = false;
+        QMetaObject::invokeMethod(&window, "closeProject", Q_RETURN_ARG(bool, closed));
+        return closed;
+    }
+    PXSystem *system() const { return window.project() ? window.project()->system() : nullptr; }
+    QString path(const QString &relative) const { return m_folder.path(relative); }
+    void writeFile(const QString &relative, const QByteArray &content) const { m_folder.writeFile(relative, content); }
+
+private:
+    SystemFixture m_folder;
+
+public:
+    MainWindow window;
+};
+
+// A view of the kind bound to the system and shown on its own, active, where
+// the mouse reaches its rows, with every row expanded.
+template <class View>
+std::unique_ptr<View> showView(MainWindow *window, PXSystem *system)
+{
+    auto view = std::make_unique<View>(window, nullptr);
+    view->setSystem(system);
+    view->resize(360, 1000);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    if (!QTest::qWaitForWindowActive(view.get()))
+        return nullptr;
+    view->treeView()->expandAll();
+    return view;
 }

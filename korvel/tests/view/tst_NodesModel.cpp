@@ -129,8 +129,9 @@ void TestNodesModel::fixtureTree()
 // Real input of our own fixtures that no test here wrote: the staged sample.
 void TestNodesModel::sampleProjectTree()
 {
+    QTemporaryDir copy;
     PXProject project;
-    QVERIFY(project.load(SAMPLE_PROJECTS_DIR "/sample/sample.tnx"));
+    QVERIFY(project.load(copySampleProject(copy)));
     NodesModel model(project.system());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QStringList top;

@@ -3,12 +3,10 @@
 // the project the main window opens.
 #include "ViewTestSupport.h"
 
-#include "MainWindowPage.h"
 #include "TabDockWidget.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
-#include "view/DockViews.h"
 #include "view/NodesModel.h"
 #include "view/NodesView.h"
 #include "view/RemoveSettingCommands.h"
@@ -20,31 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// A diagram page that only has to be there.
-class DiagramPage : public MainWindowPage
-{
-public:
-    explicit DiagramPage(MainWindow *window)
-        : MainWindowPage(window)
-    {
-    }
-    void activate() override {}
-    void undo() override {}
-    void redo() override {}
-    void cut() override {}
-    void copy() override {}
-    void paste() override {}
-    void deleteSelected() override {}
-    void selectAll() override {}
-    void save() override {}
-    void contextHelp() override {}
-};
-
-MainWindowPage *diagramPage(PXSystem *, MainWindow *window)
-{
-    return new DiagramPage(window);
-}
 
 QMenu *g_nodeMenu = nullptr;
 QMenu *nodeMenu(PXNode *)
@@ -81,41 +54,28 @@ private:
     QStringList rowsUnder(const QStringList &path) const { return treeLines(m_view->nodesModel(), row(path)); }
 
     std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<SystemFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<OpenWindow> m_open;
+    MainWindow *m_window = nullptr;
     std::unique_ptr<NodesView> m_view;
     PXSystem *m_system = nullptr;
 };
 
 void TestNodesView::init()
 {
-    clearSettings();
     m_prompt = std::make_unique<PromptRecorder>();
-    m_fixture = std::make_unique<SystemFixture>();
-    m_fixture->writeFile("sample.tnx", "<project systemRelativePath=\"Configuration/sample.system\"/>");
-    m_fixture->writeFile("Configuration/sample.system", QByteArray(nodesFixture).replace("@RTOS@", SAMPLE_RTOS_DIR));
-    m_fixture->writeFile("Source/Gateway/extra.c", "int extra;\n");
-    m_window = std::make_unique<MainWindow>();
-    m_window->setDiagramPageFactories(diagramPage, diagramPage);
-    installDockViews(*m_window);
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, m_fixture->path("sample.tnx"))));
-    QVERIFY(m_window->project());
-    m_system = m_window->project()->system();
-    // A view of our own, shown where the mouse can reach it.
-    m_view = std::make_unique<NodesView>(m_window.get(), nullptr);
-    m_view->setSystem(m_system);
-    m_view->resize(360, 1000);
-    m_view->show();
-    QApplication::setActiveWindow(m_view.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-    tree()->expandAll();
+    m_open = std::make_unique<OpenWindow>(nodesFixture);
+    m_open->writeFile("Source/Gateway/extra.c", "int extra;\n");
+    QVERIFY(m_open->open());
+    m_window = &m_open->window;
+    m_system = m_open->system();
+    m_view = showView<NodesView>(m_window, m_system);
+    QVERIFY(m_view);
 }
 
 void TestNodesView::cleanup()
 {
     m_view.reset();
-    m_window.reset();
-    m_fixture.reset();
+    m_open.reset();
     QCOMPARE(m_prompt->calls.filter(QRegularExpression("^(critical|warning)\\|")), QStringList());
     m_prompt.reset();
 }
@@ -239,7 +199,7 @@ void TestNodesView::clickSelectsAndSetsDelete()
     QFETCH(QString, selected);
     QFETCH(bool, deletable);
     QStringList selections;
-    connect(m_window.get(), &MainWindow::objectSelected, this, [&](PXObject *o) { selections << o->toolTip(); });
+    connect(m_window, &MainWindow::objectSelected, this, [&](PXObject *o) { selections << o->toolTip(); });
     // The opposite state first, so that the click has to set it.
     m_window->action(MainWindow::Delete)->setEnabled(!deletable);
     clickRow(tree(), row(path));
@@ -269,7 +229,7 @@ void TestNodesView::doubleClickOnEntityShowsItsDiagram()
     m_window->activateTopologyDiagram();
     QVERIFY(m_window->currentPage() != m_window->applicationDiagram());
     QList<PXObject *> selections;
-    connect(m_window.get(), &MainWindow::objectSelected, this, [&](PXObject *o) { selections << o; });
+    connect(m_window, &MainWindow::objectSelected, this, [&](PXObject *o) { selections << o; });
     doubleClickRow(tree(), row({"Board", "cpu0", "Sampler"}));
     QVERIFY(!selections.isEmpty());
     QCOMPARE(selections.last(), m_system->entity("Sampler"));
@@ -287,7 +247,7 @@ void TestNodesView::doubleClickOpensTheFileARowNames()
     QCOMPARE(m_window->pages().size(), pages);
     doubleClickRow(tree(), row({"Gateway", "Files", "Source/Gateway/extra.c"}));
     QCOMPARE(m_window->pages().size(), pages + 1);
-    const QString extra = QFileInfo(m_fixture->path("Source/Gateway/extra.c")).canonicalFilePath();
+    const QString extra = QFileInfo(m_open->path("Source/Gateway/extra.c")).canonicalFilePath();
     QVERIFY(m_window->filePage(extra));
     QCOMPARE(m_window->currentPage(), m_window->filePage(extra));
 }
@@ -340,8 +300,7 @@ void TestNodesView::bindsToTheOpenProject()
     m_view.reset();
     QCOMPARE(m_window->nodesModel(), nullptr);
 
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "closeProject"));
-    QVERIFY(!m_window->project());
+    QVERIFY(m_open->close());
     QCOMPARE(installed->system(), nullptr);
     QCOMPARE(installed->nodesModel(), nullptr);
     QCOMPARE(installed->treeView()->model(), nullptr);
@@ -353,7 +312,7 @@ void TestNodesView::bindsToTheOpenProject()
     installed->activate();
     QVERIFY(m_window->action(MainWindow::Undo)->isEnabled());
 
-    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, m_fixture->path("sample.tnx"))));
+    QVERIFY(m_open->open());
     QCOMPARE(installed->nodesModel()->rowCount(), 3);
     QCOMPARE(m_window->nodesModel(), installed->nodesModel());
     QCOMPARE(m_window->nodesModel()->entityNames(m_window->project()->system()->node("Gateway")),
