@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/FlowChart.h"
+#include "view/DockViews.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,6 +41,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     // bars (installFindBars).
     for (const QString &suffix : MainWindow::sourceSuffixes())
         window.setPageFactory(suffix, FlowChart::create);
+    installDockViews(window);
     window.openStartupProject();
     window.show();
     if (whenShown)

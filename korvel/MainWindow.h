@@ -13,6 +13,7 @@ class Builder;
 class BuildOutput;
 class MainWindow;
 class MainWindowPage;
+class NodesModel;
 class PXObject;
 class PXProject;
 class PXSystem;
@@ -79,6 +80,10 @@ public:
     Builder *builder() const { return m_builder.get(); }
     // What shows the runner's output in the Output pane and the Error List.
     BuildOutput *buildOutput() const { return m_buildOutput.get(); }
+    // The model of the Nodes dock while a project is open, else null; others ask
+    // it which entities are mapped to a node. The Nodes view sets it.
+    NodesModel *nodesModel() const { return m_nodesModel; }
+    void setNodesModel(NodesModel *model) { m_nodesModel = model; }
 
     // The project named on the command line, or else the most recent one when the
     // start-up action says so; empty for none.
@@ -200,6 +205,7 @@ private:
     QTableView *m_errorTable = nullptr;
     QStandardItemModel *m_errorModel = nullptr;
     PXProject *m_project = nullptr;
+    NodesModel *m_nodesModel = nullptr;
     QHash<QString, PageFactory> m_pageFactories;
     QHash<QString, MainWindowPage *> m_filePages;
     DiagramPageFactory m_topologyFactory = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMenu>
 #include <QProgressDialog>
@@ -97,11 +98,6 @@ void DialogPrompt::configureNode(PXNode *)
 {
 }
 
-void DialogPrompt::popUpMenu(QMenu *menu, const QPoint &screenPos)
-{
-    menu->exec(screenPos);
-}
-
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,
                                                            const PXEntryPointMetaAttribute *attribute)
 {
@@ -139,6 +135,11 @@ bool DialogPrompt::confirmBuild(bool *dontAskAgain)
     const bool goOn = box.exec() == QDialog::Accepted;
     *dontAskAgain = box.dontAskAgain();
     return goOn;
+}
+
+QAction *DialogPrompt::menu(QMenu *menu, const QPoint &globalPosition)
+{
+    return menu->exec(globalPosition);
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

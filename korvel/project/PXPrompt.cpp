@@ -92,10 +92,6 @@ void PXLogPrompt::configureNode(PXNode *)
 {
 }
 
-void PXLogPrompt::popUpMenu(QMenu *, const QPoint &)
-{
-}
-
 std::optional<PXNewProject> PXLogPrompt::newProject()
 {
     return std::nullopt;
@@ -110,6 +106,11 @@ bool PXLogPrompt::confirmBuild(bool *dontAskAgain)
 {
     *dontAskAgain = false;
     return false;
+}
+
+QAction *PXLogPrompt::menu(QMenu *, const QPoint &)
+{
+    return nullptr;
 }
 
 void PXLogPrompt::beginProgress(const QString &, int)

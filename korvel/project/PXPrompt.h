@@ -9,6 +9,7 @@ class PXEntryPointMetaAttribute;
 class PXLink;
 class PXNode;
 class PXSystem;
+class QAction;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -78,9 +79,6 @@ public:
     // Lets the user edit a node's properties, link ports and devices; the dialog
     // keeps or takes back its edits itself.
     virtual void configureNode(PXNode *node) = 0;
-    // Shows a context menu at the screen position until an entry is chosen, which
-    // triggers it, or the menu is dismissed.
-    virtual void popUpMenu(QMenu *menu, const QPoint &screenPos) = 0;
     // The two project wizards: where a new project goes (nothing when cancelled),
     // and the project file of a copy of the project in projectFolder (a null text
     // when cancelled).
@@ -89,6 +87,9 @@ public:
     // Asks whether a build may save every modified file first: true to go on.
     // dontAskAgain tells whether the user asked not to be asked again.
     virtual bool confirmBuild(bool *dontAskAgain) = 0;
+    // A pop-up menu run modally at a place on the screen: the entry chosen, which
+    // has been triggered, or null when none was.
+    virtual QAction *menu(QMenu *menu, const QPoint &globalPosition) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -118,10 +119,10 @@ public:
     bool newNodeGroup(KDNodeGroup *group) override;
     bool newLink(PXLink *link) override;
     void configureNode(PXNode *node) override;
-    void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
     std::optional<PXNewProject> newProject() override;
     QString saveProjectAs(const QString &projectFolder) override;
     bool confirmBuild(bool *dontAskAgain) override;
+    QAction *menu(QMenu *menu, const QPoint &globalPosition) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

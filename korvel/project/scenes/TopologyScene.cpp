@@ -89,7 +89,7 @@ void TopologyScene::nodeClicked(DiagramNode *node, const QPoint &)
 
 void TopologyScene::nodeContextMenu(DiagramNode *node, QGraphicsSceneMouseEvent *event)
 {
-    PXPrompt::instance()->popUpMenu(static_cast<TopologyNode *>(node)->menu(), event->screenPos());
+    PXPrompt::instance()->menu(static_cast<TopologyNode *>(node)->menu(), event->screenPos());
 }
 
 void TopologyScene::linkClicked(DiagramLink *link, const QPoint &)

@@ -96,23 +96,6 @@ public:
         return answerDialog(QStringLiteral("newLink|%1|%2").arg(link->value("endPoint1"), link->value("endPoint2")), link);
     }
     void configureNode(PXNode *node) override { calls << "configureNode|" + node->fullName(); }
-    // The entry triggered in the next menu; none dismisses it. A menu is
-    // recorded as "menu|" and its entries joined with ";".
-    QString menuChoice;
-    void popUpMenu(QMenu *menu, const QPoint &) override
-    {
-        QStringList entries;
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            entries << action->text();
-            if (action->text() == menuChoice)
-                chosen = action;
-        }
-        calls << "menu|" + entries.join(';');
-        menuChoice.clear();
-        if (chosen)
-            chosen->trigger();
-    }
     // The project wizards' answers; nothing (the default) cancels them.
     std::optional<PXNewProject> newProjectAnswer;
     QString saveAsAnswer;
@@ -143,6 +126,26 @@ public:
         return given.goOn;
     }
 
+    // The entry chosen, by its text, from each pop-up menu in turn; none left
+    // chooses nothing. Each menu is recorded as "menu|entry,entry,...".
+    QStringList menuChoices;
+    QAction *menu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        calls << QStringLiteral("menu|") + entries.join(QLatin1Char(','));
+        const QString wanted = menuChoices.isEmpty() ? QString() : menuChoices.takeFirst();
+        for (QAction *action : menu->actions()) {
+            if (!wanted.isEmpty() && action->text() == wanted) {
+                action->trigger();
+                return action;
+            }
+        }
+        return nullptr;
+    }
     void beginProgress(const QString &label, int maximum) override
     {
         progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);

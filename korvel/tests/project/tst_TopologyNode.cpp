@@ -87,9 +87,9 @@ void TestTopologyNode::contextMenuThroughAView()
     QGraphicsView view;
     showUnscaled(&view, m_fixture->scene);
     view.setSceneRect(-100, -100, 800, 600);
-    m_fixture->prompt.menuChoice = "Help";
+    m_fixture->prompt.menuChoices << "Help";
     click(&view, Qt::RightButton, m_fixture->item("Gateway")->pos());
-    QVERIFY(m_fixture->prompt.calls.first().startsWith("menu|Add File;Add Library;"));
+    QVERIFY(m_fixture->prompt.calls.first().startsWith("menu|Add File,Add Library,"));
     QCOMPARE(m_fixture->workbench.help, QStringList{"posix32.html|posix32.html"});
     QCOMPARE(m_system->undoStack()->count(), 0);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+
+class PXBody;
+
+// Takes a source file out of a body, which drops the functions found in it;
+// undo adds the file again at the end of the body's list. The functions come
+// back when the file's parse reports them again.
+class BodyRemoveSourceFile : public QUndoCommand
+{
+public:
+    BodyRemoveSourceFile(PXBody *body, const QString &fileName);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    PXBody *m_body;
+    QString m_fileName;
+};
