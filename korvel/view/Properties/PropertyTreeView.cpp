@@ -1,0 +1,63 @@
+#include "view/Properties/PropertyTreeView.h"
+
+#include "view/Properties/PropertyDelegate.h"
+#include "view/Properties/PropertyListModel.h"
+
+PropertyTreeView::PropertyTreeView(Settling settling, QWidget *parent)
+    : QTreeView(parent)
+    , m_settling(settling)
+    , m_delegate(new PropertyDelegate(this))
+{
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
+    setItemDelegateForColumn(1, m_delegate);
+}
+
+PropertyTreeView::~PropertyTreeView()
+{
+    // The view lets go of the model before the model goes.
+    setModel(nullptr);
+}
+
+void PropertyTreeView::setObject(PXObject *object, QUndoStack *undoStack)
+{
+    commitPendingEdit();
+    std::unique_ptr<PropertyListModel> model;
+    if (object)
+        model = undoStack ? std::make_unique<PropertyListModel>(object, undoStack)
+                          : std::make_unique<PropertyListModel>(object);
+    replaceModel(std::move(model));
+}
+
+void PropertyTreeView::forgetObject()
+{
+    replaceModel(nullptr);
+}
+
+PXObject *PropertyTreeView::object() const
+{
+    return m_model ? m_model->object() : nullptr;
+}
+
+void PropertyTreeView::replaceModel(std::unique_ptr<PropertyListModel> model)
+{
+    setModel(model.get());
+    std::swap(m_model, model);
+    if (!m_model)
+        return;
+    if (m_settling == RevertInvalidEdits)
+        connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::checkIsValid);
+    else
+        connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::dontCheckIsValid);
+}
+
+void PropertyTreeView::commitPendingEdit()
+{
+    if (!m_model)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (QWidget *editor = indexWidget(m_model->index(row, 1))) {
+            m_delegate->finishEditing(editor);
+            return;
+        }
+    }
+}
