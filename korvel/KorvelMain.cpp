@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "dialog/DialogPrompt.h"
+#include "view/Properties/PropertyListView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +34,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     InstalledPrompt prompt;
 
     MainWindow window;
+    PropertyListView::install(&window);
     window.openStartupProject();
     window.show();
     if (whenShown)

@@ -443,6 +443,7 @@ bool MainWindow::closeProject()
 {
     if (!m_project)
         return true;
+    commitPendingEdits();
     if (!m_project->maybeSave() || !closeAllPages())
         return false;
     emit projectClosing(m_project);
@@ -573,8 +574,20 @@ void MainWindow::forgetFilePage(MainWindowPage *page)
 
 void MainWindow::saveFile()
 {
+    commitPendingEdits();
     if (MainWindowPage *page = currentPage())
         page->save();
+}
+
+void MainWindow::saveAll()
+{
+    commitPendingEdits();
+    TabMainWindow::saveAll();
+}
+
+void MainWindow::commitPendingEdits()
+{
+    emit pendingEditsRequested();
 }
 
 void MainWindow::closeFile()
@@ -723,12 +736,22 @@ void MainWindow::displayProperties(PXObject *o)
         m_docks[PropertiesDock]->startHideTimer();
 }
 
+// Build and run settle a pending property edit first; the rest of both comes
+// with the build runner.
+void MainWindow::buildProject()
+{
+    commitPendingEdits();
+}
+
+void MainWindow::runProject()
+{
+    commitPendingEdits();
+}
+
 // Commands that come with the build runner, the output pane, New File, help,
 // the options dialog and the about box.
 void MainWindow::output(QString) {}
 void MainWindow::errorsTableDoubleClick(QModelIndex) {}
-void MainWindow::buildProject() {}
-void MainWindow::runProject() {}
 void MainWindow::cleanProject() {}
 void MainWindow::newFile() {}
 void MainWindow::help() {}
