@@ -1,10 +1,18 @@
 #pragma once
 
+#include "project/KDNodeGroup.h"
+#include "project/PXEntity.h"
+#include "project/PXLink.h"
 #include "project/PXMetaAttribute.h"
+#include "project/PXNode.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
+
+#include <functional>
 
 // Records what the model asks and tells the user, as "kind|title|text", and
 // gives scripted answers. It is the installed prompt while it lives.
@@ -59,6 +67,7 @@ public:
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
         return true;
     }
+    bool newEntity(PXEntity *entity) override { return answerDialog("newEntity|" + entity->type(), entity); }
 
     // The wizards' answers; nothing (the default) cancels them.
     std::optional<PXNewEntryPoint> entryPointAnswer;
@@ -73,6 +82,33 @@ public:
         calls << QStringLiteral("newMemoryGroup");
         return groupAnswer;
     }
+    // The creation dialogs, recorded as "newNode|type" and the like: the answer
+    // fills in the new object and accepts (true) or rejects it; none rejects.
+    std::function<bool(PXObject *)> dialogAnswer;
+    bool newNode(PXNode *node) override { return answerDialog("newNode|" + node->type(), node); }
+    bool newNodeGroup(KDNodeGroup *group) override { return answerDialog("newNodeGroup|" + group->metaModelId(), group); }
+    bool newLink(PXLink *link) override
+    {
+        return answerDialog(QStringLiteral("newLink|%1|%2").arg(link->value("endPoint1"), link->value("endPoint2")), link);
+    }
+    void configureNode(PXNode *node) override { calls << "configureNode|" + node->fullName(); }
+    // The entry triggered in the next menu; none dismisses it. A menu is
+    // recorded as "menu|" and its entries joined with ";".
+    QString menuChoice;
+    void popUpMenu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries << action->text();
+            if (action->text() == menuChoice)
+                chosen = action;
+        }
+        calls << "menu|" + entries.join(';');
+        menuChoice.clear();
+        if (chosen)
+            chosen->trigger();
+    }
     void beginProgress(const QString &label, int maximum) override
     {
         progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);
@@ -81,6 +117,11 @@ public:
     void endProgress() override { progress << QStringLiteral("end"); }
 
 private:
+    bool answerDialog(const QString &call, PXObject *object)
+    {
+        calls << call;
+        return dialogAnswer && dialogAnswer(object);
+    }
     QString choose(const char *kind, const QString &title, const QString &detail)
     {
         calls << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), title, detail);
