@@ -2,11 +2,15 @@
 
 #include "dialog/NewEntryPointWizard.h"
 #include "dialog/NewGroupWizard.h"
+#include "dialog/NewObjectDialogs.h"
+#include "dialog/NodeConfigurationDialog.h"
+#include "dialog/ProjectSettingsDialog.h"
 #include "project/PXMetaTemplate.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMenu>
 #include <QProgressDialog>
 
 DialogPrompt::DialogPrompt() = default;
@@ -58,9 +62,39 @@ QString DialogPrompt::file(const QString &title, const QString &start, const QSt
     return QFileDialog::getOpenFileName(nullptr, title, start, filter);
 }
 
-bool DialogPrompt::editProjectSettings(PXSystem *)
+bool DialogPrompt::editProjectSettings(PXSystem *system)
 {
-    return false;
+    return ProjectSettingsDialog(system, nullptr).exec() == QDialog::Accepted;
+}
+
+bool DialogPrompt::newEntity(PXEntity *entity)
+{
+    return NewEntityDialog(entity, nullptr).exec() == QDialog::Accepted;
+}
+
+bool DialogPrompt::newNode(PXNode *node)
+{
+    return NewNodeDialog(node, nullptr).exec() == QDialog::Accepted;
+}
+
+bool DialogPrompt::newNodeGroup(KDNodeGroup *group)
+{
+    return NewNodeGroupDialog(group, nullptr).exec() == QDialog::Accepted;
+}
+
+bool DialogPrompt::newLink(PXLink *link)
+{
+    return NewLinkDialog(link, nullptr).exec() == QDialog::Accepted;
+}
+
+void DialogPrompt::configureNode(PXNode *node)
+{
+    NodeConfigurationDialog(node, nullptr).exec();
+}
+
+void DialogPrompt::popUpMenu(QMenu *menu, const QPoint &screenPos)
+{
+    menu->exec(screenPos);
 }
 
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,

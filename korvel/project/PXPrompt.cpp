@@ -63,6 +63,11 @@ bool PXLogPrompt::editProjectSettings(PXSystem *)
     return false;
 }
 
+bool PXLogPrompt::newEntity(PXEntity *)
+{
+    return false;
+}
+
 std::optional<PXNewEntryPoint> PXLogPrompt::newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *)
 {
     return std::nullopt;
@@ -71,6 +76,29 @@ std::optional<PXNewEntryPoint> PXLogPrompt::newEntryPoint(PXSystem *, QWidget *,
 QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
 {
     return QString();
+}
+
+bool PXLogPrompt::newNode(PXNode *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newNodeGroup(KDNodeGroup *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newLink(PXLink *)
+{
+    return false;
+}
+
+void PXLogPrompt::configureNode(PXNode *)
+{
+}
+
+void PXLogPrompt::popUpMenu(QMenu *, const QPoint &)
+{
 }
 
 void PXLogPrompt::beginProgress(const QString &, int)

@@ -4,8 +4,13 @@
 
 #include <optional>
 
+class KDNodeGroup;
 class PXEntryPointMetaAttribute;
+class PXLink;
+class PXNode;
 class PXSystem;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // What the new-entry-point wizard collected: the entry point's name, the path of
@@ -18,6 +23,8 @@ struct PXNewEntryPoint
     QString fileText;
     QString templateLanguage;
 };
+
+class PXEntity;
 
 // The one way the model asks or tells the user something: message boxes, text,
 // folder and file choices, the dialogs and wizards the model runs, and progress.
@@ -49,11 +56,25 @@ public:
     // Lets the user correct the settings of a system that failed to load; true
     // when the corrections were accepted.
     virtual bool editProjectSettings(PXSystem *system) = 0;
+    // The creation dialog of the application diagram, in which the user fills in
+    // a new entity's properties: true when accepted.
+    virtual bool newEntity(PXEntity *entity) = 0;
     // The two wizards of the property editors, run modally over parent: nothing,
     // respectively an empty name, when cancelled.
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                          const PXEntryPointMetaAttribute *attribute) = 0;
     virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
+    // The creation dialogs of the topology diagram, in which the user fills in
+    // the new object's properties: true when accepted.
+    virtual bool newNode(PXNode *node) = 0;
+    virtual bool newNodeGroup(KDNodeGroup *group) = 0;
+    virtual bool newLink(PXLink *link) = 0;
+    // Lets the user edit a node's properties, link ports and devices; the dialog
+    // keeps or takes back its edits itself.
+    virtual void configureNode(PXNode *node) = 0;
+    // Shows a context menu at the screen position until an entry is chosen, which
+    // triggers it, or the menu is dismissed.
+    virtual void popUpMenu(QMenu *menu, const QPoint &screenPos) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -63,8 +84,8 @@ public:
 };
 
 // The prompt of a program without windows: what it is told goes to the log,
-// every question is cancelled, every choice and wizard comes back empty, and
-// progress is not shown.
+// every question is cancelled, every choice, dialog, wizard and menu comes back
+// empty, and progress is not shown.
 class PXLogPrompt : public PXPrompt
 {
 public:
@@ -76,9 +97,15 @@ public:
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
     bool editProjectSettings(PXSystem *system) override;
+    bool newEntity(PXEntity *entity) override;
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    bool newNode(PXNode *node) override;
+    bool newNodeGroup(KDNodeGroup *group) override;
+    bool newLink(PXLink *link) override;
+    void configureNode(PXNode *node) override;
+    void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 // Two linked nodes: the Gateway with two TCP link ports (one linked, one spare)
@@ -74,16 +75,30 @@ inline QWidget *openEditor(PropertyTreeView *tree, const QString &name)
     return editor;
 }
 
-// Types into the line edit that edits the named property, as a user would after
-// clearing it; the line edit, null when the property has none.
+// Types into the line edit that edits the named property (the editor, or the
+// main input of a composite editor), as a user would after clearing it; the line
+// edit, null when the property has none.
 inline QLineEdit *typeInto(PropertyTreeView *tree, const QString &name, const QString &text)
 {
-    auto *edit = qobject_cast<QLineEdit *>(openEditor(tree, name));
+    QWidget *input = openEditor(tree, name);
+    while (input && input->focusProxy())
+        input = input->focusProxy();
+    auto *edit = qobject_cast<QLineEdit *>(input);
     if (!edit)
         return nullptr;
     edit->clear();
     QTest::keyClicks(edit, text);
     return edit;
+}
+
+// Turns the spin box that edits the named integer property to the value.
+inline bool spinTo(PropertyTreeView *tree, const QString &name, int value)
+{
+    auto *spinBox = qobject_cast<QSpinBox *>(openEditor(tree, name));
+    if (!spinBox)
+        return false;
+    spinBox->setValue(value);
+    return true;
 }
 
 // The editor open in the tree's value column; null when none is.

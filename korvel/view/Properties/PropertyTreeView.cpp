@@ -57,7 +57,12 @@ void PropertyTreeView::commitPendingEdit()
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (QWidget *editor = indexWidget(m_model->index(row, 1))) {
             m_delegate->finishEditing(editor);
-            return;
+            break;
         }
     }
+    // An edit whose editor closed unannounced is settled too.
+    if (m_settling == RevertInvalidEdits)
+        m_model->checkIsValid();
+    else
+        m_model->dontCheckIsValid();
 }

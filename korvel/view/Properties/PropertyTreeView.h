@@ -33,7 +33,8 @@ public:
     PropertyListModel *propertyModel() const { return m_model.get(); }
     PropertyDelegate *propertyDelegate() const { return m_delegate; }
 
-    // Commits the value of an open editor, closes it and so settles its edit.
+    // Commits the value of an open editor, closes it and so settles its edit
+    // (or any edit still pending).
     void commitPendingEdit();
 
 private:
