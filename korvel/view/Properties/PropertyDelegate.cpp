@@ -3,7 +3,6 @@
 #include "project/PXProperty.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QEvent>
 
 namespace {
@@ -81,13 +80,6 @@ bool PropertyDelegate::eventFilter(QObject *watched, QEvent *event)
     if (widget->property(editorPartKey).toBool()) {
         editor = widget->parentWidget();
         if (!isOpenEditor(editor))
-            return false;
-    }
-    // A dialog that the editor opens (a wizard, a file dialog) takes the focus
-    // without ending the edit.
-    if (event->type() == QEvent::FocusOut) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != editor->window())
             return false;
     }
     return QItemDelegate::eventFilter(editor, event);
