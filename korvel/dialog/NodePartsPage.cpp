@@ -1,7 +1,6 @@
 #include "dialog/NodePartsPage.h"
 
 #include "dialog/NodeConfigurationDialog.h"
-#include "dialog/NodePartCommands.h"
 #include "dialog/NodePartsModel.h"
 #include "project/PXLink.h"
 #include "project/PXLog.h"
@@ -129,27 +128,10 @@ void NodePartsPage::checkPartIsValid(PXNodePart *part)
 }
 
 LinkPortsWidget::LinkPortsWidget(PXNode *node, QUndoStack *undoStack, NodeConfigurationDialog *parent)
-    : NodePartsPage(node, undoStack, parent, std::make_unique<LinkPortsModel>(node), linkPortTypes(node),
+    : NodePartsPageOf(node, undoStack, parent, std::make_unique<LinkPortsModel>(node), linkPortTypes(node),
                     tr("%1 link port"))
 {
     connect(node, &PXNode::linkPortChanged, this, &LinkPortsWidget::checkPartIsValid);
-}
-
-PXNodePart *LinkPortsWidget::createPart(const QString &type)
-{
-    auto *port = new PXLinkPort(node());
-    port->setType(type);
-    return port;
-}
-
-QUndoCommand *LinkPortsWidget::addCommand(PXNodePart *part)
-{
-    return new AddLinkPort(node(), static_cast<PXLinkPort *>(part));
-}
-
-QUndoCommand *LinkPortsWidget::removeCommand(PXNodePart *part)
-{
-    return new RemoveLinkPort(node(), static_cast<PXLinkPort *>(part));
 }
 
 bool LinkPortsWidget::mayRemove(PXNodePart *part) const
@@ -174,27 +156,10 @@ void LinkPortsWidget::reportValidity(bool valid)
 }
 
 EditDevicesDialog::EditDevicesDialog(PXNode *node, QUndoStack *undoStack, NodeConfigurationDialog *parent)
-    : NodePartsPage(node, undoStack, parent, std::make_unique<DevicesModel>(node), deviceTypes(node),
+    : NodePartsPageOf(node, undoStack, parent, std::make_unique<DevicesModel>(node), deviceTypes(node),
                     tr("%1 device driver"))
 {
     connect(node, &PXNode::deviceChanged, this, &EditDevicesDialog::checkPartIsValid);
-}
-
-PXNodePart *EditDevicesDialog::createPart(const QString &type)
-{
-    auto *device = new PXDevice(node());
-    device->setType(type);
-    return device;
-}
-
-QUndoCommand *EditDevicesDialog::addCommand(PXNodePart *part)
-{
-    return new AddDevice(node(), static_cast<PXDevice *>(part));
-}
-
-QUndoCommand *EditDevicesDialog::removeCommand(PXNodePart *part)
-{
-    return new RemoveDevice(node(), static_cast<PXDevice *>(part));
 }
 
 bool EditDevicesDialog::mayRemove(PXNodePart *part) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialog/NodePartCommands.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -8,9 +10,6 @@
 class NodeConfigurationDialog;
 class NodePartsModel;
 class PropertyTreeView;
-class PXDevice;
-class PXLinkPort;
-class PXNode;
 class PXNodePart;
 class QComboBox;
 class QLabel;
@@ -83,34 +82,46 @@ private:
     QString m_captionText;
 };
 
+// A page over parts of the class Part, added and removed by the commands Add and
+// Remove.
+template <class Part, class Add, class Remove>
+class NodePartsPageOf : public NodePartsPage
+{
+protected:
+    using NodePartsPage::NodePartsPage;
+
+    PXNodePart *createPart(const QString &type) override
+    {
+        auto *part = new Part(node());
+        part->setType(type);
+        return part;
+    }
+    QUndoCommand *addCommand(PXNodePart *part) override { return new Add(node(), static_cast<Part *>(part)); }
+    QUndoCommand *removeCommand(PXNodePart *part) override { return new Remove(node(), static_cast<Part *>(part)); }
+};
+
 // The "Link Ports" page. A link port that a link of the system ends at cannot
 // be removed.
-class LinkPortsWidget : public NodePartsPage
+class LinkPortsWidget : public NodePartsPageOf<PXLinkPort, AddLinkPort, RemoveLinkPort>
 {
     Q_OBJECT
 public:
     LinkPortsWidget(PXNode *node, QUndoStack *undoStack, NodeConfigurationDialog *parent);
 
 private:
-    PXNodePart *createPart(const QString &type) override;
-    QUndoCommand *addCommand(PXNodePart *part) override;
-    QUndoCommand *removeCommand(PXNodePart *part) override;
     bool mayRemove(PXNodePart *part) const override;
     void reportValidity(bool valid) override;
 };
 
 // The "Device Drivers" page. A device that a link port of the node names as its
 // device driver cannot be removed.
-class EditDevicesDialog : public NodePartsPage
+class EditDevicesDialog : public NodePartsPageOf<PXDevice, AddDevice, RemoveDevice>
 {
     Q_OBJECT
 public:
     EditDevicesDialog(PXNode *node, QUndoStack *undoStack, NodeConfigurationDialog *parent);
 
 private:
-    PXNodePart *createPart(const QString &type) override;
-    QUndoCommand *addCommand(PXNodePart *part) override;
-    QUndoCommand *removeCommand(PXNodePart *part) override;
     bool mayRemove(PXNodePart *part) const override;
     void reportValidity(bool valid) override;
 };

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QTextEdit>
@@ -121,6 +122,11 @@ void TestPropertyListView::showingObjects()
     QCOMPARE(m_tree->propertyModel()->object(), gateway);
     QCOMPARE(m_view->header()->text(), QString("<b>Gateway</b> posix32 node"));
     QVERIFY(m_view->header()->isVisible());
+    // Names are shown whole, beside the values; a flat list shows no branches.
+    QFont bold = m_tree->font();
+    bold.setBold(true);
+    QVERIFY(m_tree->columnWidth(0) > QFontMetrics(bold).horizontalAdvance("kernelPacketPoolSize"));
+    QVERIFY(!m_tree->rootIsDecorated());
     // The system tells nothing about itself: no header.
     m_window->selectObject(m_system);
     QCOMPARE(m_tree->propertyModel()->object(), m_system);

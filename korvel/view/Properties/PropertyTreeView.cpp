@@ -3,6 +3,14 @@
 #include "view/Properties/PropertyDelegate.h"
 #include "view/Properties/PropertyListModel.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+namespace {
+constexpr int minimumValueWidth = 60;
+} // namespace
+
 PropertyTreeView::PropertyTreeView(Settling settling, QWidget *parent)
     : QTreeView(parent)
     , m_settling(settling)
@@ -10,6 +18,10 @@ PropertyTreeView::PropertyTreeView(Settling settling, QWidget *parent)
 {
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
     setItemDelegateForColumn(1, m_delegate);
+    // A flat list: no room for branches; the values fill what the names leave,
+    // down to a narrow column rather than a scroll bar.
+    setRootIsDecorated(false);
+    header()->setDefaultSectionSize(minimumValueWidth);
 }
 
 PropertyTreeView::~PropertyTreeView()
@@ -44,10 +56,24 @@ void PropertyTreeView::replaceModel(std::unique_ptr<PropertyListModel> model)
     std::swap(m_model, model);
     if (!m_model)
         return;
+    fitNameColumn();
     if (m_settling == RevertInvalidEdits)
         connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::checkIsValid);
     else
         connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::dontCheckIsValid);
+}
+
+void PropertyTreeView::fitNameColumn()
+{
+    // The rows ask for no width of their own: the names (in bold) are measured here.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int widest = header()->sectionSizeHint(0);
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()) + margin);
+    setColumnWidth(0, widest);
 }
 
 void PropertyTreeView::commitPendingEdit()

@@ -39,6 +39,8 @@ public:
 
 private:
     void replaceModel(std::unique_ptr<PropertyListModel> model);
+    // Makes the name column wide enough for every name.
+    void fitNameColumn();
 
     Settling m_settling;
     PropertyDelegate *m_delegate;
