@@ -17,6 +17,8 @@ public:
     DockTreeView(MainWindow *mainWindow, QWidget *parent);
 
     QTreeView *treeView() const { return m_tree; }
+    // Wide enough for the tabs of the left dock area when it is pinned.
+    QSize sizeHint() const override { return QSize(380, 400); }
     QToolBar *toolBar() const { return m_toolBar; }
 
     void activate() override;

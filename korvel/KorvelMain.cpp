@@ -34,6 +34,10 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     InstalledPrompt prompt;
 
     MainWindow window;
+    // The layers above the frame plug their parts in here, before the start-up
+    // project opens: dock views (dock()->setWidget), the source page
+    // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
+    // bars (installFindBars).
     PropertyListView::install(&window);
     window.openStartupProject();
     window.show();

@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,6 +144,7 @@ public:
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
     // Help pages come with the help commands; until then there is none to show.
     void showHelpPage(const QString &, const QString &) override {}
+    void showPropertiesDock() override { m_window->showDock(m_window->dock(PropertiesDock)); }
 
 private:
     MainWindow *m_window;
@@ -610,7 +610,7 @@ MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<Mai
 {
     if (!m_project || !factory)
         return nullptr;
-    page = factory(this, m_project);
+    page = factory(m_project->system(), this);
     addPage(page, true);
     m_actions[show]->setEnabled(false);
     m_actions[Close]->setEnabled(true);
@@ -674,46 +674,45 @@ void MainWindow::findOverProject()
 
 // Edit commands, for the active view ----------------------------------------
 
-void MainWindow::undo()
+void MainWindow::forwardToActiveView(void (MainWindowView::*operation)())
 {
     if (MainWindowView *view = activeView())
-        view->undo();
+        (view->*operation)();
+}
+
+void MainWindow::undo()
+{
+    forwardToActiveView(&MainWindowView::undo);
 }
 
 void MainWindow::redo()
 {
-    if (MainWindowView *view = activeView())
-        view->redo();
+    forwardToActiveView(&MainWindowView::redo);
 }
 
 void MainWindow::cut()
 {
-    if (MainWindowView *view = activeView())
-        view->cut();
+    forwardToActiveView(&MainWindowView::cut);
 }
 
 void MainWindow::copy()
 {
-    if (MainWindowView *view = activeView())
-        view->copy();
+    forwardToActiveView(&MainWindowView::copy);
 }
 
 void MainWindow::paste()
 {
-    if (MainWindowView *view = activeView())
-        view->paste();
+    forwardToActiveView(&MainWindowView::paste);
 }
 
 void MainWindow::deleteSelected()
 {
-    if (MainWindowView *view = activeView())
-        view->deleteSelected();
+    forwardToActiveView(&MainWindowView::deleteSelected);
 }
 
 void MainWindow::selectAll()
 {
-    if (MainWindowView *view = activeView())
-        view->selectAll();
+    forwardToActiveView(&MainWindowView::selectAll);
 }
 
 void MainWindow::contextHelp()

@@ -13,6 +13,7 @@ class MainWindow;
 class MainWindowPage;
 class PXObject;
 class PXProject;
+class PXSystem;
 class QLabel;
 class QMenu;
 class QSignalMapper;
@@ -24,8 +25,9 @@ class QToolBar;
 // Builds the page of a file: (main window, open project or null, canonical path,
 // extra text) to a new page, or null when none can be made.
 using PageFactory = MainWindowPage *(*)(MainWindow *, PXProject *, const QString &, const QString &);
-// Builds one of the two diagram pages of the open project's system.
-using DiagramPageFactory = MainWindowPage *(*)(MainWindow *, PXProject *);
+// Builds one of the two diagram pages of the open project's system, as the
+// diagram pages' constructors take it: (system, main window).
+using DiagramPageFactory = MainWindowPage *(*)(PXSystem *, MainWindow *);
 
 // The one main window of the designer: the actions, menus, tool bars and status
 // label; the eight docks; the pages of files chosen by suffix, one per canonical
@@ -117,9 +119,11 @@ public slots:
     void output(QString message);
     void saveAll() override;
 
+    // No context menu on the tool-bar area or the dock titles.
+    QMenu *createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
-    QMenu *createPopupMenu() override;
     void updateActions() override;
 
 private slots:
@@ -171,6 +175,8 @@ private:
     void setProjectActionsEnabled(bool open);
     MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
     void handToDesktop(const QString &canonicalPath);
+    // Runs the edit command on the active view, when there is one.
+    void forwardToActiveView(void (MainWindowView::*operation)());
 
     QVector<QAction *> m_actions;
     QVector<QAction *> m_recentActions;

@@ -72,7 +72,8 @@ void PlainSourcePage::save()
 
 void PlainSourcePage::closeEvent(QCloseEvent *event)
 {
-    if (m_modified && QFileInfo::exists(m_fileName)) {
+    // Asked also when the file is gone: the text may be all that is left of it.
+    if (m_modified) {
         switch (PXPrompt::instance()->question(tr("Korvel"),
                                                tr("File has been modified.\nDo you want to save your changes?"))) {
         case PXPrompt::Yes:

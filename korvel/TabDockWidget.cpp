@@ -10,6 +10,8 @@ TabDockWidget::TabDockWidget(const QString &title, TabMainWindow *mainWindow)
     , m_mainWindow(mainWindow)
     , m_title(new TabDockWidgetTitle(this))
 {
+    // Slid in, the dock lies over the pages: nothing of them may show through.
+    setAutoFillBackground(true);
     setTitleBarWidget(m_title);
     connect(m_title, &TabDockWidgetTitle::toggleAutoHide, this, &TabDockWidget::toggleAutoHide);
     setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -85,7 +87,8 @@ void TabDockWidget::slideOut()
 
 QPropertyAnimation *TabDockWidget::slide(const QRect &from, const QRect &to)
 {
-    auto *animation = new QPropertyAnimation(this, "geometry");
+    // Owned by the dock too, so that a slide under way goes when the dock goes.
+    auto *animation = new QPropertyAnimation(this, "geometry", this);
     animation->setDuration(slideDuration);
     animation->setStartValue(from);
     animation->setEndValue(to);

@@ -97,6 +97,12 @@ TabMainWindow::TabMainWindow()
     connect(m_pageTabs, &QTabWidget::currentChanged, this, &TabMainWindow::pageSwitched);
 }
 
+TabMainWindow::~TabMainWindow()
+{
+    // The pages go with the widget tree after this window has stopped being one.
+    disconnect(m_pageTabs, nullptr, this, nullptr);
+}
+
 QTabWidget *TabMainWindow::createAreaTabWidget()
 {
     auto *tabWidget = new QTabWidget;

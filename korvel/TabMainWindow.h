@@ -27,6 +27,7 @@ class TabMainWindow : public QMainWindow
     Q_OBJECT
 public:
     TabMainWindow();
+    ~TabMainWindow() override;
 
     // Pages.
     void addPage(MainWindowPage *page, bool activate);

@@ -29,9 +29,10 @@ int TabToolBar::addDock(TabDockWidget *dock)
 void TabToolBar::layoutTabs()
 {
     const QFontMetrics metrics(font());
+    const int padding = tabPadding();
     int position = 3;
     for (DockTab &tab : m_tabs) {
-        int length = metrics.size(Qt::TextShowMnemonic, tab.dock->windowTitle()).width() + 10;
+        int length = metrics.size(Qt::TextShowMnemonic, tab.dock->windowTitle()).width() + padding;
         if (!tab.dock->windowIcon().isNull())
             length += iconSize().width();
         const int end = position + length - 1;
@@ -49,6 +50,11 @@ void TabToolBar::layoutTabs()
         position += length;
     }
     update();
+}
+
+int TabToolBar::tabPadding() const
+{
+    return qMax(10, style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this));
 }
 
 void TabToolBar::hideCurrentDock()

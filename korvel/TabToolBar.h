@@ -39,6 +39,9 @@ public:
     void hideCurrentDock();
 
     QSize sizeHint() const override;
+    // What a tab adds to its title's length: 10, or the room the style keeps
+    // around a tab's text when that is more, so that the title is never cut.
+    int tabPadding() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

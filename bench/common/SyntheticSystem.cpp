@@ -47,15 +47,48 @@ void writeNodes(std::ostream &xml, const Shape &shape, const Links &links)
     }
 }
 
+std::string sourcePath(int node, int task)
+{
+    return "Source/n" + std::to_string(node) + "/" + taskName(node, task) + (task % 2 ? ".adb" : ".c");
+}
+
 void writeBodies(std::ostream &xml, const Shape &shape)
 {
     xml << "    <entryPoints>\n";
     for (int i = 0; i < shape.nodes; ++i) {
-        for (int t = 0; t < shape.tasksPerNode; ++t)
+        for (int t = 0; t < shape.tasksPerNode; ++t) {
             xml << "        <entryPoint name=\"" << taskName(i, t) << "Body\" functionName=\"" << taskName(i, t)
-                << "_main\" type=\"entrypoint\"/>\n";
+                << "_main\" type=\"entrypoint\"";
+            if (!shape.bodiesWithSources) {
+                xml << "/>\n";
+                continue;
+            }
+            xml << ">\n            <sourceFiles>\n                <sourceFile value=\"" << sourcePath(i, t)
+                << "\"/>\n            </sourceFiles>\n        </entryPoint>\n";
+        }
     }
     xml << "    </entryPoints>\n";
+}
+
+std::string cSource(const std::string &task, const std::string &next)
+{
+    return "/* Body of " + task + ". */\n#include \"L1_nodes_data.h\"\n\n"
+           "#ifdef WIDE\nstatic long scale(long value)\n{\n    return value * 4;\n}\n"
+           "#else\nstatic int scale(int value)\n{\n    return value * 2;\n}\n#endif\n\n"
+           "void " + task + "_main(void *arguments)\n{\n    int value = 0;\n    (void)arguments;\n"
+           "    for (;;) {\n        value = scale(value + 1);\n        L1_PutPacket(" + next + ", value);\n    }\n}\n";
+}
+
+std::string adaSource(const std::string &task, const std::string &next)
+{
+    return "-- Body of " + task + ".\npackage body " + task + "_Body is\n"
+           "   procedure Scale (Value : in out Integer) is\n      Twice : Integer := 2;\n   begin\n"
+           "      Value := Value * Twice;\n   end Scale;\n\n"
+           "   procedure Scale (Value, Factor : in out Integer) is\n      Old : Integer := Value;\n   begin\n"
+           "      Value := Old * Factor;\n   end Scale;\n\n"
+           "   procedure " + task + "_main (Arguments : in Integer) is\n      Value : Integer := Arguments;\n"
+           "   begin\n      Scale (Value);\n      L1.L1_PutPacket (" + next + ");\n   end " + task + "_main;\n"
+           "end " + task + "_Body;\n";
 }
 
 void writeMemoryGroups(std::ostream &xml, const Shape &shape)
@@ -88,6 +121,20 @@ std::string description(const Shape &shape)
     writeMemoryGroups(xml, shape);
     xml << "</system>\n";
     return xml.str();
+}
+
+std::vector<SourceFile> sourceFiles(const Shape &shape)
+{
+    std::vector<SourceFile> files;
+    if (!shape.bodiesWithSources)
+        return files;
+    for (int i = 0; i < shape.nodes; ++i) {
+        for (int t = 0; t < shape.tasksPerNode; ++t) {
+            const std::string next = taskName(i, (t + 1) % shape.tasksPerNode);
+            files.push_back({sourcePath(i, t), t % 2 ? adaSource(taskName(i, t), next) : cSource(taskName(i, t), next)});
+        }
+    }
+    return files;
 }
 
 Links chain(int n)

@@ -118,8 +118,10 @@ void DialogPrompt::beginProgress(const QString &label, int maximum)
 {
     m_progress = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, nullptr, Qt::CustomizeWindowHint);
     m_progress->setWindowModality(Qt::ApplicationModal);
+    // Shown only when the work lasts: a dialog that flashes up and away costs the
+    // start-up more than it tells.
+    m_progress->setMinimumDuration(progressDelay);
     m_progress->setValue(0);
-    m_progress->show();
 }
 
 void DialogPrompt::advanceProgress()

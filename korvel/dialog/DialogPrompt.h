@@ -34,7 +34,9 @@ public:
     bool newLink(PXLink *link) override;
     void configureNode(PXNode *node) override;
     void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
-    // An application-modal dialog without a parent and without title-bar buttons.
+    // An application-modal dialog without a parent and without title-bar buttons,
+    // shown once the work has lasted progressDelay milliseconds.
+    static constexpr int progressDelay = 400;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

@@ -3,11 +3,17 @@
 #include "project/PXDomFile.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaAttributeTable.h"
+#include "project/PXNameRules.h"
 #include "project/PXSystem.h"
 
 KDAbstractNode::KDAbstractNode(QObject *parent)
     : PXObject(parent)
 {
+}
+
+bool KDAbstractNode::isValidName(const QString &name) const
+{
+    return PXNameRules::isIdentifier(name);
 }
 
 PXSystem *KDAbstractNode::system() const
@@ -62,6 +68,24 @@ void KDAbstractNode::removeBuildSetting(BuildSetting kind, const QString &value)
 {
     const SettingList list = settingList(kind);
     remove(*list.entries, value, list.removed);
+}
+
+void KDAbstractNode::insertBuildSetting(BuildSetting kind, int index, const QString &value)
+{
+    const SettingList list = settingList(kind);
+    list.entries->insert(qBound(0, index, list.entries->size()), value);
+    if (PXSystem *owner = system())
+        emit (owner->*list.added)(this, value);
+}
+
+void KDAbstractNode::removeBuildSettingAt(BuildSetting kind, int index)
+{
+    const SettingList list = settingList(kind);
+    if (index < 0 || index >= list.entries->size())
+        return;
+    const QString value = list.entries->takeAt(index);
+    if (PXSystem *owner = system())
+        emit (owner->*list.removed)(this, value);
 }
 
 void KDAbstractNode::addFile(const QString &file) { add(m_files, file, &PXSystem::fileAdded); }

@@ -30,6 +30,10 @@ public:
     // The add and remove operations of the list of that kind.
     void addBuildSetting(BuildSetting kind, const QString &value);
     void removeBuildSetting(BuildSetting kind, const QString &value);
+    // One entry at a place, for undo: inserting announces an addition of the
+    // value, taking out the entry at index a removal of its value.
+    void insertBuildSetting(BuildSetting kind, int index, const QString &value);
+    void removeBuildSettingAt(BuildSetting kind, int index);
 
     void addFile(const QString &file);
     void removeFile(const QString &file);
@@ -62,6 +66,10 @@ public:
     void loadLdFlags(const QDomElement &element);
     void saveProperties(QDomElement &element, const QStringList &names) const;
     bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
+
+protected:
+    // A node or node group name names code, folders and files of the build.
+    bool isValidName(const QString &name) const override;
 
 private:
     struct SettingList

@@ -98,8 +98,11 @@ bool KDNodeGroup::loadNodes(const QDomElement &element)
     for (const QDomElement &child : PXDomFile::childElements(element)) {
         if (child.tagName() != QLatin1String("node") || loadNode(child))
             continue;
+        const QString member = child.attribute(QStringLiteral("name"));
+        const QString group = value(QStringLiteral("name"));
         PXLog::critical(QStringLiteral("The node %1 of the node group %2 could not be read and is left out.")
-                            .arg(child.attribute(QStringLiteral("name")), value(QStringLiteral("name"))));
+                            .arg(member, group));
+        system()->noteLeftOut(QStringLiteral("the node %1 of the node group %2, which could not be read").arg(member, group));
         allRead = false;
     }
     return allRead;
@@ -126,10 +129,12 @@ bool KDNodeGroup::loadNetLinks(const QDomElement &element)
         if (child.tagName() != QLatin1String("netLink"))
             continue;
         auto *link = new PXLink(system(), this);
-        if (link->load(child))
+        if (link->load(child)) {
             addLink(link);
-        else
-            delete link;
+            continue;
+        }
+        system()->noteLeftOut(link->unreadDescription(child));
+        delete link;
     }
     return true;
 }

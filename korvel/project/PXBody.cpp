@@ -9,6 +9,7 @@
 #include "project/PXWorkbench.h"
 #include "project/PXSystem.h"
 
+#include <QDir>
 #include <QTextEdit>
 
 PXBody::PXBody(PXSystem *system)
@@ -164,6 +165,12 @@ bool PXBody::load(const QDomElement &element)
     return true;
 }
 
+bool PXBody::liesInsideProject(const QString &file)
+{
+    const QString cleaned = QDir::cleanPath(file);
+    return QDir::isRelativePath(cleaned) && cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
+}
+
 bool PXBody::loadSourceFiles(const QDomElement &element)
 {
     for (const QDomElement &child : PXDomFile::childElements(element)) {
@@ -172,6 +179,12 @@ bool PXBody::loadSourceFiles(const QDomElement &element)
         const QString file = child.attribute(QStringLiteral("value"));
         if (file.isEmpty()) {
             PXLog::critical(QStringLiteral("<sourceFile> misses attribute value"));
+            return false;
+        }
+        // The file is opened and parsed with the project: it must be one of the project's.
+        if (!liesInsideProject(file)) {
+            PXLog::critical(QStringLiteral("The source file %1 of the body %2 lies outside the project folder.")
+                                .arg(file, m_name));
             return false;
         }
         m_sourceFiles.append(file);

@@ -68,6 +68,9 @@ public:
     bool loadSourceFiles(const QDomElement &element);
 
 private:
+    // A path relative to the project folder that stays inside it.
+    static bool liesInsideProject(const QString &file);
+
     PXSystem *m_system;
     QHash<QString, QList<PXFunctionRecord *>> m_functions;
     QString m_name;

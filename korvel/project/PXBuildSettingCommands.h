@@ -2,13 +2,16 @@
 
 #include "project/KDAbstractNode.h"
 
+#include <QList>
 #include <QString>
 #include <QUndoCommand>
 
 // One value added to or removed from a build-setting list of a node or node
 // group through the list's own operations, which the system announces. Adding
-// appends the value; removing takes out every entry equal to it. Undo does the
-// other. The kinds below differ only in their list; their creator sets the text.
+// appends the value, and its undo takes out that one entry again, so that an
+// equal entry the list held before stays. Removing takes out every entry equal
+// to the value, and its undo puts exactly those back at their places. The kinds
+// below differ only in their list; their creator sets the text.
 class BuildSettingCommand : public QUndoCommand
 {
 public:
@@ -19,12 +22,18 @@ protected:
     BuildSettingCommand(KDAbstractNode *node, KDAbstractNode::BuildSetting kind, const QString &value, bool adds);
 
 private:
-    void apply(bool add);
+    void append();
+    void takeAppended();
+    void removeAll();
+    void putBackRemoved();
 
     KDAbstractNode *m_node;
     KDAbstractNode::BuildSetting m_kind;
     QString m_value;
     bool m_adds;
+    // Where the last redo appended the value, or the places it took it from.
+    int m_appendedAt = -1;
+    QList<int> m_removedAt;
 };
 
 // Adds the value to the list of one kind on redo and takes it out again on undo.

@@ -3,6 +3,7 @@
 #include "project/PXBody.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaEntity.h"
+#include "project/PXNameRules.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 
@@ -15,6 +16,11 @@ PXMetaEntity *PXEntity::metaEntity(const QString &name) const
 {
     auto *system = dynamic_cast<PXSystem *>(parent());
     return system ? system->metamodel()->metaEntities.value(name) : nullptr;
+}
+
+bool PXEntity::isValidName(const QString &name) const
+{
+    return PXNameRules::isIdentifier(name);
 }
 
 QString PXEntity::toolTip()

@@ -34,6 +34,8 @@ public:
     const QStringList &sourceFiles() const { return m_sourceFiles; }
 
 protected:
+    // An entity name names code of the build.
+    bool isValidName(const QString &name) const override;
     // The meta entity filed under the name, or null when the meta-model has none.
     PXMetaEntity *metaEntity(const QString &name) const;
     void setTypeName(const QString &type) { m_type = type; }

@@ -73,6 +73,24 @@ bool PXLink::load(const QDomElement &element)
     return true;
 }
 
+QString PXLink::unreadDescription(const QDomElement &element) const
+{
+    const QString prefix = groupPrefix();
+    QStringList ends;
+    QString missing;
+    for (const char *end : {"source", "target"}) {
+        const QString node = prefix + element.attribute(QString::fromLatin1(end));
+        const QString port = element.attribute(QString::fromLatin1(end) + QStringLiteral("Port"));
+        ends << node + QLatin1Char(':') + port;
+        const PXNode *found = system()->node(node);
+        if (missing.isEmpty() && !found)
+            missing = QStringLiteral("the node %1 does not exist").arg(node);
+        else if (missing.isEmpty() && !found->linkPort(port))
+            missing = QStringLiteral("the node %1 has no link port %2").arg(node, port);
+    }
+    return QStringLiteral("the link from %1 to %2: %3").arg(ends.at(0), ends.at(1), missing);
+}
+
 void PXLink::save(QDomElement &element) const
 {
     const QString prefix = groupPrefix();

@@ -9,6 +9,7 @@ class PXLinkPort;
 class PXLinkPortProperty;
 class PXNode;
 class PXSystem;
+class TopologyLink;
 
 // A net link between a link port of one node and a link port of another. It
 // holds the in-use flag of the ports it connects.
@@ -23,6 +24,9 @@ public:
     // Gives a link being drawn its properties, with ends that name no node yet.
     void init();
     bool load(const QDomElement &element);
+    // What an element that did not load names and why it could not: "the link
+    // from A:p to B:q, whose node B does not exist".
+    QString unreadDescription(const QDomElement &element) const;
     void save(QDomElement &element) const;
 
     PXNode *sourceNode() const;
@@ -32,6 +36,9 @@ public:
     void markPortsUsed();
     void releasePorts();
     KDNodeGroup *nodeGroup() const { return m_nodeGroup; }
+    // The item that draws the link in the topology diagram, not owned; null until one is made.
+    TopologyLink *diagramItem() const { return m_diagramItem; }
+    void setDiagramItem(TopologyLink *item) { m_diagramItem = item; }
 
 private:
     PXSystem *system() const;
@@ -50,4 +57,5 @@ private:
     PXLinkPort *m_heldTargetPort = nullptr;
     bool m_errorReported = false;
     KDNodeGroup *m_nodeGroup;
+    TopologyLink *m_diagramItem = nullptr;
 };

@@ -18,6 +18,12 @@ bool PXObject::isValid()
         if (!property->isValid())
             return false;
     }
+    const PXAbstractProperty *name = property(QStringLiteral("name"));
+    return !name || isValidName(name->value());
+}
+
+bool PXObject::isValidName(const QString &) const
+{
     return true;
 }
 
@@ -53,7 +59,7 @@ void PXObject::setValue(const QString &name, const QString &value)
 bool PXObject::isValidValue(const QString &name, const QString &value) const
 {
     PXAbstractProperty *found = property(name);
-    return found && found->isValid(value);
+    return found && found->isValid(value) && (name != QLatin1String("name") || isValidName(value));
 }
 
 void PXObject::addProperty(const QString &name, PXAbstractProperty *property)

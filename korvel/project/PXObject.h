@@ -43,6 +43,11 @@ public:
     void releaseUniqueProperties();
     void registerUniqueProperties();
 
+protected:
+    // Whether the object may carry the name; asked for the "name" property on
+    // top of the property's own test. Any name by default.
+    virtual bool isValidName(const QString &name) const;
+
 signals:
     void updated();
 

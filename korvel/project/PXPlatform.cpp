@@ -266,6 +266,9 @@ void PXPlatform::readEntity(PXNode *node, const QDomElement &child) const
         const QString componentType = child.attribute(QStringLiteral("componentType"));
         if (!metamodel->metaEntities.contains(componentType)) {
             PXLog::critical(QStringLiteral("Unknown tag \"%1\" below <node>  ").arg(componentType));
+            system->noteLeftOut(QStringLiteral("the component %1 on the node %2, whose type %3 the installation does "
+                                               "not define")
+                                    .arg(child.attribute(QStringLiteral("name")), node->fullName(), componentType));
             return;
         }
         entity = new PXComponent(system);

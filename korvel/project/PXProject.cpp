@@ -1,15 +1,18 @@
 #include "project/PXProject.h"
 
+#include "project/PXAtomicFile.h"
 #include "project/PXDomFile.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
 #include "project/PXPrompt.h"
+#include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
 #include "project/PXXmlFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUndoStack>
 
 namespace {
 
@@ -77,9 +80,8 @@ bool PXProject::readProjectFile(const QString &path)
         return false;
     }
     m_systemRelativePath = root.attribute(QStringLiteral("systemRelativePath"));
-    if (!PXMakefileText::isSafe(m_fileName)) {
-        PXLog::critical(QStringLiteral("The project name %1 cannot be used: it holds one of $ # ; ' \" "
-                                       "or a line break, which would change the build's commands.").arg(m_fileName));
+    if (!PXMakefileText::isSafeName(m_fileName)) {
+        PXLog::critical(PXMakefileText::nameRefusal(m_fileName));
         return false;
     }
     if (!isInsideFolder(m_directory, m_systemRelativePath)) {
@@ -111,13 +113,7 @@ bool PXProject::save(const QString &path)
     QDomElement root = document.createElement(QStringLiteral("project"));
     root.setAttribute(QStringLiteral("systemRelativePath"), m_systemRelativePath);
     document.appendChild(root);
-    QString error;
-    if (!PXXmlFile::replace(path, PXXmlFile::serialize(document), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
-        return false;
-    }
-    return writeMakefile();
+    return PXAtomicFile::replaceOrReport(path, PXXmlFile::serialize(document), m_directory) && writeMakefile();
 }
 
 bool PXProject::writeMakefile()
@@ -125,13 +121,7 @@ bool PXProject::writeMakefile()
     const QString path = m_directory + QStringLiteral("/Makefile");
     if (QFile::exists(path))
         return true;
-    QString error;
-    if (!PXXmlFile::replace(path, QByteArray(makefileText), &error)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("Could not save %1:\n%2").arg(path, error));
-        return false;
-    }
-    return true;
+    return PXAtomicFile::replaceOrReport(path, QByteArray(makefileText), m_directory);
 }
 
 bool PXProject::maybeSave()
@@ -155,7 +145,11 @@ void PXProject::restoreTrash()
 {
     const QString source = m_directory + QStringLiteral("/Source");
     QDir trash(source + QStringLiteral("/.trash"));
+    // Deletions that were saved keep their files in the trash.
+    const QStringList saved = m_system ? PXSourceTrash::savedFiles(m_system->undoStack()) : QStringList();
     for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden)) {
+        if (saved.contains(trash.filePath(file)))
+            continue;
         const QString base = file.section(QLatin1Char('.'), 0, 0);
         // The node's folder may still be there: only its main file went to the trash.
         if (base.isEmpty() || !QDir(source).mkpath(base))

@@ -19,8 +19,15 @@ FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyNam
     if (!QFileInfo::exists(path))
         return nullptr;
     auto *document = new FlowDocument(m_system, path, bodyName);
-    QObject::connect(document, &FlowDocument::functionAdded, m_system, &PXSystem::functionAdded);
-    QObject::connect(document, &FlowDocument::functionRemoved, m_system, &PXSystem::functionRemoved);
+    // Each document reports under its own name: the system's slots would have to
+    // find the sender among all of the system's connections, once per function.
+    PXSystem *system = m_system;
+    QObject::connect(document, &FlowDocument::functionAdded, system,
+                     [system, document](const FunctionDefinitionInfo &function) {
+                         system->functionAddedIn(document, function);
+                     });
+    QObject::connect(document, &FlowDocument::functionRemoved, system,
+                     [system, document](const QString &name) { system->functionRemovedIn(document, name); });
     m_documents.insert(path, document);
     return document;
 }

@@ -13,6 +13,7 @@
 #include "project/PXMemoryGroupCommands.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
+#include "project/PXPrompt.h"
 #include "project/PXSourceTrash.h"
 #include "project/PXSourceWatcher.h"
 #include "project/PXSystemFile.h"
@@ -108,11 +109,23 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
 {
     if (!PXSystemFile(this).read(path, rtosDirOverride))
         return false;
+    reportLeftOut();
     m_systemFilePath = path;
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
     m_sourceWatcher->scanBodies();
     return true;
+}
+
+void PXSystem::reportLeftOut()
+{
+    if (m_leftOut.isEmpty())
+        return;
+    PXPrompt::instance()->warning(QStringLiteral("Korvel"),
+                                  QStringLiteral("These parts of the system description could not be read and are left "
+                                                 "out; saving the system removes them from its file:\n%1")
+                                      .arg(m_leftOut.join(QLatin1Char('\n'))));
+    m_leftOut.clear();
 }
 
 void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
@@ -309,6 +322,7 @@ bool PXSystem::addBody(PXBody *body)
     if (!body || m_bodies.contains(body->name()))
         return false;
     m_bodies.insert(body->name(), body);
+    m_bodyNames.append(body->name());
     emit bodyAdded(body);
     return true;
 }
@@ -412,7 +426,7 @@ bool PXSystem::saveSystem(bool force)
         return true;
     if (!save(m_systemFilePath))
         return false;
-    PXSourceTrash(this).empty();
+    PXSourceTrash(this).keepHeld(m_undoStack);
     return true;
 }
 
@@ -447,13 +461,23 @@ FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &body
 void PXSystem::functionAdded(const FunctionDefinitionInfo &function)
 {
     if (auto *document = qobject_cast<FlowDocument *>(sender()))
-        m_tracking->functionAdded(document, function);
+        functionAddedIn(document, function);
 }
 
 void PXSystem::functionRemoved(const QString &name)
 {
     if (auto *document = qobject_cast<FlowDocument *>(sender()))
-        m_tracking->functionRemoved(document, name);
+        functionRemovedIn(document, name);
+}
+
+void PXSystem::functionAddedIn(FlowDocument *document, const FunctionDefinitionInfo &function)
+{
+    m_tracking->functionAdded(document, function);
+}
+
+void PXSystem::functionRemovedIn(FlowDocument *document, const QString &name)
+{
+    m_tracking->functionRemoved(document, name);
 }
 
 void PXSystem::showBody(const QString &name)

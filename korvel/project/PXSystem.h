@@ -66,7 +66,7 @@ public:
     // Writes the document to path; false (reported) when it cannot be written.
     bool save(const QString &path);
     // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder.
+    // then empties the trash folder of the files that no undo command holds.
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
@@ -105,6 +105,8 @@ public:
     PXBody *body(const QString &name) const { return m_bodies.value(name); }
     bool addBody(PXBody *body);
     const QHash<QString, PXBody *> &bodies() const { return m_bodies; }
+    // The names of the bodies in the order they were added (read, for a loaded system).
+    const QStringList &bodyNames() const { return m_bodyNames; }
     const QMap<QString, KDMemoryGroup *> &memoryGroups() const { return m_memoryGroups; }
     // Takes the file out of every body and closes the document watched under that name.
     void removeSourceFile(const QString &file);
@@ -141,6 +143,12 @@ public:
     // file that exists; it reports the functions of its file to the body it
     // was first watched for. Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
+    // What the document's parse found or lost, for the body it was watched for.
+    void functionAddedIn(FlowDocument *document, const FunctionDefinitionInfo &function);
+    void functionRemovedIn(FlowDocument *document, const QString &name);
+    // Notes a part of the document that a load could not read and leaves out;
+    // the load tells the user about all of them before anything is saved.
+    void noteLeftOut(const QString &description) { m_leftOut.append(description); }
     // How many (body, call) pairs of the bodies' code call the entity of that name.
     int interactionCount(const QString &calledName) const;
     void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
@@ -207,6 +215,7 @@ private:
     // Indexes the group's nodes under their full names, which hold the group's name.
     void reindexNodes(KDNodeGroup *group);
     void watchNodeGroup(KDNodeGroup *group);
+    void reportLeftOut();
 
     QUndoStack *m_undoStack;
     TopologyScene *m_topologyScene;
@@ -222,6 +231,8 @@ private:
     // While a save runs: the entities by the full name of their node.
     std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;
+    QStringList m_bodyNames;
+    QStringList m_leftOut;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
     QString m_systemFilePath;

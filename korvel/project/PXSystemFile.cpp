@@ -1,6 +1,7 @@
 #include "project/PXSystemFile.h"
 
 #include "project/KDNodeGroup.h"
+#include "project/PXAtomicFile.h"
 #include "project/PXBody.h"
 #include "project/PXDomFile.h"
 #include "project/PXEntity.h"
@@ -9,6 +10,7 @@
 #include "project/PXLink.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
+#include "project/PXNameRules.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -39,7 +41,7 @@ bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) con
     QDomDocument document;
     if (!PXDomFile::parseOrReport(path, document))
         return false;
-    return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesAreSafeForPaths();
+    return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesFollowTheRules();
 }
 
 bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverride) const
@@ -54,9 +56,8 @@ bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverr
     }
     const QString rtosDir = rtosDirOverride.isNull()
         ? root.attribute(QStringLiteral("rtosDir"), defaultRtosDir) : rtosDirOverride;
-    if (!PXMakefileText::isSafe(rtosDir)) {
-        PXLog::critical(QStringLiteral("The RTOS folder %1 cannot be used: it holds one of $ # ; ' \" "
-                                       "or a line break, which would change the build's commands.").arg(rtosDir));
+    if (!PXMakefileText::isSafePath(rtosDir)) {
+        PXLog::critical(PXMakefileText::rtosDirRefusal(rtosDir));
         return false;
     }
     m_system->setValue(QStringLiteral("rtosDir"), rtosDir);
@@ -70,8 +71,7 @@ bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverr
         if (tag == QLatin1String("node")) {
             read = readObject(child, &PXSystem::addNode);
         } else if (tag == QLatin1String("netLink")) {
-            // A link whose ends cannot be found is left out.
-            readObject(child, &PXSystem::addLink);
+            readLink(child);
         } else if (tag == QLatin1String("nodeGroup")) {
             read = readObject(child, &PXSystem::addNodeGroup);
         } else if (tag == QLatin1String("bodies") || tag == QLatin1String("entryPoints")) {
@@ -98,6 +98,17 @@ bool PXSystemFile::readObject(const QDomElement &element, void (PXSystem::*add)(
     }
     (m_system->*add)(object);
     return true;
+}
+
+void PXSystemFile::readLink(const QDomElement &element) const
+{
+    auto *link = new PXLink(m_system);
+    if (link->load(element)) {
+        m_system->addLink(link);
+        return;
+    }
+    m_system->noteLeftOut(link->unreadDescription(element));
+    delete link;
 }
 
 bool PXSystemFile::readBodies(const QDomElement &element) const
@@ -140,23 +151,12 @@ bool PXSystemFile::readMemoryGroups(const QDomElement &element) const
     return true;
 }
 
-bool PXSystemFile::namesAreSafeForPaths() const
+bool PXSystemFile::namesFollowTheRules() const
 {
-    QStringList names;
-    for (const PXNode *node : m_system->nodes())
-        names << node->value(QStringLiteral("name"));
-    for (const KDNodeGroup *group : m_system->nodeGroups())
-        names << group->value(QStringLiteral("name"));
-    for (const PXEntity *entity : m_system->entities())
-        names << entity->value(QStringLiteral("name"));
-    for (const QString &name : qAsConst(names)) {
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))) {
-            PXLog::critical(QStringLiteral("The name %1 cannot be used: the names of nodes, node groups and entities "
-                                           "become folder and file names of the project.").arg(name));
-            return false;
-        }
-    }
-    return true;
+    const QString breach = PXNameRules::firstBreach(m_system);
+    if (!breach.isEmpty())
+        PXLog::critical(breach);
+    return breach.isEmpty();
 }
 
 bool PXSystemFile::write(const QString &path) const
@@ -198,9 +198,8 @@ bool PXSystemFile::write(const QString &path) const
 QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const
 {
     QDomElement bodies = document.createElement(QStringLiteral("bodies"));
-    QStringList names = m_system->bodies().keys();
-    names.sort();
-    for (const QString &name : qAsConst(names))
+    // In the order they were read, so that a file saves back as it was written.
+    for (const QString &name : m_system->bodyNames())
         bodies.appendChild(m_system->body(name)->save(document));
     return bodies;
 }
@@ -220,10 +219,11 @@ bool PXSystemFile::writeEnvironment() const
         return true;
     const QString rtosDir = m_system->rtosDirValue();
     const QString projectName = m_system->project() ? m_system->project()->fileName() : QString();
-    if (!PXMakefileText::isSafe(rtosDir) || !PXMakefileText::isSafe(projectName)) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                       QStringLiteral("environment.mk was not written: the RTOS folder or the project "
-                                                      "name holds one of $ # ; ' \" or a line break."));
+    const QString refusal = !PXMakefileText::isSafePath(rtosDir) ? PXMakefileText::rtosDirRefusal(rtosDir)
+        : !PXMakefileText::isSafeName(projectName)                 ? PXMakefileText::nameRefusal(projectName)
+                                                                   : QString();
+    if (!refusal.isEmpty()) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("environment.mk was not written. %1").arg(refusal));
         return false;
     }
     const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
@@ -233,9 +233,5 @@ bool PXSystemFile::writeEnvironment() const
 
 bool PXSystemFile::replace(const QString &path, const QByteArray &bytes) const
 {
-    QString error;
-    if (PXXmlFile::replace(path, bytes, &error))
-        return true;
-    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
-    return false;
+    return PXAtomicFile::replaceOrReport(path, bytes, m_system->projectDirectory());
 }

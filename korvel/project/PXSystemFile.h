@@ -31,10 +31,13 @@ private:
     // nothing added) when the element cannot be read.
     template <typename Object>
     bool readObject(const QDomElement &element, void (PXSystem::*add)(Object *)) const;
+    // A link whose ends cannot be found is left out, and noted for the user.
+    void readLink(const QDomElement &element) const;
     bool readBodies(const QDomElement &element) const;
     bool readMemoryGroups(const QDomElement &element) const;
-    // Names of nodes, node groups and entities become folder and file names.
-    bool namesAreSafeForPaths() const;
+    // Names of nodes, node groups and entities name code, folders and files of
+    // the build: they follow the generator's rules, reported when they do not.
+    bool namesFollowTheRules() const;
     QDomElement bodiesElement(QDomDocument &document) const;
     QDomElement memoryGroupsElement(QDomDocument &document) const;
     // Replaces the file with the bytes, or reports why it could not.

@@ -25,4 +25,6 @@ public:
     virtual void closeFilePage(const QString &path) = 0;
     // Makes the help page of that title current, or opens one showing the keyword.
     virtual void showHelpPage(const QString &title, const QString &keyword) = 0;
+    // Brings the Properties dock forward.
+    virtual void showPropertiesDock() = 0;
 };

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDomNamedNodeMap>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -29,6 +28,7 @@ const QHash<QString, QStringList> &attributeOrders()
         {QStringLiteral("deviceDriver"), {QStringLiteral("type"), QStringLiteral("name")}},
         {QStringLiteral("linkPort"), {QStringLiteral("type"), QStringLiteral("name")}},
         {QStringLiteral("field"), {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("value")}},
+        {QStringLiteral("structure"), {QStringLiteral("type"), QStringLiteral("label")}},
     };
     return orders;
 }
@@ -49,17 +49,16 @@ QStringList orderedAttributeNames(const QDomElement &element)
     return names;
 }
 
-void writeNode(QXmlStreamWriter &writer, const QDomNode &node)
+void writeStartElement(QXmlStreamWriter &writer, const QDomElement &element)
 {
-    if (node.isElement()) {
-        const QDomElement element = node.toElement();
-        writer.writeStartElement(element.tagName());
-        for (const QString &name : orderedAttributeNames(element))
-            writer.writeAttribute(name, element.attribute(name));
-        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
-            writeNode(writer, child);
-        writer.writeEndElement();
-    } else if (node.isCDATASection()) {
+    writer.writeStartElement(element.tagName());
+    for (const QString &name : orderedAttributeNames(element))
+        writer.writeAttribute(name, element.attribute(name));
+}
+
+void writeLeaf(QXmlStreamWriter &writer, const QDomNode &node)
+{
+    if (node.isCDATASection()) {
         writer.writeCDATA(node.toCDATASection().data());
     } else if (node.isText()) {
         const QString text = node.toText().data();
@@ -68,6 +67,32 @@ void writeNode(QXmlStreamWriter &writer, const QDomNode &node)
             writer.writeCharacters(text);
     } else if (node.isComment()) {
         writer.writeComment(node.toComment().data());
+    }
+}
+
+// Depth first: an element is opened when the walk reaches it and closed when
+// the walk leaves its last child.
+void writeTree(QXmlStreamWriter &writer, const QDomElement &root)
+{
+    QDomNode node = root;
+    for (;;) {
+        if (node.isElement()) {
+            writeStartElement(writer, node.toElement());
+            if (node.hasChildNodes()) {
+                node = node.firstChild();
+                continue;
+            }
+            writer.writeEndElement();
+        } else {
+            writeLeaf(writer, node);
+        }
+        while (node != root && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            writer.writeEndElement();
+        }
+        if (node == root)
+            return;
+        node = node.nextSibling();
     }
 }
 
@@ -81,20 +106,10 @@ QByteArray serialize(const QDomDocument &document)
     QXmlStreamWriter writer(&buffer);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
-    writeNode(writer, document.documentElement());
+    writeTree(writer, document.documentElement());
     buffer.close();
     bytes.append('\n');
     return bytes;
-}
-
-bool replace(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace PXXmlFile

@@ -32,7 +32,10 @@ void TestDialogPrompt::progressIsAModalDialogWithoutCancel()
     prompt.beginProgress("Parsing...", 3);
     QProgressDialog *dialog = shownDialog();
     QVERIFY(dialog);
-    QVERIFY(dialog->isVisible());
+    // Not at once: only once the work has lasted a while.
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->minimumDuration(), DialogPrompt::progressDelay);
+    QTRY_VERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QVERIFY(!dialog->parentWidget());
     QCOMPARE(dialog->labelText(), QString("Parsing..."));

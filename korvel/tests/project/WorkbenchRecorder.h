@@ -33,4 +33,6 @@ public:
     }
     void closeFilePage(const QString &path) override { closed << path; }
     void showHelpPage(const QString &title, const QString &keyword) override { help << title + "|" + keyword; }
+    int propertiesShown = 0;
+    void showPropertiesDock() override { ++propertiesShown; }
 };

@@ -235,6 +235,10 @@ void TestKDNodeGroup::badMemberIsSkipped()
     const KDNodeGroup *read = project->system()->nodeGroups().first();
     QCOMPARE(read->nodes().size(), 2);
     QVERIFY(project->system()->node("G:cpu1"));
+    QCOMPARE(m_prompt->calls, QStringList{"warning|Korvel|These parts of the system description could not be read and "
+                                          "are left out; saving the system removes them from its file:\n"
+                                          "the node odd of the node group G, which could not be read"});
+    m_prompt->calls.clear();
 }
 
 void TestKDNodeGroup::templateNodesAreNoAdaNodes()

@@ -62,9 +62,12 @@ private slots:
     void init();
     void cleanup();
     void systemCreatesItsScenes();
-    void undoingAnAddRemovesEveryEqualEntry_data();
-    void undoingAnAddRemovesEveryEqualEntry();
-    void removingASettingIsUndoneAtTheEnd();
+    void undoingAnAddTakesOutOnlyItsEntry_data();
+    void undoingAnAddTakesOutOnlyItsEntry();
+    void undoingARemovePutsBackTheEntriesAtTheirPlaces_data();
+    void undoingARemovePutsBackTheEntriesAtTheirPlaces();
+    void stackedAddAndRemoveUndoToTheFirstList_data();
+    void stackedAddAndRemoveUndoToTheFirstList();
     void removeNodeReleasesUniqueValues();
     void undoingNodeDeletionRestoresEverything();
     void undoingEntityRemovalRestoresMembership();
@@ -108,7 +111,8 @@ void TestPXModelCommands::systemCreatesItsScenes()
     QCOMPARE(system->topologyScene()->parent(), system);
 }
 
-// The node-group menu's addition of that kind.
+// The addition of that kind: the node-group menu's command, for linker flags
+// (which the menu does not add) the command family's own.
 QUndoCommand *addCommand(KDAbstractNode *node, Kind kind, const QString &value)
 {
     switch (kind) {
@@ -118,62 +122,156 @@ QUndoCommand *addCommand(KDAbstractNode *node, Kind kind, const QString &value)
     case Kind::LibraryPaths: return new KDAbstractNode::AddLibraryPath(node, value);
     case Kind::IncludePaths: return new KDAbstractNode::AddIncludePath(node, value);
     case Kind::CFlags: return new KDAbstractNode::AddCFlag(node, value);
-    case Kind::LdFlags: break;
+    case Kind::LdFlags: return new AddBuildSetting<Kind::LdFlags>(node, value);
     }
     return nullptr;
 }
 
-void TestPXModelCommands::undoingAnAddRemovesEveryEqualEntry_data()
+QUndoCommand *removeCommand(KDAbstractNode *node, Kind kind, const QString &value)
+{
+    switch (kind) {
+    case Kind::Files: return new RemoveBuildSetting<Kind::Files>(node, value);
+    case Kind::Libs: return new RemoveBuildSetting<Kind::Libs>(node, value);
+    case Kind::QelLibs: return new RemoveBuildSetting<Kind::QelLibs>(node, value);
+    case Kind::LibraryPaths: return new RemoveBuildSetting<Kind::LibraryPaths>(node, value);
+    case Kind::IncludePaths: return new RemoveBuildSetting<Kind::IncludePaths>(node, value);
+    case Kind::CFlags: return new RemoveBuildSetting<Kind::CFlags>(node, value);
+    case Kind::LdFlags: return new RemoveBuildSetting<Kind::LdFlags>(node, value);
+    }
+    return nullptr;
+}
+
+using ListSignal = void (PXSystem::*)(KDAbstractNode *, QString);
+
+// The system's signals that announce additions to and removals from the list.
+QPair<ListSignal, ListSignal> listSignals(Kind kind)
+{
+    switch (kind) {
+    case Kind::Files: return {&PXSystem::fileAdded, &PXSystem::fileRemoved};
+    case Kind::Libs: return {&PXSystem::libAdded, &PXSystem::libRemoved};
+    case Kind::QelLibs: return {&PXSystem::qelLibAdded, &PXSystem::qelLibRemoved};
+    case Kind::LibraryPaths: return {&PXSystem::libraryPathAdded, &PXSystem::libraryPathRemoved};
+    case Kind::IncludePaths: return {&PXSystem::includePathAdded, &PXSystem::includePathRemoved};
+    case Kind::CFlags: return {&PXSystem::cFlagAdded, &PXSystem::cFlagRemoved};
+    case Kind::LdFlags: return {&PXSystem::ldFlagAdded, &PXSystem::ldFlagRemoved};
+    }
+    return {};
+}
+
+void everyList()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("cflag already present") << int(Kind::CFlags) << "-O2";
-    QTest::newRow("file") << int(Kind::Files) << "Source/a.c";
-    QTest::newRow("library") << int(Kind::Libs) << "m";
-    QTest::newRow("QEL library") << int(Kind::QelLibs) << "L1_Trace";
-    QTest::newRow("library path") << int(Kind::LibraryPaths) << "${RTOS_PROJECT_DIR}/lib";
-    QTest::newRow("include path") << int(Kind::IncludePaths) << "Include";
+    QTest::newRow("files") << int(Kind::Files);
+    QTest::newRow("libraries") << int(Kind::Libs);
+    QTest::newRow("QEL libraries") << int(Kind::QelLibs);
+    QTest::newRow("library paths") << int(Kind::LibraryPaths);
+    QTest::newRow("include paths") << int(Kind::IncludePaths);
+    QTest::newRow("CFLAGS") << int(Kind::CFlags);
+    QTest::newRow("LDFLAGS") << int(Kind::LdFlags);
 }
 
-void TestPXModelCommands::undoingAnAddRemovesEveryEqualEntry()
+// The (element, value) pairs a spy of a list signal saw.
+QStringList announced(const QSignalSpy &spy)
+{
+    QStringList values;
+    for (const QList<QVariant> &arguments : spy)
+        values << arguments.at(1).toString();
+    return values;
+}
+
+void TestPXModelCommands::undoingAnAddTakesOutOnlyItsEntry_data()
+{
+    everyList();
+}
+
+// A value that was in the list before the command is the user's: it survives the undo.
+void TestPXModelCommands::undoingAnAddTakesOutOnlyItsEntry()
 {
     QFETCH(int, kind);
-    QFETCH(QString, value);
+    const auto setting = Kind(kind);
     PXSystem *system = open();
     QVERIFY(system);
     PXNode *gateway = system->node("Gateway");
-    const auto setting = Kind(kind);
-    gateway->addBuildSetting(setting, "-first");
-    gateway->addBuildSetting(setting, value);
-    gateway->addBuildSetting(setting, "-last");
+    for (const char *value : {"-first", "shared", "-last"})
+        gateway->addBuildSetting(setting, value);
     const QStringList before = gateway->buildSetting(setting);
-    QStringList without = before;
-    without.removeAll(value);
+    QSignalSpy added(system, listSignals(setting).first);
+    QSignalSpy removed(system, listSignals(setting).second);
 
-    QSignalSpy removed(system, &PXSystem::cFlagRemoved);
-    system->undoStack()->push(addCommand(gateway, setting, value));
-    QCOMPARE(gateway->buildSetting(setting), QStringList(before) << value);
+    system->undoStack()->push(addCommand(gateway, setting, "shared"));
+    QCOMPARE(gateway->buildSetting(setting), QStringList(before) << "shared");
     system->undoStack()->undo();
-    QCOMPARE(gateway->buildSetting(setting), without);
+    QCOMPARE(gateway->buildSetting(setting), before);
     system->undoStack()->redo();
-    QCOMPARE(gateway->buildSetting(setting), QStringList(without) << value);
-    QCOMPARE(removed.count(), setting == Kind::CFlags ? 1 : 0);
+    QCOMPARE(gateway->buildSetting(setting), QStringList(before) << "shared");
+    system->undoStack()->undo();
+    QCOMPARE(gateway->buildSetting(setting), before);
+    QCOMPARE(announced(added), (QStringList{"shared", "shared"}));
+    QCOMPARE(announced(removed), (QStringList{"shared", "shared"}));
+    QCOMPARE(*static_cast<KDAbstractNode *const *>(added.first().first().constData()), gateway);
 }
 
-void TestPXModelCommands::removingASettingIsUndoneAtTheEnd()
+void TestPXModelCommands::undoingARemovePutsBackTheEntriesAtTheirPlaces_data()
 {
+    everyList();
+}
+
+void TestPXModelCommands::undoingARemovePutsBackTheEntriesAtTheirPlaces()
+{
+    QFETCH(int, kind);
+    const auto setting = Kind(kind);
     PXSystem *system = open();
     QVERIFY(system);
     PXNode *gateway = system->node("Gateway");
-    gateway->addCFlag("-Wall");
-    gateway->addCFlag("-g");
-    gateway->addCFlag("-Wall");
-    QSignalSpy removed(system, &PXSystem::cFlagRemoved);
-    system->undoStack()->push(new RemoveBuildSetting<Kind::CFlags>(gateway, "-Wall"));
-    QCOMPARE(gateway->cFlags(), (QStringList{"-O2", "-g"}));
-    QCOMPARE(removed.count(), 1);
+    for (const char *value : {"-Wall", "-g", "-Wall", "-x", "-Wall"})
+        gateway->addBuildSetting(setting, value);
+    const QStringList before = gateway->buildSetting(setting);
+    QStringList without = before;
+    without.removeAll("-Wall");
+    QSignalSpy added(system, listSignals(setting).first);
+    QSignalSpy removed(system, listSignals(setting).second);
+
+    system->undoStack()->push(removeCommand(gateway, setting, "-Wall"));
+    QCOMPARE(gateway->buildSetting(setting), without);
+    QCOMPARE(announced(removed), QStringList{"-Wall"});
     system->undoStack()->undo();
-    QCOMPARE(gateway->cFlags(), (QStringList{"-O2", "-g", "-Wall"}));
+    QCOMPARE(gateway->buildSetting(setting), before);
+    QCOMPARE(announced(added), (QStringList{"-Wall", "-Wall", "-Wall"}));
+    system->undoStack()->redo();
+    QCOMPARE(gateway->buildSetting(setting), without);
+    system->undoStack()->undo();
+    QCOMPARE(gateway->buildSetting(setting), before);
+}
+
+void TestPXModelCommands::stackedAddAndRemoveUndoToTheFirstList_data()
+{
+    everyList();
+}
+
+// A removal takes the user's entry and the one just added; undoing both gives
+// the list back as it was.
+void TestPXModelCommands::stackedAddAndRemoveUndoToTheFirstList()
+{
+    QFETCH(int, kind);
+    const auto setting = Kind(kind);
+    PXSystem *system = open();
+    QVERIFY(system);
+    PXNode *gateway = system->node("Gateway");
+    for (const char *value : {"a", "b", "c"})
+        gateway->addBuildSetting(setting, value);
+    const QStringList before = gateway->buildSetting(setting);
+
+    system->undoStack()->push(addCommand(gateway, setting, "b"));
+    system->undoStack()->push(addCommand(gateway, setting, "d"));
+    system->undoStack()->push(removeCommand(gateway, setting, "b"));
+    QStringList expected = before;
+    expected.removeAll("b");
+    QCOMPARE(gateway->buildSetting(setting), QStringList(expected) << "d");
+    system->undoStack()->undo();
+    QCOMPARE(gateway->buildSetting(setting), QStringList(before) << "b" << "d");
+    system->undoStack()->undo();
+    system->undoStack()->undo();
+    QCOMPARE(gateway->buildSetting(setting), before);
 }
 
 void TestPXModelCommands::removeNodeReleasesUniqueValues()
@@ -208,7 +306,7 @@ void TestPXModelCommands::undoingNodeDeletionRestoresEverything()
     QCOMPARE(system->links().size(), 1);
 
     QSignalSpy removed(system, &PXSystem::nodeRemoved);
-    system->undoStack()->push(new InsertNode(system, gateway, false));
+    system->undoStack()->push(new PXInsertNode(system, gateway, false));
     QCOMPARE(removed.count(), 1);
     QVERIFY(!system->node("Gateway"));
     QVERIFY(system->links().isEmpty());

@@ -106,6 +106,11 @@ const QByteArray twoNodes = R"(<?xml version="1.0"?>
 </system>
 )";
 
+// What opening twoNodes tells the user about its link to a node that is not there.
+const QString droppedLink = "warning|Korvel|These parts of the system description could not be read and are left out; "
+                            "saving the system removes them from its file:\n"
+                            "the link from Gateway:toBoard to Nowhere:x: the node Nowhere does not exist";
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PXProject> m_project;
     std::unique_ptr<PromptRecorder> m_prompt;
+    bool m_droppedLinkReported = false;
 };
 
 void TestPXNode::init()
@@ -167,12 +173,15 @@ bool TestPXNode::open(const QByteArray &system)
     file.write(QByteArray(system).replace("@RTOS@", SAMPLE_RTOS_DIR));
     file.close();
     m_project = std::make_unique<PXProject>();
-    return m_project->load(m_dir->filePath("sample.tnx"));
+    const bool opened = m_project->load(m_dir->filePath("sample.tnx"));
+    m_droppedLinkReported = m_prompt->calls.removeOne(droppedLink);
+    return opened;
 }
 
 void TestPXNode::opensTheSampleNodes()
 {
     QVERIFY(open(twoNodes));
+    QVERIFY(m_droppedLinkReported);
     PXSystem *system = m_project->system();
     QCOMPARE(system->nodes().size(), 2);
     PXNode *gateway = system->node("Gateway");
@@ -246,10 +255,10 @@ void TestPXNode::nodeFailures_data()
     QTest::newRow("device without type") << QByteArray("<node name=\"N\" type=\"posix32\"><deviceDriver/></node>")
                                          << "device driver doesn`t have type attribute";
     QTest::newRow("node name leaving its folder") << QByteArray("<node name=\"../../etc\" type=\"posix32\"/>")
-        << "The name ../../etc cannot be used: the names of nodes, node groups and entities become folder and file names of the project.";
+        << "The node name \"../../etc\" cannot be used: a name begins with a letter and holds only letters, digits and _.";
     QTest::newRow("entity name with a separator")
         << QByteArray("<node name=\"N\" type=\"posix32\"><task name=\"a/b\"/></node>")
-        << "The name a/b cannot be used: the names of nodes, node groups and entities become folder and file names of the project.";
+        << "The entity name \"a/b\" cannot be used: a name begins with a letter and holds only letters, digits and _.";
     QTest::newRow("unknown device type") << QByteArray("<node name=\"N\" type=\"cortexm3\"><deviceDriver type=\"TCP\"/></node>")
                                          << "unknown device driver type TCP";
 }
@@ -393,9 +402,10 @@ void TestPXNode::bodiesAndMemoryGroups()
 
     QVERIFY(system->save(m_dir->filePath("saved.system")));
     const QByteArray saved = readAll(m_dir->filePath("saved.system"));
+    // The bodies in the order they were read.
     const int dispatcher = saved.indexOf("<body name=\"DispatcherBody\" entryPoint=\"Dispatcher_main\" type=\"entrypoint\">");
     const int logger = saved.indexOf("<body name=\"LoggerBody\" entryPoint=\"Logger_main\" type=\"entrypoint\">");
-    QVERIFY(dispatcher > 0 && logger > dispatcher);
+    QVERIFY(logger > 0 && dispatcher > logger);
     QVERIFY(saved.contains("<memoryGroups>\n        <memoryGroup name=\"Archive\"/>\n        <memoryGroup name=\"Telemetry\">\n"
                            "            <member name=\"Dispatcher\"/>\n            <member name=\"Commands\"/>"));
 }

@@ -304,9 +304,9 @@ void TestPXProject::unsafeNamesAreRefused_data()
     QTest::addColumn<QByteArray>("rtosDir");
     QTest::addColumn<QString>("message");
     QTest::newRow("rtosDir running a command") << "p.tnx" << "Configuration/p.system" << QByteArray("$(shell touch x)")
-        << "The RTOS folder $(shell touch x) cannot be used: it holds one of $ # ; ' \" or a line break, which would change the build's commands.";
+        << "The RTOS folder $(shell touch x) cannot be used: it goes into the build's commands, where only letters, digits and . _ - + / , @ : are taken literally.";
     QTest::newRow("project name with a semicolon") << "a;b.tnx" << "Configuration/p.system" << QByteArray(SAMPLE_RTOS_DIR)
-        << "The project name a;b.tnx cannot be used: it holds one of $ # ; ' \" or a line break, which would change the build's commands.";
+        << "The project name a;b.tnx cannot be used: it goes into the build's commands, where only letters, digits and . _ - + are taken literally.";
     QTest::newRow("system outside the project") << "p.tnx" << "../p.system" << QByteArray(SAMPLE_RTOS_DIR)
         << "The system description ../p.system does not lie inside the project folder.";
     QTest::newRow("absolute system path") << "p.tnx" << "/tmp/p.system" << QByteArray(SAMPLE_RTOS_DIR)

@@ -1,5 +1,7 @@
 #include "PromptRecorder.h"
+#include "project/PXNode.h"
 #include "project/PXProject.h"
+#include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
 #include "SystemFixture.h"
 
@@ -14,6 +16,7 @@ class TestPXProjectTrash : public QObject
 
 private slots:
     void restoresIntoExistingAndMissingFolders();
+    void nodeNamedLikeTheSourceFolderLeavesNoEmptyFolder();
 };
 
 void TestPXProjectTrash::restoresIntoExistingAndMissingFolders()
@@ -36,6 +39,37 @@ void TestPXProjectTrash::restoresIntoExistingAndMissingFolders()
         QVERIFY(!QFile::exists(fixture.path(QString("Source/.trash/%1.c").arg(node))));
     }
     QVERIFY(QFile::exists(fixture.path("Source/Gateway/notes.txt")));
+}
+
+// The Source folder is told from a node's folder by its path: a node whose name
+// ends in "Source" is no exception, and its emptied folder goes with its file.
+void TestPXProjectTrash::nodeNamedLikeTheSourceFolderLeavesNoEmptyFolder()
+{
+    PromptRecorder prompt;
+    SystemFixture fixture;
+    PXProject *project = fixture.open("<system rtosDir=\"@RTOS@\" version=\"1.8.0\">"
+                                      "<node name=\"PowerSource\" type=\"posix32\"/>"
+                                      "<node name=\"Source\" type=\"posix32\"/></system>");
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    fixture.writeFile("Source/PowerSource/PowerSource.c", "int power;\n");
+    fixture.writeFile("Source/Source/Source.c", "int source;\n");
+    fixture.writeFile("Source/Source/notes.txt", "kept\n");
+    const PXSourceTrash trash(system);
+
+    trash.moveIn(system->node("PowerSource"));
+    QVERIFY(!QFileInfo::exists(fixture.path("Source/PowerSource")));
+    QVERIFY(QFileInfo(fixture.path("Source")).isDir());
+    QVERIFY(QFile::exists(fixture.path("Source/.trash/PowerSource.c")));
+    trash.moveIn(system->node("Source"));
+    QVERIFY(QFile::exists(fixture.path("Source/Source/notes.txt")));
+    QVERIFY(QFile::exists(fixture.path("Source/.trash/Source.c")));
+
+    trash.moveOut(system->node("PowerSource"));
+    QFile restored(fixture.path("Source/PowerSource/PowerSource.c"));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), QByteArray("int power;\n"));
+    QVERIFY(prompt.calls.isEmpty());
 }
 
 QTEST_MAIN(TestPXProjectTrash)

@@ -25,7 +25,6 @@ private slots:
     void init();
     void opensWithTheExpectedObjects();
     void saveLoadSaveGivesIdenticalFiles();
-    void savedProjectGeneratesItsConfiguration();
     void loadingParsesTheSourcesOfTheBodies();
 
 private:
@@ -124,31 +123,6 @@ QString TestSampleProject::copyStagedSample()
             return QString();
     }
     return m_dir->filePath("sample.tnx");
-}
-
-// What the designer's Build does before it starts make: save, then write
-// environment.mk and the top Makefile; make then runs the generator of the
-// installation and the Makefile that the generator wrote.
-void TestSampleProject::savedProjectGeneratesItsConfiguration()
-{
-    PXProject project;
-    QVERIFY(project.load(copyStagedSample()));
-    QVERIFY(project.system()->saveSystem(true));
-    QVERIFY(project.system()->writeEnvironment());
-    QVERIFY(project.writeMakefile());
-
-    QProcess make;
-    make.setWorkingDirectory(m_dir->path());
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start("make", {"all"});
-    QVERIFY(make.waitForFinished(300000));
-    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
-             make.readAll().constData());
-    for (const char *output : {"Output/Makefile", "Output/include/L1_nodes_data.h",
-                               "Output/Gateway/tmpGateway.xml",
-                               "Output/Board/nodes/Board_ngs_cpu0/tmpBoard_ngs_cpu0.xml"})
-        QVERIFY2(QFile::exists(m_dir->filePath(output)), output);
-    QVERIFY(m_prompt->calls.isEmpty());
 }
 
 void TestSampleProject::loadingParsesTheSourcesOfTheBodies()

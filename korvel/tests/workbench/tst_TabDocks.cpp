@@ -6,6 +6,7 @@
 #include "TabDockWidget.h"
 #include "TabToolBar.h"
 
+#include <QStyle>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -79,22 +80,26 @@ private slots:
     {
         TabToolBar *bottom = bar(Qt::BottomDockWidgetArea);
         const QFontMetrics metrics(bottom->font());
+        // The title, 10 more or the style's room around a tab's text, and the icon.
+        const int padding = bottom->tabPadding();
+        QVERIFY(padding >= 10);
+        QCOMPARE(padding, qMax(10, bottom->style()->pixelMetric(QStyle::PM_TabBarTabHSpace)));
         auto length = [&](TabDockWidget *d) {
-            int l = metrics.size(Qt::TextShowMnemonic, d->windowTitle()).width() + 10;
+            int l = metrics.size(Qt::TextShowMnemonic, d->windowTitle()).width() + padding;
             return d->windowIcon().isNull() ? l : l + bottom->iconSize().width();
         };
         const int output = length(dock(MainWindow::OutputDock));
         const int errors = length(dock(MainWindow::ErrorsDock));
-        QVERIFY(output > metrics.size(Qt::TextShowMnemonic, QStringLiteral("Output")).width() + 10);
+        QVERIFY(output > metrics.size(Qt::TextShowMnemonic, QStringLiteral("Output")).width() + padding);
         QCOMPARE(bottom->tabs().at(0).rect, corners(3, 2, 3 + output - 1, 22));
         QCOMPARE(bottom->tabs().at(1).rect, corners(3 + output, 2, 3 + output + errors - 1, 22));
 
         TabToolBar *right = bar(Qt::RightDockWidgetArea);
-        const int properties = metrics.size(Qt::TextShowMnemonic, QStringLiteral("Properties")).width() + 10;
+        const int properties = metrics.size(Qt::TextShowMnemonic, QStringLiteral("Properties")).width() + padding;
         QCOMPARE(right->tabs().at(0).rect, corners(2, 3, 22, 3 + properties - 1));
 
         m_window->toggleAutoHide(Qt::LeftDockWidgetArea);
-        const int files = metrics.size(Qt::TextShowMnemonic, QStringLiteral("Files")).width() + 10;
+        const int files = metrics.size(Qt::TextShowMnemonic, QStringLiteral("Files")).width() + padding;
         QCOMPARE(bar(Qt::LeftDockWidgetArea)->tabs().at(0).rect, corners(-2, 3, 18, 3 + files - 1));
     }
 

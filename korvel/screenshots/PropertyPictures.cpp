@@ -1,4 +1,4 @@
-#include "pictures/PropertyPictures.h"
+#include "screenshots/PropertyPictures.h"
 
 #include "MainWindow.h"
 #include "TabDockWidget.h"

@@ -1,0 +1,214 @@
+#include "PromptRecorder.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXEntity.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
+
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The bundled projects, written by hand from the file formats, as a user's
+// project comes to the designer: opening and saving one gives back the very
+// bytes it was read from, the default values of attributes the file leaves out
+// apart.
+class TestProjectRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void firstSaveGivesTheReadBytes_data();
+    void firstSaveGivesTheReadBytes();
+    void generatedOutputsCarryTheProject_data();
+    void generatedOutputsCarryTheProject();
+
+private:
+    // Copies the staged project (sources included); gives its project file.
+    QString copyProject(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PromptRecorder> m_prompt;
+};
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void bundledProjects()
+{
+    QTest::addColumn<QString>("project");
+    QTest::newRow("sample") << "sample";
+    QTest::newRow("conveyor") << "conveyor";
+}
+
+// What a save adds to a file read: an attribute that the file leaves out gets
+// its default value, and a value is written. The sample's Linux nodes leave
+// out their compiler.
+QByteArray withDefaultsWritten(const QString &project, QByteArray bytes)
+{
+    if (project == "sample")
+        bytes.replace("<kernelPacketPoolSize value=\"4\"/>\n        <properties/>",
+                      "<kernelPacketPoolSize value=\"4\"/>\n        <compiler value=\"/usr/bin/gcc\"/>\n"
+                      "        <properties/>");
+    return bytes;
+}
+
+} // namespace
+
+void TestProjectRoundTrip::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompt = std::make_unique<PromptRecorder>();
+}
+
+QString TestProjectRoundTrip::copyProject(const QString &name)
+{
+    const QString source = QStringLiteral(SAMPLE_PROJECTS_DIR "/") + name;
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = m_dir->filePath(QDir(source).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return QString();
+    }
+    return m_dir->filePath(name + ".tnx");
+}
+
+void TestProjectRoundTrip::firstSaveGivesTheReadBytes_data()
+{
+    bundledProjects();
+}
+
+void TestProjectRoundTrip::firstSaveGivesTheReadBytes()
+{
+    QFETCH(QString, project);
+    const QString projectFile = copyProject(project);
+    QVERIFY(!projectFile.isEmpty());
+    const QString systemFile = m_dir->filePath("Configuration/" + project + ".system");
+    const QByteArray original = withDefaultsWritten(project, readAll(systemFile));
+    PXProject opened;
+    QVERIFY(opened.load(projectFile));
+    QVERIFY(opened.system()->saveSystem(true));
+    const QByteArray saved = readAll(systemFile);
+    if (saved != original) {
+        QFile::copy(systemFile, QDir::temp().filePath(project + ".saved.system"));
+        QFAIL(qPrintable("the first save differs from the file read; saved as " + QDir::temp().filePath(project + ".saved.system")));
+    }
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+namespace {
+
+// The name under which the generator builds the node.
+QString builtName(const PXNode *node)
+{
+    return node->nodeGroup() ? node->nodeGroup()->value("name") + "_ngs_" + node->name() : node->name();
+}
+
+QString definitionPath(const PXNode *node)
+{
+    const QString built = builtName(node);
+    return node->nodeGroup() ? QString("Output/%1/nodes/%2/tmp%2.xml").arg(node->nodeGroup()->value("name"), built)
+                             : QString("Output/%1/tmp%1.xml").arg(built);
+}
+
+// The build settings of one kind as the generated node definition holds them:
+// the values of the node element's children of that tag, or of the items of
+// its list elements (CFLAGS, LDFLAGS), in document order.
+QStringList generatedSettings(const QDomElement &node, const QString &tag, const QString &attribute)
+{
+    QStringList values;
+    for (QDomElement child = node.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
+        if (attribute.isEmpty()) {
+            for (QDomElement item = child.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+                values << item.text();
+        } else {
+            values << child.attribute(attribute);
+        }
+    }
+    return values;
+}
+
+// The node's settings of one kind that reach its build: a member of a node
+// group builds with the group's settings before its own, source files apart.
+QStringList expectedSettings(const PXNode *node, KDAbstractNode::BuildSetting kind)
+{
+    const KDNodeGroup *group = node->nodeGroup();
+    const bool fromGroup = group && kind != KDAbstractNode::BuildSetting::Files;
+    return (fromGroup ? group->buildSetting(kind) : QStringList()) + node->buildSetting(kind);
+}
+
+} // namespace
+
+void TestProjectRoundTrip::generatedOutputsCarryTheProject_data()
+{
+    bundledProjects();
+}
+
+// What the designer's Build does before it starts make: save, then write
+// environment.mk and the top Makefile; make then runs the generator of the
+// installation and the Makefile that the generator wrote. Every node of the
+// model reaches the outputs with its id, its tasks and hubs and its build settings.
+void TestProjectRoundTrip::generatedOutputsCarryTheProject()
+{
+    using Kind = KDAbstractNode::BuildSetting;
+    QFETCH(QString, project);
+    PXProject opened;
+    QVERIFY(opened.load(copyProject(project)));
+    PXSystem *system = opened.system();
+    QVERIFY(system->saveSystem(true));
+    QVERIFY(system->writeEnvironment());
+    QVERIFY(opened.writeMakefile());
+
+    QProcess make;
+    make.setWorkingDirectory(m_dir->path());
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start("make", {"all"});
+    QVERIFY(make.waitForFinished(300000));
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAll().constData());
+
+    const QString nodesHeader = QString::fromUtf8(readAll(m_dir->filePath("Output/include/L1_nodes_data.h")));
+    QSet<int> ids;
+    for (const PXNode *node : system->nodes()) {
+        const QString built = builtName(node);
+        const QRegularExpressionMatch id =
+            QRegularExpression("#define " + built + "_NODE_ID (\\d+)\n").match(nodesHeader);
+        QVERIFY2(id.hasMatch(), qPrintable(built));
+        ids.insert(id.captured(1).toInt());
+
+        const QString header = QString::fromUtf8(readAll(m_dir->filePath("Output/include/L1_" + built + "_data.h")));
+        for (const PXEntity *entity : system->entitiesOn(node->fullName())) {
+            if (entity->type() == "InterruptServiceRoutine" || dynamic_cast<const PXComponent *>(entity))
+                continue;
+            const QString define = "#define " + built + "_" + entity->value("name") + "_";
+            QVERIFY2(header.contains(define + "TASK_ID ") || header.contains(define + "HUB_ID "), qPrintable(define));
+        }
+
+        QDomDocument definition;
+        QVERIFY2(definition.setContent(readAll(m_dir->filePath(definitionPath(node)))), qPrintable(definitionPath(node)));
+        const QDomElement element = definition.documentElement().firstChildElement("system").firstChildElement("node");
+        QCOMPARE(element.attribute("name"), built);
+        QCOMPARE(generatedSettings(element, "sourceFile", "value"), expectedSettings(node, Kind::Files));
+        QCOMPARE(generatedSettings(element, "lib", "name"), expectedSettings(node, Kind::Libs));
+        QCOMPARE(generatedSettings(element, "qelLib", "name"), expectedSettings(node, Kind::QelLibs));
+        QCOMPARE(generatedSettings(element, "libraryPath", "path"), expectedSettings(node, Kind::LibraryPaths));
+        QCOMPARE(generatedSettings(element, "includePath", "path"), expectedSettings(node, Kind::IncludePaths));
+        QCOMPARE(generatedSettings(element, "CFLAGS", QString()), expectedSettings(node, Kind::CFlags));
+        QCOMPARE(generatedSettings(element, "LDFLAGS", QString()), expectedSettings(node, Kind::LdFlags));
+    }
+    QCOMPARE(ids.size(), system->nodes().size());
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+QTEST_MAIN(TestProjectRoundTrip)
+#include "tst_ProjectRoundTrip.moc"

@@ -1,0 +1,263 @@
+// Opening files: the page chosen by suffix, one page per canonical path, the null
+// cases, closing a file's page, and handing other files to the desktop.
+#include "WorkbenchTestSupport.h"
+
+#include "MainWindow.h"
+#include "PlainSourcePage.h"
+#include "PromptRecorder.h"
+#include "ReadOnly.h"
+#include "TabDockWidget.h"
+#include "project/PXProject.h"
+#include "project/PXWorkbench.h"
+
+#include <QDesktopServices>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUrl>
+#include <QtTest>
+
+// Stands in for the desktop's default application.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+
+    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+public slots:
+    void open(const QUrl &url) { opened << url.toLocalFile(); }
+};
+
+namespace {
+
+MainWindowPage *noPage(MainWindow *, PXProject *, const QString &, const QString &)
+{
+    return nullptr;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class OpenFileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    std::unique_ptr<PromptRecorder> m_prompt;
+    std::unique_ptr<DesktopRecorder> m_desktop;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString file(const QString &relative) const { return m_folder + QLatin1Char('/') + relative; }
+
+private slots:
+    void init()
+    {
+        clearSettings();
+        m_prompt = std::make_unique<PromptRecorder>();
+        m_desktop = std::make_unique<DesktopRecorder>();
+        const QString project = copySampleProject(m_dir);
+        m_folder = QFileInfo(project).canonicalPath();
+        for (const char *name : {"Makefile", "Configuration/node1.system", "Source/node1/node1.adb",
+                                 "Include/defs.h", "Source/node1/node1.ADB", "environment.mk", "notes.txt"})
+            writeFile(file(QLatin1String(name)), "text\n");
+        QVERIFY(QFile::link(file("Source"), file("linked")));
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, project)));
+        QVERIFY(m_window->project());
+        m_prompt->calls.clear();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_desktop.reset();
+        m_prompt.reset();
+        QDir(m_dir.path()).removeRecursively();
+    }
+
+    void suffixTable_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("no suffix") << "Makefile" << "ReadOnly";
+        QTest::newRow("system") << "Configuration/node1.system" << "ReadOnly";
+        QTest::newRow("project") << "sample.tnx" << "ReadOnly";
+        QTest::newRow("txt") << "notes.txt" << "ReadOnly";
+        QTest::newRow("adb") << "Source/node1/node1.adb" << "PlainSourcePage";
+        QTest::newRow("h") << "Include/defs.h" << "PlainSourcePage";
+        QTest::newRow("c") << "Source/Board/controller.c" << "PlainSourcePage";
+        QTest::newRow("upper-case suffix") << "Source/node1/node1.ADB" << "desktop";
+        QTest::newRow("mk") << "environment.mk" << "desktop";
+    }
+
+    void suffixTable()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, page);
+        MainWindowPage *opened = m_window->openFile(file(relative), true, QString());
+        if (page == QLatin1String("desktop")) {
+            QCOMPARE(opened, static_cast<MainWindowPage *>(nullptr));
+            QCOMPARE(m_desktop->opened, QStringList{file(relative)});
+            QVERIFY(m_prompt->calls.isEmpty());
+            QVERIFY(!m_window->filePage(file(relative)));
+        } else {
+            QVERIFY(opened);
+            QCOMPARE(QLatin1String(opened->metaObject()->className()), page);
+            QCOMPARE(m_window->filePage(file(relative)), opened);
+            QCOMPARE(opened->windowTitle(), QFileInfo(relative).fileName());
+            QCOMPARE(m_window->currentPage(), opened);
+            QVERIFY(m_window->action(MainWindow::Close)->isEnabled());
+            QVERIFY(m_desktop->opened.isEmpty());
+        }
+    }
+
+    void onePagePerCanonicalPath()
+    {
+        const QString direct = file("Source/Board/controller.c");
+        MainWindowPage *page = m_window->openFile(direct, true, QString());
+        QVERIFY(page);
+        MainWindowPage *other = m_window->openFile(file("notes.txt"), true, QString());
+        QCOMPARE(m_window->currentPage(), other);
+
+        // Another spelling, with activate false: the same page, the current tab stays.
+        QCOMPARE(m_window->openFile(file("Source/Board/../Board/controller.c"), false, QString()), page);
+        QCOMPARE(m_window->currentPage(), other);
+        // Through a symbolically linked folder, with activate true: the same page, now current.
+        QCOMPARE(m_window->openFile(file("linked/Board/controller.c"), true, QString()), page);
+        QCOMPARE(m_window->currentPage(), page);
+        QCOMPARE(m_window->pageTabs()->count(), 2);
+
+        // Once closed, the file opens in a new page.
+        QVERIFY(page->close());
+        QVERIFY(!m_window->filePage(direct));
+        QVERIFY(m_window->openFile(direct, true, QString()));
+        QCOMPARE(m_window->pageTabs()->count(), 2);
+    }
+
+    void nullCases_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("folder") << "Source";
+        QTest::newRow("missing file") << "Source/none.c";
+        QTest::newRow("empty path") << "";
+    }
+
+    void nullCases()
+    {
+        QFETCH(QString, relative);
+        const int pages = m_window->pageTabs()->count();
+        const QString path = relative.isEmpty() ? QString() : file(relative);
+        QCOMPARE(m_window->openFile(path, true, QString()), static_cast<MainWindowPage *>(nullptr));
+        QCOMPARE(m_window->pageTabs()->count(), pages);
+        QVERIFY(m_desktop->opened.isEmpty());
+        QVERIFY(m_prompt->calls.isEmpty());
+    }
+
+    void aFactoryWithoutPageRegistersNothing()
+    {
+        m_window->setPageFactory(QStringLiteral("txt"), noPage);
+        QCOMPARE(m_window->openFile(file("notes.txt"), true, QString()), static_cast<MainWindowPage *>(nullptr));
+        QVERIFY(!m_window->filePage(file("notes.txt")));
+        QVERIFY(m_desktop->opened.isEmpty());
+    }
+
+    // A file without a page goes to the desktop by itself only when it lies in the
+    // project folder and cannot be run; otherwise the user is asked first.
+    void desktopHandOff_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("inside") << "inside" << false << int(PXPrompt::No) << false << true;
+        QTest::newRow("inside, executable, yes") << "inside" << true << int(PXPrompt::Yes) << true << true;
+        QTest::newRow("inside, executable, no") << "inside" << true << int(PXPrompt::No) << true << false;
+        QTest::newRow("outside, yes") << "outside" << false << int(PXPrompt::Yes) << true << true;
+        QTest::newRow("outside, cancel") << "outside" << false << int(PXPrompt::Cancel) << true << false;
+        QTest::newRow("through a link out of the folder") << "link" << false << int(PXPrompt::No) << true << false;
+        QTest::newRow("no project") << "no project" << false << int(PXPrompt::No) << true << false;
+    }
+
+    void desktopHandOff()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, executable);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, handed);
+        QTemporaryDir outside;
+        QString path = file("tools/run.sh");
+        if (location != QLatin1String("inside"))
+            path = outside.path() + QStringLiteral("/run.sh");
+        writeFile(path, "#!/bin/sh\n");
+        if (executable)
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        QString opened = path;
+        if (location == QLatin1String("link")) {
+            QVERIFY(QFile::link(outside.path(), file("outside")));
+            opened = file("outside/run.sh");
+        }
+        if (location == QLatin1String("no project"))
+            QVERIFY(QMetaObject::invokeMethod(m_window.get(), "closeProject"));
+        m_prompt->answer = PXPrompt::Answer(answer);
+
+        QCOMPARE(m_window->openFile(opened, true, QString()), static_cast<MainWindowPage *>(nullptr));
+        QCOMPARE(m_prompt->calls.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(m_prompt->calls.first().startsWith(QStringLiteral("question|Korvel|Korvel has no page for ")));
+        QCOMPARE(m_desktop->opened, handed ? QStringList{QFileInfo(path).canonicalFilePath()} : QStringList());
+    }
+
+    void closeFilePageSavesAndClosesWhateverTheSpelling()
+    {
+        const QString path = file("Source/Board/controller.c");
+        auto *page = qobject_cast<PlainSourcePage *>(m_window->openFile(path, true, QString()));
+        QVERIFY(page);
+        page->editor()->selectAll();
+        page->editor()->insertPlainText(QStringLiteral("int saved;\n"));
+        QPointer<MainWindowPage> watched(page);
+        m_window->closeFilePage(file("linked/Board/../Board/controller.c"));
+        QVERIFY(!m_window->filePage(path));
+        QCOMPARE(m_window->pageTabs()->indexOf(page), -1);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("int saved;\n"));
+        QVERIFY(m_prompt->calls.isEmpty());
+
+        // Nothing open under a path: nothing happens.
+        m_window->closeFilePage(file("notes.txt"));
+        m_window->closeFilePage(QString());
+    }
+
+    // What the model asks of the window reaches openFile, closeFilePage and the Properties dock.
+    void theModelReachesTheWindow()
+    {
+        PXWorkbench *workbench = PXWorkbench::instance();
+        QVERIFY(workbench);
+        const QString path = file("Source/Board/controller.c");
+        QTextEdit *editor = workbench->openFile(path, true, QStringLiteral("Board"));
+        QVERIFY(editor);
+        QCOMPARE(editor, qobject_cast<MainWindowFilePage *>(m_window->filePage(path))->editor());
+        QCOMPARE(workbench->openFile(file("environment.mk"), true, QString()), static_cast<QTextEdit *>(nullptr));
+        workbench->closeFilePage(path);
+        QVERIFY(!m_window->filePage(path));
+        TabDockWidget *properties = m_window->dock(MainWindow::PropertiesDock);
+        workbench->showPropertiesDock();
+        QVERIFY(properties->isVisibleTo(m_window.get()));
+        m_window.reset();
+        QCOMPARE(PXWorkbench::instance(), static_cast<PXWorkbench *>(nullptr));
+    }
+};
+
+QTEST_MAIN(OpenFileTest)
+#include "tst_OpenFile.moc"
