@@ -4,6 +4,7 @@
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/FlowChart.h"
 #include "view/DockViews.h"
+#include "view/Properties/PropertyListView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -42,6 +43,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     for (const QString &suffix : MainWindow::sourceSuffixes())
         window.setPageFactory(suffix, FlowChart::create);
     installDockViews(window);
+    PropertyListView::install(&window);
     window.openStartupProject();
     window.show();
     if (whenShown)

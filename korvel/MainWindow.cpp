@@ -491,6 +491,7 @@ bool MainWindow::closeProject()
 {
     if (!m_project)
         return true;
+    commitPendingEdits();
     if (!m_project->maybeSave() || !closeAllPages())
         return false;
     releaseProject();
@@ -680,8 +681,20 @@ void MainWindow::forgetFilePage(MainWindowPage *page)
 
 void MainWindow::saveFile()
 {
+    commitPendingEdits();
     if (MainWindowPage *page = currentPage())
         page->save();
+}
+
+void MainWindow::saveAll()
+{
+    commitPendingEdits();
+    TabMainWindow::saveAll();
+}
+
+void MainWindow::commitPendingEdits()
+{
+    emit pendingEditsRequested();
 }
 
 void MainWindow::closeFile()
@@ -855,6 +868,8 @@ void MainWindow::runProject()
 
 void MainWindow::startBuild(void (Builder::*command)())
 {
+    // A pending property edit is part of what gets built.
+    commitPendingEdits();
     if (!m_project)
         return;
     if (m_actions[SaveAll]->isEnabled() && !BuildQuestion::goOn())

@@ -111,16 +111,24 @@ public:
     // Draws a widget's plain frame in the palette's dark colour.
     static void drawFrameDark(QWidget *framed);
 
+    // Settles every edit still open in a dock (an in-place property editor), so
+    // that save questions, saves, builds, runs and closing see it. The project
+    // and build commands call it first, however they were chosen.
+    void commitPendingEdits();
+
 signals:
     void objectSelected(PXObject *o);
     // The project has been loaded and the window follows it; the docks bind to it.
     void projectOpened(PXProject *project);
     // The project is about to be deleted; the docks let go of it.
     void projectClosing(PXProject *project);
+    // Every view with an open edit commits and closes it now.
+    void pendingEditsRequested();
 
 public slots:
     void selectObject(PXObject *o);
     void output(QString message);
+    void saveAll() override;
 
     // No context menu on the tool-bar area or the dock titles.
     QMenu *createPopupMenu() override;

@@ -65,7 +65,7 @@ signals:
     void canSaveAll(bool can);
 
 public slots:
-    void saveAll();
+    virtual void saveAll();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

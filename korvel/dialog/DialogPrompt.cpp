@@ -4,6 +4,9 @@
 #include "dialog/NewEntryPointWizard.h"
 #include "dialog/NewGroupWizard.h"
 #include "dialog/ProjectWizards.h"
+#include "dialog/NewObjectDialogs.h"
+#include "dialog/NodeConfigurationDialog.h"
+#include "dialog/ProjectSettingsDialog.h"
 #include "project/PXMetaTemplate.h"
 
 #include <QFileDialog>
@@ -74,28 +77,34 @@ QString DialogPrompt::file(const QString &title, const QString &start, const QSt
     return QFileDialog::getOpenFileName(nullptr, title, start, filter);
 }
 
-bool DialogPrompt::editProjectSettings(PXSystem *)
+bool DialogPrompt::editProjectSettings(PXSystem *system)
 {
-    return false;
+    return ProjectSettingsDialog(system, nullptr).exec() == QDialog::Accepted;
 }
 
-bool DialogPrompt::newNode(PXNode *)
+bool DialogPrompt::newEntity(PXEntity *entity)
 {
-    return false;
+    return NewEntityDialog(entity, nullptr).exec() == QDialog::Accepted;
 }
 
-bool DialogPrompt::newNodeGroup(KDNodeGroup *)
+bool DialogPrompt::newNode(PXNode *node)
 {
-    return false;
+    return NewNodeDialog(node, nullptr).exec() == QDialog::Accepted;
 }
 
-bool DialogPrompt::newLink(PXLink *)
+bool DialogPrompt::newNodeGroup(KDNodeGroup *group)
 {
-    return false;
+    return NewNodeGroupDialog(group, nullptr).exec() == QDialog::Accepted;
 }
 
-void DialogPrompt::configureNode(PXNode *)
+bool DialogPrompt::newLink(PXLink *link)
 {
+    return NewLinkDialog(link, nullptr).exec() == QDialog::Accepted;
+}
+
+void DialogPrompt::configureNode(PXNode *node)
+{
+    NodeConfigurationDialog(node, nullptr).exec();
 }
 
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,

@@ -8,7 +8,8 @@ class QProgressDialog;
 
 // The designer's prompt: modal message boxes, input and file dialogs without a
 // parent window, the wizards of the property editors (new entry point, new memory
-// group) and a progress dialog. The program installs one with PXPrompt::install
+// group), the property-list dialogs (project settings, new entity, node, node
+// group and net link), the node configuration dialog and a progress dialog. The program installs one with PXPrompt::install
 // when it starts.
 class DialogPrompt : public PXPrompt
 {
@@ -24,13 +25,11 @@ public:
     QString text(const QString &title, const QString &label) override;
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
-    // Until the workbench's project settings dialog exists nothing can be corrected.
     bool editProjectSettings(PXSystem *system) override;
+    bool newEntity(PXEntity *entity) override;
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
-    // Until the workbench's creation and configuration dialogs exist, nothing is
-    // created and nothing configured.
     bool newNode(PXNode *node) override;
     bool newNodeGroup(KDNodeGroup *group) override;
     bool newLink(PXLink *link) override;

@@ -44,3 +44,35 @@ void RemoveMemoryGroup::undo()
     for (const QString &name : qAsConst(m_memberNames))
         m_system->addGroupMember(m_groupName, name);
 }
+
+NewMemoryGroup::NewMemoryGroup(PXSystem *system, const QString &groupName, PXEntity *entity)
+    : m_system(system)
+    , m_groupName(groupName)
+    , m_entity(entity)
+{
+    setText(QStringLiteral("new memory group"));
+}
+
+void NewMemoryGroup::redo()
+{
+    m_system->addMemoryGroup(m_groupName);
+    if (!m_entity)
+        return;
+    const QString name = m_entity->value(QStringLiteral("name"));
+    m_previousGroup = m_entity->value(QStringLiteral("memoryGroup"));
+    if (!m_previousGroup.isEmpty())
+        m_system->removeGroupMember(m_previousGroup, name);
+    m_entity->setValue(QStringLiteral("memoryGroup"), m_groupName);
+    m_system->addGroupMember(m_groupName, name);
+}
+
+void NewMemoryGroup::undo()
+{
+    if (m_entity && m_entity->value(QStringLiteral("memoryGroup")) == m_groupName) {
+        const QString name = m_entity->value(QStringLiteral("name"));
+        m_system->removeGroupMember(m_groupName, name);
+        m_entity->setValue(QStringLiteral("memoryGroup"), m_previousGroup);
+        m_system->addGroupMember(m_previousGroup, name);
+    }
+    m_system->removeMemoryGroup(m_groupName);
+}

@@ -63,6 +63,11 @@ bool PXLogPrompt::editProjectSettings(PXSystem *)
     return false;
 }
 
+bool PXLogPrompt::newEntity(PXEntity *)
+{
+    return false;
+}
+
 std::optional<PXNewEntryPoint> PXLogPrompt::newEntryPoint(PXSystem *, QWidget *, const PXEntryPointMetaAttribute *)
 {
     return std::nullopt;

@@ -33,6 +33,8 @@ struct PXNewProject
     QString rtosDir;
 };
 
+class PXEntity;
+
 // The one way the model asks or tells the user something: message boxes, text,
 // folder and file choices, the dialogs and wizards the model runs, and progress.
 // Each program installs its prompt once when it starts (the designer's shows
@@ -66,6 +68,9 @@ public:
     // Lets the user correct the settings of a system that failed to load; true
     // when the corrections were accepted.
     virtual bool editProjectSettings(PXSystem *system) = 0;
+    // The creation dialog of the application diagram, in which the user fills in
+    // a new entity's properties: true when accepted.
+    virtual bool newEntity(PXEntity *entity) = 0;
     // The two wizards of the property editors, run modally over parent: nothing,
     // respectively an empty name, when cancelled.
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
@@ -112,6 +117,7 @@ public:
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
     bool editProjectSettings(PXSystem *system) override;
+    bool newEntity(PXEntity *entity) override;
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;

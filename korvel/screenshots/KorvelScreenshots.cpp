@@ -6,12 +6,14 @@
 // korvel-output-dock.png     the Output dock slid in over the pages
 // korvel-build-output.png    the Output dock after a build that failed in the generator
 // korvel-error-list.png      the Error List of that build
+// and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
 #include "KorvelMain.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
+#include "screenshots/PropertyPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +135,7 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-readonly-page.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
+            [&window] { g_failures += takePropertyPictures(window, g_folder); },
         } + buildSteps(window, folder));
     });
 }

@@ -1,14 +1,15 @@
 #include "project/editors/GroupMembershipEditor.h"
 
 #include "project/PXEntity.h"
+#include "project/PXMemoryGroupCommands.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 #include "project/editors/PropertyEditorLayout.h"
 
 #include <QToolButton>
+#include <QUndoStack>
 
 namespace {
-const QString memoryGroupKey = QStringLiteral("memoryGroup");
 const QString nameKey = QStringLiteral("name");
 } // namespace
 
@@ -31,16 +32,11 @@ void GroupMembershipEditor::newGroup()
 {
     PXSystem *owningSystem = system();
     const QString group = PXPrompt::instance()->newMemoryGroup(owningSystem, this);
-    if (group.isEmpty())
+    if (group.isEmpty() || owningSystem->memoryGroup(group))
         return;
-    const QString entityName = owner()->value(nameKey);
-    const QString currentGroup = owner()->value(memoryGroupKey);
-    if (!currentGroup.isEmpty())
-        owningSystem->removeGroupMember(currentGroup, entityName);
-    if (!owningSystem->addMemoryGroup(group))
-        return;
-    owner()->setValue(memoryGroupKey, group);
-    owningSystem->addGroupMember(group, entityName);
+    // A change of the system like any other: it can be undone, and the project
+    // counts as modified until it is saved.
+    owningSystem->undoStack()->push(new NewMemoryGroup(owningSystem, group, owner()));
     setValue(group);
     emit sync();
 }

@@ -6,7 +6,7 @@
 // outside every group ("Isolated" for a task, "Shared" otherwise) and the
 // system's memory groups, a "+" button that makes a new group through the
 // new-memory-group wizard and moves the entity into it, and a "-" button that
-// takes the entity out of its group as an undoable command.
+// takes the entity out of its group; both are undoable commands of the system.
 class GroupMembershipEditor : public EntityChoiceEditor
 {
     Q_OBJECT

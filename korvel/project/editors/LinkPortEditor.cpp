@@ -61,8 +61,15 @@ void LinkPortEditor::showLinkPort()
 void LinkPortEditor::showCombo(QComboBox *shown)
 {
     const bool nodes = shown == m_nodeComboBox;
-    m_nodeComboBox->setVisible(nodes);
-    m_linkPortComboBox->setVisible(!nodes);
+    QComboBox *hidden = nodes ? m_linkPortComboBox : m_nodeComboBox;
+    // The focus stays in the editor: a focused combo box that is hidden would
+    // pass it on outside, which ends the edit in a property list.
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    setFocusProxy(shown);
+    if (hadFocus)
+        shown->setFocus();
+    hidden->hide();
     m_toggleButton->setText(nodes ? QStringLiteral(">") : QStringLiteral("<"));
     disconnect(m_toggleButton, &QToolButton::clicked, this, nullptr);
     connect(m_toggleButton, &QToolButton::clicked, this, nodes ? &LinkPortEditor::showLinkPort : &LinkPortEditor::showNode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/KDNodeGroup.h"
+#include "project/PXEntity.h"
 #include "project/PXLink.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXNode.h"
@@ -72,6 +73,7 @@ public:
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
         return true;
     }
+    bool newEntity(PXEntity *entity) override { return answerDialog("newEntity|" + entity->type(), entity); }
 
     // The wizards' answers; nothing (the default) cancels them.
     std::optional<PXNewEntryPoint> entryPointAnswer;

@@ -44,6 +44,7 @@ private slots:
     void cancelledWizardChangesNothing();
     void newGroupMovesTheMembership();
     void newGroupForAnUngroupedEntity();
+    void newGroupForAnEntityOutsideTheSystem();
     void newGroupThatCannotBeAdded();
     void removeGroupMembershipPushesACommand();
     void removeGroupMembershipWithoutNameDoesNothing();
@@ -176,18 +177,53 @@ void TestGroupMembershipEditor::newGroupMovesTheMembership()
     QCOMPARE(m_system->entity("Dispatcher")->value("memoryGroup"), QString("C"));
     QCOMPARE(comboItems(comboBox()), (QStringList{"Isolated", "A", "B", "C"}));
     QCOMPARE(valueAtSync, QStringList{"C"});
-    // Creating the group and joining it are not undoable.
-    QCOMPARE(m_system->undoStack()->count(), 0);
+    // Making the group and joining it is one step of the system's undo stack.
+    QUndoStack *stack = m_system->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QString("new memory group"));
+    QVERIFY(m_system->isModified());
+    stack->undo();
+    QVERIFY(!m_system->memoryGroup("C"));
+    QCOMPARE(memberNames(m_system->memoryGroup("A")), QStringList{"Dispatcher"});
+    QCOMPARE(m_system->entity("Dispatcher")->value("memoryGroup"), QString("A"));
+    stack->redo();
+    QCOMPARE(memberNames(m_system->memoryGroup("C")), QStringList{"Dispatcher"});
+    QVERIFY(m_system->memoryGroup("A")->members().isEmpty());
 }
 
 void TestGroupMembershipEditor::newGroupForAnUngroupedEntity()
 {
     editorOf("Commands", "Hubs");
+    const QString before = m_system->entity("Commands")->value("memoryGroup");
     QSignalSpy left(m_system, &PXSystem::groupMemberRemoved);
     button("+")->click();
     QCOMPARE(left.size(), 0);
     QCOMPARE(memberNames(m_system->memoryGroup("Hubs")), QStringList{"Commands"});
     QCOMPARE(m_editor->value(), QString("Hubs"));
+    m_system->undoStack()->undo();
+    QCOMPARE(m_system->entity("Commands")->value("memoryGroup"), before);
+    QVERIFY(!m_system->memoryGroup("Hubs"));
+}
+
+void TestGroupMembershipEditor::newGroupForAnEntityOutsideTheSystem()
+{
+    // A new entity being filled in, not yet in the system.
+    auto *entity = new PXEntity(m_system);
+    entity->setType("task");
+    entity->setValue("name", "Fresh");
+    m_fixture->prompt.groupAnswer = "C";
+    m_editor = new GroupMembershipEditor(entity, &m_fixture->parent);
+    m_editor->setValue(entity->value("memoryGroup"));
+    button("+")->click();
+    QVERIFY(m_system->memoryGroup("C"));
+    QVERIFY(m_system->memoryGroup("C")->members().isEmpty());
+    QCOMPARE(entity->value("memoryGroup"), QString("C"));
+    // The entity is dropped; the group stays a change of the system that undo takes back.
+    delete m_editor;
+    entity->releaseUniqueProperties();
+    delete entity;
+    m_system->undoStack()->undo();
+    QVERIFY(!m_system->memoryGroup("C"));
 }
 
 void TestGroupMembershipEditor::newGroupThatCannotBeAdded()
@@ -195,10 +231,11 @@ void TestGroupMembershipEditor::newGroupThatCannotBeAdded()
     GroupMembershipEditor *editor = editorOf("Dispatcher", "B");
     QSignalSpy synced(editor, &GroupMembershipEditor::sync);
     button("+")->click();
-    // The old membership is already left when the system refuses the group.
-    QVERIFY(m_system->memoryGroup("A")->members().isEmpty());
+    // A group of that name exists: nothing changes.
+    QCOMPARE(memberNames(m_system->memoryGroup("A")), QStringList{"Dispatcher"});
     QVERIFY(m_system->memoryGroup("B")->members().isEmpty());
-    QCOMPARE(m_system->entity("Dispatcher")->value("memoryGroup"), QString("Isolated"));
+    QCOMPARE(m_system->entity("Dispatcher")->value("memoryGroup"), QString("A"));
+    QCOMPARE(m_system->undoStack()->count(), 0);
     QCOMPARE(synced.size(), 0);
 }
 

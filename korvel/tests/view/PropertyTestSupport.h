@@ -1,0 +1,113 @@
+#pragma once
+
+#include "EditorTestSupport.h"
+#include "ModelTestSupport.h"
+#include "project/PXEntity.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "view/Properties/PropertyTreeView.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+// Two linked nodes: the Gateway with two TCP link ports (one linked, one spare)
+// on its net0, a UART without ports, two tasks and a hub; the Monitor with the
+// far end of the link. The Relay has a free port. Two task bodies and a
+// handler's; memory group A holds the Dispatcher, B is empty.
+inline QByteArray twoNodeSystem()
+{
+    return R"(<?xml version="1.0"?>
+<system rtosDir="@RTOS@" version="1.8.0">
+    <node name="Gateway" type="posix32">
+        <task name="Dispatcher"><entrypoint value="DispatcherBody"/></task>
+        <task name="Logger"><entrypoint value="LoggerBody"/></task>
+        <hub name="Commands" type="Port" version="1.0"><properties/></hub>
+        <deviceDriver type="TCP" name="net0">
+            <linkPort type="tcp" name="toMonitor"/>
+            <linkPort type="tcp" name="spare"/>
+        </deviceDriver>
+        <deviceDriver type="UART" name="uart0"/>
+    </node>
+    <node name="Monitor" type="posix32">
+        <deviceDriver type="TCP" name="net0"><linkPort type="tcp" name="toGateway"/></deviceDriver>
+    </node>
+    <node name="Relay" type="posix32">
+        <deviceDriver type="TCP" name="net0"><linkPort type="tcp" name="free"/></deviceDriver>
+    </node>
+    <netLink source="Gateway" target="Monitor" sourcePort="toMonitor" targetPort="toGateway" kind="bidirectional"/>
+    <bodies>
+        <body name="DispatcherBody" entryPoint="DispatcherBody" type="entrypoint"/>
+        <body name="LoggerBody" entryPoint="LoggerBody" type="entrypoint"/>
+        <body name="AdcBody" entryPoint="AdcBody" type="isr_body"/>
+    </bodies>
+    <memoryGroups>
+        <memoryGroup name="A"><member name="Dispatcher"/></memoryGroup>
+        <memoryGroup name="B"/>
+    </memoryGroups>
+</system>
+)";
+}
+
+// The row of the named property in a property list; -1 when it is not shown.
+inline int propertyRow(const QAbstractItemModel *model, const QString &name)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+// Opens the editor of the named property's value in the tree and gives it the
+// focus; null when none opens.
+inline QWidget *openEditor(PropertyTreeView *tree, const QString &name)
+{
+    const QModelIndex value = tree->model()->index(propertyRow(tree->model(), name), 1);
+    // Making the value current opens its editor (edit trigger CurrentChanged).
+    tree->setCurrentIndex(value);
+    if (!tree->indexWidget(value))
+        tree->edit(value);
+    QWidget *editor = tree->indexWidget(value);
+    if (editor)
+        editor->setFocus();
+    return editor;
+}
+
+// Types into the line edit that edits the named property (the editor, or the
+// main input of a composite editor), as a user would after clearing it; the line
+// edit, null when the property has none.
+inline QLineEdit *typeInto(PropertyTreeView *tree, const QString &name, const QString &text)
+{
+    QWidget *input = openEditor(tree, name);
+    while (input && input->focusProxy())
+        input = input->focusProxy();
+    auto *edit = qobject_cast<QLineEdit *>(input);
+    if (!edit)
+        return nullptr;
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    return edit;
+}
+
+// Turns the spin box that edits the named integer property to the value.
+inline bool spinTo(PropertyTreeView *tree, const QString &name, int value)
+{
+    auto *spinBox = qobject_cast<QSpinBox *>(openEditor(tree, name));
+    if (!spinBox)
+        return false;
+    spinBox->setValue(value);
+    return true;
+}
+
+// The editor open in the tree's value column; null when none is.
+inline QWidget *openEditorOf(const PropertyTreeView *tree)
+{
+    const QAbstractItemModel *model = tree->model();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        if (QWidget *editor = tree->indexWidget(model->index(row, 1)))
+            return editor;
+    }
+    return nullptr;
+}

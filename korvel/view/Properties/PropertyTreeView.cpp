@@ -1,0 +1,94 @@
+#include "view/Properties/PropertyTreeView.h"
+
+#include "view/Properties/PropertyDelegate.h"
+#include "view/Properties/PropertyListModel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+namespace {
+constexpr int minimumValueWidth = 60;
+} // namespace
+
+PropertyTreeView::PropertyTreeView(Settling settling, QWidget *parent)
+    : QTreeView(parent)
+    , m_settling(settling)
+    , m_delegate(new PropertyDelegate(this))
+{
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
+    setItemDelegateForColumn(1, m_delegate);
+    // A flat list: no room for branches; the values fill what the names leave,
+    // down to a narrow column rather than a scroll bar.
+    setRootIsDecorated(false);
+    header()->setDefaultSectionSize(minimumValueWidth);
+}
+
+PropertyTreeView::~PropertyTreeView()
+{
+    // The view lets go of the model before the model goes.
+    setModel(nullptr);
+}
+
+void PropertyTreeView::setObject(PXObject *object, QUndoStack *undoStack)
+{
+    commitPendingEdit();
+    std::unique_ptr<PropertyListModel> model;
+    if (object)
+        model = undoStack ? std::make_unique<PropertyListModel>(object, undoStack)
+                          : std::make_unique<PropertyListModel>(object);
+    replaceModel(std::move(model));
+}
+
+void PropertyTreeView::forgetObject()
+{
+    replaceModel(nullptr);
+}
+
+PXObject *PropertyTreeView::object() const
+{
+    return m_model ? m_model->object() : nullptr;
+}
+
+void PropertyTreeView::replaceModel(std::unique_ptr<PropertyListModel> model)
+{
+    setModel(model.get());
+    std::swap(m_model, model);
+    if (!m_model)
+        return;
+    fitNameColumn();
+    if (m_settling == RevertInvalidEdits)
+        connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::checkIsValid);
+    else
+        connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_model.get(), &PropertyListModel::dontCheckIsValid);
+}
+
+void PropertyTreeView::fitNameColumn()
+{
+    // The rows ask for no width of their own: the names (in bold) are measured here.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int widest = header()->sectionSizeHint(0);
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()) + margin);
+    setColumnWidth(0, widest);
+}
+
+void PropertyTreeView::commitPendingEdit()
+{
+    if (!m_model)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (QWidget *editor = indexWidget(m_model->index(row, 1))) {
+            m_delegate->finishEditing(editor);
+            break;
+        }
+    }
+    // An edit whose editor closed unannounced is settled too.
+    if (m_settling == RevertInvalidEdits)
+        m_model->checkIsValid();
+    else
+        m_model->dontCheckIsValid();
+}
