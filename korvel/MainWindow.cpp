@@ -207,6 +207,9 @@ MainWindow::~MainWindow()
         PXWorkbench::install(nullptr);
     if (instance == this)
         instance = nullptr;
+    // The dock views go while this is still the main window they may call.
+    for (TabDockWidget *dock : qAsConst(m_docks))
+        delete dock->widget();
 }
 
 void MainWindow::createActions()

@@ -193,22 +193,46 @@ void NodesModel::entityChange(PXEntity *entity)
     appendRow(nodeRow, entityRow);
 }
 
+// The folder's rows follow the owner's list entry by entry: an entry that undo
+// puts back at its place gets its row there. A signal that the list does not
+// bear out appends the row, or takes out the value's first row.
 void NodesModel::settingAdd(const Folder &folder, KDAbstractNode *owner, const QString &value)
 {
-    if (Row *folderRow = findFolder(m_ownerRows.value(owner), folder))
-        appendRow(folderRow, new Row(Row::Leaf, value));
+    Row *folderRow = findFolder(m_ownerRows.value(owner), folder);
+    if (!folderRow)
+        return;
+    const QStringList entries = owner->buildSetting(folder.setting);
+    int position = firstDifference(folderRow, entries);
+    if (entries.size() != folderRow->children.size() + 1 || entries.value(position) != value)
+        position = folderRow->children.size();
+    insertRow(folderRow, position, new Row(Row::Leaf, value));
 }
 
-// The first row of an entry that the list held more than once.
 void NodesModel::settingRemove(const Folder &folder, KDAbstractNode *owner, const QString &value)
 {
     Row *folderRow = findFolder(m_ownerRows.value(owner), folder);
     if (!folderRow)
         return;
-    const auto entry = std::find_if(folderRow->children.cbegin(), folderRow->children.cend(),
-                                    [&value](const Row *child) { return child->text == value; });
-    if (entry != folderRow->children.cend())
+    const QList<Row *> &rows = folderRow->children;
+    const QStringList entries = owner->buildSetting(folder.setting);
+    const int position = firstDifference(folderRow, entries);
+    if (entries.size() + 1 == rows.size() && rows.value(position) && rows.at(position)->text == value) {
+        dropRow(rows.at(position));
+        return;
+    }
+    const auto entry = std::find_if(rows.cbegin(), rows.cend(), [&value](const Row *child) { return child->text == value; });
+    if (entry != rows.cend())
         dropRow(*entry);
+}
+
+// The first position where the folder's rows and the entries differ.
+int NodesModel::firstDifference(const Row *folderRow, const QStringList &entries)
+{
+    const QList<Row *> &rows = folderRow->children;
+    int position = 0;
+    while (position < rows.size() && position < entries.size() && rows.at(position)->text == entries.at(position))
+        ++position;
+    return position;
 }
 
 NodesModel::Row *NodesModel::createNodeRow(PXNode *node, const QList<PXEntity *> &entities)

@@ -8,6 +8,7 @@
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
+#include "project/scenes/TopologyNode.h"
 #include "view/NodesModel.h"
 #include "view/RemoveSettingCommands.h"
 
@@ -72,8 +73,8 @@ void NodesView::contextMenu(const QPoint &position)
         return;
     const NodesRowObject &object = NodesModel::row(index)->fields;
     QMenu *menu = nullptr;
-    if (object.node && m_nodeMenu)
-        menu = m_nodeMenu(object.node);
+    if (object.node && object.node->diagramItem())
+        menu = object.node->diagramItem()->menu();
     else if (object.nodeGroup)
         menu = object.nodeGroup->menu();
     if (menu)

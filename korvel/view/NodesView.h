@@ -3,8 +3,6 @@
 #include "view/SystemTreeView.h"
 
 class NodesModel;
-class PXNode;
-class QMenu;
 
 // The Nodes dock: the tree of the system's node groups, nodes, build settings
 // and mapped entities. A click shows a node, node group or entity in the
@@ -17,14 +15,9 @@ class NodesView : public SystemTreeView
 {
     Q_OBJECT
 public:
-    // The context menu of a node's row: that of the node's diagram item.
-    using NodeMenu = QMenu *(*)(PXNode *node);
-
     NodesView(MainWindow *mainWindow, QWidget *parent);
 
     NodesModel *nodesModel() const;
-    // Where node rows find their context menu; without one they have none.
-    void setNodeMenu(NodeMenu nodeMenu) { m_nodeMenu = nodeMenu; }
 
     void deleteSelected() override;
 
@@ -35,7 +28,4 @@ private slots:
     void clicked(const QModelIndex &index);
     void doubleClicked(const QModelIndex &index);
     void contextMenu(const QPoint &position);
-
-private:
-    NodeMenu m_nodeMenu = nullptr;
 };

@@ -85,12 +85,14 @@ protected:
     const QList<Row *> &siblings(const Row *row) const { return row->parent ? row->parent->children : m_rows; }
 
     // Appends the row to the folder (null: to the top rows), announced.
-    void appendRow(Row *folder, Row *row)
+    void appendRow(Row *folder, Row *row) { insertRow(folder, (folder ? folder->children : m_rows).size(), row); }
+    // Puts the row at that position of the folder (null: of the top rows), announced.
+    void insertRow(Row *folder, int position, Row *row)
     {
         QList<Row *> &list = folder ? folder->children : m_rows;
-        beginInsertRows(indexOf(folder), list.size(), list.size());
+        beginInsertRows(indexOf(folder), position, position);
         row->parent = folder;
-        list.append(row);
+        list.insert(position, row);
         endInsertRows();
     }
     // Takes the row out of its folder, announced; the caller owns it then.

@@ -129,7 +129,7 @@ void TestMemoryGroups::removingAGroupAndUndo()
     QCOMPARE(stack->undoText(), QString("Remove member from group"));
     QVERIFY(!m_system->memoryGroup("Telemetry"));
     QCOMPARE(log.take(), QStringList{"- <top> 1-1"});
-    for (const QString &member : {"Sampler", "Logger"})
+    for (const QString &member : QStringList{"Sampler", "Logger"})
         QVERIFY2(memoryGroupOf(member) != "Telemetry", qPrintable(member));
 
     stack->undo();

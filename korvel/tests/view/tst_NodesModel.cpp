@@ -46,6 +46,8 @@ private slots:
     void entityRowNeverOutlivesItsEntity();
     void entityRowMovesToANodeThatAppears();
     void nodeGroupComesBackWithItsMembers();
+    void settingRowsKeepTheListsPlaces_data();
+    void settingRowsKeepTheListsPlaces();
 
 private:
     PXNode *addNode(const QString &name);
@@ -335,6 +337,38 @@ void TestNodesModel::nodeGroupComesBackWithItsMembers()
     QCOMPARE(model.index(2, 0).data().toString(), QString("Board"));
     QCOMPARE(treeLines(&model, model.index(2, 0)), boardLines);
     QCOMPARE(model.entityNames(board->nodes().value("cpu0")), QStringList{"Sampler"});
+}
+
+void TestNodesModel::settingRowsKeepTheListsPlaces_data()
+{
+    // Gateway's libraries are m, pthread, m.
+    QTest::addColumn<int>("place");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last, equal to the first") << 2;
+}
+
+// An entry taken out at its place and put back there, as undo does, leaves and
+// regains the row at that place, so that the folder shows the list as it is.
+void TestNodesModel::settingRowsKeepTheListsPlaces()
+{
+    QFETCH(int, place);
+    NodesModel model(m_system);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ModelLog log(&model);
+    PXNode *gateway = m_system->node("Gateway");
+    const auto libs = KDAbstractNode::BuildSetting::Libs;
+    const QString value = gateway->buildSetting(libs).at(place);
+    const QString range = QStringLiteral("Libraries %1-%1").arg(place);
+    auto rows = [&model] { return treeLines(&model, findRow(&model, {"Gateway", "Libraries"})); };
+
+    gateway->removeBuildSettingAt(libs, place);
+    QCOMPARE(log.take(), QStringList{"- " + range});
+    QCOMPARE(rows(), gateway->buildSetting(libs));
+    gateway->insertBuildSetting(libs, place, value);
+    QCOMPARE(log.take(), QStringList{"+ " + range});
+    QCOMPARE(rows(), (QStringList{"m", "pthread", "m"}));
+    QCOMPARE(gateway->buildSetting(libs), rows());
 }
 
 QTEST_MAIN(TestNodesModel)

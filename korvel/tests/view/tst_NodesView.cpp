@@ -7,6 +7,7 @@
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
+#include "project/scenes/TopologyNode.h"
 #include "view/NodesModel.h"
 #include "view/NodesView.h"
 #include "view/RemoveSettingCommands.h"
@@ -16,16 +17,6 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
-
-namespace {
-
-QMenu *g_nodeMenu = nullptr;
-QMenu *nodeMenu(PXNode *)
-{
-    return g_nodeMenu;
-}
-
-} // namespace
 
 class TestNodesView : public QObject
 {
@@ -260,22 +251,27 @@ void TestNodesView::contextMenus()
     rightClickRow(tree(), row({"Board"}));
     QCOMPARE(m_prompt->calls, QStringList{groupMenu});
     m_prompt->calls.clear();
-    // Node rows show their diagram item's menu, when the diagrams give one.
+    // Node rows show their topology item's menu, once the diagram has one.
     rightClickRow(tree(), row({"Gateway"}));
     QCOMPARE(m_prompt->calls, QStringList());
-    QMenu itemMenu;
-    itemMenu.addAction("Node Configuration");
-    g_nodeMenu = &itemMenu;
-    m_view->setNodeMenu(nodeMenu);
+    TopologyNode gateway;
+    gateway.setNode(m_system->node("Gateway"));
+    TopologyNode cpu1;
+    cpu1.setNode(m_system->node("Board:cpu1"));
     for (const QStringList &path : {QStringList{"Gateway"}, QStringList{"Board", "cpu1"}})
         rightClickRow(tree(), row(path));
-    QCOMPARE(m_prompt->calls, (QStringList{"menu|Node Configuration", "menu|Node Configuration"}));
+    QCOMPARE(m_prompt->calls.size(), 2);
+    for (const QString &call : qAsConst(m_prompt->calls)) {
+        QVERIFY2(call.startsWith("menu|Add File,Add Library,"), qPrintable(call));
+        QVERIFY2(call.endsWith(",Node Configuration"), qPrintable(call));
+    }
+    m_system->node("Gateway")->setDiagramItem(nullptr);
+    m_system->node("Board:cpu1")->setDiagramItem(nullptr);
     m_prompt->calls.clear();
     for (const QStringList &path : {QStringList{"Gateway", "Files"}, QStringList{"Gateway", "CFLAGS", "-O2"},
                                     QStringList{"Gateway", "Dispatcher"}})
         rightClickRow(tree(), row(path));
     QCOMPARE(m_prompt->calls, QStringList());
-    g_nodeMenu = nullptr;
 }
 
 // What a node group's menu adds reaches the tree through the model's signals.
