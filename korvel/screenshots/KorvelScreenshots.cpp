@@ -6,9 +6,15 @@
 // korvel-output-dock.png     the Output dock slid in over the pages
 // korvel-build-output.png    the Output dock after a build that failed in the generator
 // korvel-error-list.png      the Error List of that build
+// korvel-nodes-dock.png      the Nodes dock brought forward, its tree expanded
+// korvel-entities-dock.png   the Entities dock, expanded
+// korvel-bodies-dock.png     the Bodies dock with the parsed functions, expanded
+// korvel-memgroups-dock.png  the Mem-Groups dock, expanded
+// korvel-files-dock.png      the Files dock over the project folder, expanded
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
+#include "DockTreeView.h"
 #include "KorvelMain.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
@@ -23,7 +29,9 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -39,6 +47,24 @@ void grab(MainWindow &window, const char *name)
         std::fprintf(stderr, "korvel_screenshots: cannot write %s\n", qPrintable(path));
         ++g_failures;
     }
+}
+
+// Brings the dock forward: its tab made current where its area is pinned, else
+// slid in; with every row of its tree shown.
+void showExpanded(MainWindow &window, MainWindow::Dock which)
+{
+    TabDockWidget *dock = window.dock(which);
+    QTabWidget *tabs = nullptr;
+    for (QWidget *ancestor = dock->parentWidget(); ancestor && !tabs; ancestor = ancestor->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(ancestor);
+    for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+        if (tabs->widget(tab) == dock || tabs->widget(tab)->isAncestorOf(dock))
+            tabs->setCurrentIndex(tab);
+    }
+    if (!tabs)
+        window.showDock(dock);
+    if (auto *view = qobject_cast<DockTreeView *>(dock->widget()))
+        view->treeView()->expandAll();
 }
 
 // Runs the steps one after another, each after the window has settled.
@@ -133,6 +159,16 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-mainwindow.png"); },
             [&window, folder] { window.openFile(folder + QStringLiteral("/Configuration/sample.system")); },
             [&window] { grab(window, "korvel-readonly-page.png"); },
+            [&window] { showExpanded(window, MainWindow::NodesDock); },
+            [&window] { grab(window, "korvel-nodes-dock.png"); },
+            [&window] { showExpanded(window, MainWindow::EntitiesDock); },
+            [&window] { grab(window, "korvel-entities-dock.png"); },
+            [&window] { showExpanded(window, MainWindow::BodiesDock); },
+            [&window] { grab(window, "korvel-bodies-dock.png"); },
+            [&window] { showExpanded(window, MainWindow::GroupsDock); },
+            [&window] { grab(window, "korvel-memgroups-dock.png"); },
+            [&window] { showExpanded(window, MainWindow::FilesDock); },
+            [&window] { grab(window, "korvel-files-dock.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
             [&window] { g_failures += takePropertyPictures(window, g_folder); },
