@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "dialog/DialogPrompt.h"
+#include "editor/widgets/FlowChart.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +38,8 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     // project opens: dock views (dock()->setWidget), the source page
     // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
     // bars (installFindBars).
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        window.setPageFactory(suffix, FlowChart::create);
     window.openStartupProject();
     window.show();
     if (whenShown)

@@ -2,6 +2,7 @@
 
 #include "MainWindowPage.h"
 
+class QPlainTextEdit;
 class QTextEdit;
 
 // A page that shows one file in a text editor. It is registered in the main
@@ -15,6 +16,9 @@ public:
 
     QString fileName() const { return m_fileName; }
     QTextEdit *editor() const { return m_editor; }
+    // The code editor of a source page, through which the model edits the file's
+    // text; null for other pages.
+    QPlainTextEdit *sourceEditor() const { return m_sourceEditor; }
 
 protected:
     // Leaves the table of open file pages, then closes as every page does.
@@ -22,6 +26,7 @@ protected:
 
     // Created and stored by the subclass's constructor.
     QTextEdit *m_editor = nullptr;
+    QPlainTextEdit *m_sourceEditor = nullptr;
     // The canonical path the page was opened with.
     QString m_fileName;
 };

@@ -1,12 +1,15 @@
 #include "dialog/DialogPrompt.h"
 
+#include "dialog/BuildMessageBox.h"
 #include "dialog/NewEntryPointWizard.h"
 #include "dialog/NewGroupWizard.h"
+#include "dialog/ProjectWizards.h"
 #include "project/PXMetaTemplate.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMenu>
 #include <QProgressDialog>
 
 DialogPrompt::DialogPrompt() = default;
@@ -17,6 +20,18 @@ PXPrompt::Answer DialogPrompt::question(const QString &title, const QString &tex
 {
     switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  QMessageBox::NoButton)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+PXPrompt::Answer DialogPrompt::askYesNo(const QString &title, const QString &text)
+{
+    switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)) {
     case QMessageBox::Yes:
         return Yes;
     case QMessageBox::No:
@@ -63,6 +78,30 @@ bool DialogPrompt::editProjectSettings(PXSystem *)
     return false;
 }
 
+bool DialogPrompt::newNode(PXNode *)
+{
+    return false;
+}
+
+bool DialogPrompt::newNodeGroup(KDNodeGroup *)
+{
+    return false;
+}
+
+bool DialogPrompt::newLink(PXLink *)
+{
+    return false;
+}
+
+void DialogPrompt::configureNode(PXNode *)
+{
+}
+
+void DialogPrompt::popUpMenu(QMenu *menu, const QPoint &screenPos)
+{
+    menu->exec(screenPos);
+}
+
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,
                                                            const PXEntryPointMetaAttribute *attribute)
 {
@@ -78,6 +117,28 @@ QString DialogPrompt::newMemoryGroup(PXSystem *system, QWidget *parent)
 {
     NewGroupWizard wizard(system, parent);
     return wizard.exec() == QDialog::Accepted ? wizard.groupName() : QString();
+}
+
+std::optional<PXNewProject> DialogPrompt::newProject()
+{
+    NewProjectWizard wizard;
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PXNewProject{wizard.projectPath(), wizard.rtosDir()};
+}
+
+QString DialogPrompt::saveProjectAs(const QString &projectFolder)
+{
+    SaveProjectAsWizard wizard(projectFolder);
+    return wizard.exec() == QDialog::Accepted ? wizard.projectPath() : QString();
+}
+
+bool DialogPrompt::confirmBuild(bool *dontAskAgain)
+{
+    BuildMessageBox box(nullptr);
+    const bool goOn = box.exec() == QDialog::Accepted;
+    *dontAskAgain = box.dontAskAgain();
+    return goOn;
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

@@ -17,6 +17,7 @@ public:
     ~DialogPrompt() override;
 
     Answer question(const QString &title, const QString &text) override;
+    Answer askYesNo(const QString &title, const QString &text) override;
     void information(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;
@@ -28,6 +29,17 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    // Until the workbench's creation and configuration dialogs exist, nothing is
+    // created and nothing configured.
+    bool newNode(PXNode *node) override;
+    bool newNodeGroup(KDNodeGroup *group) override;
+    bool newLink(PXLink *link) override;
+    void configureNode(PXNode *node) override;
+    void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    // The build question box, without a parent window.
+    bool confirmBuild(bool *dontAskAgain) override;
     // An application-modal dialog without a parent and without title-bar buttons,
     // shown once the work has lasted progressDelay milliseconds.
     static constexpr int progressDelay = 400;

@@ -1,12 +1,26 @@
 #include "editor/FlowDocument.h"
 
+#include "editor/BackgroundLayout.h"
+#include "editor/DocumentText.h"
+#include "editor/FlowDocumentHost.h"
+#include "editor/OnDemandHighlighting.h"
 #include "editor/ParseNode.h"
+#include "editor/RuleHighlighter.h"
+#include "editor/TabExpansion.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
 const int parseDelayMs = 100;
+const int sliceMs = 8;
+const int reloadDelayMs = 500;
+const char title[] = "Korvel";
 } // namespace
 
 FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &bodyName)
@@ -15,10 +29,30 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     , m_bodyName(bodyName)
     , m_analysis(std::make_unique<SourceAnalysis>(path))
     , m_parseTimer(new QTimer(this))
+    , m_sliceTimer(new QTimer(this))
 {
-    readFile();
+    // Attached while the document is still empty, the highlighter does not
+    // set out to colour the whole text read below.
+    if (SourceAnalysis::isAdaFile(path))
+        m_highlighter = new adaHighlighter(this);
+    else
+        m_highlighter = new cHighlighter(this);
+    connect(this, &QTextDocument::documentLayoutChanged, this, &FlowDocument::layoutChanged);
+
+    SourceFile file;
+    if (file.read(path)) {
+        setFileText(file);
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FlowDocument::fileChanged);
+        watch(true);
+        m_reloadTimer = new QTimer(this);
+        m_reloadTimer->setSingleShot(true);
+        connect(m_reloadTimer, &QTimer::timeout, this, &FlowDocument::updateFile);
+    }
     m_parseTimer->setSingleShot(true);
     connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parse);
+    m_sliceTimer->setSingleShot(true);
+    connect(m_sliceTimer, &QTimer::timeout, this, &FlowDocument::scanSlice);
     connect(m_analysis->parser(), &FlowParser::functionAdded, this, &FlowDocument::functionAdded);
     connect(m_analysis->parser(), &FlowParser::functionRemoved, this, &FlowDocument::functionRemoved);
     connect(this, &QTextDocument::contentsChange, this, &FlowDocument::scan);
@@ -29,52 +63,140 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
 FlowDocument::~FlowDocument()
 {
     m_analysis.reset();
+    delete m_onDemand;
 }
 
-// The text up to the first NUL byte, decoded as UTF-8, with CR LF read as LF.
-void FlowDocument::readFile()
+void FlowDocument::setFileText(const SourceFile &file)
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    setPlainText(QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    const bool lossChanges = file.loss != m_loss;
+    setPlainText(file.text);
+    setModified(false);
+    m_format = file.format;
+    m_loss = file.loss;
+    if (lossChanges)
+        emit lossChanged();
 }
 
-void FlowDocument::scan(int position, int charsRemoved, int charsAdded)
+QString FlowDocument::text() const
 {
-    Q_UNUSED(charsAdded)
-    const QString text = toPlainText();
-    const QString &old = m_analysis->text();
+    return toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString FlowDocument::textBetween(int from, int to) const
+{
+    return documentText(this, from, to).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QAbstractTextDocumentLayout *FlowDocument::documentLayout()
+{
+    if (!m_hasLayout)
+        setDocumentLayout(new BackgroundLayout(this));
+    return QTextDocument::documentLayout();
+}
+
+// Emitted just before the new layout reports the whole text as added.
+void FlowDocument::layoutChanged()
+{
+    m_hasLayout = true;
+    QAbstractTextDocumentLayout *layout = QTextDocument::documentLayout();
+    const bool plain = qobject_cast<BackgroundLayout *>(layout) || layout->inherits("QPlainTextDocumentLayout");
+    if (!plain)
+        delete m_onDemand;
+    else if (m_onDemand)
+        m_onDemand->forgetColours();
+    else
+        m_onDemand = new OnDemandHighlighting(this, m_highlighter);
+}
+
+void FlowDocument::colourBlocks(const QTextBlock &first, int count)
+{
+    if (m_onDemand)
+        m_onDemand->colourBlocks(first, count);
+}
+
+void FlowDocument::scan(int position, int charsRemoved, int)
+{
+    const int size = characterCount() - 1;
     // Some reports count the final paragraph separator as well; the lengths of
-    // the two texts give the true extent of the change.
-    int removed = qBound(0, charsRemoved, old.size() - position);
-    int added = removed + text.size() - old.size();
-    if (position < 0 || position > old.size() || added < 0 || position + added > text.size()) {
+    // the text before and after give the true extent of the change.
+    int removed = qBound(0, charsRemoved, m_reportedSize - position);
+    int added = removed + size - m_reportedSize;
+    if (position < 0 || position > m_reportedSize || added < 0 || position + added > size) {
         position = 0;
-        removed = old.size();
-        added = text.size();
+        removed = m_reportedSize;
+        added = size;
     }
+    m_reportedSize = size;
+    const QString &scanned = m_analysis->text();
+    // Below the part of a new text scanned so far: its turn comes.
+    if (isScanning() && position >= scanned.size())
+        return;
+    removed = qMin(removed, scanned.size() - position);
     // A change of formats only.
-    if (removed == added && old.midRef(position, removed) == text.midRef(position, added))
+    if (removed == added && scanned.midRef(position, removed) == textBetween(position, position + added))
         return;
     m_parseTimer->stop();
-    m_analysis->edit(position, removed, text.mid(position, added));
+    if (position == 0 && removed == scanned.size() && !m_analysis->processEventsOnScan) {
+        m_analysis->edit(0, removed, QString());
+        scanSlice();
+        return;
+    }
+    const QString inserted = textBetween(position, position + added);
+    m_analysis->edit(position, removed, inserted);
     // The events that the scan let run may have changed the text, and a change
     // made while one is being reported is reported to no one.
-    if (m_analysis->processEventsOnScan && toPlainText() != m_analysis->text()) {
+    if (m_analysis->processEventsOnScan && text() != m_analysis->text()) {
         scan(0, m_analysis->text().size(), 0);
         return;
     }
-    m_parseTimer->start(parseDelayMs);
+    if (!isScanning())
+        m_parseTimer->start(parseDelayMs);
+}
+
+bool FlowDocument::isScanning() const
+{
+    return m_sliceTimer->isActive();
+}
+
+// Scans on from the end of the scanned part to a line end about a slice's
+// length further, and adapts the length to the time it took.
+void FlowDocument::scanSlice()
+{
+    const int from = m_analysis->text().size();
+    const int size = characterCount() - 1;
+    if (from < size) {
+        QElapsedTimer clock;
+        clock.start();
+        const QTextBlock last = findBlock(qMin(size, from + m_sliceLength));
+        const int to = last.isValid() ? qMin(size, last.position() + last.length()) : size;
+        m_analysis->edit(from, 0, textBetween(from, to));
+        const qint64 took = qMax<qint64>(1, clock.elapsed());
+        m_sliceLength = int(qBound<qint64>(4096, m_sliceLength * sliceMs / took, 1 << 22));
+    }
+    if (m_analysis->text().size() < size)
+        m_sliceTimer->start(0);
+    else
+        m_parseTimer->start(parseDelayMs);
+}
+
+void FlowDocument::scanRemainingSlices()
+{
+    if (!isScanning())
+        return;
+    m_sliceTimer->stop();
+    const int from = m_analysis->text().size();
+    m_analysis->edit(from, 0, textBetween(from, characterCount() - 1));
 }
 
 void FlowDocument::parse()
 {
-    m_analysis->parse();
+    scanRemainingSlices();
+    const bool accepted = m_analysis->parse();
+    if (!showError())
+        return;
+    const int at = m_analysis->parser()->errorPosition();
+    m_errorLine = !accepted && at >= 1 ? findBlock(qMin(at, characterCount() - 1)).blockNumber() + 1 : 0;
+    emit errorLine(m_errorLine);
 }
 
 int FlowDocument::lastTerminalPosition(const ParseNode *definition) const
@@ -83,4 +205,125 @@ int FlowDocument::lastTerminalPosition(const ParseNode *definition) const
         return -1;
     const ParseNode *last = const_cast<ParseNode *>(definition)->lastTerminal();
     return last ? last->position(last->ancestorShift()) : -1;
+}
+
+bool FlowDocument::showError() const
+{
+    return m_host && m_host->showError();
+}
+
+int FlowDocument::tabSpacer() const
+{
+    return m_host ? qMax(1, m_host->tabSpacer()) : 4;
+}
+
+void FlowDocument::watch(bool on)
+{
+    if (!m_watcher)
+        return;
+    const bool watched = m_watcher->files().contains(m_path);
+    if (on && !watched && QFileInfo::exists(m_path))
+        m_watcher->addPath(m_path);
+    else if (!on && watched)
+        m_watcher->removePath(m_path);
+}
+
+void FlowDocument::fileChanged()
+{
+    m_reloadTimer->start(reloadDelayMs);
+}
+
+void FlowDocument::updateFile()
+{
+    // A file replaced by renaming another over it is no longer watched.
+    watch(true);
+    SourceFile file;
+    if (!file.read(m_path))
+        return;
+    if (file.text == text()) {
+        m_format = file.format;
+        return;
+    }
+    if (m_openInEditor) {
+        if (m_reloadQuestionShown)
+            return;
+        m_reloadQuestionShown = true;
+        const bool yes = m_host
+            && m_host->askYesNo(QLatin1String(title), QStringLiteral("The file %1 has been modified outside of "
+                                                                     "editor.\nDo you want to reload it?")
+                                                          .arg(m_path));
+        m_reloadQuestionShown = false;
+        if (!yes && m_openInEditor)
+            return;
+    }
+    reload();
+}
+
+bool FlowDocument::reload()
+{
+    SourceFile file;
+    if (!file.read(m_path))
+        return false;
+    setFileText(file);
+    return true;
+}
+
+QString FlowDocument::lossDescription() const
+{
+    switch (m_loss) {
+    case SourceFile::NulByte:
+        return QStringLiteral("The file %1 holds a NUL byte: only the text before it was read, and saving "
+                              "would cut the file there.")
+            .arg(m_path);
+    case SourceFile::InvalidUtf8:
+        return QStringLiteral("The file %1 is not valid UTF-8: what could not be read shows as replacement "
+                              "characters, and saving would write those in its place.")
+            .arg(m_path);
+    case SourceFile::NoLoss:
+        break;
+    }
+    return QString();
+}
+
+bool FlowDocument::save()
+{
+    if (!isModified())
+        return true;
+    if (m_loss != SourceFile::NoLoss
+        && !(m_host && m_host->askYesNo(QLatin1String(title), lossDescription() + QStringLiteral("\nSave it all the same?"))))
+        return false;
+    watch(false);
+    const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const bool written = writeFile();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    watch(true);
+    if (!written)
+        return false;
+    setModified(false);
+    if (m_loss != SourceFile::NoLoss) {
+        m_loss = SourceFile::NoLoss;
+        emit lossChanged();
+    }
+    return true;
+}
+
+// Writes through the links to the file itself, so that a link stays a link.
+bool FlowDocument::writeFile()
+{
+    SourceFile file;
+    file.format = m_format;
+    const TabExpansion::Language language = SourceAnalysis::isAdaFile(m_path) ? TabExpansion::Ada : TabExpansion::C;
+    const QString target = QFileInfo(m_path).canonicalFilePath();
+    const QString error = file.write(target.isEmpty() ? m_path : target, TabExpansion::expand(text(), tabSpacer(), language));
+    if (error.isEmpty())
+        return true;
+    const QString message = QStringLiteral("Cannot write file %1:\n%2.").arg(m_path, error);
+    if (m_host)
+        m_host->warning(QStringLiteral("Application"), message);
+    else
+        qWarning("%s", qPrintable(message));
+    return false;
 }

@@ -2,19 +2,45 @@
 
 #include "editor/FunctionDefinitionInfo.h"
 #include "editor/SourceAnalysis.h"
+#include "editor/SourceFile.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTextDocument>
 
 #include <memory>
 
+class FlowDocumentHost;
+class OnDemandHighlighting;
+class QAbstractTextDocumentLayout;
+class QFileSystemWatcher;
 class QTimer;
+class RuleHighlighter;
 
 // The text of one source file, kept analysed while it is edited: each change
 // re-scans only the edited stretch at once (definitions that it destroys are
 // reported with functionRemoved then), and the parse 100 ms after the last
-// change reports the definitions it builds with functionAdded. The text read
+// change reports the definitions it builds with functionAdded and, when the
+// host's ShowError is on, the line of the first syntax error. The text read
 // at construction is scanned when the document first gets its layout.
+//
+// A whole new text (the first scan, a reload) is scanned from the top in
+// slices of a few milliseconds each, the first at once and the others as the
+// event loop comes round, so that a large file shows and answers while it is
+// scanned; until the last slice, edits below the scanned part wait for it, and
+// no parse runs unless one is asked for (which scans the rest first). While
+// processEventsOnScan is set, a scan runs to its end at once instead.
+//
+// The document watches its file: a change on disk is read in 500 ms after the
+// last notice, silently while no editor shows the document and after asking
+// once while one does. Saving writes UTF-8 with each tab outside string and
+// character literals replaced by the host's tab width, through a temporary
+// file that replaces the file only when it is complete.
+//
+// Colours come from the language's highlighter, which follows every change
+// when the document has a rich-text layout; with a plain-text layout (an
+// editor's, or the one it gives itself) the lines are coloured as the editor
+// paints them.
 class FlowDocument : public QTextDocument
 {
     Q_OBJECT
@@ -27,26 +53,101 @@ public:
 
     QString path() const { return m_path; }
     QString bodyName() const { return m_bodyName; }
+    // The settings and answers; not owned, null for none.
+    void setHost(FlowDocumentHost *host) { m_host = host; }
     // While set, each scan lets pending events other than user input run
     // between tokens, so that a window stays painted during a long scan.
     void setProcessEventsOnScan(bool on) { m_analysis->processEventsOnScan = on; }
+    // Set while an editor shows the document: its file's changes are then
+    // read in only after asking.
+    bool isOpenInEditor() const { return m_openInEditor; }
+    void setOpenInEditor(bool shown) { m_openInEditor = shown; }
+    // Whether a new text is still being scanned in slices.
+    bool isScanning() const;
+    // The text as it is saved and scanned: the lines joined by LF.
+    QString text() const;
+
+    // Writes the text to the file when the document is modified; true when
+    // there was nothing to write or it was written. A file that could not be
+    // read whole is written only when the user agrees to lose what was not
+    // read (the loss description says what).
+    bool save();
+    // Reads the file again, replacing the text (and its undo history); false,
+    // with the text kept, when the file cannot be read.
+    bool reload();
+    // The line that errorLine last reported, 0 for none.
+    int lastErrorLine() const { return m_errorLine; }
+    // What of the file the document does not hold, empty when it holds all.
+    QString lossDescription() const;
+
     // The character position of the last terminal of a definition that this
     // document reported; -1 for none.
     int lastTerminalPosition(const ParseNode *definition) const;
 
+    // The token classes of the document's language.
+    virtual bool isEndOfInput(int kind) const { return m_analysis->isEndOfInput(kind); }
+    virtual bool isWhiteSpace(int kind) const { return m_analysis->isWhiteSpace(kind); }
+    virtual bool isNewLine(int kind) const { return m_analysis->isNewLine(kind); }
+    virtual bool isComment(int kind) const { return m_analysis->isComment(kind); }
+    virtual bool isIgnored(int kind) const { return m_analysis->isIgnored(kind); }
+
+    // Whether the document has a layout (and so reports its changes).
+    bool hasLayout() const { return m_hasLayout; }
+    // Colours the lines from `first` on, `count` of them, that a plain-text
+    // editor is about to paint.
+    void colourBlocks(const QTextBlock &first, int count);
+
 public slots:
     void scan(int position, int charsRemoved, int charsAdded);
     void parse();
+    // The layout; a document that has none gets a background layout, which
+    // reports the whole text as added, so the first scan happens here.
+    QAbstractTextDocumentLayout *documentLayout();
 
 signals:
     void functionAdded(FunctionDefinitionInfo function);
     void functionRemoved(QString name);
+    // The 1-based line of the first syntax error after a parse, 0 for none;
+    // sent only while the host's ShowError is on.
+    void errorLine(int line);
+    // The loss description changed (after a reload or a save).
+    void lossChanged();
+
+private slots:
+    void fileChanged();
+    void updateFile();
+    void layoutChanged();
 
 private:
-    void readFile();
-
     QString m_path;
     QString m_bodyName;
+    FlowDocumentHost *m_host = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_reloadTimer = nullptr;
+    bool m_openInEditor = false;
     std::unique_ptr<SourceAnalysis> m_analysis;
     QTimer *m_parseTimer;
+    // Scans the next slice of a new text.
+    QTimer *m_sliceTimer;
+    int m_sliceLength = 65536;
+    // The length of the text when the last change was reported.
+    int m_reportedSize = 0;
+    RuleHighlighter *m_highlighter;
+    QPointer<OnDemandHighlighting> m_onDemand;
+    bool m_hasLayout = false;
+    bool m_reloadQuestionShown = false;
+    int m_errorLine = 0;
+    // How the file was read, to write it back alike.
+    SourceFile::Format m_format;
+    SourceFile::Loss m_loss = SourceFile::NoLoss;
+
+    void setFileText(const SourceFile &file);
+    void scanSlice();
+    void scanRemainingSlices();
+    // The text between two positions, lines joined by LF.
+    QString textBetween(int from, int to) const;
+    bool showError() const;
+    int tabSpacer() const;
+    bool writeFile();
+    void watch(bool on);
 };

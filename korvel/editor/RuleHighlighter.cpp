@@ -37,9 +37,6 @@ RuleHighlighter::RuleHighlighter(QTextDocument *document, const Language &langua
     addRule(QStringLiteral("\".*\""), string);
     addRule(QStringLiteral("#[^ <\"]*"), preprocessor);
     addRule(language.lineCommentPattern, lineComment);
-
-    commentStartExpression = QRegExp(QStringLiteral("/\\*"), Qt::CaseSensitive, QRegExp::RegExp);
-    commentEndExpression = QRegExp(QStringLiteral("\\*/"), Qt::CaseSensitive, QRegExp::RegExp);
 }
 
 void RuleHighlighter::addRule(const QString &pattern, const QTextCharFormat &format)
@@ -58,7 +55,6 @@ void RuleHighlighter::highlightBlock(const QString &text)
         }
     }
     formatColonLine(text);
-    setCurrentBlockState(0);
     formatBlockComments(text);
 }
 
@@ -73,19 +69,15 @@ void RuleHighlighter::formatColonLine(const QString &text)
 
 void RuleHighlighter::formatBlockComments(const QString &text)
 {
-    int start = previousBlockState() == 1 ? 0 : commentStartExpression.indexIn(text, 0);
-    while (start >= 0) {
-        const int end = commentEndExpression.indexIn(text, start);
-        int length;
-        if (end < 0) {
-            setCurrentBlockState(1);
-            length = text.size() - start;
-        } else {
-            length = end - start + commentEndExpression.matchedLength();
-        }
+    const bool endsInside = forEachBlockComment(QStringRef(&text), previousBlockState() == 1, [this](int start, int length) {
         setFormat(start, length, multiLineCommentFormat);
-        start = commentStartExpression.indexIn(text, start + length);
-    }
+    });
+    setCurrentBlockState(endsInside ? 1 : 0);
+}
+
+int RuleHighlighter::endState(const QStringRef &text, int previousState)
+{
+    return forEachBlockComment(text, previousState == 1, [](int, int) {}) ? 1 : 0;
 }
 
 cHighlighter::cHighlighter(QTextDocument *document)

@@ -10,7 +10,7 @@
 #include "project/PXSystem.h"
 
 #include <QDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 PXBody::PXBody(PXSystem *system)
     : m_system(system)
@@ -110,7 +110,7 @@ bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction,
     const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
     if (c && position < 0)
         return false;
-    QTextEdit *editor = workbench->openFile(record->file, true, QString());
+    QPlainTextEdit *editor = workbench->openFile(record->file, true, QString());
     if (!editor)
         return false;
     QTextCursor cursor = editor->textCursor();

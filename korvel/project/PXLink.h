@@ -9,6 +9,7 @@ class PXLinkPort;
 class PXLinkPortProperty;
 class PXNode;
 class PXSystem;
+class TopologyLink;
 
 // A net link between a link port of one node and a link port of another. It
 // holds the in-use flag of the ports it connects.
@@ -35,6 +36,9 @@ public:
     void markPortsUsed();
     void releasePorts();
     KDNodeGroup *nodeGroup() const { return m_nodeGroup; }
+    // The item that draws the link in the topology diagram, not owned; null until one is made.
+    TopologyLink *diagramItem() const { return m_diagramItem; }
+    void setDiagramItem(TopologyLink *item) { m_diagramItem = item; }
 
 private:
     PXSystem *system() const;
@@ -53,4 +57,5 @@ private:
     PXLinkPort *m_heldTargetPort = nullptr;
     bool m_errorReported = false;
     KDNodeGroup *m_nodeGroup;
+    TopologyLink *m_diagramItem = nullptr;
 };

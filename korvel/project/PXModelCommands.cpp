@@ -53,20 +53,20 @@ template class InsertCommand<PXLink>;
 template class InsertCommand<PXEntity>;
 template class InsertCommand<PXNode>;
 
-// --- InsertLink -------------------------------------------------------------
+// --- PXInsertLink -------------------------------------------------------------
 
-InsertLink::InsertLink(PXSystem *system, PXLink *link, bool insert, QUndoCommand *parent)
+PXInsertLink::PXInsertLink(PXSystem *system, PXLink *link, bool insert, QUndoCommand *parent)
     : InsertCommand(insert ? QStringLiteral("Add link") : QStringLiteral("Remove link"), system, link, insert,
                     !insert, parent)
 {
 }
 
-void InsertLink::enterModel()
+void PXInsertLink::enterModel()
 {
     m_system->addLink(m_item);
 }
 
-void InsertLink::leaveModel()
+void PXInsertLink::leaveModel()
 {
     m_system->removeLink(m_item);
 }
@@ -94,9 +94,9 @@ void InsertEntity::leaveModel()
     m_system->removeEntity(m_item);
 }
 
-// --- InsertNode -------------------------------------------------------------
+// --- PXInsertNode -------------------------------------------------------------
 
-InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand *parent)
+PXInsertNode::PXInsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand *parent)
     : InsertCommand(insert ? QStringLiteral("Add %1").arg(node->fullName())
                            : QStringLiteral("Remove %1").arg(node->fullName()),
                     system, node, insert, !insert || system->nodes().contains(node), parent)
@@ -105,10 +105,10 @@ InsertNode::InsertNode(PXSystem *system, PXNode *node, bool insert, QUndoCommand
         return;
     // The links at its ports go with the node.
     for (PXLink *link : system->linksAt(node))
-        new InsertLink(system, link, false, this);
+        new PXInsertLink(system, link, false, this);
 }
 
-void InsertNode::redo()
+void PXInsertNode::redo()
 {
     // Links leave before their node and come back after it.
     if (m_insert) {
@@ -119,7 +119,7 @@ void InsertNode::redo()
     }
 }
 
-void InsertNode::undo()
+void PXInsertNode::undo()
 {
     if (m_insert) {
         setInModel(false);
@@ -129,13 +129,13 @@ void InsertNode::undo()
     }
 }
 
-void InsertNode::enterModel()
+void PXInsertNode::enterModel()
 {
     m_item->registerUniqueProperties();
     m_system->addNode(m_item);
 }
 
-void InsertNode::leaveModel()
+void PXInsertNode::leaveModel()
 {
     m_system->removeNode(m_item);
 }

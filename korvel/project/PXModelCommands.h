@@ -39,10 +39,10 @@ private:
 };
 
 // Puts a new link into the system, or takes one out.
-class InsertLink : public InsertCommand<PXLink>
+class PXInsertLink : public InsertCommand<PXLink>
 {
 public:
-    InsertLink(PXSystem *system, PXLink *link, bool insert = true, QUndoCommand *parent = nullptr);
+    PXInsertLink(PXSystem *system, PXLink *link, bool insert = true, QUndoCommand *parent = nullptr);
 
 private:
     void enterModel() override;
@@ -65,10 +65,10 @@ private:
 
 // Puts a new node into the system, or takes one out together with the links at
 // its ports. The caller refuses nodes that entities run on.
-class InsertNode : public InsertCommand<PXNode>
+class PXInsertNode : public InsertCommand<PXNode>
 {
 public:
-    InsertNode(PXSystem *system, PXNode *node, bool insert = true, QUndoCommand *parent = nullptr);
+    PXInsertNode(PXSystem *system, PXNode *node, bool insert = true, QUndoCommand *parent = nullptr);
 
     void redo() override;
     void undo() override;

@@ -12,6 +12,7 @@ class PXDevice;
 class PXLinkPort;
 class PXPlatform;
 class KDNodeGroup;
+class TopologyNode;
 
 // One processing node, typed by a platform of the meta-model, with its build
 // settings, link ports and devices and the registries that keep the unique values
@@ -69,6 +70,9 @@ public:
     QSet<QString> *registry(const QString &name);
     // Provider objects live as long as the node.
     PXAbstractReferenceProvider *deviceReferenceProvider(const QString &deviceType);
+    // The item that draws the node in the topology diagram, not owned; null until one is made.
+    TopologyNode *diagramItem() const { return m_diagramItem; }
+    void setDiagramItem(TopologyNode *item) { m_diagramItem = item; }
 
 
 signals:
@@ -97,4 +101,5 @@ private:
     bool m_template = false;
     KDNodeGroup *m_nodeGroup = nullptr;
     QString m_index;
+    TopologyNode *m_diagramItem = nullptr;
 };

@@ -5,12 +5,14 @@
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
 #include "project/PXPrompt.h"
+#include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
 #include "project/PXXmlFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUndoStack>
 
 namespace {
 
@@ -143,7 +145,11 @@ void PXProject::restoreTrash()
 {
     const QString source = m_directory + QStringLiteral("/Source");
     QDir trash(source + QStringLiteral("/.trash"));
+    // Deletions that were saved keep their files in the trash.
+    const QStringList saved = m_system ? PXSourceTrash::savedFiles(m_system->undoStack()) : QStringList();
     for (const QString &file : trash.entryList(QDir::Files | QDir::Hidden)) {
+        if (saved.contains(trash.filePath(file)))
+            continue;
         const QString base = file.section(QLatin1Char('.'), 0, 0);
         // The node's folder may still be there: only its main file went to the trash.
         if (base.isEmpty() || !QDir(source).mkpath(base))

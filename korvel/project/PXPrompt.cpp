@@ -73,6 +73,45 @@ QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
     return QString();
 }
 
+bool PXLogPrompt::newNode(PXNode *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newNodeGroup(KDNodeGroup *)
+{
+    return false;
+}
+
+bool PXLogPrompt::newLink(PXLink *)
+{
+    return false;
+}
+
+void PXLogPrompt::configureNode(PXNode *)
+{
+}
+
+void PXLogPrompt::popUpMenu(QMenu *, const QPoint &)
+{
+}
+
+std::optional<PXNewProject> PXLogPrompt::newProject()
+{
+    return std::nullopt;
+}
+
+QString PXLogPrompt::saveProjectAs(const QString &)
+{
+    return QString();
+}
+
+bool PXLogPrompt::confirmBuild(bool *dontAskAgain)
+{
+    *dontAskAgain = false;
+    return false;
+}
+
 void PXLogPrompt::beginProgress(const QString &, int)
 {
 }

@@ -4,8 +4,13 @@
 
 #include <optional>
 
+class KDNodeGroup;
 class PXEntryPointMetaAttribute;
+class PXLink;
+class PXNode;
 class PXSystem;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // What the new-entry-point wizard collected: the entry point's name, the path of
@@ -17,6 +22,14 @@ struct PXNewEntryPoint
     QString filePath;
     QString fileText;
     QString templateLanguage;
+};
+
+// Where the New Project wizard puts a new project: its project file, and the RTOS
+// folder as the user typed it.
+struct PXNewProject
+{
+    QString projectPath;
+    QString rtosDir;
 };
 
 // The one way the model asks or tells the user something: message boxes, text,
@@ -36,7 +49,10 @@ public:
     static void install(PXPrompt *prompt);
 
     // Message boxes without a parent window, OK only where nothing is asked.
+    // A question offers Yes, No and Cancel; askYesNo only Yes and No (and
+    // gives Cancel when the box is closed otherwise).
     virtual Answer question(const QString &title, const QString &text) = 0;
+    virtual Answer askYesNo(const QString &title, const QString &text) { return question(title, text); }
     virtual void information(const QString &title, const QString &text) = 0;
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void critical(const QString &title, const QString &text) = 0;
@@ -54,6 +70,25 @@ public:
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                          const PXEntryPointMetaAttribute *attribute) = 0;
     virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
+    // The creation dialogs of the topology diagram, in which the user fills in
+    // the new object's properties: true when accepted.
+    virtual bool newNode(PXNode *node) = 0;
+    virtual bool newNodeGroup(KDNodeGroup *group) = 0;
+    virtual bool newLink(PXLink *link) = 0;
+    // Lets the user edit a node's properties, link ports and devices; the dialog
+    // keeps or takes back its edits itself.
+    virtual void configureNode(PXNode *node) = 0;
+    // Shows a context menu at the screen position until an entry is chosen, which
+    // triggers it, or the menu is dismissed.
+    virtual void popUpMenu(QMenu *menu, const QPoint &screenPos) = 0;
+    // The two project wizards: where a new project goes (nothing when cancelled),
+    // and the project file of a copy of the project in projectFolder (a null text
+    // when cancelled).
+    virtual std::optional<PXNewProject> newProject() = 0;
+    virtual QString saveProjectAs(const QString &projectFolder) = 0;
+    // Asks whether a build may save every modified file first: true to go on.
+    // dontAskAgain tells whether the user asked not to be asked again.
+    virtual bool confirmBuild(bool *dontAskAgain) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -63,8 +98,8 @@ public:
 };
 
 // The prompt of a program without windows: what it is told goes to the log,
-// every question is cancelled, every choice and wizard comes back empty, and
-// progress is not shown.
+// every question is cancelled, every choice, dialog, wizard and menu comes back
+// empty, and progress is not shown.
 class PXLogPrompt : public PXPrompt
 {
 public:
@@ -79,6 +114,14 @@ public:
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    bool newNode(PXNode *node) override;
+    bool newNodeGroup(KDNodeGroup *group) override;
+    bool newLink(PXLink *link) override;
+    void configureNode(PXNode *node) override;
+    void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    bool confirmBuild(bool *dontAskAgain) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

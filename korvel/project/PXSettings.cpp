@@ -46,9 +46,10 @@ void PXSettings::setFont(const QFont &font)
     emit fontChanged();
 }
 
+// A tab is at least one character wide, whatever the store holds.
 int PXSettings::tabSpacer() const
 {
-    return value(QStringLiteral("TabSpacer"), 4).toInt();
+    return qMax(1, value(QStringLiteral("TabSpacer"), 4).toInt());
 }
 
 void PXSettings::setTabSpacer(int tabSpacer)

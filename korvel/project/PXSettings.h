@@ -14,6 +14,7 @@ public:
     void setMake(const QString &make);
     QFont font() const;
     void setFont(const QFont &font);
+    // The tab width in characters, at least 1.
     int tabSpacer() const;
     void setTabSpacer(int tabSpacer);
     int buildDontAsk() const;

@@ -3,6 +3,7 @@
 #include "editor/FlowDocument.h"
 #include "project/PXBody.h"
 #include "project/PXPrompt.h"
+#include "project/PXSourceDocumentHost.h"
 #include "project/PXSystem.h"
 
 #include <QFileInfo>
@@ -12,13 +13,28 @@ PXSourceWatcher::PXSourceWatcher(PXSystem *system)
 {
 }
 
+QString PXSourceWatcher::keyOf(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (auto entry = m_documents.cbegin(); entry != m_documents.cend(); ++entry) {
+        if (entry.value() && QFileInfo(entry.value()->path()).absoluteFilePath() == absolute)
+            return entry.key();
+    }
+    return QString();
+}
+
 FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyName)
 {
-    if (FlowDocument *watched = m_documents.value(path))
-        return watched;
-    if (!QFileInfo::exists(path))
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty())
         return nullptr;
+    if (FlowDocument *watched = m_documents.value(key))
+        return watched;
     auto *document = new FlowDocument(m_system, path, bodyName);
+    document->setHost(PXSourceDocumentHost::instance());
     // Each document reports under its own name: the system's slots would have to
     // find the sender among all of the system's connections, once per function.
     PXSystem *system = m_system;
@@ -28,13 +44,13 @@ FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyNam
                      });
     QObject::connect(document, &FlowDocument::functionRemoved, system,
                      [system, document](const QString &name) { system->functionRemoved(document, name); });
-    m_documents.insert(path, document);
+    m_documents.insert(key, document);
     return document;
 }
 
 void PXSourceWatcher::close(const QString &path)
 {
-    delete m_documents.take(path).data();
+    delete m_documents.take(keyOf(path)).data();
 }
 
 void PXSourceWatcher::scanBodies()
@@ -57,3 +73,4 @@ void PXSourceWatcher::scanBodies()
     }
     prompt->endProgress();
 }
+

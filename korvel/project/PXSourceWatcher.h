@@ -7,9 +7,11 @@
 class FlowDocument;
 class PXSystem;
 
-// The parsed documents of the project's source files, one per path, each
+// The parsed documents of the project's source files, one per file, each
 // reporting the functions of its file to the system for the body it was first
-// watched for. The documents are children of the system.
+// watched for. Two paths that name one file (through a linked folder, or with
+// ".." in them) share its document. The documents are children of the system;
+// they read the settings store and ask the user through the program's prompt.
 class PXSourceWatcher
 {
 public:
@@ -26,6 +28,10 @@ public:
 
 private:
     PXSystem *m_system;
-    // By the path they were watched under.
+    // By the canonical path of their file.
     QHash<QString, QPointer<FlowDocument>> m_documents;
+
+    // The key of a watched file; for a file that is gone, the key of the
+    // document first watched under that path.
+    QString keyOf(const QString &path) const;
 };

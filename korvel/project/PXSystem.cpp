@@ -426,7 +426,7 @@ bool PXSystem::saveSystem(bool force)
         return true;
     if (!save(m_systemFilePath))
         return false;
-    PXSourceTrash(this).empty();
+    PXSourceTrash(this).keepHeld(m_undoStack);
     return true;
 }
 

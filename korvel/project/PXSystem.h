@@ -66,7 +66,7 @@ public:
     // Writes the document to path; false (reported) when it cannot be written.
     bool save(const QString &path);
     // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder.
+    // then empties the trash folder of the files that no undo command holds.
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
@@ -140,8 +140,9 @@ public:
     // What the bodies' code calls: the interaction arrows and the insertion of calls.
     void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
-    // file that exists; it reports the functions of its file to the body it
-    // was first watched for. Null when the file does not exist.
+    // file that exists and shared by every path that names the same file; it
+    // reports the functions of its file to the body it was first watched for.
+    // Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
     // Notes a part of the document that a load could not read and leaves out;
     // the load tells the user about all of them before anything is saved.

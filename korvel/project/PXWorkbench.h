@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // What the model asks of the workbench's main window, which implements this and
 // installs itself when it is built; tests install a recorder. Without a main
@@ -18,11 +18,13 @@ public:
     static void install(PXWorkbench *workbench);
 
     // Opens (or finds) the page of the file; a source page watches its file for
-    // the body named by extra. Returns the page's text editor, or null when no
+    // the body named by extra. Returns the page's code editor, or null when no
     // page shows the file in one.
-    virtual QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) = 0;
+    virtual QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) = 0;
     // Saves and closes the page of the file at the absolute path, when one is open.
     virtual void closeFilePage(const QString &path) = 0;
     // Makes the help page of that title current, or opens one showing the keyword.
     virtual void showHelpPage(const QString &title, const QString &keyword) = 0;
+    // Brings the Properties dock forward.
+    virtual void showPropertiesDock() = 0;
 };

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -86,7 +86,7 @@ void EntryPointEditor::createEntryPoint(const PXNewEntryPoint &entryPoint)
     body->addSourceFile(relativePath);
     body->setType(m_attribute->fileTemplateType());
 
-    if (QTextEdit *editor = openBodyFile(relativePath, body->name())) {
+    if (QPlainTextEdit *editor = openBodyFile(relativePath, body->name())) {
         QTextCursor cursor = editor->textCursor();
         cursor.insertText(entryPoint.fileText);
         editor->setTextCursor(cursor);
@@ -98,7 +98,7 @@ void EntryPointEditor::createEntryPoint(const PXNewEntryPoint &entryPoint)
         openBodyFile(file, body->name());
 }
 
-QTextEdit *EntryPointEditor::openBodyFile(const QString &relativePath, const QString &bodyName) const
+QPlainTextEdit *EntryPointEditor::openBodyFile(const QString &relativePath, const QString &bodyName) const
 {
     PXWorkbench *workbench = PXWorkbench::instance();
     if (!workbench)

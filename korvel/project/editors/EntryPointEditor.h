@@ -4,7 +4,7 @@
 
 class PXEntryPointMetaAttribute;
 struct PXNewEntryPoint;
-class QTextEdit;
+class QPlainTextEdit;
 
 // Edits the entry point of an entity: a choice among the bodies of the entry
 // point's file template type, and a "+" button that makes a new entry point
@@ -28,7 +28,7 @@ private:
     void createEntryPoint(const PXNewEntryPoint &entryPoint);
     // Opens a file of the body, given relative to the project folder; returns the
     // page's text editor, null when no page is made.
-    QTextEdit *openBodyFile(const QString &relativePath, const QString &bodyName) const;
+    QPlainTextEdit *openBodyFile(const QString &relativePath, const QString &bodyName) const;
 
     const PXEntryPointMetaAttribute *m_attribute;
 };

@@ -1,64 +1,67 @@
 #include "project/scenes/DeleteNodeGroup.h"
 
 #include "project/KDNodeGroup.h"
-#include "project/PXSourceTrash.h"
 #include "project/PXLink.h"
 #include "project/PXNode.h"
 #include "project/PXSystem.h"
-#include "project/scenes/TopologyScene.h"
+#include "project/scenes/TopologyLink.h"
+#include "project/scenes/TopologyNode.h"
 
-DeleteNodeGroup::DeleteNodeGroup(TopologyScene *scene, KDNodeGroup *group)
-    : QUndoCommand(QStringLiteral("Delete NodeGroup"))
-    , m_group(group)
-    , m_scene(scene)
-    , m_nodes(group->nodes().values())
+#include <algorithm>
+
+namespace {
+
+// The members by name, so that they leave and come back in a steady order.
+QList<PXNode *> membersOf(const KDNodeGroup *group)
 {
-    for (const PXNode *node : qAsConst(m_nodes)) {
-        for (PXLink *link : group->system()->linksAt(node)) {
-            if (!m_links.contains(link))
-                m_links.append(link);
+    QList<PXNode *> members = group->nodes().values();
+    std::sort(members.begin(), members.end(),
+              [](const PXNode *a, const PXNode *b) { return a->name() < b->name(); });
+    return members;
+}
+
+// Every link at a member, each once: those of the model and those drawn at its item.
+QList<PXLink *> linksOfMembers(const KDNodeGroup *group)
+{
+    QList<PXLink *> links;
+    const auto take = [&links](PXLink *link) {
+        if (link && !links.contains(link))
+            links << link;
+    };
+    for (const PXNode *member : membersOf(group)) {
+        for (PXLink *link : group->system()->linksAt(member))
+            take(link);
+        if (const TopologyNode *item = member->diagramItem()) {
+            for (DiagramLink *drawn : item->links())
+                take(static_cast<TopologyLink *>(drawn)->link());
         }
     }
+    return links;
+}
+
+} // namespace
+
+DeleteNodeGroup::DeleteNodeGroup(TopologyScene *scene, KDNodeGroup *group)
+    : DeleteNodesLinks(scene, membersOf(group), linksOfMembers(group), QStringLiteral("Delete NodeGroup"))
+    , m_group(group)
+{
 }
 
 DeleteNodeGroup::~DeleteNodeGroup()
 {
-    if (m_inModel)
-        return;
-    qDeleteAll(m_links);
-    qDeleteAll(m_nodes);
-    delete m_group;
+    if (isDone())
+        delete m_group;
 }
 
-// The members' diagram items leave the scene with their nodes and links, and
-// come back with them, once the topology draws items.
 void DeleteNodeGroup::redo()
 {
-    PXSystem *system = m_group->system();
-    const PXSourceTrash trash(system);
-    system->removeNodeGroup(m_group);
-    for (PXNode *node : qAsConst(m_nodes)) {
-        system->removeNode(node);
-        trash.moveIn(node);
-    }
-    for (PXLink *link : qAsConst(m_links))
-        system->removeLink(link);
-    m_inModel = false;
+    system()->removeNodeGroup(m_group);
+    DeleteNodesLinks::redo();
 }
 
 void DeleteNodeGroup::undo()
 {
-    PXSystem *system = m_group->system();
-    const PXSourceTrash trash(system);
     m_group->registerUniqueProperties();
-    system->addNodeGroup(m_group);
-    for (PXNode *node : qAsConst(m_nodes)) {
-        node->registerUniqueProperties();
-        system->addNode(node);
-        trash.moveOut(node);
-    }
-    for (PXLink *link : qAsConst(m_links))
-        system->addLink(link);
-    m_inModel = true;
-    m_scene->nothingClicked();
+    system()->addNodeGroup(m_group);
+    DeleteNodesLinks::undo();
 }

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QList>
-#include <QUndoCommand>
+#include "project/scenes/DeleteNodesLinks.h"
 
 class KDNodeGroup;
-class PXLink;
-class PXNode;
-class TopologyScene;
 
-// Deletes a node group from the topology: the group, its member nodes and every
-// link at their ports leave the system, and the members' main source files go
-// to the trash folder. Undo brings back the same objects and files. The objects
-// are kept while they are out of the model and freed with the command then.
-class DeleteNodeGroup : public QUndoCommand
+// Deletes a node group from the topology ("Delete NodeGroup"): the group leaves
+// the system first, then its member nodes with their items and every link at
+// them (the internal links and those to nodes outside the group) go as a
+// deletion of nodes and links does, the members' main source files to the
+// trash. Undo puts the group back before its members. Dropped while done, it
+// frees the group with the rest.
+class DeleteNodeGroup : public DeleteNodesLinks
 {
 public:
     DeleteNodeGroup(TopologyScene *scene, KDNodeGroup *group);
@@ -23,10 +21,4 @@ public:
 
 private:
     KDNodeGroup *m_group;
-    TopologyScene *m_scene;
-    // In the order of the group's member table.
-    QList<PXNode *> m_nodes;
-    // Each once; the internal links and those to nodes outside the group.
-    QList<PXLink *> m_links;
-    bool m_inModel = true;
 };

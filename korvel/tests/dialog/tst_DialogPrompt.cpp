@@ -1,17 +1,21 @@
 #include "dialog/DialogPrompt.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 
-// The progress report of the designer's prompt is a real dialog.
+// The designer's prompt shows real boxes and dialogs.
 class TestDialogPrompt : public QObject
 {
     Q_OBJECT
 
 private slots:
     void progressIsAModalDialogWithoutCancel();
+    void aYesNoQuestionOffersYesAndNoOnly_data();
+    void aYesNoQuestionOffersYesAndNoOnly();
 
 private:
     static QProgressDialog *shownDialog();
@@ -49,6 +53,32 @@ void TestDialogPrompt::progressIsAModalDialogWithoutCancel()
     QCOMPARE(dialog->value(), 1);
     prompt.endProgress();
     QVERIFY(!shownDialog());
+}
+
+void TestDialogPrompt::aYesNoQuestionOffersYesAndNoOnly_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << int(PXPrompt::Yes);
+    QTest::newRow("No") << int(QMessageBox::No) << int(PXPrompt::No);
+}
+
+void TestDialogPrompt::aYesNoQuestionOffersYesAndNoOnly()
+{
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    DialogPrompt prompt;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen << box->windowTitle() << box->text();
+        seen << QString::number(int(box->standardButtons()));
+        box->button(QMessageBox::StandardButton(button))->click();
+    });
+    QCOMPARE(int(prompt.askYesNo("Korvel", "Reload?")), answer);
+    QCOMPARE(seen, (QStringList{"Korvel", "Reload?", QString::number(int(QMessageBox::Yes | QMessageBox::No))}));
 }
 
 QTEST_MAIN(TestDialogPrompt)

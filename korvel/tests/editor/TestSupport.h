@@ -187,15 +187,17 @@ inline QStringList definitionsInTree(ParseNodeList &list, FlowParser *parser)
 }
 
 // The functions reported and not yet reported removed, sorted; a removal of a
-// function that is not live is recorded as an error.
+// function that is not live is recorded as an error. The source is a parser
+// or a document.
 class LiveFunctions
 {
 public:
-    explicit LiveFunctions(FlowParser *parser)
+    template <class Source>
+    explicit LiveFunctions(Source *source)
     {
-        QObject::connect(parser, &FlowParser::functionAdded, &context,
+        QObject::connect(source, &Source::functionAdded, &context,
                          [this](const FunctionDefinitionInfo &f) { live.append(f.name); });
-        QObject::connect(parser, &FlowParser::functionRemoved, &context, [this](const QString &name) {
+        QObject::connect(source, &Source::functionRemoved, &context, [this](const QString &name) {
             if (!live.removeOne(name))
                 errors.append(name);
         });

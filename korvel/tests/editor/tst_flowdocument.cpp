@@ -1,5 +1,9 @@
 #include "editor/FlowDocument.h"
+#include "HostRecorder.h"
+#include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -24,6 +28,37 @@ QStringList removedNames(const QSignalSpy &spy)
     return names;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Replaces the file's content the way other programs often do: a new file
+// renamed over the old one.
+void replaceByRename(const QString &path, const QByteArray &content)
+{
+    QFile file(path + ".new");
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+    QFile::remove(path);
+    QFile::rename(path + ".new", path);
+}
+
+// Marks the document modified by an edit that leaves its text as it was.
+void touch(FlowDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText("x");
+    cursor.deletePreviousChar();
+    QVERIFY(document.isModified());
+}
+
+const QString reloadQuestion =
+    "askYesNo|Korvel|The file %1 has been modified outside of editor.\nDo you want to reload it?";
+
 } // namespace
 
 class TestFlowDocument : public QObject
@@ -41,6 +76,23 @@ private slots:
     void languageFollowsTheEnding();
     void destructionReportsTheRemainingDefinitions();
     void lastTerminalPositionOfADefinition();
+    void errorLineFollowsShowError_data();
+    void errorLineFollowsShowError();
+    void outsideChangesReloadSilentlyWhenNotShown();
+    void outsideChangesAskOnceWhenShown();
+    void answeringNoKeepsTheEdits();
+    void aPageClosedDuringTheQuestionReloads();
+    void anUnchangedFileAsksNothing();
+    void aFileReplacedByRenamingIsStillWatched();
+    void savingWritesUtf8AndExpandsTabsOutsideLiterals();
+    void anUnmodifiedDocumentWritesNothing();
+    void aFailingWriteIsReportedAndKeepsTheEdits();
+    void savingKeepsTheFileFormat_data();
+    void savingKeepsTheFileFormat();
+    void aFileNotReadWholeIsSavedOnlyWhenConfirmed_data();
+    void aFileNotReadWholeIsSavedOnlyWhenConfirmed();
+    void savingThroughALinkKeepsTheLink();
+    void aLargeTextIsScannedInSlices();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -221,6 +273,297 @@ void TestFlowDocument::lastTerminalPositionOfADefinition()
     QTextCursor(&document).insertText("int y;\n");
     QCOMPARE(document.lastTerminalPosition(definition), document.toPlainText().lastIndexOf('}'));
     QCOMPARE(document.lastTerminalPosition(nullptr), -1);
+}
+
+void TestFlowDocument::errorLineFollowsShowError_data()
+{
+    QTest::addColumn<bool>("showError");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("lines");
+    const QString broken = "int a;\nint b;\n)\nint e;\n";
+    QTest::newRow("off: nothing is sent") << false << broken << QList<int>{};
+    QTest::newRow("on: the line of the error") << true << broken << QList<int>{3};
+    QTest::newRow("on: 0 without an error") << true << QString("int a;\n") << QList<int>{0};
+    QTest::newRow("on: 0 for an error at position 0") << true << QString(")") << QList<int>{0};
+}
+
+void TestFlowDocument::errorLineFollowsShowError()
+{
+    QFETCH(bool, showError);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, lines);
+    HostRecorder host;
+    host.showErrorSetting = showError;
+    FlowDocument document(nullptr, write("error.c", text.toUtf8()), QString());
+    document.setHost(&host);
+    QSignalSpy errorLines(&document, &FlowDocument::errorLine);
+    document.documentLayout();
+    document.parse();
+    QList<int> sent;
+    for (const QList<QVariant> &arguments : errorLines)
+        sent << arguments.at(0).toInt();
+    QCOMPARE(sent, lines);
+}
+
+void TestFlowDocument::outsideChangesReloadSilentlyWhenNotShown()
+{
+    HostRecorder host;
+    const QString path = write("silent.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.documentLayout();
+    write("silent.c", "int b;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int b;\n"), 3000);
+    QVERIFY(!document.isModified());
+    QCOMPARE(host.calls, QStringList());
+}
+
+void TestFlowDocument::outsideChangesAskOnceWhenShown()
+{
+    HostRecorder host;
+    host.answers = {true};
+    const QString path = write("asked.c", "void a(void) { }\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    LiveFunctions definitions(&document);
+    document.documentLayout();
+    document.parse();
+    // Several notices within half a second end in one question.
+    write("asked.c", "void b(void) { }\n");
+    QTest::qWait(50);
+    write("asked.c", "void c(void) { }\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("void c(void) { }\n"), 3000);
+    QCOMPARE(host.calls, QStringList{reloadQuestion.arg(path)});
+    QVERIFY(!document.isModified());
+    QTRY_COMPARE(definitions.sorted(), QStringList{"c"});
+}
+
+void TestFlowDocument::answeringNoKeepsTheEdits()
+{
+    HostRecorder host;
+    const QString path = write("kept.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    document.documentLayout();
+    QTextCursor(&document).insertText("int mine;\n");
+    write("kept.c", "int theirs;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(host.calls.size(), 1, 3000);
+    QTest::qWait(100);
+    QCOMPARE(document.toPlainText(), QString("int mine;\nint a;\n"));
+    QVERIFY(document.isModified());
+    QVERIFY(document.isUndoAvailable());
+}
+
+void TestFlowDocument::aPageClosedDuringTheQuestionReloads()
+{
+    HostRecorder host;
+    const QString path = write("closed.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    host.whileAsking = [&] { document.setOpenInEditor(false); };
+    document.documentLayout();
+    write("closed.c", "int b;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int b;\n"), 3000);
+    QCOMPARE(host.calls.size(), 1);
+}
+
+void TestFlowDocument::anUnchangedFileAsksNothing()
+{
+    HostRecorder host;
+    const QString path = write("same.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    document.documentLayout();
+    QTextCursor(&document).insertText(" ");
+    QTextCursor cursor(&document);
+    cursor.deleteChar();
+    write("same.c", "int a;\n");
+    QTest::qWait(800);
+    QCOMPARE(host.calls, QStringList());
+    QVERIFY(document.isUndoAvailable());
+}
+
+void TestFlowDocument::aFileReplacedByRenamingIsStillWatched()
+{
+    const QString path = write("renamed.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.documentLayout();
+    replaceByRename(path, "int b;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int b;\n"), 3000);
+    replaceByRename(path, "int c;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int c;\n"), 3000);
+}
+
+void TestFlowDocument::savingWritesUtf8AndExpandsTabsOutsideLiterals()
+{
+    HostRecorder host;
+    host.tabWidth = 3;
+    const QString path = write("tabs.c", "");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    const QString text = QString::fromUtf8("\tchar *s = \"a\tb\"; /* gr\xc3\xbc\xc3\x9f\t*/\n\tc = '\t';\n");
+    QTextCursor(&document).insertText(text);
+    QVERIFY(document.save());
+    QCOMPARE(contentOf(path), QByteArray("   char *s = \"a\tb\"; /* gr\xc3\xbc\xc3\x9f   */\n   c = '\t';\n"));
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(!document.isModified());
+    QCOMPARE(host.calls, QStringList());
+}
+
+void TestFlowDocument::anUnmodifiedDocumentWritesNothing()
+{
+    const QString path = write("untouched.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    QVERIFY(!document.isModified());
+    QFile::remove(path);
+    QVERIFY(document.save());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestFlowDocument::aFailingWriteIsReportedAndKeepsTheEdits()
+{
+    HostRecorder host;
+    QDir(m_dir.path()).mkpath("gone");
+    const QString inMissingFolder = write("gone/file.c", "int a;\n");
+    // A folder stands where the file was: the new file cannot take its place.
+    const QString shadowed = write("shadowed.c", "int a;\n");
+    for (const QString &path : {inMissingFolder, shadowed}) {
+        FlowDocument document(nullptr, path, QString());
+        document.setHost(&host);
+        QTextCursor(&document).insertText("int b;\n");
+        if (path == inMissingFolder) {
+            QVERIFY(QDir(m_dir.filePath("gone")).removeRecursively());
+        } else {
+            QFile::remove(path);
+            QDir(m_dir.path()).mkpath("shadowed.c/inside");
+        }
+        host.calls.clear();
+        QVERIFY(!document.save());
+        QCOMPARE(host.calls.size(), 1);
+        QVERIFY2(host.calls.first().startsWith(QString("warning|Application|Cannot write file %1:\n").arg(path)),
+                 qPrintable(host.calls.first()));
+        QVERIFY(host.calls.first().endsWith('.'));
+        QVERIFY(document.isModified());
+        QCOMPARE(document.toPlainText(), QString("int b;\nint a;\n"));
+    }
+    QVERIFY(QFileInfo(shadowed).isDir());
+}
+
+void TestFlowDocument::savingKeepsTheFileFormat_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("LF") << QByteArray("int a;\nint b;\n");
+    QTest::newRow("CR LF") << QByteArray("int a;\r\nint b;\r\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFint a;\n");
+    QTest::newRow("no-break space and line separator")
+        << QByteArray("/* a\xC2\xA0" "b \xE2\x80\xA8 c */\n");
+    QTest::newRow("no final line end") << QByteArray("int a;");
+}
+
+// Saving unchanged text gives the same bytes back, twice.
+void TestFlowDocument::savingKeepsTheFileFormat()
+{
+    QFETCH(QByteArray, content);
+    const QString path = write("format.c", content);
+    FlowDocument document(nullptr, path, QString());
+    for (int round = 0; round < 2; ++round) {
+        touch(document);
+        QVERIFY(document.save());
+        QCOMPARE(contentOf(path), content);
+    }
+}
+
+void TestFlowDocument::aFileNotReadWholeIsSavedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("described");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("NUL byte") << QByteArray("int a;\n\0int b;\n", 15) << "holds a NUL byte" << QByteArray("int a;\n");
+    QTest::newRow("invalid UTF-8") << QByteArray("/* \xFF */\n") << "is not valid UTF-8"
+                                   << QByteArray("/* \xEF\xBF\xBD */\n");
+    QTest::newRow("cut UTF-8 at the end") << QByteArray("int a; /* \xC3") << "is not valid UTF-8"
+                                          << QByteArray("int a; /* ");
+}
+
+void TestFlowDocument::aFileNotReadWholeIsSavedOnlyWhenConfirmed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, described);
+    QFETCH(QByteArray, saved);
+    HostRecorder host;
+    const QString path = write("lossy.c", content);
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    QVERIFY(document.lossDescription().contains(path + " " + described));
+    QSignalSpy lossChanged(&document, &FlowDocument::lossChanged);
+    touch(document);
+
+    host.answers = {false};
+    QVERIFY(!document.save());
+    QCOMPARE(host.calls, QStringList{"askYesNo|Korvel|" + document.lossDescription() + "\nSave it all the same?"});
+    QCOMPARE(contentOf(path), content);
+    QVERIFY(document.isModified());
+
+    host.answers = {true};
+    QVERIFY(document.save());
+    QCOMPARE(contentOf(path), saved);
+    QCOMPARE(document.lossDescription(), QString());
+    QCOMPARE(lossChanged.count(), 1);
+    // What is saved now holds all of the text: no more questions.
+    touch(document);
+    host.calls.clear();
+    QVERIFY(document.save());
+    QCOMPARE(host.calls, QStringList());
+}
+
+void TestFlowDocument::savingThroughALinkKeepsTheLink()
+{
+    QDir(m_dir.path()).mkpath("real");
+    const QString target = write("real/linked.c", "int a;\n");
+    QVERIFY(QFile::link(m_dir.filePath("real"), m_dir.filePath("folderlink")));
+    QVERIFY(QFile::link(target, m_dir.filePath("filelink.c")));
+    for (const QString &path : {m_dir.filePath("folderlink/linked.c"), m_dir.filePath("filelink.c")}) {
+        FlowDocument document(nullptr, path, QString());
+        QTextCursor(&document).insertText("int b;\n");
+        QVERIFY(document.save());
+        QCOMPARE(contentOf(target), QByteArray("int b;\nint a;\n"));
+        write("real/linked.c", "int a;\n");
+    }
+    QVERIFY(QFileInfo(m_dir.filePath("filelink.c")).isSymLink());
+    QVERIFY(QFileInfo(m_dir.filePath("folderlink")).isSymLink());
+}
+
+// Edits made while a large text is scanned in slices, above, in and below the
+// part scanned so far, leave the same definitions as a scan of the final text.
+void TestFlowDocument::aLargeTextIsScannedInSlices()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QString("int f%1(int a)\n{\n    return g(a, \"%1\");\n}\n").arg(i);
+    FlowDocument document(nullptr, write("large.c", text.toUtf8()), QString());
+    LiveFunctions definitions(&document);
+    document.documentLayout();
+    QVERIFY(document.isScanning());
+    QTextCursor cursor(&document);
+    cursor.insertText("void top(void) { }\n");
+    QCoreApplication::processEvents();
+    cursor.setPosition(text.size() / 2);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.insertText("void middle(void) { }\n");
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("void bottom(void) { }\n");
+    QVERIFY(document.isScanning());
+    // A parse asked for now scans the rest first.
+    document.parse();
+    QVERIFY(!document.isScanning());
+    QCOMPARE(definitions.errors, QStringList());
+    QCOMPARE(definitions.live.size(), 20003);
+    QVERIFY(definitions.live.contains("top") && definitions.live.contains("middle")
+            && definitions.live.contains("bottom") && definitions.live.contains("f19999"));
 }
 
 QTEST_MAIN(TestFlowDocument)

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "project/KDNodeGroup.h"
+#include "project/PXLink.h"
 #include "project/PXMetaAttribute.h"
+#include "project/PXNode.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
+
+#include <functional>
 
 // Records what the model asks and tells the user, as "kind|title|text", and
 // gives scripted answers. It is the installed prompt while it lives.
@@ -15,6 +22,8 @@ public:
     Answer answer = Cancel;
     // The RTOS folder entered in the settings dialog; null cancels the dialog.
     QStringList settingsAnswers;
+    // When set, the settings dialog makes these edits and is accepted instead.
+    std::function<void(PXSystem *)> settingsEdit;
     // The progress reports, as "begin|label|maximum", "advance" and "end".
     QStringList progress;
 
@@ -54,6 +63,10 @@ public:
     bool editProjectSettings(PXSystem *system) override
     {
         calls << QStringLiteral("settings");
+        if (settingsEdit) {
+            settingsEdit(system);
+            return true;
+        }
         if (settingsAnswers.isEmpty() || settingsAnswers.first().isNull())
             return false;
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
@@ -73,6 +86,63 @@ public:
         calls << QStringLiteral("newMemoryGroup");
         return groupAnswer;
     }
+    // The creation dialogs, recorded as "newNode|type" and the like: the answer
+    // fills in the new object and accepts (true) or rejects it; none rejects.
+    std::function<bool(PXObject *)> dialogAnswer;
+    bool newNode(PXNode *node) override { return answerDialog("newNode|" + node->type(), node); }
+    bool newNodeGroup(KDNodeGroup *group) override { return answerDialog("newNodeGroup|" + group->metaModelId(), group); }
+    bool newLink(PXLink *link) override
+    {
+        return answerDialog(QStringLiteral("newLink|%1|%2").arg(link->value("endPoint1"), link->value("endPoint2")), link);
+    }
+    void configureNode(PXNode *node) override { calls << "configureNode|" + node->fullName(); }
+    // The entry triggered in the next menu; none dismisses it. A menu is
+    // recorded as "menu|" and its entries joined with ";".
+    QString menuChoice;
+    void popUpMenu(QMenu *menu, const QPoint &) override
+    {
+        QStringList entries;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries << action->text();
+            if (action->text() == menuChoice)
+                chosen = action;
+        }
+        calls << "menu|" + entries.join(';');
+        menuChoice.clear();
+        if (chosen)
+            chosen->trigger();
+    }
+    // The project wizards' answers; nothing (the default) cancels them.
+    std::optional<PXNewProject> newProjectAnswer;
+    QString saveAsAnswer;
+    std::optional<PXNewProject> newProject() override
+    {
+        calls << QStringLiteral("newProject");
+        return newProjectAnswer;
+    }
+    QString saveProjectAs(const QString &projectFolder) override
+    {
+        calls << QStringLiteral("saveProjectAs|") + projectFolder;
+        return saveAsAnswer;
+    }
+
+    // The answers to the build question in turn, each with its "Don't ask
+    // again." box; none left answers No without the box.
+    struct BuildAnswer
+    {
+        bool goOn;
+        bool dontAskAgain;
+    };
+    QList<BuildAnswer> buildAnswers;
+    bool confirmBuild(bool *dontAskAgain) override
+    {
+        calls << QStringLiteral("confirmBuild");
+        const BuildAnswer given = buildAnswers.isEmpty() ? BuildAnswer{false, false} : buildAnswers.takeFirst();
+        *dontAskAgain = given.dontAskAgain;
+        return given.goOn;
+    }
+
     void beginProgress(const QString &label, int maximum) override
     {
         progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);
@@ -81,6 +151,11 @@ public:
     void endProgress() override { progress << QStringLiteral("end"); }
 
 private:
+    bool answerDialog(const QString &call, PXObject *object)
+    {
+        calls << call;
+        return dialogAnswer && dialogAnswer(object);
+    }
     QString choose(const char *kind, const QString &title, const QString &detail)
     {
         calls << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), title, detail);

@@ -3,7 +3,7 @@
 #include "project/PXWorkbench.h"
 
 #include <QStringList>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 // A main window that records what the model asks of it and shows every file in
 // one text editor, or makes no page when told so. It is the installed main
@@ -17,7 +17,7 @@ public:
     // "title|keyword" for every help page shown.
     QStringList help;
     bool makesPages = true;
-    QTextEdit editor;
+    QPlainTextEdit editor;
 
     WorkbenchRecorder() { PXWorkbench::install(this); }
     ~WorkbenchRecorder() override
@@ -26,11 +26,13 @@ public:
             PXWorkbench::install(nullptr);
     }
 
-    QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &bodyName) override
+    QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &bodyName) override
     {
         opened << QStringLiteral("%1|%2|%3").arg(path, makeCurrent ? "current" : "", bodyName);
         return makesPages ? &editor : nullptr;
     }
     void closeFilePage(const QString &path) override { closed << path; }
     void showHelpPage(const QString &title, const QString &keyword) override { help << title + "|" + keyword; }
+    int propertiesShown = 0;
+    void showPropertiesDock() override { ++propertiesShown; }
 };

@@ -116,10 +116,8 @@ void TestDeleteNodeGroup::deletionTakesOutGroupMembersLinksAndFiles()
     QVERIFY(!m_system->node("Board:cpu0"));
     // The internal link and the links to the nodes outside the group go too.
     QCOMPARE(m_system->links(), QList<PXLink *>{outside});
-    QStringList memberOrder;
-    for (const PXNode *member : m_board->nodes())
-        memberOrder << member->fullName();
-    QCOMPARE(removedInOrder, (QStringList{"group"} + memberOrder + QStringList{"link", "link", "link"}));
+    // The members leave by name.
+    QCOMPARE(removedInOrder, (QStringList{"group", "Board:cpu0", "Board:cpu1", "link", "link", "link"}));
     QVERIFY(!m_system->project()->uniqueValues("nodeName")->contains("Board"));
     // The members' main files wait in the trash; an emptied folder goes.
     QVERIFY(!watched);

@@ -107,10 +107,11 @@ void TestKDNodeGroupMenu::textAdditions_data()
     QTest::newRow("library that is a QEL library")
         << "Add Library" << "L1_Trace" << "text|Add Library|library name:" << QString() << "Add lib";
     QTest::newRow("library twice") << "Add Library" << "m" << "text|Add Library|library name:" << present << QString();
+    // A QEL library is refused when it is a plain library, and may be listed twice.
     QTest::newRow("QEL library that is a library")
-        << "Add QEL Library" << "m" << "text|Add QEL Library|library name:" << QString() << "Add QelLib";
+        << "Add QEL Library" << "m" << "text|Add QEL Library|library name:" << present << QString();
     QTest::newRow("QEL library twice")
-        << "Add QEL Library" << "L1_Trace" << "text|Add QEL Library|library name:" << present << QString();
+        << "Add QEL Library" << "L1_Trace" << "text|Add QEL Library|library name:" << QString() << "Add QelLib";
     QTest::newRow("flag") << "Add CFLAG" << "-O2" << "text|Add CFLAG|CFLAG to add:" << QString() << "Add CFLAG";
     QTest::newRow("cancelled") << "Add CFLAG" << QString() << "text|Add CFLAG|CFLAG to add:" << QString() << QString();
 }
@@ -192,17 +193,40 @@ void TestKDNodeGroupMenu::addFile()
     trigger("Add File");
     QCOMPARE(m_prompt->calls.last(), QString("information|Korvel Project|File already exist"));
 
-    // A copy that fails adds no entry.
-    QFile other(elsewhere.filePath("lost.c"));
+    // A missing folder is made first.
+    QFile other(elsewhere.filePath("other.c"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
     QVERIFY(QDir(folder + "/Source/Board").removeRecursively());
-    m_prompt->calls.clear();
     m_prompt->choices << other.fileName();
     trigger("Add File");
-    QCOMPARE(m_group->files().size(), 2);
-    QCOMPARE(m_prompt->calls.size(), 2);
-    QVERIFY(m_prompt->calls.last().startsWith("critical|Korvel|Could not copy " + other.fileName()));
+    QCOMPARE(m_group->files().last(), QString("Source/Board/other.c"));
+    QVERIFY(QFile::exists(folder + "/Source/Board/other.c"));
+
+    // A copy that fails adds no entry and says why: a file of that name is there
+    // already, or the folder cannot be made.
+    const QList<QPair<QString, QString>> failures{{"other.c", "a file of that name is already there"},
+                                                  {"lost.c", "its folder cannot be created"}};
+    for (const auto &failure : failures) {
+        QFile source(elsewhere.filePath(failure.first));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.close();
+        if (failure.first == "lost.c") {
+            QVERIFY(QDir(folder + "/Source/Board").removeRecursively());
+            m_fixture->writeFile("Source/Board", "not a folder\n");
+        }
+        if (failure.first == "other.c")
+            m_system->undoStack()->undo();
+        const int entries = m_group->files().size();
+        m_prompt->calls.clear();
+        m_prompt->choices << source.fileName();
+        trigger("Add File");
+        QCOMPARE(m_group->files().size(), entries);
+        QCOMPARE(m_prompt->calls.size(), 2);
+        QVERIFY2(m_prompt->calls.last().startsWith("critical|Korvel|Could not copy " + source.fileName()),
+                 qPrintable(m_prompt->calls.last()));
+        QVERIFY(m_prompt->calls.last().endsWith(failure.second + "."));
+    }
     m_prompt->calls.clear();
 }
 

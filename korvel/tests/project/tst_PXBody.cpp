@@ -9,8 +9,9 @@
 #include "project/PXSystemMetamodel.h"
 #include "SystemFixture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -56,7 +57,7 @@ class EditorPages : public WorkbenchRecorder
 {
 public:
     QHash<QString, QString> texts;
-    QTextEdit *openFile(const QString &path, bool makeCurrent, const QString &) override
+    QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &) override
     {
         opened << path + (makeCurrent ? "|current" : "");
         if (!texts.contains(path))
@@ -261,9 +262,20 @@ void TestPXBody::watchSourceFileKeepsOneDocumentPerPath()
     watched->documentLayout();
     watched->parse();
     QCOMPARE(added.count(), 1);
-    // The registry goes by the path as given.
-    FlowDocument *other = m_system->watchSourceFile(m_system->projectDirectory() + "/Source/./Gateway/dispatcher.c", QString());
-    QVERIFY(other && other != watched);
+    // Another spelling of the same file shares its document: two documents of
+    // one file would each save over the other's edits.
+    QCOMPARE(m_system->watchSourceFile(m_system->projectDirectory() + "/Source/./Gateway/../Gateway/dispatcher.c",
+                                       QString()),
+             watched);
+    QVERIFY(QFile::link(m_system->projectDirectory() + "/Source", m_system->projectDirectory() + "/Linked"));
+    QCOMPARE(m_system->watchSourceFile(m_system->projectDirectory() + "/Linked/Gateway/dispatcher.c", QString()),
+             watched);
+    // Closing it under either spelling closes the one document.
+    QSignalSpy removed(m_system, &PXSystem::functionRemovedFromBody);
+    QPointer<FlowDocument> closed = watched;
+    m_system->removeSourceFile(m_system->projectDirectory() + "/Linked/Gateway/dispatcher.c");
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!closed);
 }
 
 void TestPXBody::functionsReachTheirBody()

@@ -306,7 +306,7 @@ void TestPXModelCommands::undoingNodeDeletionRestoresEverything()
     QCOMPARE(system->links().size(), 1);
 
     QSignalSpy removed(system, &PXSystem::nodeRemoved);
-    system->undoStack()->push(new InsertNode(system, gateway, false));
+    system->undoStack()->push(new PXInsertNode(system, gateway, false));
     QCOMPARE(removed.count(), 1);
     QVERIFY(!system->node("Gateway"));
     QVERIFY(system->links().isEmpty());

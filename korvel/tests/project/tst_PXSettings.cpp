@@ -101,8 +101,13 @@ void TestPXSettings::nonNumericValuesReadAsZero()
     PXSettings *settings = PXSettings::instance();
     settings->setValue("TabSpacer", "wide");
     settings->setValue("BuildDontAsk", "never");
-    QCOMPARE(settings->tabSpacer(), 0);
+    // A tab is never narrower than one character.
+    QCOMPARE(settings->tabSpacer(), 1);
     QCOMPARE(settings->buildDontAsk(), 0);
+    for (int stored : {0, -3}) {
+        settings->setTabSpacer(stored);
+        QCOMPARE(settings->tabSpacer(), 1);
+    }
 }
 
 void TestPXSettings::generatorPathIsConstant()

@@ -6,10 +6,12 @@
 #include "PlainSourcePage.h"
 #include "PromptRecorder.h"
 #include "ReadOnly.h"
+#include "TabDockWidget.h"
 #include "project/PXProject.h"
 #include "project/PXWorkbench.h"
 
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUrl>
@@ -34,14 +36,6 @@ namespace {
 MainWindowPage *noPage(MainWindow *, PXProject *, const QString &, const QString &)
 {
     return nullptr;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -238,18 +232,23 @@ private slots:
         m_window->closeFilePage(QString());
     }
 
-    // What the model asks of the window reaches openFile and closeFilePage.
+    // What the model asks of the window reaches openFile, closeFilePage and the Properties dock.
     void theModelReachesTheWindow()
     {
         PXWorkbench *workbench = PXWorkbench::instance();
         QVERIFY(workbench);
         const QString path = file("Source/Board/controller.c");
-        QTextEdit *editor = workbench->openFile(path, true, QStringLiteral("Board"));
-        QVERIFY(editor);
-        QCOMPARE(editor, qobject_cast<MainWindowFilePage *>(m_window->filePage(path))->editor());
-        QCOMPARE(workbench->openFile(file("environment.mk"), true, QString()), static_cast<QTextEdit *>(nullptr));
+        // The stand-in source page has no code editor to hand over; the source
+        // editor's own page has (its tests show it).
+        QPlainTextEdit *editor = workbench->openFile(path, true, QStringLiteral("Board"));
+        QVERIFY(m_window->filePage(path));
+        QCOMPARE(editor, qobject_cast<MainWindowFilePage *>(m_window->filePage(path))->sourceEditor());
+        QCOMPARE(workbench->openFile(file("environment.mk"), true, QString()), static_cast<QPlainTextEdit *>(nullptr));
         workbench->closeFilePage(path);
         QVERIFY(!m_window->filePage(path));
+        TabDockWidget *properties = m_window->dock(MainWindow::PropertiesDock);
+        workbench->showPropertiesDock();
+        QVERIFY(properties->isVisibleTo(m_window.get()));
         m_window.reset();
         QCOMPARE(PXWorkbench::instance(), static_cast<PXWorkbench *>(nullptr));
     }

@@ -1,0 +1,103 @@
+// Writes pictures of the topology diagram: the bundled sample project, and a
+// generated project of 200 nodes in a grid at the page's farthest zoom.
+//   build/bin/korvel_topology_screenshots <output folder>
+#include "ProjectFiles.h"
+#include "SyntheticSystem.h"
+#include "TopologyBuilder.h"
+#include "diagram/DiagramView.h"
+#include "project/PXNode.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/scenes/TopologyNode.h"
+#include "project/scenes/TopologyScene.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QMainWindow>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <cstdio>
+
+namespace {
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// The scene in a window as the topology page shows it, at the zoom of the slider value.
+bool writePicture(TopologyScene *scene, const QSize &size, int zoom, const QString &path)
+{
+    QMainWindow window;
+    auto *view = new DiagramView;
+    view->setCacheMode(QGraphicsView::CacheBackground);
+    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setScene(scene);
+    window.setCentralWidget(view);
+    window.addToolBar(view->scaleToolBar());
+    window.setWindowTitle(QStringLiteral("Topology"));
+    window.resize(size);
+    window.show();
+    view->zoomSlider()->setValue(zoom);
+    view->centerOn(scene->itemsBoundingRect().center());
+    QApplication::processEvents();
+    return window.grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: korvel_topology_screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = app.arguments().at(1);
+    QDir().mkpath(out);
+    PXLogPrompt prompt;
+    PXPrompt::install(&prompt);
+
+    QTemporaryDir work;
+    const QString sampleFolder = work.filePath(QStringLiteral("sample"));
+    PXProject sample;
+    if (!copyFolder(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), sampleFolder)
+        || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
+        return 1;
+    TopologyScene *sampleScene = sample.system()->topologyScene();
+    TopologyBuilder::placeOnGrid(sampleScene, 2, 300, 190);
+    sample.system()->node(QStringLiteral("Gateway"))->diagramItem()->setSelected(true);
+
+    const QString generatedFolder = work.filePath(QStringLiteral("generated"));
+    SyntheticSystem::Shape shape;
+    shape.nodes = 200;
+    for (int node = 0; node < shape.nodes; ++node) {
+        if (node % 20 != 19)
+            shape.links.emplace_back(node, node + 1);
+        if (node + 20 < shape.nodes)
+            shape.links.emplace_back(node, node + 20);
+    }
+    shape.rtosDir = SAMPLE_RTOS_DIR;
+    PXProject generated;
+    if (!ProjectFiles::write(generatedFolder, QByteArray::fromStdString(SyntheticSystem::description(shape)))
+        || !generated.load(generatedFolder + QStringLiteral("/bench.tnx")))
+        return 1;
+    TopologyScene *generatedScene = generated.system()->topologyScene();
+    TopologyBuilder::placeOnGrid(generatedScene, 20, 115, 100);
+
+    const bool written = writePicture(sampleScene, QSize(900, 560), 25, out + QStringLiteral("/korvel-topology-sample.png"))
+        && writePicture(generatedScene, QSize(1600, 900), 50, out + QStringLiteral("/korvel-topology-200-nodes.png"));
+    return written ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QGraphicsView>
+
+class QSlider;
+class QToolBar;
+class QToolButton;
+
+// The view in which a diagram page shows its scene: a zoom control of two
+// repeating buttons and a slider (from 2.0 down to two thirds), a scene
+// rectangle that always covers the items and the visible area, and edge
+// scrolling while a node is dragged against the border of the view.
+class DiagramView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit DiagramView(QWidget *parent = nullptr);
+
+    // The "Scale" tool bar with the zoom control, which the page hands to the main window.
+    QToolBar *scaleToolBar() const { return m_scaleToolBar; }
+    QSlider *zoomSlider() const { return m_zoomSlider; }
+    QToolButton *zoomInButton() const { return m_zoomInButton; }
+    QToolButton *zoomOutButton() const { return m_zoomOutButton; }
+    double scale() const { return m_scale; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void scaleTo(int value);
+    void scaleUp();
+    void scaleDown();
+
+private:
+    // The point the pointer may reach while a node is dragged: as close to each
+    // border as the node's extent on that side lets it.
+    QPoint allowedPointerPosition(const QPoint &pos, qreal left, qreal right, qreal top, qreal bottom) const;
+
+    bool m_dragging = false;
+    QToolButton *m_zoomInButton;
+    QSlider *m_zoomSlider;
+    QToolButton *m_zoomOutButton;
+    QToolBar *m_scaleToolBar;
+    double m_scale = 1.0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What a source document needs from the program around it: two settings and
+// the user's answers. The designer's model gives its documents one that reads
+// the settings store and asks through the program's prompt. A document without
+// a host shows no error line, replaces a tab by four spaces, answers every
+// question with No and leaves its warnings to the log.
+class FlowDocumentHost
+{
+public:
+    virtual ~FlowDocumentHost() = default;
+
+    // Whether the line of the first syntax error is to be marked.
+    virtual bool showError() const = 0;
+    // The tab width in characters, at least 1.
+    virtual int tabSpacer() const = 0;
+    // A warning box with the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
+    // A warning box with the button OK.
+    virtual void warning(const QString &title, const QString &text) = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTextBlock>
+
+class RuleHighlighter;
+class QTextDocument;
+
+// Colours a source document only where it is shown. Left to itself, a
+// highlighter colours every line that a change reaches, and opening a file
+// reaches every line; here an editor asks for the lines it is about to paint
+// (colourBlocks), and only those are coloured. What each line's colours
+// depend on besides its own text, whether it begins inside a block comment, is
+// kept for the lines from the top down to the last one asked for by a quick
+// pass that looks at comment openers and closers only; the highlighter keeps
+// it in each block's state. A coloured line is coloured again when its text
+// changes, or when a comment opened or closed above it changes its state.
+//
+// While it lives it takes the highlighter's own reaction to changes away.
+class OnDemandHighlighting : public QObject
+{
+    Q_OBJECT
+public:
+    OnDemandHighlighting(QTextDocument *document, RuleHighlighter *highlighter);
+    ~OnDemandHighlighting() override;
+
+    // Colours the lines from `first` on, `count` of them, that are not
+    // coloured yet.
+    void colourBlocks(QTextBlock first, int count);
+    // A new layout holds no colours: every line is to be coloured anew.
+    void forgetColours();
+
+private:
+    QTextDocument *m_document;
+    QPointer<RuleHighlighter> m_highlighter;
+    // The leading lines whose end state is known.
+    int m_statesKnown = 0;
+    int m_blockCount;
+
+    void contentsChanged(int position, int charsRemoved, int charsAdded);
+    // Makes the end state of every line up to `last` known.
+    void knowStatesUpTo(const QTextBlock &last);
+    void recolour(const QTextBlock &block);
+    static bool isColoured(const QTextBlock &block);
+    static void forget(QTextBlock block, int count);
+};

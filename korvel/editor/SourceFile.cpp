@@ -1,0 +1,47 @@
+#include "editor/SourceFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+const char byteOrderMark[] = "\xEF\xBB\xBF";
+} // namespace
+
+bool SourceFile::read(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    loss = NoLoss;
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        bytes.truncate(nul);
+        loss = NulByte;
+    }
+    format.byteOrderMark = bytes.startsWith(byteOrderMark);
+    const int start = format.byteOrderMark ? 3 : 0;
+    const int firstLineEnd = bytes.indexOf('\n');
+    format.crlf = firstLineEnd > 0 && bytes.at(firstLineEnd - 1) == '\r';
+
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData() + start, bytes.size() - start, &state);
+    if (loss == NoLoss && (state.invalidChars > 0 || state.remainingChars > 0))
+        loss = InvalidUtf8;
+    if (bytes.contains('\r'))
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return true;
+}
+
+QString SourceFile::write(const QString &path, const QString &text) const
+{
+    QByteArray bytes;
+    if (format.byteOrderMark)
+        bytes = byteOrderMark;
+    bytes += format.crlf ? QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8() : text.toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return QString();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The bytes of a source file as the editor reads and writes them. A file is
+// decoded as UTF-8 up to its first NUL byte, with CR LF read as LF; what it
+// was written in (a byte-order mark, CR LF line ends) is remembered so that
+// saving gives the same kind of file back. A file that held a NUL byte or
+// bytes that are not UTF-8 cannot be shown whole: its loss says which.
+class SourceFile
+{
+public:
+    enum Loss { NoLoss, NulByte, InvalidUtf8 };
+
+    struct Format
+    {
+        bool byteOrderMark = false;
+        bool crlf = false;  // line ends written as CR LF (the first one read was)
+    };
+
+    // False, with `text` untouched, when the file cannot be opened.
+    bool read(const QString &path);
+    // Writes `text` in the remembered format through a temporary file in the
+    // same folder that replaces the file only once it is completely written.
+    // Returns the error text, empty on success.
+    QString write(const QString &path, const QString &text) const;
+
+    QString text;
+    Format format;
+    Loss loss = NoLoss;
+};

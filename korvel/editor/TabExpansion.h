@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The text of a source as it is saved: every tab replaced by `width` spaces,
+// except the tabs inside string and character literals, which are part of the
+// program's data. Literals are found by the language's own rules: in C,
+// strings, character constants and raw strings, with backslash escapes and
+// outside comments; in Ada, strings (a doubled quote stays inside) and
+// character literals, outside comments.
+class TabExpansion
+{
+public:
+    enum Language { C, Ada };
+
+    static QString expand(const QString &text, int width, Language language);
+};

@@ -1,0 +1,54 @@
+#include "editor/widgets/FlowTextEdit.h"
+
+#include "editor/FlowDocument.h"
+
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+
+FlowTextEdit::FlowTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+}
+
+void FlowTextEdit::setDocument(FlowDocument *document)
+{
+    if (!document->hasLayout() || !qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    QPlainTextEdit::setDocument(document);
+}
+
+FlowDocument *FlowTextEdit::flowDocument() const
+{
+    return qobject_cast<FlowDocument *>(document());
+}
+
+void FlowTextEdit::setLeftMargin(int width)
+{
+    setViewportMargins(width, 0, 0, 0);
+}
+
+void FlowTextEdit::setErrorLine(int el)
+{
+    errorLineNumber = el;
+    viewport()->update();
+}
+
+void FlowTextEdit::paintEvent(QPaintEvent *event)
+{
+    if (FlowDocument *shown = flowDocument()) {
+        const int lines = viewport()->height() / qMax(1, fontMetrics().lineSpacing()) + 2;
+        shown->colourBlocks(firstVisibleBlock(), lines);
+    }
+    if (errorLineNumber > 0)
+        paintErrorBand();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void FlowTextEdit::paintErrorBand()
+{
+    QPainter painter(viewport());
+    forEachVisibleBlock([&](const QTextBlock &, int number, const QRectF &rect) {
+        if (number == errorLineNumber)
+            painter.fillRect(rect, QColor(255, 0, 0));
+    });
+}

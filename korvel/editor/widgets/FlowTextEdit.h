@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+class FlowDocument;
+
+// The code editor of a source page: a plain-text editor over a source
+// document that marks the line of the first syntax error with a red band
+// across the whole width of the view, under the text. It colours the lines of
+// its document as it paints them, and leaves room at its left for side panels
+// (setLeftMargin).
+class FlowTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit FlowTextEdit(QWidget *parent = nullptr);
+
+    // Shows the document, first giving it a plain-text layout.
+    void setDocument(FlowDocument *document);
+    FlowDocument *flowDocument() const;
+    // The 1-based line marked as erroneous, 0 for none.
+    int errorLine() const { return errorLineNumber; }
+    // Room for the side panels: the view begins this many pixels from the left.
+    void setLeftMargin(int width);
+
+    // Calls visit(block, number, rect) for each block on screen from the top
+    // down: the block, its 1-based number, and its rectangle in the
+    // coordinates of the view (full width).
+    template <class Visit>
+    void forEachVisibleBlock(Visit visit) const;
+
+public slots:
+    // Marks the 1-based line el, or no line for 0.
+    void setErrorLine(int el);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int errorLineNumber = 0;
+
+    void paintErrorBand();
+};
+
+template <class Visit>
+void FlowTextEdit::forEachVisibleBlock(Visit visit) const
+{
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return;
+    int number = block.blockNumber() + 1;
+    QRectF rect = blockBoundingGeometry(block).translated(contentOffset());
+    const int bottom = viewport()->height();
+    const qreal width = viewport()->width();
+    while (block.isValid() && rect.top() <= bottom) {
+        if (block.isVisible())
+            visit(block, number, QRectF(0, rect.top(), width, rect.height()));
+        rect.moveTop(rect.top() + rect.height());
+        block = block.next();
+        ++number;
+        if (block.isValid())
+            rect.setHeight(blockBoundingRect(block).height());
+    }
+}

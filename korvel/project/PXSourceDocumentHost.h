@@ -1,0 +1,16 @@
+#pragma once
+
+#include "editor/FlowDocumentHost.h"
+
+// The designer's side of its source documents: ShowError and TabSpacer from the
+// settings store, questions and warnings through the program's prompt.
+class PXSourceDocumentHost : public FlowDocumentHost
+{
+public:
+    static PXSourceDocumentHost *instance();
+
+    bool showError() const override;
+    int tabSpacer() const override;
+    bool askYesNo(const QString &title, const QString &text) override;
+    void warning(const QString &title, const QString &text) override;
+};

@@ -1,0 +1,157 @@
+#include "project/scenes/DeleteNodesLinks.h"
+
+#include "project/PXLink.h"
+#include "project/PXNode.h"
+#include "project/PXSystem.h"
+#include "project/scenes/TopologyLink.h"
+#include "project/scenes/TopologyNode.h"
+#include "project/scenes/TopologyScene.h"
+
+#include <QFile>
+
+namespace {
+
+QList<PXNode *> nodesOf(const QList<DiagramNode *> &items)
+{
+    QList<PXNode *> nodes;
+    for (DiagramNode *item : items)
+        nodes << static_cast<TopologyNode *>(item)->node();
+    return nodes;
+}
+
+QList<PXLink *> linksOf(const QList<DiagramLink *> &items)
+{
+    QList<PXLink *> links;
+    for (DiagramLink *item : items) {
+        PXLink *link = static_cast<TopologyLink *>(item)->link();
+        if (!links.contains(link))
+            links << link;
+    }
+    return links;
+}
+
+} // namespace
+
+DeleteNodesLinks::DeleteNodesLinks(TopologyScene *scene, const QList<DiagramNode *> &nodes,
+                                   const QList<DiagramLink *> &links)
+    : DeleteNodesLinks(scene, nodesOf(nodes), linksOf(links), QStringLiteral("Delete"))
+{
+}
+
+DeleteNodesLinks::DeleteNodesLinks(TopologyScene *scene, const QList<PXNode *> &nodes, const QList<PXLink *> &links,
+                                   const QString &text)
+    : QUndoCommand(text)
+    , m_scene(scene)
+    , m_nodes(nodes)
+    , m_links(links)
+{
+}
+
+DeleteNodesLinks::~DeleteNodesLinks()
+{
+    for (const QString &file : qAsConst(m_trashed))
+        QFile::remove(file);
+    if (!m_done)
+        return;
+    for (PXLink *link : qAsConst(m_links)) {
+        delete link->diagramItem();
+        delete link;
+    }
+    for (PXNode *node : qAsConst(m_nodes)) {
+        delete node->diagramItem();
+        delete node;
+    }
+}
+
+PXSystem *DeleteNodesLinks::system() const
+{
+    return m_scene->system();
+}
+
+void DeleteNodesLinks::redo()
+{
+    removeNodes();
+    removeLinks();
+    m_done = true;
+}
+
+void DeleteNodesLinks::undo()
+{
+    restoreNodes();
+    restoreLinks();
+    m_done = false;
+    m_scene->nothingClicked();
+}
+
+void DeleteNodesLinks::removeNodes()
+{
+    const PXSourceTrash trash(system());
+    for (PXNode *node : qAsConst(m_nodes)) {
+        if (TopologyNode *item = node->diagramItem())
+            m_scene->removeItem(item);
+        system()->removeNode(node);
+        const QString trashed = trash.moveIn(node);
+        if (!trashed.isEmpty())
+            m_trashed.insert(node, trashed);
+    }
+}
+
+void DeleteNodesLinks::removeLinks()
+{
+    for (PXLink *link : qAsConst(m_links)) {
+        TopologyLink *item = link->diagramItem();
+        if (item)
+            item->detach();
+        system()->removeLink(link);
+        if (item)
+            m_scene->removeItem(item);
+        m_scene->spreadLinks(link->sourceNode(), link->targetNode());
+    }
+}
+
+void DeleteNodesLinks::restoreNodes()
+{
+    const PXSourceTrash trash(system());
+    for (PXNode *node : qAsConst(m_nodes)) {
+        node->registerUniqueProperties();
+        system()->addNode(node);
+        if (TopologyNode *item = node->diagramItem()) {
+            m_scene->addItem(item);
+            item->setSelected(false);
+        }
+        // A file that exists again is left alone; the trashed one stays held.
+        if (m_trashed.contains(node) && trash.moveOut(node))
+            m_trashed.remove(node);
+    }
+}
+
+void DeleteNodesLinks::restoreLinks()
+{
+    for (PXLink *link : qAsConst(m_links)) {
+        TopologyLink *item = link->diagramItem();
+        if (item) {
+            item->attach();
+            item->updatePosition();
+            m_scene->addItem(item);
+        }
+        system()->addLink(link);
+        if (item)
+            item->setSelected(false);
+        m_scene->spreadLinks(link->sourceNode(), link->targetNode());
+    }
+}
+
+QStringList DeleteNodesLinks::heldTrashFiles() const
+{
+    return m_trashed.values();
+}
+
+void DeleteNodesLinks::systemSaved()
+{
+    m_savedDone = m_done;
+}
+
+QStringList DeleteNodesLinks::savedTrashFiles() const
+{
+    return m_savedDone && m_done ? heldTrashFiles() : QStringList();
+}

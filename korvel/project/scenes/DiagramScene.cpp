@@ -1,0 +1,212 @@
+#include "project/scenes/DiagramScene.h"
+
+#include "project/scenes/DiagramLink.h"
+#include "project/scenes/DiagramNode.h"
+#include "project/scenes/FakeLink.h"
+#include "project/scenes/MoveNodes.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QUndoStack>
+
+DiagramScene::DiagramScene(QObject *parent)
+    : QGraphicsScene(parent)
+    , m_fakeLink(new FakeLink)
+{
+    addItem(m_fakeLink);
+    m_fakeLink->hide();
+    m_fakeLink->setPos(0, 0);
+}
+
+DiagramScene::~DiagramScene()
+{
+    // The items go while the scene still knows its links.
+    clear();
+}
+
+void DiagramScene::setMode(int mode)
+{
+    m_mode = mode;
+}
+
+QGraphicsItem *DiagramScene::typedItemAt(const QPointF &pos, int type) const
+{
+    for (QGraphicsItem *item : items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        if (item->type() == type)
+            return item;
+    }
+    return nullptr;
+}
+
+DiagramNode *DiagramScene::nodeAt(const QPointF &pos) const
+{
+    return static_cast<DiagramNode *>(typedItemAt(pos, DiagramNode::Type));
+}
+
+void DiagramScene::grabMargins(qreal *left, qreal *right, qreal *top, qreal *bottom) const
+{
+    *left = m_grabLeft;
+    *right = m_grabRight;
+    *top = m_grabTop;
+    *bottom = m_grabBottom;
+}
+
+void DiagramScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_linkSource)
+        return;
+    switch (m_mode) {
+    case Selection:
+        pressInSelection(event);
+        break;
+    case UnidirectionalLink:
+    case BidirectionalLink:
+        startLinkDrag(event);
+        break;
+    default:
+        // An insertion follows at the release.
+        event->accept();
+        break;
+    }
+}
+
+void DiagramScene::pressInSelection(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mousePressEvent(event);
+    emit selectedChanged(!selectedItems().isEmpty());
+    m_pressPos = event->scenePos();
+    DiagramNode *node = nodeAt(m_pressPos);
+    if (!node) {
+        if (auto *link = static_cast<DiagramLink *>(typedItemAt(m_pressPos, DiagramLink::Type))) {
+            linkClicked(link, event->screenPos());
+        } else {
+            clearSelection();
+            nothingClicked();
+        }
+        return;
+    }
+    nodeClicked(node, event->screenPos());
+    if (event->button() == Qt::RightButton) {
+        nodeContextMenu(node, event);
+        return;
+    }
+    m_moving = true;
+    const QRectF bounds = node->mapRectToScene(node->boundingRect());
+    m_grabLeft = m_pressPos.x() - bounds.x();
+    m_grabTop = m_pressPos.y() - bounds.y();
+    m_grabRight = bounds.width() - m_grabLeft;
+    m_grabBottom = bounds.height() - m_grabTop;
+}
+
+void DiagramScene::startLinkDrag(QGraphicsSceneMouseEvent *event)
+{
+    m_linkSource = nodeAt(event->scenePos());
+    if (m_linkSource) {
+        m_fakeLink->setSource(m_linkSource);
+        m_fakeLink->setBidirectional(m_mode == BidirectionalLink);
+        m_fakeLink->setEndPoint(m_linkSource->pos());
+        m_fakeLink->show();
+        clearSelection();
+        nothingClicked();
+    }
+    event->accept();
+}
+
+void DiagramScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_linkSource)
+        m_fakeLink->setEndPoint(event->scenePos());
+    else
+        QGraphicsScene::mouseMoveEvent(event);
+}
+
+void DiagramScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    emit selectedChanged(!selectedItems().isEmpty());
+    if (m_mode == Insertion) {
+        insertNodeAt(event->scenePos(), event->screenPos());
+        emit resetInstrument();
+    }
+    if (m_linkSource) {
+        finishLinkDrag(event);
+        return;
+    }
+    if (m_moving)
+        finishMove(event);
+}
+
+void DiagramScene::finishLinkDrag(QGraphicsSceneMouseEvent *event)
+{
+    DiagramNode *target = nodeAt(event->scenePos());
+    DiagramNode *source = m_linkSource;
+    m_fakeLink->hide();
+    m_linkSource = nullptr;
+    if (target && target != source)
+        insertLinkBetween(source, target, event->screenPos());
+    emit resetInstrument();
+}
+
+void DiagramScene::finishMove(QGraphicsSceneMouseEvent *event)
+{
+    m_moving = false;
+    const QPointF released = event->scenePos();
+    const QList<QGraphicsItem *> selection = selectedItems();
+    const bool moved = qAbs(released.x() - m_pressPos.x()) > 1e-12 || qAbs(released.y() - m_pressPos.y()) > 1e-12;
+    if (!moved || selection.isEmpty())
+        return;
+    auto *move = new MoveNodes(selection, m_pressPos, released);
+    // The drag has moved the nodes already: the command starts from where they were.
+    move->undo();
+    undoStack()->push(move);
+}
+
+QList<DiagramLink *> DiagramScene::linksIn(const QRectF &rect) const
+{
+    QList<DiagramLink *> found;
+    // A small area, such as a dragged node's, is looked up in the scene's index;
+    // for a large one going through the links is quicker than sorting the index's answer.
+    const QRectF all = sceneRect();
+    if (rect.width() * rect.height() < 0.25 * all.width() * all.height()) {
+        for (QGraphicsItem *item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+            if (item->type() == DiagramLink::Type)
+                found << static_cast<DiagramLink *>(item);
+        }
+        return found;
+    }
+    for (DiagramLink *link : m_links) {
+        if (link->boundingRect().intersects(rect))
+            found << link;
+    }
+    return found;
+}
+
+void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsScene::drawBackground(painter, rect);
+    if (DiagramLink::isDetailed(painter))
+        return;
+    // A straight link is a line, much quicker to draw than its degenerate curve.
+    QVector<QLineF> lines;
+    QPainterPath curves;
+    for (const DiagramLink *link : linksIn(rect)) {
+        if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
+            continue;
+        if (link->curveOffset() == 0)
+            lines.append(QLineF(link->sourcePoint(), link->targetPoint()));
+        else
+            curves.addPath(link->curve());
+    }
+    // Stroking thin curves is far quicker with an explicit clip, and hairlines
+    // this far out need no antialiasing.
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(DiagramLink::colour(false), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLines(lines);
+    painter->drawPath(curves);
+    painter->restore();
+}

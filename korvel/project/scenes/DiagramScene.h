@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QGraphicsScene>
+#include <QSet>
+
+class DiagramLink;
+class DiagramNode;
+class FakeLink;
+class QUndoStack;
+
+// The scene both diagrams derive from. It interprets presses, drags and releases
+// by the current tool: in selection mode it selects, reports clicks and records
+// a finished drag of nodes as one undoable move; in insertion mode a click
+// inserts; in the link modes a drag from one node to another, shown by a rubber
+// band, inserts a link. What a click means to the diagram, what is inserted and
+// where commands go is left to the subclasses.
+class DiagramScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    enum Mode { Selection = 0, Insertion = 1, UnidirectionalLink = 2, BidirectionalLink = 3 };
+
+    explicit DiagramScene(QObject *parent);
+    ~DiagramScene() override;
+
+    int mode() const { return m_mode; }
+    virtual void setMode(int mode);
+    // Among the items whose shape holds the point, topmost first, the first of
+    // that type; null when none.
+    QGraphicsItem *typedItemAt(const QPointF &pos, int type) const;
+    // The distances from the last node press to the edges of that node's bounding
+    // rectangle in scene units, for the view's edge scrolling.
+    void grabMargins(qreal *left, qreal *right, qreal *top, qreal *bottom) const;
+    FakeLink *fakeLink() const { return m_fakeLink; }
+    // The link items in the scene, kept by the links themselves as they come and go.
+    const QSet<DiagramLink *> &linkItems() const { return m_links; }
+    void linkEntered(DiagramLink *link) { m_links.insert(link); }
+    void linkLeft(DiagramLink *link) { m_links.remove(link); }
+
+    // What each diagram supplies.
+    virtual QUndoStack *undoStack() = 0;
+    virtual void nodeClicked(DiagramNode *node, const QPoint &screenPos) = 0;
+    virtual void nodeContextMenu(DiagramNode *node, QGraphicsSceneMouseEvent *event) = 0;
+    virtual void linkClicked(DiagramLink *link, const QPoint &screenPos) = 0;
+    virtual void nothingClicked() = 0;
+    virtual void insertNodeAt(const QPointF &scenePos, const QPoint &screenPos) = 0;
+    virtual void insertLinkBetween(DiagramNode *source, DiagramNode *target, const QPoint &screenPos) = 0;
+
+signals:
+    // After every press in selection mode and every release: whether anything is selected.
+    void selectedChanged(bool selected);
+    // After an insertion and after every link drag: the tool goes back to selection.
+    void resetInstrument();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Far out, the curves of all links in the area as one path, under the nodes.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void pressInSelection(QGraphicsSceneMouseEvent *event);
+    void startLinkDrag(QGraphicsSceneMouseEvent *event);
+    void finishLinkDrag(QGraphicsSceneMouseEvent *event);
+    void finishMove(QGraphicsSceneMouseEvent *event);
+    DiagramNode *nodeAt(const QPointF &pos) const;
+    // The link items whose bounding rectangles meet the area.
+    QList<DiagramLink *> linksIn(const QRectF &rect) const;
+
+    int m_mode = Selection;
+    QPointF m_pressPos;
+    bool m_moving = false;
+    DiagramNode *m_linkSource = nullptr;
+    FakeLink *m_fakeLink;
+    qreal m_grabLeft = 0;
+    qreal m_grabRight = 0;
+    qreal m_grabTop = 0;
+    qreal m_grabBottom = 0;
+    QSet<DiagramLink *> m_links;
+};
