@@ -1,11 +1,20 @@
 #include "MainWindow.h"
 
+#include "BuildOutput.h"
+#include "CriticalMessages.h"
 #include "MainWindowFilePage.h"
+#include "NewProjectFiles.h"
+#include "ProjectCopy.h"
+#include "ProjectLocation.h"
+#include "ProjectSettingsChange.h"
 #include "PageFindBars.h"
 #include "PlainSourcePage.h"
 #include "ReadOnly.h"
 #include "TabDockWidget.h"
 #include "DockTreeView.h"
+#include "build/BuildQuestion.h"
+#include "build/Builder.h"
+#include "project/PXLog.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
@@ -17,6 +26,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -169,6 +180,7 @@ MainWindow::MainWindow()
     createToolBars();
     createStatusBar();
     createDocks();
+    m_buildOutput = std::make_unique<BuildOutput>(m_outputPane, m_errorModel);
     layout()->activate();
     setCurrentDock(m_docks[FilesDock]);
     toggleAutoHide(Qt::LeftDockWidgetArea);
@@ -206,7 +218,7 @@ void MainWindow::createActions()
             action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(row.icon))));
         if (row.shortcut)
             action->setShortcut(QKeySequence(tr(row.shortcut)));
-        action->setEnabled(row.state == On);
+        action->setEnabled(row.state != Off);
         action->setVisible(row.state != Hidden);
         if (row.slot)
             connect(action, SIGNAL(triggered()), this, row.slot);
@@ -343,6 +355,8 @@ void MainWindow::createOutputPane()
 {
     m_outputPane = new QTextBrowser;
     m_outputPane->setLineWrapMode(QTextEdit::NoWrap);
+    // A log: no undo history grows beside it.
+    m_outputPane->setUndoRedoEnabled(false);
     m_outputPane->setFontFamily(QStringLiteral("Courier"));
     m_outputPane->setFontPointSize(8);
     m_outputPane->setFrameShape(QFrame::Box);
@@ -363,13 +377,21 @@ void MainWindow::createErrorTable()
     QHeaderView *header = m_errorTable->horizontalHeader();
     header->setHighlightSections(false);
     header->setFixedHeight(20);
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    // The message takes the room the file and the line number leave.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    m_errorTable->setColumnWidth(1, 320);
+    // Room for a six-digit line number; measuring the rows would cost a pass
+    // over them at each new row.
+    m_errorTable->setColumnWidth(2, m_errorTable->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
     const QByteArray state = PXSettings::instance()->value(QLatin1String(errorTableKey)).toByteArray();
     if (!state.isEmpty())
         header->restoreState(state);
+    // A long path loses its middle, so that the file's name stays in sight.
+    m_errorTable->setWordWrap(false);
     m_errorTable->setTextElideMode(Qt::ElideMiddle);
-    m_errorTable->setColumnWidth(1, 200);
-    m_errorTable->setColumnWidth(2, 40);
     m_errorTable->setFrameShape(QFrame::Box);
     m_errorTable->setFrameShadow(QFrame::Plain);
     drawFrameDark(m_errorTable);
@@ -412,14 +434,39 @@ void MainWindow::openProject()
 
 void MainWindow::openProject(QString path)
 {
-    if (!closeProject())
+    // The open project stays open until the new one has loaded.
+    if (m_project && !m_project->maybeSave())
         return;
-    m_project = new PXProject(this);
-    if (!m_project->load(path)) {
-        delete m_project;
-        m_project = nullptr;
+    PXProject *project = loadProject(path);
+    if (!project)
         return;
+    if (m_project) {
+        if (!closeAllPages()) {
+            delete project;
+            return;
+        }
+        releaseProject();
     }
+    adoptProject(project, path);
+}
+
+PXProject *MainWindow::loadProject(const QString &path)
+{
+    CriticalMessages why;
+    auto *project = new PXProject(this);
+    if (project->load(path))
+        return project;
+    delete project;
+    QString text = tr("The project %1 could not be opened.").arg(path);
+    if (!why.messages().isEmpty())
+        text += QStringLiteral("\n\n") + why.messages().join(QLatin1Char('\n'));
+    PXPrompt::instance()->critical(tr("Korvel"), text);
+    return nullptr;
+}
+
+void MainWindow::adoptProject(PXProject *project, const QString &path)
+{
+    m_project = project;
     PXSettings *settings = PXSettings::instance();
     QStringList recent = settings->value(QLatin1String(recentKey)).toStringList();
     recent.removeAll(path);
@@ -428,6 +475,7 @@ void MainWindow::openProject(QString path)
         recent.removeLast();
     settings->setValue(QLatin1String(recentKey), recent);
 
+    createBuilder();
     connect(this, &MainWindow::objectSelected, this, &MainWindow::displayProperties, Qt::UniqueConnection);
     emit projectOpened(m_project);
     updateRecentProjects();
@@ -445,13 +493,21 @@ bool MainWindow::closeProject()
         return true;
     if (!m_project->maybeSave() || !closeAllPages())
         return false;
+    releaseProject();
+    return true;
+}
+
+void MainWindow::releaseProject()
+{
     emit projectClosing(m_project);
     delete m_project;
     m_project = nullptr;
+    // Ends a command that still runs, with everything it started.
+    m_builder.reset();
+    m_actions[Cancel]->setVisible(false);
     setProjectActionsEnabled(false);
     setWindowTitle(tr(programTitle));
-    m_outputPane->clear();
-    return true;
+    m_buildOutput->clearPane();
 }
 
 void MainWindow::setProjectActionsEnabled(bool open)
@@ -484,10 +540,61 @@ void MainWindow::updateRecentProjects()
     m_recentMenu->menuAction()->setEnabled(shown > 0);
 }
 
-// The project commands that come with the project wizards and settings dialog.
-void MainWindow::newProject() {}
-void MainWindow::saveProjectAs() {}
-void MainWindow::projectSettings() {}
+void MainWindow::newProject()
+{
+    const std::optional<PXNewProject> location = PXPrompt::instance()->newProject();
+    if (!location)
+        return;
+    // Nothing that is there is replaced, and the open project stays open.
+    if (!ProjectLocation::accepts(QFileInfo(location->projectPath).absolutePath()) || !closeProject()
+        || !NewProjectFiles::write(location->projectPath, location->rtosDir))
+        return;
+    PXSettings::instance()->setLastRtosDir(location->rtosDir);
+    openProject(location->projectPath);
+}
+
+void MainWindow::saveProjectAs()
+{
+    if (!m_project)
+        return;
+    const QString path = PXPrompt::instance()->saveProjectAs(m_project->projectDirectory());
+    if (path.isNull())
+        return;
+    saveAll();
+    if (ProjectCopy::saveAs(m_project, path))
+        openProject(path);
+}
+
+void MainWindow::projectSettings()
+{
+    if (!m_project)
+        return;
+    PXSystem *system = m_project->system();
+    const ProjectSettingsChange::Values before = ProjectSettingsChange::valuesOf(system);
+    if (!PXPrompt::instance()->editProjectSettings(system))
+        return;
+    const ProjectSettingsChange::Values after = ProjectSettingsChange::valuesOf(system);
+    if (after == before)
+        return;
+    system->undoStack()->push(new ProjectSettingsChange(system, before, after));
+    const QString rtosDir = QStringLiteral("rtosDir");
+    if (after.value(rtosDir) == before.value(rtosDir))
+        return;
+    // The system is loaded again against the meta-model of the new folder, and
+    // the build's environment names the new folder.
+    PXLog::warning(QStringLiteral("rtosTopDir changed, reloading project"));
+    if (!system->saveSystem(true))
+        return;
+    const QString environment = m_project->projectDirectory() + QStringLiteral("/environment.mk");
+    if (QFile::exists(environment) && !QFile::remove(environment)) {
+        PXPrompt::instance()->critical(tr("Korvel"), tr("Could not replace %1.").arg(environment));
+        return;
+    }
+    if (!system->writeEnvironment())
+        return;
+    saveAll();
+    openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());
+}
 
 // Files and pages ----------------------------------------------------------
 
@@ -722,13 +829,85 @@ void MainWindow::displayProperties(PXObject *o)
         m_docks[PropertiesDock]->startHideTimer();
 }
 
-// Commands that come with the build runner, the output pane, New File, help,
-// the options dialog and the about box.
-void MainWindow::output(QString) {}
-void MainWindow::errorsTableDoubleClick(QModelIndex) {}
-void MainWindow::buildProject() {}
-void MainWindow::runProject() {}
-void MainWindow::cleanProject() {}
+// Build, Run and Clean ------------------------------------------------------------
+
+void MainWindow::createBuilder()
+{
+    m_builder = std::make_unique<Builder>(m_project);
+    connect(m_builder.get(), &Builder::output, this, &MainWindow::output);
+    for (Action which : {Build, Run, Clean})
+        connect(m_builder.get(), &Builder::canBuild, m_actions[which], &QAction::setEnabled);
+    connect(m_builder.get(), &Builder::canStop, m_actions[Stop], &QAction::setEnabled);
+    connect(m_builder.get(), &Builder::canCancel, m_actions[Cancel], &QAction::setVisible);
+    connect(m_actions[Stop], &QAction::triggered, m_builder.get(), &Builder::cancelBuild);
+    connect(m_actions[Cancel], &QAction::triggered, m_builder.get(), &Builder::cancelBuild);
+}
+
+void MainWindow::buildProject()
+{
+    startBuild(&Builder::build);
+}
+
+void MainWindow::runProject()
+{
+    startBuild(&Builder::run);
+}
+
+void MainWindow::startBuild(void (Builder::*command)())
+{
+    if (!m_project)
+        return;
+    if (m_actions[SaveAll]->isEnabled() && !BuildQuestion::goOn())
+        return;
+    if (!writeMakeFiles())
+        return;
+    saveAll();
+    showDock(m_docks[OutputDock]);
+    m_buildOutput->clearPane();
+    m_buildOutput->clearErrors();
+    // A page that could not be saved has told why; its old file is not built.
+    if (modifiedPageCount() > 0) {
+        output(tr("Not every file could be saved; nothing was built.\n"));
+        return;
+    }
+    (m_builder.get()->*command)();
+}
+
+void MainWindow::cleanProject()
+{
+    if (!m_project)
+        return;
+    showDock(m_docks[OutputDock]);
+    m_buildOutput->clearPane();
+    m_buildOutput->clearErrors();
+    if (writeMakeFiles())
+        m_builder->clean();
+}
+
+bool MainWindow::writeMakeFiles()
+{
+    // The model tells what it could not write.
+    return m_project->system()->writeEnvironment() && m_project->writeMakefile();
+}
+
+void MainWindow::output(QString message)
+{
+    m_buildOutput->append(message);
+}
+
+void MainWindow::errorsTableDoubleClick(QModelIndex index)
+{
+    if (!m_project || !index.isValid())
+        return;
+    const QString file = m_errorModel->index(index.row(), 1).data().toString();
+    const int line = m_errorModel->index(index.row(), 2).data().toString().toInt();
+    const QString path = BuildOutput::errorFilePath(file, m_project->projectDirectory());
+    auto *page = qobject_cast<MainWindowFilePage *>(openFile(path, true, QString()));
+    if (page && page->editor())
+        BuildOutput::showLine(page->editor(), line);
+}
+
+// Commands that come with New File, help, the options dialog and the about box.
 void MainWindow::newFile() {}
 void MainWindow::help() {}
 void MainWindow::optionsDialog() {}

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class Builder;
+class BuildOutput;
 class MainWindow;
 class MainWindowPage;
 class PXObject;
@@ -73,6 +75,10 @@ public:
     QTableView *errorTable() const { return m_errorTable; }
     QStandardItemModel *errorModel() const { return m_errorModel; }
     PXProject *project() const { return m_project; }
+    // The build runner of the open project, null without one.
+    Builder *builder() const { return m_builder.get(); }
+    // What shows the runner's output in the Output pane and the Error List.
+    BuildOutput *buildOutput() const { return m_buildOutput.get(); }
 
     // The project named on the command line, or else the most recent one when the
     // start-up action says so; empty for none.
@@ -165,6 +171,17 @@ private:
     void createErrorTable();
     void updateRecentProjects();
     void setProjectActionsEnabled(bool open);
+    // Opening and closing a project: the load of a new one (a failure is shown
+    // through the prompt), the end of the open one, and the binding of a loaded one.
+    PXProject *loadProject(const QString &path);
+    void releaseProject();
+    void adoptProject(PXProject *project, const QString &path);
+    // The build runner of the project just opened, connected to the build actions.
+    void createBuilder();
+    // Build and Run: the question, the make files, the saved pages, then the command.
+    void startBuild(void (Builder::*command)());
+    // Makes sure environment.mk and the top Makefile are there.
+    bool writeMakeFiles();
     MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
     void handToDesktop(const QString &canonicalPath);
     // Runs the edit command on the active view, when there is one.
@@ -190,4 +207,6 @@ private:
     QPointer<MainWindowPage> m_topologyDiagram;
     QPointer<MainWindowPage> m_applicationDiagram;
     std::unique_ptr<Workbench> m_workbench;
+    std::unique_ptr<Builder> m_builder;
+    std::unique_ptr<BuildOutput> m_buildOutput;
 };

@@ -1,7 +1,9 @@
 #include "dialog/DialogPrompt.h"
 
+#include "dialog/BuildMessageBox.h"
 #include "dialog/NewEntryPointWizard.h"
 #include "dialog/NewGroupWizard.h"
+#include "dialog/ProjectWizards.h"
 #include "project/PXMetaTemplate.h"
 
 #include <QFileDialog>
@@ -115,6 +117,28 @@ QString DialogPrompt::newMemoryGroup(PXSystem *system, QWidget *parent)
 {
     NewGroupWizard wizard(system, parent);
     return wizard.exec() == QDialog::Accepted ? wizard.groupName() : QString();
+}
+
+std::optional<PXNewProject> DialogPrompt::newProject()
+{
+    NewProjectWizard wizard;
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PXNewProject{wizard.projectPath(), wizard.rtosDir()};
+}
+
+QString DialogPrompt::saveProjectAs(const QString &projectFolder)
+{
+    SaveProjectAsWizard wizard(projectFolder);
+    return wizard.exec() == QDialog::Accepted ? wizard.projectPath() : QString();
+}
+
+bool DialogPrompt::confirmBuild(bool *dontAskAgain)
+{
+    BuildMessageBox box(nullptr);
+    const bool goOn = box.exec() == QDialog::Accepted;
+    *dontAskAgain = box.dontAskAgain();
+    return goOn;
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

@@ -36,6 +36,10 @@ public:
     bool newLink(PXLink *link) override;
     void configureNode(PXNode *node) override;
     void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    // The build question box, without a parent window.
+    bool confirmBuild(bool *dontAskAgain) override;
     // An application-modal dialog without a parent and without title-bar buttons,
     // shown once the work has lasted progressDelay milliseconds.
     static constexpr int progressDelay = 400;

@@ -96,6 +96,22 @@ void PXLogPrompt::popUpMenu(QMenu *, const QPoint &)
 {
 }
 
+std::optional<PXNewProject> PXLogPrompt::newProject()
+{
+    return std::nullopt;
+}
+
+QString PXLogPrompt::saveProjectAs(const QString &)
+{
+    return QString();
+}
+
+bool PXLogPrompt::confirmBuild(bool *dontAskAgain)
+{
+    *dontAskAgain = false;
+    return false;
+}
+
 void PXLogPrompt::beginProgress(const QString &, int)
 {
 }

@@ -24,6 +24,14 @@ struct PXNewEntryPoint
     QString templateLanguage;
 };
 
+// Where the New Project wizard puts a new project: its project file, and the RTOS
+// folder as the user typed it.
+struct PXNewProject
+{
+    QString projectPath;
+    QString rtosDir;
+};
+
 // The one way the model asks or tells the user something: message boxes, text,
 // folder and file choices, the dialogs and wizards the model runs, and progress.
 // Each program installs its prompt once when it starts (the designer's shows
@@ -73,6 +81,14 @@ public:
     // Shows a context menu at the screen position until an entry is chosen, which
     // triggers it, or the menu is dismissed.
     virtual void popUpMenu(QMenu *menu, const QPoint &screenPos) = 0;
+    // The two project wizards: where a new project goes (nothing when cancelled),
+    // and the project file of a copy of the project in projectFolder (a null text
+    // when cancelled).
+    virtual std::optional<PXNewProject> newProject() = 0;
+    virtual QString saveProjectAs(const QString &projectFolder) = 0;
+    // Asks whether a build may save every modified file first: true to go on.
+    // dontAskAgain tells whether the user asked not to be asked again.
+    virtual bool confirmBuild(bool *dontAskAgain) = 0;
 
     // A progress report that cannot be cancelled: begin shows the label and the
     // range 0 to maximum at 0, advance moves one step, end closes it.
@@ -103,6 +119,9 @@ public:
     bool newLink(PXLink *link) override;
     void configureNode(PXNode *node) override;
     void popUpMenu(QMenu *menu, const QPoint &screenPos) override;
+    std::optional<PXNewProject> newProject() override;
+    QString saveProjectAs(const QString &projectFolder) override;
+    bool confirmBuild(bool *dontAskAgain) override;
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;

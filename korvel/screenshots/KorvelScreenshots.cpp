@@ -4,14 +4,19 @@
 // korvel-mainwindow.png      the window with the project, a source page and its system description
 // korvel-readonly-page.png   the system description's read-only page
 // korvel-output-dock.png     the Output dock slid in over the pages
+// korvel-build-output.png    the Output dock after a build that failed in the generator
+// korvel-error-list.png      the Error List of that build
 // It needs a display (use Xvfb) and starts like the designer itself.
+#include "BuildOutput.h"
 #include "KorvelMain.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
@@ -47,6 +52,47 @@ void runSteps(MainWindow &window, const QList<std::function<void()>> &steps, int
     });
 }
 
+// Puts a typo into the system description on disk (a root element "netlink"
+// for "netLink"), so that the configuration generator refuses it, and builds.
+void startFailingBuild(MainWindow &window, const QString &folder)
+{
+    QFile system(folder + QStringLiteral("/Configuration/sample.system"));
+    if (!system.open(QIODevice::ReadWrite)) {
+        ++g_failures;
+        return;
+    }
+    QByteArray text = system.readAll();
+    text.replace("<bodies>", "<netlink source=\"Gateway\" target=\"Monitor\"/>\n    <bodies>");
+    system.resize(0);
+    system.write(text);
+    system.close();
+    window.action(MainWindow::Build)->trigger();
+}
+
+// Lets the window work until the build has ended and its output is shown.
+void waitForBuild(MainWindow &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while ((!window.action(MainWindow::Build)->isEnabled() || window.buildOutput()->hasPending())
+           && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The Output dock and the Error List after a build that failed.
+QList<std::function<void()>> buildSteps(MainWindow &window, const QString &folder)
+{
+    return {
+        [&window, folder] {
+            startFailingBuild(window, folder);
+            waitForBuild(window);
+        },
+        [&window] { grab(window, "korvel-build-output.png"); },
+        [&window] { window.showDock(window.dock(MainWindow::ErrorsDock)); },
+        [&window] { grab(window, "korvel-error-list.png"); },
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,7 +123,7 @@ int main(int argc, char **argv)
         }
         window.resize(1180, 760);
         const QString folder = window.project()->projectDirectory();
-        runSteps(window, {
+        runSteps(window, QList<std::function<void()>>{
             [&window, folder] {
                 window.openFile(folder + QStringLiteral("/Configuration/sample.system"));
                 window.openFile(folder + QStringLiteral("/Source/Board/controller.c"));
@@ -87,6 +133,6 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-readonly-page.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
-        });
+        } + buildSteps(window, folder));
     });
 }

@@ -8,10 +8,22 @@ void CounterClock::setFrequencies(quint32 lowHz, quint32 highHz)
 {
     lowCounterHz = lowHz;
     highCounterHz = highHz;
+    const auto step = [](quint32 hz) { return hz != 0 && nanosecondsPerSecond % hz == 0 ? nanosecondsPerSecond / hz : 0; };
+    highStep = step(highHz);
+    lowStep = step(lowHz);
 }
 
 quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter)
 {
+    if (highStep != 0 && (lowCounterHz == 0 || lowStep != 0)) {
+        // Whole nanoseconds per count: the sum is exact, and below 2^64.
+        if (lowCounterHz == 0) {
+            wraps += highCounter < lastHighCounter ? 1 : 0;
+            lastHighCounter = highCounter;
+            return highCounter * highStep + quint64(wraps) * nanosecondsPerSecond;
+        }
+        return highCounter * highStep + lowCounter * lowStep;
+    }
     using Wide = unsigned __int128;
     const Wide high = Wide(highCounter) * nanosecondsPerSecond;
     if (lowCounterHz == 0) {

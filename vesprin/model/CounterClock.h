@@ -23,4 +23,9 @@ public:
     quint32 highCounterHz = 0;
     quint32 wraps = 0;
     quint32 lastHighCounter = 0;
+
+private:
+    // Nanoseconds per count when a frequency divides 10^9, as it mostly does; else 0.
+    quint64 highStep = 0;
+    quint64 lowStep = 0;
 };

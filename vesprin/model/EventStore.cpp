@@ -1,34 +1,21 @@
 #include "model/EventStore.h"
 
-#include <cstdlib>
 #include <new>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-void EventStore::FreeBlock::operator()(StoredEvent* block) const
-{
-    std::free(block);
-}
 
 bool EventStore::append(const StoredEvent& event)
 {
     if (count == maxEvents)
         return false;
     if (slotOf(count) == 0) {
-        if (!budget.allows(blockBytes, static_cast<qint64>(blocks.size() * blockBytes)))
+        if (!budget.allows(LargeBlocks::blockBytes, static_cast<qint64>(blocks.size() * LargeBlocks::blockBytes)))
             return false;
-        void* memory = std::aligned_alloc(blockBytes, blockBytes);
-        if (!memory)
+        // A whole block, though the events leave its last bytes unused.
+        LargeBlocks::Array<StoredEvent> block(static_cast<StoredEvent*>(LargeBlocks::allocate(LargeBlocks::blockBytes)));
+        if (!block)
             return false;
-#ifdef MADV_HUGEPAGE
-        madvise(memory, blockBytes, MADV_HUGEPAGE);
-#endif
         try {
-            blocks.emplace_back(static_cast<StoredEvent*>(memory));
+            blocks.push_back(std::move(block));
         } catch (const std::bad_alloc&) {
-            std::free(memory);
             return false;
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/LargeBlocks.h"
 #include "model/MemoryBudget.h"
 
 #include <QtGlobal>
 
-#include <memory>
 #include <vector>
 
 // The compact form in which a node keeps its events; everything else of an event
@@ -38,16 +38,11 @@ public:
     bool append(const StoredEvent& event);
 
 private:
-    // One block fills one 2 MiB page of the kernel's huge pages.
-    static constexpr size_t blockBytes = size_t(2) << 20;
-    static constexpr int blockSize = int(blockBytes / sizeof(StoredEvent));
+    static constexpr int blockSize = int(LargeBlocks::blockBytes / sizeof(StoredEvent));
     static int blockOf(int index) { return index / blockSize; }
     static int slotOf(int index) { return index % blockSize; }
 
-    struct FreeBlock {
-        void operator()(StoredEvent* block) const;
-    };
-    std::vector<std::unique_ptr<StoredEvent[], FreeBlock>> blocks;
+    std::vector<LargeBlocks::Array<StoredEvent>> blocks;
     int count = 0;
     MemoryBudget budget;
 };

@@ -3,6 +3,7 @@
 #include "model/Hub.h"
 #include "model/Project.h"
 #include "model/Task.h"
+#include "model/TracerTreeItem.h"
 #include "model/XmlNodeHandler.h"
 #include "model/XmlTraceScanner.h"
 
@@ -27,29 +28,42 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw QString("Can't open tracefile '%1'.").arg(fileName);
     createTreeItems();
-    parse(file, path);
+    try {
+        parse(file, path);
+    } catch (...) {
+        releaseItemRows();
+        throw;
+    }
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
     nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
+    // The branch joins the project's tree only when it is complete: a view of the tree
+    // then takes it in once instead of one row per task and hub.
+    if (project)
+        project->treeItem->addChild(nodeItem.data());
 }
 
 Node::~Node()
 {
     if (QTreeWidgetItem* parent = nodeItem->parent())
         parent->removeChild(nodeItem.data());
+    releaseItemRows();
+}
+
+// The rows of the tasks and hubs leave the tree all at once, before their items go:
+// one by one, each would first be searched for among the rows still there.
+void Node::releaseItemRows()
+{
+    tasksItem->takeChildren();
+    hubsItem->takeChildren();
 }
 
 void Node::createTreeItems()
 {
-    nodeItem.reset(new QTreeWidgetItem(0));
-    setUpTreeItem(nodeItem.data(), QString(), ":/interface/resources/node_16.png", NODE, this);
-    if (project)
-        project->treeItem->addChild(nodeItem.data());
-    tasksItem.reset(new QTreeWidgetItem(0));
-    setUpTreeItem(tasksItem.data(), "Tasks", ":/interface/resources/tasks_16.png", TASKS, this);
+    nodeItem = QSharedPointer<TracerTreeItem>::create(this, NODE, QString());
+    tasksItem = QSharedPointer<TracerTreeItem>::create(this, TASKS, QStringLiteral("Tasks"));
     nodeItem->addChild(tasksItem.data());
-    hubsItem.reset(new QTreeWidgetItem(0));
-    setUpTreeItem(hubsItem.data(), "Hubs", ":/interface/resources/hubs_16.png", HUBS, this);
+    hubsItem = QSharedPointer<TracerTreeItem>::create(this, HUBS, QStringLiteral("Hubs"));
     nodeItem->addChild(hubsItem.data());
 }
 
@@ -65,7 +79,9 @@ void Node::parse(QIODevice& device, const QString& path)
             .arg(scanner.errorLine())
             .arg(scanner.errorColumn());
     }
-    packetIndex.finish(events);
+    handler.finish();
+    if (!packetIndex.build(events, decodings))
+        throw QString("Too many events to hold in memory.");
 }
 
 QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const
@@ -105,14 +121,10 @@ TraceEvent Node::record(int index) const
     decodingAt(index).decode(stored.type, stored.param1, stored.param2,
                              tables->idInParam2(stored.type), &event);
     event.ts = stored.ts;
-    event.relTs = firstPlainEvent >= 0 && index > firstPlainEvent
-        ? static_cast<qint64>(stored.ts - events.at(0).ts)
-        : 0;
+    event.relTs = relTs(index);
     event.delta = index + 1 < events.size() ? static_cast<qint64>(events.at(index + 1).ts - stored.ts) : 0;
     event.logPos = stored.logPos;
-    event.duration = stored.durationSpan != 0
-        ? events.at(index + static_cast<int>(stored.durationSpan)).ts - stored.ts
-        : 0;
+    event.duration = duration(index);
     event.lnDuration = lnOfDuration(event.duration);
     event.taskRunTime = stored.taskRunTime;
     return event;

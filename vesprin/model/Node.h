@@ -38,6 +38,18 @@ public:
     int eventCount() const { return events.size(); }
     // The full record of one event, 0 <= index < eventCount().
     TraceEvent record(int index) const;
+    // The record's relTs and duration alone, for views that walk many events.
+    qint64 relTs(int index) const
+    {
+        return firstPlainEvent >= 0 && index > firstPlainEvent
+            ? static_cast<qint64>(events.at(index).ts - events.at(0).ts)
+            : 0;
+    }
+    quint64 duration(int index) const
+    {
+        const StoredEvent& stored = events.at(index);
+        return stored.durationSpan != 0 ? events.at(index + static_cast<int>(stored.durationSpan)).ts - stored.ts : 0;
+    }
     // The packet numbers present in the packet index, ascending.
     QVector<quint32> packetKeys() const { return packetIndex.keys(); }
     // How the entity IDs of the event with this index split.
@@ -87,6 +99,7 @@ public:
 private:
     void parse(QIODevice& device, const QString& path);
     void createTreeItems();
+    void releaseItemRows();
 
     const TraceTables* tables;
 };

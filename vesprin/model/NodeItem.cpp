@@ -1,8 +1,7 @@
 #include "model/NodeItem.h"
 
 #include "model/Node.h"
-
-#include <QTreeWidgetItem>
+#include "model/TracerTreeItem.h"
 
 #include <cstdlib>
 
@@ -16,7 +15,8 @@ NodeItem::NodeItem(int id, int priority, const QString& name, const QColor& colo
                    TracerItemCategory category, Node* node)
     : TracerItem(category)
     , color(color)
-    , treeItem(new QTreeWidgetItem(0))
+    , treeItem(category == REMOTE_HUB ? QSharedPointer<QTreeWidgetItem>::create(0)
+                                      : QSharedPointer<TracerTreeItem>::create(this, category, name))
     , id(id)
     , priority(priority)
     , name(name)

@@ -1,22 +1,37 @@
 #include "model/PacketIndex.h"
 
 #include "model/EventStore.h"
+#include "model/IdDecoding.h"
+#include "model/TraceTables.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// The keys are sorted by their two 16-bit halves, low half first, each with a
-// counting sort that keeps the order of equal halves.
+// The keys are sorted with counting sorts, which never compare keys. The high half of a
+// key holds a node ID, and a trace names few nodes: ranking those present makes a key
+// (its node's rank times 2^16 plus its low half) out of a few times 2^16 values. Its
+// upper bits take the events to buckets, written in as many streams as a cache
+// holds, and its low 8 bits order each bucket, small enough to sort within a cache.
+// With many node IDs, two passes over 16-bit halves do, low half first.
 constexpr int halfBits = 16;
 constexpr quint32 halfValues = quint32(1) << halfBits;
+constexpr quint32 fewNodeIds = 16;
+constexpr int fineBits = 8;
+constexpr quint32 fineValues = quint32(1) << fineBits;
 
-quint32 half(quint32 key, int shift)
+quint32 lowHalf(quint32 key)
 {
-    return (key >> shift) & (halfValues - 1);
+    return key & (halfValues - 1);
 }
 
-// Turns counts per half value into the position where each value's run starts.
+quint32 highHalf(quint32 key)
+{
+    return key >> halfBits;
+}
+
+// Turns counts per bucket into the position where each bucket's run starts.
 void countsToStarts(std::vector<quint32>& counts)
 {
     quint32 start = 0;
@@ -29,66 +44,115 @@ void countsToStarts(std::vector<quint32>& counts)
 
 } // namespace
 
-void PacketIndex::add(quint32 key, int eventIndex)
+// Calls visit(key, event index) for each indexed event, from the newest to the oldest.
+template <typename Visit>
+void PacketIndex::forEachIndexed(const QVector<IdDecoding>& decodings, Visit visit) const
 {
-    if (recorded.empty() || recorded.back().size() == chunkSize) {
-        recorded.emplace_back();
-        recorded.back().reserve(chunkSize);
+    int decoding = decodings.size() - 1;
+    for (int i = store->size() - 1; i >= 0; --i) {
+        while (decoding > 0 && decodings[decoding].firstEvent > i)
+            --decoding;
+        const StoredEvent& event = store->at(i);
+        if (isIndexedPacketEvent(event.type))
+            visit(packetKey(decodings[decoding].nodeIdOf(event.param1), event.param2), i);
     }
-    recorded.back().push_back({key, eventIndex});
 }
 
-void PacketIndex::finish(const EventStore& events)
+// A stable counting sort of the events into buckets, newest first within each.
+template <typename Bucket>
+bool PacketIndex::scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted)
+{
+    std::vector<quint32> starts(buckets, 0);
+    forEachIndexed(decodings, [&](quint32 key, int) { ++starts[bucketOf(key)]; });
+    countsToStarts(starts);
+    *sorted = LargeBlocks::allocateArray<Entry>(count);
+    if (!*sorted)
+        return false;
+    Entry* target = sorted->get();
+    forEachIndexed(decodings, [&](quint32 key, int index) { target[starts[bucketOf(key)]++] = {key, index}; });
+    return true;
+}
+
+bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& decodings)
 {
     store = &events;
-    std::vector<quint32> lowStarts(halfValues, 0);
-    std::vector<quint32> highStarts(halfValues, 0);
-    size_t count = 0;
-    for (const Entries& chunk : recorded) {
-        count += chunk.size();
-        for (const Entry& entry : chunk) {
-            ++lowStarts[half(entry.key, 0)];
-            ++highStarts[half(entry.key, halfBits)];
-        }
+    if (count == 0)
+        return true;
+    std::vector<quint32> ranks(halfValues, 0);
+    quint32 nodeIds = 0;
+    for (quint32 high = 0; high < halfValues; ++high)
+        ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
+    nodeIdsPresent = std::vector<bool>();
+    if (nodeIds <= fewNodeIds) {
+        const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
+        if (!scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries))
+            return false;
+        sortBuckets();
+        return true;
     }
-    const bool oneHigh = count == 0 || highStarts[half(recorded.front().front().key, halfBits)] == count;
-    countsToStarts(lowStarts);
-    countsToStarts(highStarts);
-
-    // By the low half, walking the recorded entries backwards: newest first.
-    Entries byLow(count);
-    for (auto chunk = recorded.rbegin(); chunk != recorded.rend(); ++chunk) {
-        for (auto entry = chunk->rbegin(); entry != chunk->rend(); ++entry)
-            byLow[lowStarts[half(entry->key, 0)]++] = *entry;
-        Entries().swap(*chunk);
-    }
-    recorded.clear();
-    if (oneHigh) {
-        entries = std::move(byLow);
-        return;
-    }
-    // By the high half, keeping the order of the first pass within equal halves.
-    entries.resize(count);
-    for (const Entry& entry : byLow)
-        entries[highStarts[half(entry.key, halfBits)]++] = entry;
+    Entries byLow;
+    if (!scatter(decodings, halfValues, lowHalf, &byLow))
+        return false;
+    entries = LargeBlocks::allocateArray<Entry>(count);
+    if (!entries)
+        return false;
+    std::vector<quint32> starts(halfValues, 0);
+    for (size_t i = 0; i < count; ++i)
+        ++starts[highHalf(byLow[i].key)];
+    countsToStarts(starts);
+    for (size_t i = 0; i < count; ++i)
+        entries[starts[highHalf(byLow[i].key)]++] = byLow[i];
+    return true;
 }
 
-std::pair<PacketIndex::Entries::const_iterator, PacketIndex::Entries::const_iterator>
-PacketIndex::range(quint32 key) const
+// Orders each run of entries with equal upper key bits by the low 8 bits, stably.
+void PacketIndex::sortBuckets()
+{
+    std::vector<Entry> bucket;
+    for (size_t start = 0; start < count;) {
+        const quint32 upper = entries[start].key >> fineBits;
+        size_t end = start + 1;
+        while (end < count && entries[end].key >> fineBits == upper)
+            ++end;
+        if (end - start > 1) {
+            bucket.assign(entries.get() + start, entries.get() + end);
+            std::array<quint32, fineValues + 1> starts{};
+            for (const Entry& entry : bucket)
+                ++starts[(entry.key & (fineValues - 1)) + 1];
+            for (quint32 i = 1; i <= fineValues; ++i)
+                starts[i] += starts[i - 1];
+            for (const Entry& entry : bucket)
+                entries[start + starts[entry.key & (fineValues - 1)]++] = entry;
+        }
+        start = end;
+    }
+}
+
+std::pair<const PacketIndex::Entry*, const PacketIndex::Entry*> PacketIndex::range(quint32 key) const
 {
     const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-    return std::equal_range(entries.begin(), entries.end(), Entry{key, 0}, byKey);
+    return std::equal_range(entries.get(), entries.get() + (entries ? count : 0), Entry{key, 0}, byKey);
+}
+
+PacketEventRef PacketIndex::refOf(const Entry& entry) const
+{
+    const StoredEvent& event = store->at(entry.eventIndex);
+    return {entry.eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type};
 }
 
 QVector<PacketEventRef> PacketIndex::values(quint32 key) const
 {
     QVector<PacketEventRef> refs;
     const auto found = range(key);
-    for (auto it = found.first; it != found.second; ++it) {
-        const StoredEvent& event = store->at(it->eventIndex);
-        refs.append({it->eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type});
-    }
+    for (const Entry* it = found.first; it != found.second; ++it)
+        refs.append(refOf(*it));
     return refs;
+}
+
+void PacketIndex::forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const
+{
+    for (size_t i = 0; entries && i < count; ++i)
+        visit(entries[i].key, refOf(entries[i]));
 }
 
 bool PacketIndex::contains(quint32 key) const
@@ -100,9 +164,9 @@ bool PacketIndex::contains(quint32 key) const
 QVector<quint32> PacketIndex::keys() const
 {
     QVector<quint32> result;
-    for (const Entry& entry : entries) {
-        if (result.isEmpty() || result.last() != entry.key)
-            result.append(entry.key);
+    for (size_t i = 0; entries && i < count; ++i) {
+        if (result.isEmpty() || result.last() != entries[i].key)
+            result.append(entries[i].key);
     }
     return result;
 }

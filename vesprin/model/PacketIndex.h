@@ -1,18 +1,21 @@
 #pragma once
 
+#include "model/LargeBlocks.h"
 #include "model/TraceEvent.h"
 
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class EventStore;
+struct IdDecoding;
 
 // The events of each packet of a node, found by packet key: the node ID of the
 // event's first parameter shifted left by 16, OR-ed with the packet number (the low
-// half of the second parameter). Filled while the node's events are read and ordered
-// once after the last one, in time linear in the number of indexed events.
+// half of the second parameter). SYNC_MARKER and the packet events are indexed. Built
+// once from the node's events after the last one, in time linear in their number.
 class PacketIndex
 {
 public:
@@ -21,31 +24,45 @@ public:
         return (quint32(nodeId) << 16) | (quint32(param2) & 0xFFFF);
     }
 
-    // Records a SYNC_MARKER or packet event; events come in ascending index order.
-    void add(quint32 key, int eventIndex);
-    // Orders what add() recorded; called once, after the last add(). The events
-    // stay in the store, which must outlive the index.
-    void finish(const EventStore& events);
+    // Notes the key of an event to index while the events are read.
+    void note(quint32 key)
+    {
+        nodeIdsPresent[key >> 16] = true;
+        ++count;
+    }
+    // Indexes the noted events, whose node IDs split as the decodings in effect say
+    // (at least one, ordered by their first event). The events stay in the store,
+    // which must outlive the index. False when there is no memory left for it.
+    bool build(const EventStore& events, const QVector<IdDecoding>& decodings);
 
     // The events of one packet, newest first.
     QVector<PacketEventRef> values(quint32 key) const;
+    // Every indexed event with its key, in one pass: keys ascending, the events of a key
+    // newest first.
+    void forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const;
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
     // The number of indexed events.
-    int size() const { return static_cast<int>(entries.size()); }
+    int size() const { return entries ? static_cast<int>(count) : 0; }
 
 private:
     struct Entry {
         quint32 key;
         qint32 eventIndex;
     };
-    using Entries = std::vector<Entry>;
-    std::pair<Entries::const_iterator, Entries::const_iterator> range(quint32 key) const;
+    using Entries = LargeBlocks::Array<Entry>;
+    std::pair<const Entry*, const Entry*> range(quint32 key) const;
+    PacketEventRef refOf(const Entry& entry) const;
 
-    // Recorded entries in event order, in chunks, so that growing never copies them.
-    static constexpr size_t chunkSize = size_t(1) << 16;
-    std::vector<Entries> recorded;
+    template <typename Visit>
+    void forEachIndexed(const QVector<IdDecoding>& decodings, Visit visit) const;
+    template <typename Bucket>
+    bool scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted);
+    void sortBuckets();
+
+    std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
     Entries entries; // by key, newest event first within a key
+    size_t count = 0;
     const EventStore* store = nullptr;
 };

@@ -27,27 +27,33 @@ int digitValue(char c)
     return 99;
 }
 
-// Reads sign and magnitude; the magnitude is limited to what fits 33 bits.
-// Plain decimal digits without sign or leading zero, short enough not to overflow:
-// the form nearly every value of a trace file has.
-bool readPlainDecimal(std::string_view text, quint64* magnitude)
+// Plain decimal digits with an optional minus, a single 0 or no leading zero, short
+// enough not to overflow: the form nearly every value of a trace file has.
+bool readPlainDecimal(std::string_view text, bool* negative, quint64* magnitude)
 {
-    if (text.empty() || text.size() > 18 || text.front() < '1' || text.front() > '9')
+    const size_t size = text.size();
+    const bool minus = size > 0 && text[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    if (size == first || size - first > 18 || text[first] < '0' || text[first] > '9'
+        || (text[first] == '0' && size - first > 1))
         return false;
     quint64 value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
+    for (size_t i = first; i < size; ++i) {
+        const unsigned digit = unsigned(text[i]) - '0';
+        if (digit > 9)
             return false;
-        value = value * 10 + quint64(c - '0');
+        value = value * 10 + digit;
     }
+    *negative = minus;
     *magnitude = value;
     return true;
 }
 
+// Reads sign and magnitude; the magnitude is limited to what fits 33 bits.
 bool readMagnitude(std::string_view text, int base, bool* negative, quint64* magnitude)
 {
     *negative = false;
-    if (readPlainDecimal(text, magnitude))
+    if (readPlainDecimal(text, negative, magnitude))
         return true;
     text = trimmed(text);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -107,13 +113,13 @@ bool toUInt(std::string_view text, quint32* value)
     return true;
 }
 
-qint32 intOrZero(std::string_view text, int base)
+qint32 intOrZeroSlowly(std::string_view text, int base)
 {
     qint32 value = 0;
     return toInt(text, base, &value) ? value : 0;
 }
 
-quint32 uintOrZero(std::string_view text)
+quint32 uintOrZeroSlowly(std::string_view text)
 {
     quint32 value = 0;
     return toUInt(text, &value) ? value : 0;

@@ -1,15 +1,15 @@
 #include "model/Project.h"
 
 #include "model/Node.h"
+#include "model/TracerTreeItem.h"
 
 #include <QTreeWidgetItem>
 
 Project::Project(const QString& folder, QTreeWidgetItem* parentItem)
     : TracerItem(PROJECT)
     , folder(folder)
-    , treeItem(new QTreeWidgetItem(0))
+    , treeItem(QSharedPointer<TracerTreeItem>::create(this, PROJECT, folder))
 {
-    setUpTreeItem(treeItem.data(), folder, ":/interface/resources/node_area_16.png", PROJECT, this);
     if (parentItem)
         parentItem->addChild(treeItem.data());
 }

@@ -1,25 +1,5 @@
 #include "model/TraceTables.h"
 
-bool isPacketEvent(int type)
-{
-    switch (type) {
-    case SYNC_PACKET_SENDING:
-    case SYNC_PACKET_ROUTING:
-    case SYNC_PACKET_RECEIVING:
-    case SYNC_PACKET_SENDING_NOTIFICATION:
-    case SYNC_PACKET_ROUTING_NOTIFICATION:
-    case SYNC_PACKET_RECEIVING_NOTIFICATION:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIndexedPacketEvent(int type)
-{
-    return type == SYNC_MARKER || isPacketEvent(type);
-}
-
 // A table entry with its code, its name and its icon from the resource folder.
 template <typename Entry>
 static Entry iconEntry(int code, const char* name, const QString& folder, const char* iconFile)

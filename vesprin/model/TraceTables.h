@@ -24,9 +24,17 @@ enum SystemEventType {
 };
 
 // Packet events travel with one packet between nodes (types 4, 5, 6 and -4, -5, -6).
-bool isPacketEvent(int type);
+inline bool isPacketEvent(int type)
+{
+    return (type >= SYNC_PACKET_SENDING && type <= SYNC_PACKET_RECEIVING)
+        || (type >= SYNC_PACKET_RECEIVING_NOTIFICATION && type <= SYNC_PACKET_SENDING_NOTIFICATION);
+}
+
 // Events the packet index holds: the packet events and SYNC_MARKER.
-bool isIndexedPacketEvent(int type);
+inline bool isIndexedPacketEvent(int type)
+{
+    return type == SYNC_MARKER || isPacketEvent(type);
+}
 
 // Service codes that name hub operations.
 enum HubServiceKind { HUB_PUT = 8, HUB_GET = 9, HUB_IOCTL = 10, OTHER_SERVICE = 255 };

@@ -1,7 +1,6 @@
 #include "model/TracerItem.h"
 
-#include <QIcon>
-#include <QTreeWidgetItem>
+#include <QHash>
 
 TracerItem::TracerItem(TracerItemCategory category)
     : category(category)
@@ -10,12 +9,16 @@ TracerItem::TracerItem(TracerItemCategory category)
 
 TracerItem::~TracerItem() = default;
 
-void setUpTreeItem(QTreeWidgetItem* treeItem, const QString& text, const QString& iconPath,
-                   TracerItem::TracerItemCategory category, TracerItem* owner)
+QIcon TracerItem::treeIcon(TracerItemCategory category)
 {
-    treeItem->setText(0, text);
-    treeItem->setIcon(0, QIcon(iconPath));
-    treeItem->setData(0, TracerItem::categoryRole, static_cast<int>(category));
-    treeItem->setData(0, TracerItem::itemRole,
-                      QVariant::fromValue(static_cast<void*>(owner)));
+    // Loading an icon opens and probes its file: done once per kind, not per item.
+    static const QHash<int, QIcon> icons = {
+        {PROJECT, QIcon(":/interface/resources/node_area_16.png")},
+        {NODE, QIcon(":/interface/resources/node_16.png")},
+        {TASKS, QIcon(":/interface/resources/tasks_16.png")},
+        {HUBS, QIcon(":/interface/resources/hubs_16.png")},
+        {TASK, QIcon(":/interface/resources/task_16.png")},
+        {HUB, QIcon(":/interface/resources/hub_16.png")},
+    };
+    return icons.value(category);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 class QTableWidget;
@@ -30,6 +31,10 @@ public:
     explicit TracerItem(TracerItemCategory category);
     ~TracerItem() override;
 
+    // The icon of the tree items of a category, made once and shared by all of them; a
+    // null icon for the categories without tree items.
+    static QIcon treeIcon(TracerItemCategory category);
+
     // Writes the item's information table for the category into the property browser;
     // data1 and data2 carry the event indexes of an event selection.
     virtual void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) = 0;
@@ -37,9 +42,3 @@ public:
     TracerItemCategory category;
 };
 
-class QTreeWidgetItem;
-class QString;
-
-// Gives a tree item its text, icon, category and owning item.
-void setUpTreeItem(QTreeWidgetItem* treeItem, const QString& text, const QString& iconPath,
-                   TracerItem::TracerItemCategory category, TracerItem* owner);

@@ -6,9 +6,29 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace {
 
 using Attributes = XmlTraceScanner::Attributes;
+
+const char* const tooManyEvents = "Too many events to hold in memory. Parsing stopped.";
+const char* const timeOutOfRange =
+    "Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped.";
+
+// The signed difference a - b of two timestamps; false when it does not fit 64 bits.
+bool signedDistance(quint64 a, quint64 b, qint64* distance)
+{
+    if (a >= b) {
+        *distance = static_cast<qint64>(a - b);
+        return a - b <= quint64(INT64_MAX);
+    }
+    const quint64 backward = b - a;
+    if (backward > quint64(INT64_MAX))
+        return false;
+    *distance = -static_cast<qint64>(backward);
+    return true;
+}
 
 QString text(std::string_view value)
 {
@@ -31,10 +51,34 @@ bool equalsIgnoringCase(std::string_view value, std::string_view upper)
 
 } // namespace
 
+template <typename Item>
+QSharedPointer<Item>& Node::XmlNodeHandler::Entries<Item>::operator[](int id)
+{
+    if (map.isEmpty() || id > highest) {
+        highest = id;
+        return *map.insert(map.constEnd(), id, {});
+    }
+    auto at = map.lowerBound(id);
+    if (at == map.end() || at.key() != id)
+        at = map.insert(at, id, {});
+    return *at;
+}
+
 Node::XmlNodeHandler::XmlNodeHandler(Node& node, const TraceTables& tables)
     : node(node)
     , tables(tables)
+    , tasks{node.tasks}
+    , hubs{node.hubs}
 {
+    for (int type = lowestCachedType; type <= highestCachedType; ++type)
+        idInParam2ByType[size_t(type - lowestCachedType)] = tables.idInParam2(type);
+}
+
+bool Node::XmlNodeHandler::idInParam2(int type) const
+{
+    if (type >= lowestCachedType && type <= highestCachedType)
+        return idInParam2ByType[size_t(type - lowestCachedType)];
+    return tables.idInParam2(type);
 }
 
 bool Node::XmlNodeHandler::stop(const char* message)
@@ -108,17 +152,17 @@ bool Node::XmlNodeHandler::readTask(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <task> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    if (node.tasks.contains(localId))
+    QSharedPointer<Task>& task = tasks[localId];
+    if (task)
         return true;
     qint32 priority = 256;
     if (PrefixedNumber::toInt(attributes.value("priority"), 0, &priority))
         node.hasPriorities = true;
     else
         priority = 256;
-    QSharedPointer<Task> task(new Task(localId, priority, text(name), &node,
-                                       Task::roleFromNameRequest, QColor(Qt::black)));
-    node.tasks.insert(localId, task);
-    node.tasksByPriority.insert(priority, task);
+    task = QSharedPointer<Task>::create(localId, priority, text(name), &node, Task::roleFromNameRequest,
+                                        QColor(Qt::black));
+    tasksInOrder.append(task);
     return true;
 }
 
@@ -133,10 +177,9 @@ bool Node::XmlNodeHandler::readHub(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <hub> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    if (!node.hubs.contains(localId)) {
-        node.hubs.insert(localId, QSharedPointer<Hub>(new Hub(localId, text(name), &node, node.id,
-                                                              QColor(Qt::black), true)));
-    }
+    QSharedPointer<Hub>& hub = hubs[localId];
+    if (!hub)
+        hub = QSharedPointer<Hub>::create(localId, text(name), &node, node.id, QColor(Qt::black), true);
     return true;
 }
 
@@ -200,12 +243,10 @@ bool Node::XmlNodeHandler::readEvent(const Attributes& attributes)
     const qint32 second = PrefixedNumber::intOrZero(param2);
     const bool switchesToKernel = typeCode == L1_KERNEL_SERVICING_REQUEST || isPacketEvent(typeCode);
     if (previousTask != 0 && switchesToKernel && !addEvent(L1_TASK_SWITCH, low, high, 1, 0))
-        return stop("Too many events to hold in memory. Parsing stopped.");
+        return false;
     if (isPacketEvent(typeCode) && second == 0)
         return true;
-    if (!addEvent(typeCode, low, high, first, second))
-        return stop("Too many events to hold in memory. Parsing stopped.");
-    return true;
+    return addEvent(typeCode, low, high, first, second);
 }
 
 bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 highCounter,
@@ -213,9 +254,13 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
 {
     const int n = node.events.size();
     TraceEvent decoded;
-    node.decodings.last().decode(type, param1, param2, tables.idInParam2(type), &decoded);
+    node.decodings.last().decode(type, param1, param2, idInParam2(type), &decoded);
 
     // Timestamp, and the place on the time axes after the latest record without sync.
+    // A corrected timestamp can lie past 2^63 ns from the first record; relTs must fit
+    // 64 signed bits. Once it does, no later record is more than 2^63 ns from the record
+    // before it (the correction never moves a record below the latest one without sync),
+    // so the deltas, the intervals and the run times fit too.
     quint64 ts = node.clock.nanoseconds(lowCounter, highCounter);
     qint64 relTs = 0;
     float logPos = 0.0f;
@@ -223,24 +268,26 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         StoredEvent& latest = node.events.at(latestPlainEvent);
         if (ts < latest.ts)
             ts = node.clock.corrected(ts, latest.ts);
+        if (!signedDistance(ts, node.events.at(0).ts, &relTs))
+            return stop(timeOutOfRange);
         latest.durationSpan = static_cast<quint32>(n - latestPlainEvent);
         logPos = lnOfDuration(ts - latest.ts) + latest.logPos;
-        relTs = static_cast<qint64>(ts - node.events.at(0).ts);
     }
 
     if (type == L1_TASK_SWITCH)
         currentTask = decoded.argument2;
     else
         countHubRequest(decoded);
-    Task* inEffect = taskInEffect(currentTask);
     const bool comesIntoEffect = n == 0 || currentTask != previousTask;
+    if (comesIntoEffect)
+        inEffect = taskInEffect(currentTask);
     if (comesIntoEffect && inEffect->runTime == 0)
         inEffect->firstRun = ts;
 
     if (n > 0) {
         const qint64 relDelta = relTs - previousRelTs;
         const float logDelta = logPos - previousLogPos;
-        Task* charged = taskInEffect(previousTask);
+        Task* charged = previousInEffect;
         charged->runTime += relDelta;
         charged->logLength += static_cast<qint64>(logDelta);
         node.totalTime += relDelta;
@@ -257,10 +304,10 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     record.param2 = param2;
     record.taskId = type == USER_MARKER ? decoded.taskId : currentTask;
     if (!node.events.append(record))
-        return false;
+        return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
-        node.packetIndex.add(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2), n);
+        node.packetIndex.note(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2));
         const quint32 packet = quint32(param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;
@@ -273,6 +320,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
             node.firstPlainEvent = n;
     }
     previousTask = currentTask;
+    previousInEffect = inEffect;
     previousRelTs = relTs;
     previousLogPos = logPos;
     return true;
@@ -290,15 +338,16 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 
     Hub* hub = nullptr;
     if (decoded.nodeId == node.id) {
-        QSharedPointer<Hub>& own = node.hubs[decoded.argument2];
+        QSharedPointer<Hub>& own = hubs[decoded.argument2];
         if (!own)
-            own.reset(new Hub(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true));
+            own = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
         hub = own.data();
     } else {
         const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
         QSharedPointer<Hub>& remote = node.remoteHubs[key];
         if (!remote)
-            remote.reset(new Hub(decoded.argument2, QString(), &node, decoded.nodeId, QColor(Qt::black), false));
+            remote = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, decoded.nodeId,
+                                                 QColor(Qt::black), false);
         hub = remote.data();
     }
     const bool put = kind == HUB_PUT;
@@ -311,10 +360,30 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 // The task with this local ID, made up as "[unknown]" when the trace did not declare it.
 Task* Node::XmlNodeHandler::taskInEffect(int localId)
 {
-    QSharedPointer<Task>& task = node.tasks[localId];
+    QSharedPointer<Task>& task = tasks[localId];
     if (!task) {
-        task.reset(new Task(localId, 0, "[unknown]", &node, Task::roleFromNameRequest, QColor(Qt::black)));
-        node.tasksByPriority.insert(0, task);
+        task = QSharedPointer<Task>::create(localId, 0, QStringLiteral("[unknown]"), &node,
+                                            Task::roleFromNameRequest, QColor(Qt::black));
+        tasksInOrder.append(task);
     }
     return task.data();
+}
+
+void Node::XmlNodeHandler::finish()
+{
+    // Filled as if each task had been added when it was made: ascending priority, the
+    // later task first among equal ones. Adding from the highest priority down, each at
+    // the front, keeps every insertion at the tree's left edge.
+    struct Place {
+        int priority;
+        int made;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(tasksInOrder.size()));
+    for (int i = 0; i < tasksInOrder.size(); ++i)
+        places.push_back({tasksInOrder[i]->priority, i});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.priority > b.priority; });
+    for (const Place& place : places)
+        node.tasksByPriority.insert(node.tasksByPriority.constBegin(), place.priority, tasksInOrder[place.made]);
+    tasksInOrder.clear();
 }

@@ -3,6 +3,8 @@
 #include "model/Node.h"
 #include "model/XmlTraceScanner.h"
 
+#include <array>
+
 // Reads the elements of a trace file into its node.
 class Node::XmlNodeHandler : public XmlTraceScanner::Handler
 {
@@ -12,7 +14,11 @@ public:
     bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
     QString errorString() const override { return errorText; }
 
-    // Appends one event record; false when the node can hold no more events.
+    // After the last element: orders the tasks by priority.
+    void finish();
+
+    // Appends one event record; false, with the error text set, when the node can hold
+    // no more events or the event's time lies beyond 64-bit nanoseconds.
     bool addEvent(qint32 type, quint32 lowCounter, quint32 highCounter, qint32 param1, qint32 param2);
 
 private:
@@ -24,11 +30,28 @@ private:
     bool readEvent(const XmlTraceScanner::Attributes& attributes);
     bool stop(const char* message);
 
+    // The system-event table's flag of the type, from a copy of the table's range.
+    bool idInParam2(int type) const;
     void countHubRequest(const TraceEvent& decoded);
     Task* taskInEffect(int localId);
 
+    // The entries of one of the node's maps by ID, an absent one added empty: one search
+    // of the tree, none for an ID above all present ones (IDs mostly come in ascending
+    // order). Every entry of the map is added through it.
+    template <typename Item>
+    struct Entries {
+        QSharedPointer<Item>& operator[](int id);
+        QMap<int, QSharedPointer<Item>>& map;
+        int highest = 0; // the highest ID present, once the map has any
+    };
+
     Node& node;
     const TraceTables& tables;
+    Entries<Task> tasks;
+    Entries<Hub> hubs;
+    static constexpr int lowestCachedType = -16;
+    static constexpr int highestCachedType = 255;
+    std::array<bool, highestCachedType - lowestCachedType + 1> idInParam2ByType{};
     QString errorText;
     bool tasksSeen = false;
     bool hubsSeen = false;
@@ -36,6 +59,9 @@ private:
     bool traceSeen = false;
     int currentTask = 0;
     int previousTask = 0;
+    Task* inEffect = nullptr;         // the task of currentTask
+    Task* previousInEffect = nullptr; // the task of previousTask
+    QVector<QSharedPointer<Task>> tasksInOrder; // every task made, in order, for tasksByPriority
     int latestPlainEvent = -1; // latest record without sync: the one whose duration runs
     qint64 previousRelTs = 0;
     float previousLogPos = 0.0f;

@@ -9,6 +9,7 @@
 #include "model/Task.h"
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
+#include "tracegen/SyntheticTrace.h"
 #include "widgets/ItemTree.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
@@ -16,13 +17,19 @@
 #include "widgets/TracerWindow.h"
 #include "widgets/Viewer.h"
 #include "widgets/ViewerPrompt.h"
+#include "widgets/chart/ChartScene.h"
+#include "widgets/chart/EventChart.h"
+#include "widgets/view/ViewNode.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPoint>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -105,6 +112,92 @@ bool takeSettings(Viewer& viewer, Camera& camera)
     return ok;
 }
 
+// The event chart of the nodes of one project, as a node view will hold it.
+class ChartWindow
+{
+public:
+    ChartWindow(Tracer& tracer, ViewerPrompt& prompt, const QList<Node*>& nodes, const QString& projectText)
+        : root(prompt)
+    {
+        for (Node* node : nodes) {
+            root.addNode(node);
+            NodeViewState& state = states[node->fileName];
+            state.node = node;
+            state.lastListRow = node->eventCount();
+            state.selectionFirst = state.selectionLast = -1;
+        }
+        root.setCurrentNode(nodes.first());
+        chart.reset(new EventChart(tracer, &root, &states, projectText));
+        chart->setWindowTitle("Event chart");
+        chart->resize(1180, 30 + 18 * (root.visibleDescendantCount() + 2));
+        chart->show();
+        QApplication::processEvents();
+        while (chart->zoomOut()) {
+        }
+    }
+
+    // Zooms in until the axis shows at most `span` nanoseconds, with the event of the node
+    // in the middle.
+    void centerOn(int nodeRow, int event, double span)
+    {
+        while (chart->viewport()->width() / chart->scale() > span && chart->zoomIn()) {
+        }
+        const ChartFrame frame = chart->scene().frame;
+        const qint64 x = frame.contentX(frame.axisPosition(*static_cast<ViewNode*>(root.child(nodeRow)), event));
+        chart->setHorizontalValue(x - (chart->viewport()->width() - frame.header) / 2);
+    }
+
+    NodeViewState& state(Node* node) { return states[node->fileName]; }
+    EventChart& widget() { return *chart; }
+
+private:
+    ViewRoot root;
+    QHash<QString, NodeViewState> states;
+    std::unique_ptr<EventChart> chart;
+};
+
+// The sample project's three nodes, fitted and then zoomed in on the packet that goes
+// from node 1 through node 2 to node 3, with the packet's sending event selected.
+bool takeSampleCharts(Viewer& viewer, ViewerPrompt& prompt, Camera& camera)
+{
+    const auto project = viewer.tracer().projects().begin().value();
+    QList<Node*> nodes;
+    for (int id = 1; id <= 3; ++id)
+        nodes << project->nodeById(id);
+    ChartWindow window(viewer.tracer(), prompt, nodes, project->folder);
+    bool ok = camera.take(&window.widget(), "vesprin-event-chart-fitted");
+    // The kernel's bar in which node 1 sends the packet.
+    const int sending = firstEventOfType(*nodes[0], SYNC_PACKET_SENDING);
+    window.state(nodes[0]).selectionFirst = window.state(nodes[0]).selectionLast = sending - 1;
+    window.centerOn(0, sending, 150000);
+    return camera.take(&window.widget(), "vesprin-event-chart-zoomed") && ok;
+}
+
+// A synthetic node of 400,000 events with 8 tasks, zoomed in on 20,000 of them: drawn
+// from its summaries.
+bool takeSyntheticChart(Viewer& viewer, ViewerPrompt& prompt, Camera& camera)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("node1.trace"));
+    SyntheticTrace::Options options;
+    options.eventCount = 400000;
+    options.taskCount = 8;
+    if (!file.open(QIODevice::WriteOnly) || !SyntheticTrace::write(file, options))
+        return false;
+    file.close();
+    Node* node = viewer.tracer().openTracefile(file.fileName(), viewer.window()->projectsRoot(), FROM_CMDLINE);
+    if (!node)
+        return false;
+    bool ok = false;
+    {
+        ChartWindow window(viewer.tracer(), prompt, {node}, node->folder);
+        window.centerOn(0, node->eventCount() / 2, double(node->totalTime) / 20);
+        ok = camera.take(&window.widget(), "vesprin-event-chart-synthetic");
+    }
+    viewer.tracer().removeProject(node->project);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,5 +217,6 @@ int main(int argc, char** argv)
     viewer.window()->resize(1180, 720);
     const bool windowTaken = takeMainWindow(viewer, camera);
     const bool settingsTaken = takeSettings(viewer, camera);
-    return windowTaken && settingsTaken ? 0 : 1;
+    const bool chartsTaken = takeSampleCharts(viewer, prompt, camera) && takeSyntheticChart(viewer, prompt, camera);
+    return windowTaken && settingsTaken && chartsTaken ? 0 : 1;
 }

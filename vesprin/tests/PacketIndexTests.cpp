@@ -1,6 +1,7 @@
 // Packet index: keys ascending, the events of one key newest first, whatever the
 // mix of node IDs, packet numbers and repeated keys.
 #include "model/EventStore.h"
+#include "model/IdDecoding.h"
 #include "model/PacketIndex.h"
 #include "model/TraceTables.h"
 
@@ -26,14 +27,14 @@ struct Expected {
     int eventIndex;
 };
 
-// Keys from a fixed pseudo-random sequence: few node IDs, many packets, repeats.
-QVector<quint32> scatteredKeys(int count)
+// Keys from a fixed pseudo-random sequence: some node IDs, many packets, repeats.
+QVector<quint32> scatteredKeys(int count, int nodeIds)
 {
     QVector<quint32> keys;
     quint32 state = 12345;
     for (int i = 0; i < count; ++i) {
         state = state * 1103515245u + 12345u;
-        keys << PacketIndex::packetKey(int((state >> 28) % 5), int(state >> 8));
+        keys << PacketIndex::packetKey(int((state >> 24) % quint32(nodeIds)) * 97, int(state >> 8));
     }
     return keys;
 }
@@ -50,28 +51,32 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst_data()
         << QVector<quint32>{0x30005, 0x10005, 0x20005, 0x10005, 0x30004, 0x20005};
     QTest::newRow("extreme halves")
         << QVector<quint32>{0xFFFFFFFF, 0, 0xFFFF0000, 0xFFFF, 0, 0xFFFFFFFF, 0x1FFFF, 0x10000};
-    QTest::newRow("more than a chunk") << scatteredKeys(150000);
+    QTest::newRow("five nodes") << scatteredKeys(300000, 5);
+    QTest::newRow("many nodes") << scatteredKeys(100000, 60);
 }
 
 void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
 {
     QFETCH(QVector<quint32>, keys);
-    // Every other event is indexed; the others are task switches the index skips.
+    // Every other event is indexed; the others are task switches the index skips. The
+    // key's node ID is that of the first parameter, 8 bits up.
     EventStore store;
     PacketIndex index;
     QVector<Expected> expected;
     for (int i = 0; i < keys.size(); ++i) {
         StoredEvent skipped{};
         skipped.type = L1_TASK_SWITCH;
+        skipped.param1 = 0x7700;
         QVERIFY(store.append(skipped));
         StoredEvent packet{};
         packet.type = i % 2 ? SYNC_PACKET_ROUTING : SYNC_MARKER;
+        packet.param1 = qint32((keys[i] >> 16) << 8 | 0x12);
         packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
         QVERIFY(store.append(packet));
-        index.add(keys[i], store.size() - 1);
+        index.note(keys[i]);
         expected.push_back({keys[i], store.size() - 1});
     }
-    index.finish(store);
+    QVERIFY(index.build(store, {IdDecoding()}));
 
     std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
         return a.key != b.key ? a.key < b.key : a.eventIndex > b.eventIndex;

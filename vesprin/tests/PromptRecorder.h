@@ -25,6 +25,7 @@ public:
         return chosenColors.isEmpty() ? QColor() : chosenColors.dequeue();
     }
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override { popUps << qMakePair(menu, globalPosition); }
+    void information(const QString& title, const QString& text) override { informations << qMakePair(title, text); }
 
     QStringList warnings;
     QStringList criticals;
@@ -33,4 +34,5 @@ public:
     QList<QPair<QColor, QString>> colorDialogs;
     QQueue<QColor> chosenColors;
     QList<QPair<QMenu*, QPoint>> popUps;
+    QList<QPair<QString, QString>> informations;
 };

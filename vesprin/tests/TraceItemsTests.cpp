@@ -19,6 +19,7 @@ private slots:
     void roleFromName();
     void kernelIsWhiteOthersLight();
     void remoteHubIsNotInTree();
+    void rowsShareTheIconOfTheirKind();
     void serviceMatching_data();
     void serviceMatching();
     void eventTable();
@@ -42,6 +43,9 @@ void TraceItemsTests::roleFromName_data()
     QTest::newRow("TxTask") << "TxTask" << int(Task::USER_TASK);
     QTest::newRow("idle rx task") << "idle rx task" << int(Task::IDLE);
     QTest::newRow("[unknown]") << "[unknown]" << int(Task::USER_TASK);
+    QTest::newRow("Kelvin sign") << QString::fromUtf8("\xE2\x84\xAA" "ernel") << int(Task::KERNEL);
+    QTest::newRow("non-Latin name") << QString::fromUtf8("\xD0\xBF\xD1\x80\xD0\xBE\xD1\x86\xD0\xB5\xD1\x81\xD1\x81") << int(Task::USER_TASK);
+    QTest::newRow("key at the end") << "My RX TASK" << int(Task::RX_TASK);
 }
 
 void TraceItemsTests::roleFromName()
@@ -49,6 +53,8 @@ void TraceItemsTests::roleFromName()
     QFETCH(QString, name);
     QFETCH(int, role);
     QCOMPARE(int(Task::roleFromName(name)), role);
+    const bool qtFinds = name.contains(QLatin1String("kernel"), Qt::CaseInsensitive);
+    QCOMPARE(role == Task::KERNEL, qtFinds); // the same folding as Qt's
     const Task task(1, 0, name, nullptr, Task::roleFromNameRequest, Qt::black);
     QCOMPARE(int(task.role), role);
 }
@@ -79,6 +85,25 @@ void TraceItemsTests::remoteHubIsNotInTree()
     const Hub own(1, "Commands", nullptr, 5, Qt::black, true);
     QCOMPARE(own.category, TracerItem::HUB);
     QCOMPARE(own.treeItem->data(0, TracerItem::categoryRole).toInt(), 7);
+}
+
+// Every row answers its kind's one icon: building an icon per row opened and probed
+// the image each time.
+void TraceItemsTests::rowsShareTheIconOfTheirKind()
+{
+    const Task first(1, 0, "first", nullptr, Task::roleFromNameRequest, Qt::black);
+    const Task second(2, 0, "second", nullptr, Task::roleFromNameRequest, Qt::black);
+    const Hub hub(1, "hub", nullptr, 5, Qt::black, true);
+    const auto iconOf = [](const NodeItem& item) { return item.treeItem->icon(0); };
+    QCOMPARE(iconOf(first).cacheKey(), iconOf(second).cacheKey());
+    QCOMPARE(iconOf(first).cacheKey(), TracerItem::treeIcon(TracerItem::TASK).cacheKey());
+    QCOMPARE(iconOf(hub).cacheKey(), TracerItem::treeIcon(TracerItem::HUB).cacheKey());
+    QVERIFY(iconOf(hub).cacheKey() != iconOf(first).cacheKey());
+    QCOMPARE(first.treeItem->data(0, TracerItem::itemRole).value<void*>(), static_cast<const void*>(&first));
+    QCOMPARE(first.treeItem->type(), 0);
+    QTreeWidgetItem root;
+    const Project project("/folder", &root);
+    QCOMPARE(project.treeItem->icon(0).cacheKey(), TracerItem::treeIcon(TracerItem::PROJECT).cacheKey());
 }
 
 void TraceItemsTests::serviceMatching_data()

@@ -5,6 +5,7 @@
 #include "model/PrefixedNumber.h"
 #include "model/Task.h"
 #include "TraceTestSupport.h"
+#include "XmlConformanceCases.h"
 
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -25,12 +26,17 @@ private slots:
     void stopPositionOnOneLongLine();
     void malformedDocuments_data();
     void malformedDocuments();
+    void wellFormedDocuments_data();
+    void wellFormedDocuments();
+    void fuzzerSeeds_data();
+    void fuzzerSeeds();
     void entityReferencesInNames();
     void nodeAttributes_data();
     void nodeAttributes();
     void numberForms();
     void elementNamesAreCaseSensitive();
     void taskDeclarations();
+    void tasksByPriorityOrder();
     void serviceRedeclarationReplaces();
     void implicitSwitchToKernel_data();
     void implicitSwitchToKernel();
@@ -39,6 +45,8 @@ private slots:
     void twoCountersExact();
     void gigahertzCounterLosesNothing();
     void decreasingTimeIsCorrected();
+    void timeBeyond64BitsIsRefused_data();
+    void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
     void hubRequestsLocalAndRemote();
     void packetDecodingAndIndex();
@@ -200,32 +208,75 @@ void TraceReaderTests::stopPositionOnOneLongLine()
 void TraceReaderTests::malformedDocuments_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << QByteArray() << "unexpected end of file\nLine: 1, column: 1";
-    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << "unexpected end of file\nLine: 1, column: 1";
-    QTest::newRow("after byte order mark") << QByteArray("\xEF\xBB\xBFx") << "unexpected character\nLine: 1, column: 1";
-    QTest::newRow("only a declaration") << QByteArray("<?xml version=\"1.0\"?>\n")
-                                        << "unexpected end of file\nLine: 2, column: 1";
-    QTest::newRow("unclosed root") << QByteArray("<t>") << "unexpected end of file\nLine: 1, column: 4";
-    QTest::newRow("unclosed tag") << QByteArray("<t>\n<node id=\"1\"") << "unexpected end of file\nLine: 2, column: 13";
-    QTest::newRow("mismatched end tag") << QByteArray("<t>\n <b></c></t>") << "tag mismatch\nLine: 2, column: 8";
-    QTest::newRow("second root") << QByteArray("<t/>\n<u/>") << "unexpected character\nLine: 2, column: 2";
-    QTest::newRow("text outside root") << QByteArray("<t/>\nx") << "unexpected character\nLine: 2, column: 1";
-    QTest::newRow("unquoted value") << QByteArray("<t a=1/>") << "unexpected character\nLine: 1, column: 6";
-    QTest::newRow("attributes not apart") << QByteArray("<t a=\"1\"b=\"2\"/>") << "unexpected character\nLine: 1, column: 9";
-    QTest::newRow("unknown entity") << QByteArray("<t>\n<node id=\"&bogus;\"/></t>")
-                                    << "invalid entity reference\nLine: 2, column: 10";
-    QTest::newRow("unterminated comment") << QByteArray("<t><!-- x\n") << "unexpected end of file\nLine: 2, column: 1";
-    QTest::newRow("less-than in value") << QByteArray("<t a=\"<\"/>") << "unexpected character\nLine: 1, column: 7";
+    QTest::addColumn<QString>("refusal");
+    for (const RefusedDocument& refused : refusedDocuments()) {
+        QTest::newRow(refused.name) << refused.bytes
+                                    << QString("%1\nLine: %2, column: %3").arg(refused.message).arg(refused.line).arg(refused.column);
+    }
 }
 
 void TraceReaderTests::malformedDocuments()
 {
     QFETCH(QByteArray, document);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
+    QString message;
+    QVERIFY(!files.load(document, &message));
+    QCOMPARE(message, refusal);
+}
+
+void TraceReaderTests::wellFormedDocuments_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("nodeId");
+    QTest::addColumn<QString>("nodeName");
+    for (const ReadDocument& read : readDocuments())
+        QTest::newRow(read.name) << read.bytes << read.nodeId << read.nodeName;
+}
+
+void TraceReaderTests::wellFormedDocuments()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, nodeId);
+    QFETCH(QString, nodeName);
     QString refusal;
-    QVERIFY(!files.load(document, &refusal));
-    QCOMPARE(refusal, message);
+    const auto node = files.load(document, &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->id, nodeId);
+    QCOMPARE(node->name, nodeName);
+}
+
+void TraceReaderTests::fuzzerSeeds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal"); // the message's first line; empty: read
+    QTest::newRow("overflow") << "overflow-1hz-counters.trace"
+                              << "Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped.";
+    QTest::newRow("duplicate attribute") << "duplicate-attribute.trace" << "duplicate attribute";
+    QTest::newRow("NUL byte") << "nul-byte.trace" << "invalid character";
+    QTest::newRow("invalid UTF-8 value") << "invalid-utf8-value.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("invalid UTF-8 name") << "invalid-utf8-name.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("invalid UTF-8 text") << "invalid-utf8-text.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("encoded surrogate") << "encoded-surrogate.trace" << "invalid UTF-8 sequence";
+    QTest::newRow("undeclared entity") << "undeclared-entity-in-text.trace" << "undeclared entity 'bogus'";
+    QTest::newRow("apostrophe in a comment") << "apostrophe-in-doctype-comment.trace" << QString();
+    QTest::newRow("UTF-16 little-endian") << "utf16-little-endian-bom.trace" << QString();
+    QTest::newRow("UTF-16 big-endian") << "utf16-big-endian-bom.trace" << QString();
+}
+
+// The fuzzer's seeds for the faults found by a new user's files meet the same fate.
+void TraceReaderTests::fuzzerSeeds()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QFile seed(QString(FUZZ_CORPUS_DIR "/") + file);
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QString message;
+    const auto node = files.load(seed.readAll(), &message);
+    QCOMPARE(message.section('\n', 0, 0), refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(node->tasks.size(), 1);
+        QCOMPARE(node->eventCount(), 1);
+    }
 }
 
 void TraceReaderTests::entityReferencesInNames()
@@ -296,6 +347,22 @@ void TraceReaderTests::taskDeclarations()
     const auto withZero = files.load("<t><node id=\"1\"/><tasks/><task id=\"1\" name=\"a\" priority=\"0\"/></t>");
     QVERIFY(withZero->hasPriorities);
     QCOMPARE(withZero->tasksByPriority.value(0)->name, QString("a"));
+}
+
+// By ascending priority, the later task first among equal priorities, undeclared tasks
+// (made when switched to) under priority 0; IDs in any order.
+void TraceReaderTests::tasksByPriorityOrder()
+{
+    const QByteArray declarations = "<tasks/><task id=\"9\" name=\"a\" priority=\"5\"/>"
+                                    "<task id=\"3\" name=\"b\" priority=\"0\"/><task id=\"4\" name=\"c\" priority=\"5\"/>"
+                                    "<task id=\"12\" name=\"d\" priority=\"1\"/>\n";
+    const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x507) + eventAt(0, 2, 1, 0x502), declarations));
+    QVERIFY(node);
+    QStringList order;
+    for (auto it = node->tasksByPriority.cbegin(); it != node->tasksByPriority.cend(); ++it)
+        order << QString("%1:%2").arg(it.key()).arg(it.value()->id);
+    QCOMPARE(order, QStringList({"0:2", "0:7", "0:3", "1:12", "5:4", "5:9"}));
+    QCOMPARE(node->tasks.keys(), QList<int>({2, 3, 4, 7, 9, 12}));
 }
 
 void TraceReaderTests::serviceRedeclarationReplaces()
@@ -400,6 +467,46 @@ void TraceReaderTests::decreasingTimeIsCorrected()
     QCOMPARE(node->record(0).duration, quint64(0));
     // 1.5 s plus the wrap second, one more second is still below 5 s.
     QCOMPARE(node->record(2).ts, quint64(5000000000));
+}
+
+void TraceReaderTests::timeBeyond64BitsIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<qint64>("totalTime"); // -1: refused at the last event
+    const auto at = [](int type, const char* low, const char* high) {
+        return QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"%3\" param1=\"1\" param2=\"1\"/>\n")
+            .arg(type).arg(low).arg(high).toUtf8();
+    };
+    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s; a lower counter after it
+    // counts one more low-counter period of 2^32 s.
+    QTest::newRow("maximum, then lower") << at(0, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                         << qint64(-1);
+    QTest::newRow("sync record first") << at(3, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                       << qint64(-1);
+    QTest::newRow("from the maximum on") << at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
+                                         << qint64(4294967295) * 1000000000;
+    QTest::newRow("maximum without correction") << at(0, "0", "0") + at(0, "-1", "4294967295")
+                                                << qint64(8589934590) * 1000000000;
+}
+
+void TraceReaderTests::timeBeyond64BitsIsRefused()
+{
+    QFETCH(QByteArray, events);
+    QFETCH(qint64, totalTime);
+    const QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"1\" highCounterHz=\"1\"/>\n" + events + "</t>\n";
+    QString refusal;
+    const auto node = files.load(document, &refusal);
+    if (totalTime < 0) {
+        QVERIFY(!node);
+        const QByteArray last = events.left(events.size() - 1).mid(events.lastIndexOf('\n', events.size() - 2) + 1);
+        QCOMPARE(refusal, QString("Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped."
+                                  "\nLine: %1, column: %2").arg(events.count('\n') + 3).arg(last.size() - 1));
+        return;
+    }
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->totalTime, totalTime);
+    QVERIFY(node->tasks.value(1)->runTime == totalTime);
+    QCOMPARE(node->record(node->eventCount() - 1).relTs, totalTime);
 }
 
 void TraceReaderTests::taskSwitchDecoding()
@@ -637,17 +744,20 @@ void TraceReaderTests::nodeLabel()
 // A <node> element after events changes how later events split their IDs only.
 void TraceReaderTests::laterNodeElementDecodesLaterEvents()
 {
-    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1)
+    const auto node = files.load(traceWithEvents(eventAt(0, 10, 1, 0x503) + eventAt(16, 20, 7, 1) + eventAt(3, 25, 0x503, 9)
                                                  + "<node id=\"6\" entityIdSize=\"4\"/>\n"
-                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1)));
+                                                 + eventAt(0, 30, 1, 0x503) + eventAt(16, 40, 7, 1) + eventAt(3, 45, 0x503, 9)));
     QVERIFY(node);
     QCOMPARE(node->record(0).argument2, 3);
     QCOMPARE(node->record(0).nodeId, 5);
     QCOMPARE(node->record(1).nodeId, 5);
-    QCOMPARE(node->record(2).argument2, 3);
-    QCOMPARE(node->record(2).nodeId, 0x50);
-    QCOMPARE(node->record(3).nodeId, 6);
+    QCOMPARE(node->record(3).argument2, 3);
+    QCOMPARE(node->record(3).nodeId, 0x50);
+    QCOMPARE(node->record(4).nodeId, 6);
     QCOMPARE(node->idWidth, 4);
+    // Packet keys take the node ID of the first parameter as it split then.
+    QCOMPARE(node->packetKeys(), (QVector<quint32>{(5u << 16) | 9u, (0x50u << 16) | 9u}));
+    QCOMPARE(node->packetIndex.values((0x50u << 16) | 9u).first().eventIndex, 5);
     QVERIFY(node->tasks.contains(3));
 }
 

@@ -1,9 +1,11 @@
 // The streaming XML reader: the same elements, attributes and error positions whether
 // the document arrives at once or a few bytes at a time.
 #include "ScannerRecording.h"
+#include "XmlConformanceCases.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 class XmlTraceScannerTests : public QObject
@@ -16,6 +18,8 @@ private slots:
     void malformedMarkupFailsWhereItStands_data();
     void malformedMarkupFailsWhereItStands();
     void readErrorGivesNoMessage();
+    void agreesWithXmllint_data();
+    void agreesWithXmllint();
 };
 
 void XmlTraceScannerTests::sameResultInAnyChunks_data()
@@ -33,6 +37,10 @@ void XmlTraceScannerTests::sameResultInAnyChunks_data()
     QTest::newRow("mismatch late") << QByteArray(node1).replace("</events>", "</event>");
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + node1;
     QTest::newRow("doctype and cdata") << QByteArray("<!DOCTYPE t [<!ELEMENT t ANY>]><t><![CDATA[<stop/>]]><stop/></t>");
+    for (const RefusedDocument& refused : refusedDocuments())
+        QTest::newRow(refused.name) << refused.bytes;
+    for (const ReadDocument& read : readDocuments())
+        QTest::newRow(read.name) << read.bytes;
 }
 
 void XmlTraceScannerTests::sameResultInAnyChunks()
@@ -77,6 +85,36 @@ void XmlTraceScannerTests::readErrorGivesNoMessage()
     QFile closed(FIXTURES_DIR "/traces/sample/node1.trace");
     QStringList elements;
     QCOMPARE(outcome(closed, &elements), QString(" at 0:0"));
+}
+
+void XmlTraceScannerTests::agreesWithXmllint_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("wellFormed");
+    for (const RefusedDocument& refused : refusedDocuments())
+        QTest::newRow(refused.name) << refused.bytes << false;
+    for (const ReadDocument& read : readDocuments())
+        QTest::newRow(read.name) << read.bytes << true;
+}
+
+// Each document's verdict is xmllint's: well formed or not (xmllint reads neither
+// external subsets nor external entities here either).
+void XmlTraceScannerTests::agreesWithXmllint()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, wellFormed);
+    QProcess xmllint;
+    xmllint.start("xmllint", {"--noout", "--nonet", "-"});
+    if (!xmllint.waitForStarted())
+        QSKIP("xmllint is not installed");
+    xmllint.write(document);
+    xmllint.closeWriteChannel();
+    QVERIFY(xmllint.waitForFinished());
+    QCOMPARE(xmllint.exitCode() == 0, wellFormed);
+    QBuffer device(&document);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QStringList elements;
+    QCOMPARE(outcome(device, &elements) == "read", wellFormed);
 }
 
 QTEST_MAIN(XmlTraceScannerTests)

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int idWidth = 8;
-constexpr int taskCount = 6;
 constexpr int putService = 1;
 constexpr int getService = 2;
 constexpr int startService = 3;
@@ -45,17 +44,22 @@ private:
     }
 
     int entity(int node, int local) const { return (node << idWidth) | local; }
+    int taskCount() const { return qMax(2, options.taskCount); }
 
     void header()
     {
         const int id = options.nodeId;
         append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n");
         append("  <node id=\"%d\" name=\"node%d\" entityIdSize=\"%d\"/>\n", id, id, idWidth);
-        static const char* const taskNames[taskCount] = {"Kernel Task", "Idle Task", "Tx Task",
-                                                         "Rx Task", "Controller", "Logger"};
+        static const char* const taskNames[] = {"Kernel Task", "Idle Task", "Tx Task", "Rx Task", "Controller", "Logger"};
+        constexpr int named = int(sizeof taskNames / sizeof *taskNames);
         append("  <tasks>\n");
-        for (int task = 0; task < taskCount; ++task)
-            append("    <task id=\"%d\" name=\"%s\" priority=\"%d\"/>\n", task, taskNames[task], task * 10);
+        for (int task = 0; task < taskCount(); ++task) {
+            if (task < named)
+                append("    <task id=\"%d\" name=\"%s\" priority=\"%d\"/>\n", task, taskNames[task], task * 10);
+            else
+                append("    <task id=\"%d\" name=\"Worker %d\" priority=\"%d\"/>\n", task, task, task * 10);
+        }
         append("  </tasks>\n  <hubs>\n");
         append("    <hub id=\"1\" name=\"Commands\"/>\n    <hub id=\"2\" name=\"Samples\"/>\n");
         append("  </hubs>\n  <services>\n");
@@ -72,7 +76,7 @@ private:
         case 0:
         case 1:
         case 2:
-            task = 1 + int(next() % (taskCount - 1));
+            task = 1 + int(next() % quint32(taskCount() - 1));
             event(0, 1, entity(options.nodeId, task));
             break;
         case 3:
@@ -160,6 +164,36 @@ private:
 bool SyntheticTrace::write(QIODevice& device, const Options& options)
 {
     return Writer(device, options).run();
+}
+
+bool SyntheticTrace::writeTaskCrowd(QIODevice& device, int declared, int undeclared)
+{
+    constexpr int crowdIdWidth = 24;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
+                       "  <node id=\"1\" name=\"crowd\" entityIdSize=\"24\"/>\n  <tasks>\n";
+    bool ok = true;
+    const auto flushIfLarge = [&](bool last) {
+        if (last || text.size() > (1 << 20)) {
+            ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
+            text.clear();
+        }
+    };
+    char line[160];
+    for (int task = 0; task < declared; ++task) {
+        text.append(line, size_t(std::snprintf(line, sizeof line, "    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n",
+                                               task, task, task % 256)));
+        flushIfLarge(false);
+    }
+    text += "  </tasks>\n  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n";
+    for (int i = 0; i < undeclared; ++i) {
+        const int task = (1 << crowdIdWidth) | (declared + i);
+        text.append(line, size_t(std::snprintf(line, sizeof line, "    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" "
+                                               "param1=\"1\" param2=\"%d\"/>\n", i + 1, task)));
+        flushIfLarge(false);
+    }
+    text += "  </events>\n</nodeTrace>\n";
+    flushIfLarge(true);
+    return ok;
 }
 
 QStringList SyntheticTrace::writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed)

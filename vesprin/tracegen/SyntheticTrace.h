@@ -19,10 +19,14 @@ public:
         int nodeCount = 3;
         qint64 eventCount = 1000; // about this many events; never fewer
         quint32 seed = 1;
+        int taskCount = 6; // the kernel, the idle task and the tasks that take turns; at least 2
     };
 
     // False when the device does not take all the bytes.
     static bool write(QIODevice& device, const Options& options);
     // Writes node1.trace .. nodeN.trace into the folder; the paths, empty on failure.
     static QStringList writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed = 1);
+    // A node that declares `declared` tasks (IDs 0 up) and then switches once to each of
+    // `undeclared` further task IDs that it never declares.
+    static bool writeTaskCrowd(QIODevice& device, int declared, int undeclared);
 };

@@ -33,6 +33,11 @@ void MessageBoxPrompt::popUpMenu(QMenu* menu, const QPoint& globalPosition)
     menu->popup(globalPosition);
 }
 
+void MessageBoxPrompt::information(const QString& title, const QString& text)
+{
+    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+}
+
 void ConsolePrompt::warning(const QString& text)
 {
     std::fprintf(stderr, "Vesprin: %s\n", qPrintable(text));
@@ -55,4 +60,9 @@ QColor ConsolePrompt::color(QWidget*, const QColor&, const QString&)
 
 void ConsolePrompt::popUpMenu(QMenu*, const QPoint&)
 {
+}
+
+void ConsolePrompt::information(const QString& title, const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
 }

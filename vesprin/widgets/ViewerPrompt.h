@@ -23,10 +23,13 @@ public:
     virtual QColor color(QWidget* parent, const QColor& initial, const QString& title) = 0;
     // Shows a menu at a screen position and returns at once.
     virtual void popUpMenu(QMenu* menu, const QPoint& globalPosition) = 0;
+    // Tells the user something that needs no answer, in a box with its own title.
+    virtual void information(const QString& title, const QString& text) = 0;
 };
 
-// Message boxes titled "Vesprin" without a parent window and with only an OK button,
-// and the platform's file and colour dialogs.
+// Message boxes without a parent window and with only an OK button (titled "Vesprin"
+// but for information boxes, which bring their own title), and the platform's file and
+// colour dialogs.
 class MessageBoxPrompt : public ViewerPrompt
 {
 public:
@@ -36,6 +39,7 @@ public:
                               const QString& filter) override;
     QColor color(QWidget* parent, const QColor& initial, const QString& title) override;
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override;
+    void information(const QString& title, const QString& text) override;
 };
 
 // For runs without a user (screenshots, benchmarks): messages go to standard error,
@@ -49,4 +53,5 @@ public:
                               const QString& filter) override;
     QColor color(QWidget* parent, const QColor& initial, const QString& title) override;
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override;
+    void information(const QString& title, const QString& text) override;
 };

@@ -22,6 +22,8 @@ public:
     Answer answer = Cancel;
     // The RTOS folder entered in the settings dialog; null cancels the dialog.
     QStringList settingsAnswers;
+    // When set, the settings dialog makes these edits and is accepted instead.
+    std::function<void(PXSystem *)> settingsEdit;
     // The progress reports, as "begin|label|maximum", "advance" and "end".
     QStringList progress;
 
@@ -61,6 +63,10 @@ public:
     bool editProjectSettings(PXSystem *system) override
     {
         calls << QStringLiteral("settings");
+        if (settingsEdit) {
+            settingsEdit(system);
+            return true;
+        }
         if (settingsAnswers.isEmpty() || settingsAnswers.first().isNull())
             return false;
         system->setValue(QStringLiteral("rtosDir"), settingsAnswers.takeFirst());
@@ -107,6 +113,36 @@ public:
         if (chosen)
             chosen->trigger();
     }
+    // The project wizards' answers; nothing (the default) cancels them.
+    std::optional<PXNewProject> newProjectAnswer;
+    QString saveAsAnswer;
+    std::optional<PXNewProject> newProject() override
+    {
+        calls << QStringLiteral("newProject");
+        return newProjectAnswer;
+    }
+    QString saveProjectAs(const QString &projectFolder) override
+    {
+        calls << QStringLiteral("saveProjectAs|") + projectFolder;
+        return saveAsAnswer;
+    }
+
+    // The answers to the build question in turn, each with its "Don't ask
+    // again." box; none left answers No without the box.
+    struct BuildAnswer
+    {
+        bool goOn;
+        bool dontAskAgain;
+    };
+    QList<BuildAnswer> buildAnswers;
+    bool confirmBuild(bool *dontAskAgain) override
+    {
+        calls << QStringLiteral("confirmBuild");
+        const BuildAnswer given = buildAnswers.isEmpty() ? BuildAnswer{false, false} : buildAnswers.takeFirst();
+        *dontAskAgain = given.dontAskAgain;
+        return given.goOn;
+    }
+
     void beginProgress(const QString &label, int maximum) override
     {
         progress << QStringLiteral("begin|%1|%2").arg(label).arg(maximum);

@@ -38,14 +38,6 @@ MainWindowPage *noPage(MainWindow *, PXProject *, const QString &, const QString
     return nullptr;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 class OpenFileTest : public QObject

@@ -1,0 +1,180 @@
+// The Output pane and the Error List: output appended at the end, error rows
+// from the lines that name a file and a line, and a double click that opens the
+// file at its line.
+#include "BuildWindowFixture.h"
+#include "BuildOutput.h"
+#include "MainWindowFilePage.h"
+#include "TabDockWidget.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QtTest>
+
+class TestBuildOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m = std::make_unique<BuildWindowFixture>();
+        QVERIFY(m->window->project());
+    }
+    void cleanup() { m.reset(); }
+
+    // Output goes to the end of the pane, also when the user has put the cursor
+    // elsewhere.
+    void appendsAtTheEnd()
+    {
+        m->window->output("first\n");
+        QTextCursor start(m->window->outputPane()->document());
+        m->window->outputPane()->setTextCursor(start);
+        m->window->output("second\nthird\n");
+        QCOMPARE(m->pane(), QStringLiteral("first\nsecond\nthird\n"));
+    }
+
+    // A big piece of output is shown in turns, in order, the later output after it.
+    void bigOutputIsShownInTurns()
+    {
+        QString big;
+        for (int i = 0; i < 5 * BuildOutput::linesPerTurn / 2; ++i)
+            big += QStringLiteral("Source/main.c:%1: error: e%1\n").arg(i + 1);
+        m->window->output(big);
+        QVERIFY(m->window->buildOutput()->hasPending());
+        QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::linesPerTurn + 1);
+        QCOMPARE(m->window->errorModel()->rowCount(), BuildOutput::linesPerTurn);
+        m->window->output("Build succeeded\n");
+        QTRY_VERIFY(!m->window->buildOutput()->hasPending());
+        QCOMPARE(m->pane(), big + "Build succeeded\n");
+        QCOMPARE(m->window->errorModel()->rowCount(), 5 * BuildOutput::linesPerTurn / 2);
+        QCOMPARE(m->window->errorModel()->index(249, 0).data().toString(), QStringLiteral("error: e250"));
+        // Clearing drops what still waits.
+        m->window->output(big);
+        m->window->buildOutput()->clearPane();
+        QTest::qWait(50);
+        QCOMPARE(m->pane(), QString());
+    }
+
+    // The pane keeps showing the end while the user has not scrolled away.
+    void followsTheEndUntilScrolledAway()
+    {
+        m->window->resize(900, 700);
+        m->window->show();
+        m->window->showDock(m->window->dock(MainWindow::OutputDock));
+        QScrollBar *bar = m->window->outputPane()->verticalScrollBar();
+        for (int i = 0; i < 200; ++i)
+            m->window->output(QStringLiteral("line %1\n").arg(i));
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        bar->setValue(0);
+        m->window->output("more\n");
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void errorRows()
+    {
+        m->window->output("make[1]: Entering directory '/p/Output'\n"
+                          "Source/main.c:12:5: error: x undeclared\n"
+                          "Source/main.c:12: error: (Each undeclared identifier is reported only once\n"
+                          "Source/main.c:12: error: for each function it appears in.)\n"
+                          "Configuration/sample.system:0: error: node has no platform\n"
+                          "ERROR: link toMonitor has no end\n"
+                          "make: *** [all] Error 2\n");
+        QStandardItemModel *model = m->window->errorModel();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("error: x undeclared"));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Source/main.c"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("12"));
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Configuration/sample.system"));
+        QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("0"));
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    // A double click on any column of a row opens the file at the start of its line.
+    void doubleClickOpensTheFileAtItsLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("block");
+        QTest::newRow("line 12") << "12" << 0 << 11;
+        QTest::newRow("line 12, on its line number") << "12" << 2 << 11;
+        QTest::newRow("line 1") << "1" << 1 << 0;
+        QTest::newRow("line 0") << "0" << 0 << 0;
+        QTest::newRow("beyond the end") << "999" << 0 << 19;
+    }
+
+    void doubleClickOpensTheFileAtItsLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, column);
+        QFETCH(int, block);
+        writeLines(m->folder + "/Source/lines.c");
+        m->window->output(QStringLiteral("Source/lines.c:%1:5: error: here\n").arg(line));
+        auto *page = qobject_cast<MainWindowFilePage *>(doubleClick(0, column));
+        QVERIFY(page);
+        QCOMPARE(page->fileName(), QFileInfo(m->folder + "/Source/lines.c").canonicalFilePath());
+        QCOMPARE(m->window->currentPage(), page);
+        const QTextCursor cursor = page->editor()->textCursor();
+        QCOMPARE(cursor.blockNumber(), block);
+        QCOMPARE(cursor.positionInBlock(), 0);
+        QCOMPARE(QApplication::focusWidget(), page->editor());
+    }
+
+    // A file named by its absolute path opens as printed; a missing one opens nothing.
+    void absoluteAndMissingFiles()
+    {
+        const QString outside = m->dir.path() + "/outside.c";
+        writeLines(outside);
+        m->window->output(QStringLiteral("%1:3: warning: there\nSource/gone.c:4: error: none\n").arg(outside));
+        auto *page = qobject_cast<MainWindowFilePage *>(doubleClick(0, 0));
+        QVERIFY(page);
+        QCOMPARE(page->fileName(), QFileInfo(outside).canonicalFilePath());
+        QCOMPARE(page->editor()->textCursor().blockNumber(), 2);
+        QCOMPARE(doubleClick(1, 0), page);
+    }
+
+    // Closing the project clears the pane and keeps the rows.
+    void closingClearsThePaneOnly()
+    {
+        m->window->output("Source/main.c:1: error: x\n");
+        QVERIFY(QMetaObject::invokeMethod(m->window.get(), "closeProject"));
+        QCOMPARE(m->pane(), QString());
+        QCOMPARE(m->window->errorModel()->rowCount(), 1);
+    }
+
+private:
+    static void writeLines(const QString &path)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 20; ++i)
+            file.write(QStringLiteral("line %1\n").arg(i).toUtf8().left(i == 20 ? 7 : 100));
+    }
+
+    // Double-clicks the cell with the mouse; returns the current page afterwards.
+    MainWindowPage *doubleClick(int row, int column)
+    {
+        m->window->resize(900, 700);
+        m->window->show();
+        QApplication::setActiveWindow(m->window.get());
+        m->window->showDock(m->window->dock(MainWindow::ErrorsDock));
+        QTableView *table = m->window->errorTable();
+        const QRect cell = table->visualRect(m->window->errorModel()->index(row, column));
+        if (cell.isEmpty())
+            return nullptr;
+        // A double click as the window system delivers it: a click, then the
+        // second press as a double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        return m->window->currentPage();
+    }
+
+    std::unique_ptr<BuildWindowFixture> m;
+};
+
+QTEST_MAIN(TestBuildOutput)
+#include "tst_BuildOutput.moc"

@@ -1,0 +1,111 @@
+// The folder copy of Save Project As: folders and files, hidden entries left
+// out, links copied as links and never followed.
+#include "FolderCopy.h"
+#include "WorkbenchTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFolderCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_from = m_dir.path() + "/from";
+        m_to = m_dir.path() + "/to";
+        m_outside = m_dir.path() + "/outside";
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        writeFile(m_from + "/a.c", "int a;\n");
+        writeFile(m_from + "/.hidden", "hidden\n");
+        writeFile(m_from + "/sub/b.c", "int b;\n");
+        writeFile(m_from + "/.trash/old.c", "old\n");
+        writeFile(m_outside + "/secret.txt", "secret\n");
+    }
+
+    void filesAndFolders()
+    {
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
+        QCOMPARE(readFile(m_to + "/a.c"), QByteArray("int a;\n"));
+        QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
+        QVERIFY(!QFileInfo::exists(m_to + "/.hidden"));
+        QVERIFY(!QFileInfo::exists(m_to + "/.trash"));
+    }
+
+    // Links inside the tree point to the same place in the copy, links out of it
+    // to where the original points; none is followed, so a loop ends nothing and
+    // nothing outside is read.
+    void linksAreCopiedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("copiedTarget");
+        QTest::newRow("file inside, relative") << "inner.c" << "sub/b.c" << "@to/sub/b.c";
+        QTest::newRow("folder inside, absolute") << "alias" << "@from/sub" << "@to/sub";
+        QTest::newRow("loop back to its parent") << "sub/up" << ".." << "@to";
+        QTest::newRow("loop to its own folder") << "sub/self" << "." << "@to/sub";
+        QTest::newRow("the root itself") << "sub/root" << "@from" << "@to";
+        QTest::newRow("folder outside") << "shared" << "@outside" << "@outside";
+        QTest::newRow("file outside, relative") << "sub/secret" << "../../outside/secret.txt"
+                                                << "@outside/secret.txt";
+    }
+
+    void linksAreCopiedNotFollowed()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, copiedTarget);
+        QVERIFY(QFile::link(filled(target), m_from + "/" + link));
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
+        const QFileInfo copied(m_to + "/" + link);
+        QVERIFY(copied.isSymLink());
+        QCOMPARE(QDir::cleanPath(copied.symLinkTarget()), filled(copiedTarget));
+        // Nothing was copied through a link.
+        QVERIFY(!QFileInfo(m_to + "/secret.txt").exists());
+    }
+
+    // A broken link is left out.
+    void brokenLinkLeftOut()
+    {
+        QVERIFY(QFile::link(m_dir.path() + "/nowhere", m_from + "/broken"));
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
+        QVERIFY(!QFileInfo(m_to + "/broken").isSymLink());
+    }
+
+    // A file that is already in the copy is kept and named among the failures.
+    void existingFileKept()
+    {
+        writeFile(m_to + "/a.c", "mine\n");
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList{m_to + "/a.c"});
+        QCOMPARE(readFile(m_to + "/a.c"), QByteArray("mine\n"));
+        QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
+    }
+
+    // A folder that does not exist gives an empty copy.
+    void missingFolderGivesEmptyCopy()
+    {
+        QCOMPARE(copyDirectory(QDir(m_dir.path() + "/none"), QDir(m_to)), QStringList());
+        QVERIFY(QFileInfo(m_to).isDir());
+        QVERIFY(QDir(m_to).isEmpty());
+    }
+
+private:
+    QString filled(QString text) const
+    {
+        return text.replace("@from", m_from).replace("@to", m_to).replace("@outside", m_outside);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_from;
+    QString m_to;
+    QString m_outside;
+};
+
+QTEST_GUILESS_MAIN(TestFolderCopy)
+#include "tst_FolderCopy.moc"

@@ -1,0 +1,152 @@
+// The summaries the chart draws coarse zoom from: at every level, each task's runs cover
+// exactly the buckets its bars touch, and each bucket with markers has one mark that
+// prefers a packet event; checked against the events one by one on a synthetic trace.
+#include "ViewTestSupport.h"
+#include "model/Task.h"
+#include "resources/VesprinResources.h"
+#include "widgets/view/EventSummary.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using Buckets = std::set<quint32>;
+
+Buckets expand(const std::vector<EventSummary::Run>& runs)
+{
+    Buckets buckets;
+    for (const auto& run : runs) {
+        for (quint32 b = run.first; b < run.end; ++b)
+            buckets.insert(b);
+    }
+    return buckets;
+}
+
+Buckets markBuckets(const std::vector<EventSummary::Mark>& marks)
+{
+    Buckets buckets;
+    for (const auto& mark : marks)
+        buckets.insert(mark.bucket);
+    return buckets;
+}
+
+} // namespace
+
+class EventSummaryTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void runsCoverTheBarsOfEachTask_data();
+    void runsCoverTheBarsOfEachTask();
+    void marksStandForTheirBuckets();
+    void levelsDoubleUpToOneBucket();
+    void nodeWithoutEvents();
+
+private:
+    NodeFixture fixture;
+    Node* node = nullptr;
+};
+
+void EventSummaryTests::initTestCase()
+{
+    initVesprinResources();
+    SyntheticTrace::Options options;
+    options.nodeId = 2;
+    options.eventCount = 6000;
+    options.taskCount = 8;
+    node = fixture.loadSynthetic(options);
+}
+
+void EventSummaryTests::runsCoverTheBarsOfEachTask_data()
+{
+    QTest::addColumn<bool>("logMode");
+    QTest::newRow("linear") << false;
+    QTest::newRow("logarithmic") << true;
+}
+
+void EventSummaryTests::runsCoverTheBarsOfEachTask()
+{
+    QFETCH(bool, logMode);
+    const EventSummary summary(node, logMode ? EventSummary::LogarithmicAxis : EventSummary::LinearAxis);
+    QCOMPARE(summary.laneTaskIds().size(), size_t(8));
+    for (int level = 0; level < summary.levelCount(); ++level) {
+        const double width = summary.bucketWidth(level);
+        std::vector<Buckets> expected(8);
+        for (int i = 0; i < node->eventCount(); ++i) {
+            const TraceEvent event = node->record(i);
+            if (event.sync || event.type == USER_MARKER || i + 1 == node->eventCount())
+                continue;
+            const double start = logMode ? event.logPos : double(event.relTs);
+            const double end = logMode ? double(event.logPos + event.lnDuration) : double(event.relTs + qint64(event.duration));
+            const auto first = quint32(std::floor(start / width));
+            const auto after = std::max(quint32(std::ceil(end / width)), first + 1);
+            for (quint32 b = first; b < after; ++b)
+                expected[size_t(summary.laneOf(event.taskId))].insert(b);
+        }
+        for (int lane = 0; lane < 8; ++lane)
+            QVERIFY2(expand(summary.level(level).lanes[size_t(lane)]) == expected[size_t(lane)],
+                     qPrintable(QString("level %1 lane %2").arg(level).arg(lane)));
+    }
+}
+
+void EventSummaryTests::marksStandForTheirBuckets()
+{
+    const EventSummary summary(node, EventSummary::LinearAxis);
+    for (int level = 0; level < summary.levelCount(); ++level) {
+        const EventSummary::Level& summarized = summary.level(level);
+        const double width = summary.bucketWidth(level);
+        Buckets sync;
+        Buckets user;
+        Buckets withPackets;
+        for (int i = 0; i < node->eventCount(); ++i) {
+            const TraceEvent event = node->record(i);
+            const auto bucket = quint32(std::floor(double(event.relTs) / width));
+            if (event.type == USER_MARKER)
+                user.insert(bucket);
+            else if (event.sync)
+                sync.insert(bucket);
+            if (isPacketEvent(event.type))
+                withPackets.insert(bucket);
+        }
+        QVERIFY(markBuckets(summarized.syncMarks) == sync);
+        QCOMPARE(summarized.syncMarks.size(), sync.size());
+        QVERIFY(markBuckets(summarized.userMarks) == user);
+        for (const auto& mark : summarized.syncMarks)
+            QCOMPARE(isPacketEvent(node->record(mark.event).type), withPackets.count(mark.bucket) == 1);
+        for (const auto& mark : summarized.hubRequests) {
+            const TraceEvent event = node->record(mark.event);
+            QCOMPARE(event.type, int(L1_KERNEL_SERVICING_REQUEST));
+            QCOMPARE(node->tasks.value(event.taskId)->role, Task::KERNEL);
+        }
+    }
+}
+
+void EventSummaryTests::levelsDoubleUpToOneBucket()
+{
+    const EventSummary summary(node, EventSummary::LinearAxis);
+    const double extent = double(node->relTs(node->eventCount() - 1));
+    QVERIFY(summary.levelCount() > 4);
+    QVERIFY(summary.bucketWidth(0) * node->eventCount() >= 8 * extent);
+    QVERIFY(summary.bucketWidth(0) * node->eventCount() < 16 * extent);
+    QVERIFY(std::ceil(extent / summary.bucketWidth(summary.levelCount() - 1)) <= 1);
+    QCOMPARE(summary.bucketWidth(3), 8 * summary.bucketWidth(0));
+    QCOMPARE(summary.levelFor(summary.bucketWidth(0) / 2), -1);
+    QCOMPARE(summary.levelFor(summary.bucketWidth(2) * 1.5), 2);
+    QCOMPARE(summary.levelFor(1e300), summary.levelCount() - 1);
+}
+
+void EventSummaryTests::nodeWithoutEvents()
+{
+    const EventSummary summary(fixture.load(TraceDocument(3, "empty").task(1, "t")), EventSummary::LinearAxis);
+    QCOMPARE(summary.levelCount(), 0);
+    QCOMPARE(summary.levelFor(1000), -1);
+    QCOMPARE(summary.laneOf(1), 0);
+}
+
+QTEST_MAIN(EventSummaryTests)
+#include "EventSummaryTests.moc"

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "widgets/chart/ChartLook.h"
+#include "widgets/chart/EventPainter.h"
+#include "widgets/view/NodeViewState.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QString>
+
+class EventChartCanvas;
+class Node;
+class QPainter;
+class Tracer;
+class ViewItem;
+class ViewNode;
+class ViewRoot;
+struct ChartFrame;
+struct ChartScene;
+
+// The chart half of a node view: the events of every node of the view as swimlanes, one
+// row per task and hub, on a common time axis that is linear in nanoseconds or
+// logarithmic. The chart owns the axis, its zoom and its layout in the scroll area, its
+// look settings and the scroll synchronisation with the view's event list. Positions and
+// widths on the axis are 64-bit pixels: a long trace lays out, scrolls and paints
+// exactly however far it is zoomed in; the scroll bar moves in coarser steps when the
+// content is wider than it can count.
+class EventChart : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum EventChartState { AxisModeChanged = 0, ScaleChanged = 1, ContentWider = 2 };
+    Q_ENUM(EventChartState)
+
+    static constexpr int headerWidth = 200;
+    static constexpr double linearZoomFactor = 1.2;
+    static constexpr double logZoomFactor = 1.1;
+    // Zooming in stops here, unless the chart needs more to fill its width: pixels per
+    // nanosecond, and per unit of the logarithmic axis.
+    static constexpr double largestLinearScale = 16.0;
+    static constexpr double largestLogScale = 65536.0;
+
+    // The chart reads the root's rows, the node states (by node file name) and the
+    // project text (the root row's header); it owns none of them.
+    EventChart(Tracer& tracer, ViewRoot* root, QHash<QString, NodeViewState>* nodeStates, const QString& projectText,
+               QWidget* parent = nullptr);
+    ~EventChart() override;
+
+    void setLinearMode(bool linear);
+    bool isLinearMode() const { return !logMode; }
+    void setVerticalLines(bool shown);
+    bool verticalLines() const { return showVerticalLines; }
+    void setScrollSynchronized(bool synchronized) { scrollSynchronized = synchronized; }
+    bool isScrollSynchronized() const { return scrollSynchronized; }
+    bool zoomIn();
+    bool zoomOut();
+    bool canZoomOut() const;
+    // Lays the content out for the chart's size: a content narrower than the chart is
+    // stretched to fill it.
+    void recountGeometry();
+    // Reads the setting with this id, or all of them for an empty id; true when it did.
+    bool readSettings(const QString& key);
+
+    qint64 horizontalValue() const { return horizontalOffset; }
+    int verticalValue() const;
+    void setHorizontalValue(qint64 value);
+    // Pixels per nanosecond (linear axis) or per unit of the logarithmic axis.
+    double scale() const { return logMode ? logScale : linearScale; }
+    qint64 axisEnd() const;
+    qint64 contentWidth() const { return contentSize.first; }
+    int contentHeight() const { return contentSize.second; }
+    int headerOffset() const;
+
+    ChartScene scene() const;
+    // The rectangle of an item's rows in the viewport's painted coordinates.
+    QRect itemRect(ViewItem* item) const;
+    // The event of a node whose bar covers a position of the axis (the node's
+    // displacement removed), found by binary search; -1 when no bar of the task covers it
+    // (any task when taskId is negative).
+    int eventAt(const ViewNode& node, double position, int taskId) const;
+    // Paints the chart as the viewport shows it; the benchmark paints into images.
+    void paintChart(QPainter& painter, const QRect& exposed);
+    const ChartPaintStatistics& lastPaintStatistics() const { return statistics; }
+
+    const ChartLook& look() const { return chartLook; }
+    ViewRoot* viewRoot() const { return root; }
+    EventChartCanvas* canvas() const { return mouseCanvas; }
+
+signals:
+    void eventChartStateChanged(EventChart::EventChartState ecs);
+    void eventChartScrolled(int firstEvent);
+
+public slots:
+    void on_contentWasMoved(int value);
+    void on_currentNodeWasChanged(Node* node);
+    void on_eventChartScrolled(int value);
+    void on_eventListScrolled(int firstEvent);
+    void on_settingsUpdatingNotify(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private slots:
+    void takeHorizontalScroll(int value);
+
+private:
+    double& currentScale() { return logMode ? logScale : linearScale; }
+    double largestScale() const;
+    // The width the content gets beside the header column.
+    qint64 availableWidth() const;
+    qint64 horizontalRange() const;
+    void updateScrollBars();
+    // Scrolls without the chart reporting the scroll back to the event list.
+    void scrollQuietly(qint64 value);
+    ViewNode* currentViewNode() const;
+
+    Tracer& tracer;
+    ViewRoot* root;
+    QHash<QString, NodeViewState>* nodeStates;
+    QString projectText;
+    EventChartCanvas* mouseCanvas;
+    ChartLook chartLook;
+    ChartPaintStatistics statistics;
+    double linearScale = 1.0;
+    double logScale = 2.0;
+    bool logMode = false;
+    bool showVerticalLines = true;
+    bool suppressNextScroll = false;
+    bool scrollSynchronized = true;
+    bool settingScroll = false;
+    qint64 horizontalOffset = 0;
+    qint64 scrollUnit = 1; // content pixels per step of the horizontal scroll bar
+    QPair<qint64, int> contentSize{0, 0};
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QtGlobal>
+
+#include <vector>
+
+class Node;
+
+// A node's events reduced for drawing many of them in few pixels, built once. The time
+// axis (linear in ns, or logarithmic) is cut into buckets, at level 0 about eight events
+// wide on average and twice as wide at each further level, up to one bucket for the
+// whole node. Each level holds, per task, the buckets in which the task has a bar, as
+// runs of buckets, and per bucket the first marker, the first user marker and the
+// first of the kernel's hub requests. A chart draws from the level whose buckets are
+// no wider than its pixels, so it paints a few shapes per pixel column, never each event.
+class EventSummary
+{
+public:
+    enum Axis { LinearAxis, LogarithmicAxis };
+
+    // Buckets [first, end) in which a task has a bar.
+    struct Run {
+        quint32 first;
+        quint32 end;
+    };
+    // One event standing for all events of its kind in its bucket.
+    struct Mark {
+        quint32 bucket;
+        qint32 event;
+        bool packet; // a packet event, whose arrows the chart draws
+    };
+    struct Level {
+        std::vector<std::vector<Run>> lanes; // one per task, in the order of laneOf
+        std::vector<Mark> syncMarks;         // a packet event when there is one, else a SYNC_MARKER
+        std::vector<Mark> userMarks;
+        std::vector<Mark> hubRequests;       // kernel servicing requests of hub services
+    };
+
+    EventSummary(const Node* node, Axis axis);
+
+    int levelCount() const { return static_cast<int>(levels.size()); }
+    const Level& level(int index) const { return levels[static_cast<size_t>(index)]; }
+    // The width of a bucket of a level, in units of the axis.
+    double bucketWidth(int level) const;
+    // The coarsest level whose buckets are at most this wide; -1 when even level 0's are
+    // wider (or the node has no events).
+    int levelFor(double unitsPerPixel) const;
+    // The lane of a task (the node's tasks by ascending id); -1 for an id without a task.
+    int laneOf(int taskId) const;
+    const std::vector<int>& laneTaskIds() const { return taskIds; }
+
+private:
+    void summarizeEvents(const Node& node, Axis axis);
+    void addCoarserLevel();
+    quint32 bucketOf(double position) const;
+    quint32 bucketAfter(double position) const;
+
+    // Task ids below this find their lane in a table, the others in a hash.
+    static constexpr int denseIds = 1 << 16;
+
+    double baseWidth = 1.0;
+    double inverseWidth = 1.0;
+    std::vector<Level> levels;
+    std::vector<int> laneByDenseId;
+    QHash<int, int> laneById;
+    std::vector<int> taskIds;
+};

@@ -1,0 +1,184 @@
+#include "widgets/view/ViewRoot.h"
+
+#include "model/Node.h"
+#include "widgets/ViewerPrompt.h"
+#include "widgets/view/ClockAlignment.h"
+#include "widgets/view/ViewNode.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+const char* const ViewRoot::syncInfoTitle = "Vesprin MP Sync Info";
+
+ViewRoot::ViewRoot(ViewerPrompt& prompt, QObject* parent)
+    : QObject(parent)
+    , ViewItem(RootKind, 0, nullptr)
+    , prompt(prompt)
+{
+}
+
+ViewRoot::~ViewRoot() = default;
+
+ViewItem* ViewRoot::child(int row) const
+{
+    return viewedNodes.value(row).data();
+}
+
+ViewItem* ViewRoot::childById(int id) const
+{
+    return nodesById.value(id);
+}
+
+void ViewRoot::addNode(Node* node)
+{
+    if (!node)
+        return;
+    numbered = false;
+    QSharedPointer<ViewNode> viewed(new ViewNode(node->id, node, this));
+    viewed->rowInParent = viewedNodes.size();
+    viewedNodes.append(viewed);
+    nodesById.insert(node->id, viewed.data());
+    nodeOrder.append(viewed.data());
+    synchronizeClocks();
+    renumber();
+}
+
+void ViewRoot::removeNode(Node* node)
+{
+    if (!node)
+        return;
+    numbered = false;
+    for (int row = 0; row < viewedNodes.size(); ++row) {
+        if (viewedNodes[row]->id == node->id && viewedNodes[row]->node) {
+            if (nodesById.value(node->id) == viewedNodes[row].data())
+                nodesById.remove(node->id);
+            viewedNodes.removeAt(row);
+            nodeOrder.removeAt(row);
+            break;
+        }
+    }
+    for (int row = 0; row < viewedNodes.size(); ++row)
+        viewedNodes[row]->rowInParent = row;
+    synchronizeClocks();
+    renumber();
+}
+
+void ViewRoot::renumber()
+{
+    numberRows(0);
+    numbered = true;
+}
+
+bool ViewRoot::isInOrder(const ViewNode* first, const ViewNode* second) const
+{
+    return nodeOrder.indexOf(const_cast<ViewNode*>(second)) >= nodeOrder.indexOf(const_cast<ViewNode*>(first));
+}
+
+QVector<PacketRouteEntry> ViewRoot::packetEvents(quint32 packetKey) const
+{
+    QVector<PacketRouteEntry> entries;
+    for (const ViewNode* viewed : nodeOrder) {
+        if (!viewed->node)
+            continue;
+        for (const PacketEventRef& ref : viewed->node->packetIndex.values(packetKey))
+            entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
+    }
+    return entries;
+}
+
+void ViewRoot::restoreSynchronizedDisplacements()
+{
+    for (const auto& viewed : qAsConst(viewedNodes))
+        viewed->displacement = viewed->synchronizedDisplacement;
+}
+
+void ViewRoot::normalizeDisplacements()
+{
+    if (viewedNodes.isEmpty())
+        return;
+    qint64 smallest = viewedNodes.first()->displacement;
+    for (const auto& viewed : qAsConst(viewedNodes))
+        smallest = std::min(smallest, viewed->displacement);
+    for (const auto& viewed : qAsConst(viewedNodes))
+        viewed->displacement -= smallest;
+    updateEnds();
+}
+
+void ViewRoot::synchronizeClocks()
+{
+    const int n = viewedNodes.size();
+    if (n == 0) {
+        updateEnds();
+        return;
+    }
+    QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
+    QStringList report;
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            const ViewNode& a = *viewedNodes[i];
+            const ViewNode& b = *viewedNodes[k];
+            matrix[i][k] = ClockAlignment::pairDisplacement(a.packetTimes(), b.packetTimes());
+            matrix[k][i] = static_cast<qint64>(0 - static_cast<quint64>(matrix[i][k]));
+            report << pairReport(a, b, matrix[i][k]);
+        }
+    }
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix);
+    for (int i = 0; i < n; ++i)
+        viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
+    updateEnds();
+    if (n > 1)
+        prompt.information(syncInfoTitle, report.join('\n'));
+}
+
+qint64 ViewRoot::pairDisplacement(Node* a, Node* b) const
+{
+    const ViewNode* viewedA = viewNodeOf(a);
+    const ViewNode* viewedB = viewNodeOf(b);
+    if (!viewedA || !viewedB || viewedNodes.size() < 2)
+        return 0;
+    return ClockAlignment::pairDisplacement(viewedA->packetTimes(), viewedB->packetTimes());
+}
+
+ViewNode* ViewRoot::viewNodeOf(const Node* node) const
+{
+    for (const auto& viewed : viewedNodes) {
+        if (node && viewed->node == node)
+            return viewed.data();
+    }
+    return nullptr;
+}
+
+// The pair's estimate beside the difference of the two traces' first timestamps.
+QString ViewRoot::pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const
+{
+    const bool bothHaveEvents = a.node->eventCount() > 0 && b.node->eventCount() > 0;
+    const QString real = bothHaveEvents
+        ? QString::number(static_cast<qint64>(a.node->events.at(0).ts - b.node->events.at(0).ts)) + " nsec"
+        : QString("none, a trace without events");
+    return QString("%1 / %2\nreal displacement: %3\ncalc displacement: %4 nsec\n")
+        .arg(a.text(), b.text(), real, QString::number(displacement));
+}
+
+// The end of the linear axis is the latest displaced last event; the logarithmic axis
+// ends with the same node's last event. Nodes without events add nothing.
+void ViewRoot::updateEnds()
+{
+    linearEnd = 0;
+    logarithmicEnd = 0;
+    const ViewNode* chosen = nullptr;
+    for (const auto& viewed : qAsConst(viewedNodes)) {
+        const int count = viewed->node->eventCount();
+        if (count == 0)
+            continue;
+        const qint64 end = viewed->displacement + viewed->node->relTs(count - 1);
+        if (!chosen || end > linearEnd) {
+            chosen = viewed.data();
+            linearEnd = end;
+        }
+    }
+    if (chosen) {
+        const float last = chosen->node->events.at(chosen->node->eventCount() - 1).logPos;
+        logarithmicEnd = static_cast<qint64>(static_cast<double>(chosen->displacement) + static_cast<double>(last));
+    }
+}

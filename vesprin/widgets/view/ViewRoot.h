@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/PacketRoute.h"
+#include "widgets/view/ViewItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QVector>
+
+class Node;
+class ViewNode;
+class ViewerPrompt;
+
+// The row tree of a node view: one row per viewed node with its task and hub rows below,
+// numbered for the chart. It aligns the clocks of its nodes whenever the set of nodes
+// changes and tells the user the result once per alignment, through the prompt.
+class ViewRoot : public QObject, public ViewItem
+{
+    Q_OBJECT
+public:
+    static const char* const syncInfoTitle;
+
+    explicit ViewRoot(ViewerPrompt& prompt, QObject* parent = nullptr);
+    ~ViewRoot() override;
+
+    ViewItem* child(int row) const override;
+    ViewItem* childById(int id) const override;
+    int childCount() const override { return viewedNodes.size(); }
+    QString text() const override { return QString(); }
+    void addChild(const ViewItem&) override {}
+    void removeChild(int) override {}
+
+    void addNode(Node* node);
+    void removeNode(Node* node);
+    ViewNode* viewNode(int row) const { return viewedNodes.value(row).data(); }
+    // True when `second` stands at or after `first` among the viewed nodes.
+    bool isInOrder(const ViewNode* first, const ViewNode* second) const;
+    // The events of one packet on every viewed node, node after node in view order, each
+    // node's newest first.
+    QVector<PacketRouteEntry> packetEvents(quint32 packetKey) const;
+
+    void restoreSynchronizedDisplacements();
+    // Shifts the displacements so that the smallest is 0, and recomputes the ends.
+    void normalizeDisplacements();
+    // Aligns the clocks of all viewed nodes from the packets they share, recomputes the
+    // ends and reports every pair's result in one information box.
+    void synchronizeClocks();
+    // The displacement of b's time line against a's in nanoseconds; 0 when either is not
+    // viewed or they share no packet.
+    qint64 pairDisplacement(Node* a, Node* b) const;
+
+    qint64 endTime() const { return linearEnd; }
+    qint64 logEnd() const { return logarithmicEnd; }
+    bool isNumbered() const { return numbered; }
+    Node* currentNode() const { return current; }
+    void setCurrentNode(Node* node) { current = node; }
+
+signals:
+    void currentNodeWasChanged(Node* node);
+
+private:
+    ViewNode* viewNodeOf(const Node* node) const;
+    void updateEnds();
+    void renumber();
+    QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
+
+    ViewerPrompt& prompt;
+    QList<QSharedPointer<ViewNode>> viewedNodes;
+    QList<ViewNode*> nodeOrder;
+    QHash<int, ViewNode*> nodesById;
+    qint64 linearEnd = 0;
+    qint64 logarithmicEnd = 0;
+    bool numbered = true;
+    Node* current = nullptr;
+};
