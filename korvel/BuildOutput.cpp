@@ -3,6 +3,7 @@
 #include "build/BuildErrorParser.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextBlock>
@@ -91,7 +92,11 @@ QString BuildOutput::errorFilePath(const QString &file, const QString &projectFo
     return projectFolder + QLatin1Char('/') + file;
 }
 
-void BuildOutput::showLine(QTextEdit *editor, int line)
+namespace {
+
+// Both kinds of text editor offer the same calls without a common base.
+template <class Editor>
+void showLineIn(Editor *editor, int line)
 {
     QTextDocument *document = editor->document();
     QTextBlock block = document->findBlockByNumber(qMax(line, 1) - 1);
@@ -100,4 +105,16 @@ void BuildOutput::showLine(QTextEdit *editor, int line)
     editor->setTextCursor(QTextCursor(block));
     editor->ensureCursorVisible();
     editor->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+void BuildOutput::showLine(QTextEdit *editor, int line)
+{
+    showLineIn(editor, line);
+}
+
+void BuildOutput::showLine(QPlainTextEdit *editor, int line)
+{
+    showLineIn(editor, line);
 }

@@ -6,6 +6,7 @@
 
 class QStandardItemModel;
 class QTextBrowser;
+class QPlainTextEdit;
 class QTextEdit;
 
 // What the build runner prints, shown in the Output pane and, for every line that
@@ -39,6 +40,7 @@ public:
     // as 1, beyond the end as the last line), shows it and gives the editor the
     // keyboard focus.
     static void showLine(QTextEdit *editor, int line);
+    static void showLine(QPlainTextEdit *editor, int line);
 
 private:
     void showNextLines();

@@ -921,7 +921,9 @@ void MainWindow::errorsTableDoubleClick(QModelIndex index)
     const int line = m_errorModel->index(index.row(), 2).data().toString().toInt();
     const QString path = BuildOutput::errorFilePath(file, m_project->projectDirectory());
     auto *page = qobject_cast<MainWindowFilePage *>(openFile(path, true, QString()));
-    if (page && page->editor())
+    if (page && page->sourceEditor())
+        BuildOutput::showLine(page->sourceEditor(), line);
+    else if (page && page->editor())
         BuildOutput::showLine(page->editor(), line);
 }
 

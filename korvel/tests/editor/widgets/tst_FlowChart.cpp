@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QtTest>
 
 namespace {
@@ -103,6 +104,7 @@ private slots:
     void aDocumentTakenAwayClosesItsPage();
     void twoSpellingsOfOneFileShareTheDocument();
     void theModelEditsThroughTheCodeEditor();
+    void anErrorListRowOpensTheSourcePageAtItsLine();
 };
 
 void TestFlowChart::aTabInsertsSpacesToTheNextStop_data()
@@ -360,6 +362,27 @@ void TestFlowChart::theModelEditsThroughTheCodeEditor()
     auto *page = qobject_cast<FlowChart *>(fixture.window.filePage(fixture.path()));
     QVERIFY(page);
     QCOMPARE(editor, static_cast<QPlainTextEdit *>(page->codeEditor()));
+}
+
+// A double click on a build error shows its line in the source page's editor.
+void TestFlowChart::anErrorListRowOpensTheSourcePageAtItsLine()
+{
+    PageFixture fixture;
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        fixture.window.setPageFactory(suffix, FlowChart::create);
+    // The rows name files within the window's project.
+    QVERIFY(QMetaObject::invokeMethod(&fixture.window, "openProject", Q_ARG(QString, fixture.path("sample.tnx"))));
+    QVERIFY(fixture.window.project());
+    QStandardItemModel *errors = fixture.window.errorModel();
+    errors->appendRow({new QStandardItem("error: 'second' redeclared"), new QStandardItem("Source/node.c"),
+                       new QStandardItem("2")});
+    QVERIFY(QMetaObject::invokeMethod(&fixture.window, "errorsTableDoubleClick",
+                                      Q_ARG(QModelIndex, errors->index(0, 0))));
+    auto *page = qobject_cast<FlowChart *>(fixture.window.filePage(fixture.path()));
+    QVERIFY(page);
+    QCOMPARE(page->codeEditor()->textCursor().blockNumber(), 1);
+    QCOMPARE(page->codeEditor()->textCursor().positionInBlock(), 0);
+    QTRY_VERIFY(page->codeEditor()->hasFocus());
 }
 
 QTEST_MAIN(TestFlowChart)
