@@ -1,6 +1,7 @@
 #include "KorvelMain.h"
 
 #include "MainWindow.h"
+#include "diagram/TopologyDiagram.h"
 #include "dialog/DialogPrompt.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     // project opens: dock views (dock()->setWidget), the source page
     // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
     // bars (installFindBars).
+    window.setDiagramPageFactories(TopologyDiagram::create, nullptr);
     window.openStartupProject();
     window.show();
     if (whenShown)

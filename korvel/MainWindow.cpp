@@ -597,6 +597,11 @@ MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<Mai
 {
     if (!m_project || !factory)
         return nullptr;
+    // Each diagram is open at most once; asked again, its page comes to the front.
+    if (page) {
+        setCurrentPage(page);
+        return page;
+    }
     page = factory(m_project->system(), this);
     addPage(page, true);
     m_actions[show]->setEnabled(false);

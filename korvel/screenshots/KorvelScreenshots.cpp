@@ -4,12 +4,14 @@
 // korvel-mainwindow.png      the window with the project, a source page and its system description
 // korvel-readonly-page.png   the system description's read-only page
 // korvel-output-dock.png     the Output dock slid in over the pages
+// korvel-topology-page.png   the topology diagram's page with its tool bars
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "KorvelMain.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,8 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-readonly-page.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
+            [&window] { window.activateTopologyDiagram(); },
+            [&window] { grab(window, "korvel-topology-page.png"); },
         });
     });
 }

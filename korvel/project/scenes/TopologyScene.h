@@ -58,6 +58,9 @@ public:
 public slots:
     void deleteSelected();
     void selectObject(PXObject *object);
+    // Puts the scene into insertion of a node of the platform, or of a node group of the type.
+    void setPlatformMode(const QString &platform);
+    void setMetaNodeGroupMode(const QString &type);
 
 signals:
     // The model object the user picked in the diagram; null for empty ground.
@@ -67,8 +70,6 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private slots:
-    void setPlatformMode(const QString &platform);
-    void setMetaNodeGroupMode(const QString &type);
     void updateNode(PXNode *node);
     void updateLink(PXLink *link);
 
