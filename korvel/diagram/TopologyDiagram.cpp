@@ -23,6 +23,7 @@ TopologyDiagram::TopologyDiagram(PXSystem *system, MainWindow *mainWindow)
     , m_view(new DiagramView(this))
     , m_tools(new QActionGroup(this))
     , m_toolBar(new QToolBar(tr("Topology"), this))
+    , m_showAction(mainWindow->action(MainWindow::ShowNodeDiagram))
 {
     setWindowTitle(tr("Topology"));
     auto *layout = new QGridLayout(this);
@@ -44,7 +45,10 @@ TopologyDiagram::TopologyDiagram(PXSystem *system, MainWindow *mainWindow)
 
 TopologyDiagram::~TopologyDiagram()
 {
-    m_mainWindow->action(MainWindow::ShowNodeDiagram)->setEnabled(true);
+    // Through the pointer taken at construction: when the main window itself goes,
+    // it is no longer a main window here, and its action may be gone before the page.
+    if (m_showAction)
+        m_showAction->setEnabled(true);
 }
 
 MainWindowPage *TopologyDiagram::create(PXSystem *system, MainWindow *mainWindow)
@@ -82,7 +86,8 @@ QAction *TopologyDiagram::addTool(const QString &icon, const QString &text, int 
     QAction *tool = m_toolBar->addAction(QIcon(icon), text);
     tool->setCheckable(true);
     m_tools->addAction(tool);
-    connect(tool, &QAction::triggered, m_scene, [this, mode] { m_scene->setMode(mode); });
+    TopologyScene *scene = m_scene;
+    connect(tool, &QAction::triggered, scene, [scene, mode] { scene->setMode(mode); });
     return tool;
 }
 
@@ -91,7 +96,8 @@ QAction *TopologyDiagram::addInsertTool(const QString &text, void (TopologyScene
     QAction *tool = m_toolBar->addAction(QIcon(QStringLiteral(":/icons/node.svg")), text);
     tool->setCheckable(true);
     m_tools->addAction(tool);
-    connect(tool, &QAction::triggered, m_scene, [this, setInsertMode, text] { (m_scene->*setInsertMode)(text); });
+    TopologyScene *scene = m_scene;
+    connect(tool, &QAction::triggered, scene, [scene, setInsertMode, text] { (scene->*setInsertMode)(text); });
     return tool;
 }
 

@@ -2,6 +2,8 @@
 
 #include "MainWindowPage.h"
 
+#include <QPointer>
+
 class DiagramView;
 class PXSystem;
 class QAction;
@@ -53,4 +55,5 @@ private:
     QActionGroup *m_tools;
     QToolBar *m_toolBar;
     QAction *m_arrowAction = nullptr;
+    QPointer<QAction> m_showAction;
 };
