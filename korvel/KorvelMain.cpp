@@ -1,6 +1,7 @@
 #include "KorvelMain.h"
 
 #include "MainWindow.h"
+#include "diagram/TopologyDiagram.h"
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/FlowChart.h"
 #include "view/DockViews.h"
@@ -44,6 +45,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
         window.setPageFactory(suffix, FlowChart::create);
     installDockViews(window);
     PropertyListView::install(&window);
+    window.setDiagramPageFactories(TopologyDiagram::create, nullptr);
     window.openStartupProject();
     window.show();
     if (whenShown)

@@ -720,6 +720,12 @@ MainWindowPage *MainWindow::showDiagram(DiagramPageFactory factory, QPointer<Mai
 {
     if (!m_project || !factory)
         return nullptr;
+    // Each diagram is open at most once; asked again, its page comes to the front
+    // (a closed page that waits for its deletion has left its tab and counts no more).
+    if (page && pageTabs()->indexOf(page) >= 0) {
+        setCurrentPage(page);
+        return page;
+    }
     page = factory(m_project->system(), this);
     addPage(page, true);
     m_actions[show]->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "project/PXNode.h"
 #include "project/PXSystem.h"
+#include "project/scenes/TopologyNode.h"
 #include "project/scenes/TopologyScene.h"
 
 
@@ -11,8 +12,9 @@ void placeOnGrid(TopologyScene *scene, int columns, qreal dx, qreal dy)
 {
     const QList<PXNode *> nodes = scene->system()->nodes();
     for (int i = 0; i < nodes.size(); ++i)
-        scene->addNodeItem(nodes.at(i), QPointF(dx * (i % columns), dy * (i / columns)));
-    scene->addLinkItems();
+        nodes.at(i)->diagramItem()->setPos(dx * (i % columns), dy * (i / columns));
+    for (PXNode *node : nodes)
+        node->diagramItem()->updateLinks();
     scene->setSceneRect(scene->itemsBoundingRect());
 }
 

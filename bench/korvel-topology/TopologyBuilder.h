@@ -5,10 +5,10 @@
 class TopologyScene;
 
 // What the topology benchmark and its screenshots share: the topology scene of
-// an open project filled with an item per node on a grid and an item per link.
+// an open project, whose items the load made, with the nodes moved onto a grid.
 namespace TopologyBuilder {
 
-// Places the nodes row by row, columns to a row, dx and dy apart, then adds the links.
+// Moves the nodes row by row, columns to a row, dx and dy apart.
 void placeOnGrid(TopologyScene *scene, int columns, qreal dx, qreal dy);
 
 } // namespace TopologyBuilder

@@ -179,8 +179,8 @@ int main(int argc, char **argv)
     const double drag = dragStep(view, system->nodes().at(nodes / 2)->diagramItem(), &dragWorst);
 
     std::printf("nodes %d, links %d\n", int(system->nodes().size()), int(system->links().size()));
-    std::printf("model load:                          %8.1f ms\n", loadTime);
-    std::printf("scene built:                         %8.1f ms\n", buildTime);
+    std::printf("load, diagram items included:        %8.1f ms\n", loadTime);
+    std::printf("nodes moved onto a grid:             %8.1f ms\n", buildTime);
     std::printf("scene rendered fitted into an image: %8.2f ms\n", rendered);
     std::printf("full repaint fitted (scale %.3f):    %8.2f ms (background anew: %.2f)\n", fittedScale, fitted,
                 fittedCold);

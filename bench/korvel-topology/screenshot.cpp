@@ -76,8 +76,8 @@ int main(int argc, char **argv)
     if (!copyFolder(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), sampleFolder)
         || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
         return 1;
+    // Laid out by the sample's position file.
     TopologyScene *sampleScene = sample.system()->topologyScene();
-    TopologyBuilder::placeOnGrid(sampleScene, 2, 300, 190);
     sample.system()->node(QStringLiteral("Gateway"))->diagramItem()->setSelected(true);
 
     const QString generatedFolder = work.filePath(QStringLiteral("generated"));

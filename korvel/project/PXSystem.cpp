@@ -111,6 +111,7 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
         return false;
     reportLeftOut();
     m_systemFilePath = path;
+    m_topologyScene->loadMap(path + QStringLiteral(".topology.map"));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
     m_sourceWatcher->scanBodies();
@@ -414,7 +415,7 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    if (!PXSystemFile(this).write(path))
+    if (!PXSystemFile(this).write(path) || !m_topologyScene->saveMap(path + QStringLiteral(".topology.map")))
         return false;
     m_undoStack->setClean();
     return writeEnvironment();

@@ -11,6 +11,7 @@
 // korvel-bodies-dock.png     the Bodies dock with the parsed functions, expanded
 // korvel-memgroups-dock.png  the Mem-Groups dock, expanded
 // korvel-files-dock.png      the Files dock over the project folder, expanded
+// korvel-topology-page.png   the topology diagram's page with its tool bars
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
@@ -171,6 +172,8 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-files-dock.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
+            [&window] { window.activateTopologyDiagram(); },
+            [&window] { grab(window, "korvel-topology-page.png"); },
             [&window] { g_failures += takePropertyPictures(window, g_folder); },
         } + buildSteps(window, folder));
     });

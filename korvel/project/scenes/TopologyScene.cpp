@@ -1,5 +1,6 @@
 #include "project/scenes/TopologyScene.h"
 
+
 #include "project/KDMetaNodeGroup.h"
 #include "project/PXAtomicFile.h"
 #include "project/KDNodeGroup.h"
@@ -12,6 +13,7 @@
 #include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
 #include "project/scenes/DeleteNodesLinks.h"
+#include "project/scenes/DiagramPositions.h"
 #include "project/scenes/InsertLink.h"
 #include "project/scenes/InsertNode.h"
 #include "project/scenes/NodeDeletionRefusals.h"
@@ -152,6 +154,31 @@ void TopologyScene::updateLink(PXLink *link)
     if (oldSource && oldTarget && (oldSource != item->source() || oldTarget != item->target()))
         spreadLinks(static_cast<const TopologyNode *>(oldSource)->node(),
                     static_cast<const TopologyNode *>(oldTarget)->node());
+}
+
+void TopologyScene::loadMap(const QString &path)
+{
+    const QList<PXNode *> nodes = m_system->nodes();
+    QStringList names;
+    for (const PXNode *node : nodes)
+        names.append(node->fullName());
+    const QVector<QPointF> positions =
+        DiagramPositions::place(names, DiagramPositions::read(path, DiagramPositions::Naming::Topology));
+    for (int i = 0; i < nodes.size(); ++i)
+        addNodeItem(nodes.at(i), positions.at(i));
+    addLinkItems();
+    setSceneRect(itemsBoundingRect());
+}
+
+bool TopologyScene::saveMap(const QString &path) const
+{
+    // In the order of the system's nodes, so that an unchanged diagram gives the same bytes.
+    QList<DiagramPositions::Line> lines;
+    for (const PXNode *node : m_system->nodes()) {
+        if (const TopologyNode *item = node->diagramItem())
+            lines.append({node->fullName(), item->pos()});
+    }
+    return DiagramPositions::write(path, lines, m_system->projectDirectory());
 }
 
 TopologyNode *TopologyScene::addNodeItem(PXNode *node, const QPointF &pos)

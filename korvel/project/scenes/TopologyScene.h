@@ -26,6 +26,13 @@ public:
     void setMode(int mode) override;
     void contextHelp();
 
+    // Makes the item of every node, placed as the position file says, and the
+    // items of every link; then fits the scene rectangle to them.
+    void loadMap(const QString &path);
+    // Writes the position of every node item; false when the file could not be
+    // replaced (the user has been told).
+    bool saveMap(const QString &path) const;
+
     // Makes the item of a node, placed and bound to it, and adds it to the scene.
     TopologyNode *addNodeItem(PXNode *node, const QPointF &pos);
     // Makes the item of a link between the items of its end nodes, bound to it,
@@ -51,6 +58,9 @@ public:
 public slots:
     void deleteSelected();
     void selectObject(PXObject *object);
+    // Puts the scene into insertion of a node of the platform, or of a node group of the type.
+    void setPlatformMode(const QString &platform);
+    void setMetaNodeGroupMode(const QString &type);
 
 signals:
     // The model object the user picked in the diagram; null for empty ground.
@@ -60,8 +70,6 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private slots:
-    void setPlatformMode(const QString &platform);
-    void setMetaNodeGroupMode(const QString &type);
     void updateNode(PXNode *node);
     void updateLink(PXLink *link);
 

@@ -13,7 +13,7 @@
 
 // A system of posix32 nodes, each with a UART driver and the link ports p0 to p3,
 // and optionally the sample's node group; the topology scene holds an item per
-// node, 200 units apart in the order of the node list, and an item per link.
+// node, moved 200 units apart in the order of the node list, and an item per link.
 class TopologyFixture
 {
 public:
@@ -80,8 +80,9 @@ public:
         scene = system->topologyScene();
         const QList<PXNode *> nodes = system->nodes();
         for (int i = 0; i < nodes.size(); ++i)
-            scene->addNodeItem(nodes.at(i), QPointF(200 * i, 0));
-        scene->addLinkItems();
+            nodes.at(i)->diagramItem()->setPos(200 * i, 0);
+        for (PXNode *node : nodes)
+            node->diagramItem()->updateLinks();
         return true;
     }
 
