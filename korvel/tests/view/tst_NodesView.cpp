@@ -7,7 +7,6 @@
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
-#include "project/scenes/TopologyNode.h"
 #include "view/NodesModel.h"
 #include "view/NodesView.h"
 #include "view/RemoveSettingCommands.h"
@@ -251,13 +250,7 @@ void TestNodesView::contextMenus()
     rightClickRow(tree(), row({"Board"}));
     QCOMPARE(m_prompt->calls, QStringList{groupMenu});
     m_prompt->calls.clear();
-    // Node rows show their topology item's menu, once the diagram has one.
-    rightClickRow(tree(), row({"Gateway"}));
-    QCOMPARE(m_prompt->calls, QStringList());
-    TopologyNode gateway;
-    gateway.setNode(m_system->node("Gateway"));
-    TopologyNode cpu1;
-    cpu1.setNode(m_system->node("Board:cpu1"));
+    // Node rows show their topology item's menu.
     for (const QStringList &path : {QStringList{"Gateway"}, QStringList{"Board", "cpu1"}})
         rightClickRow(tree(), row(path));
     QCOMPARE(m_prompt->calls.size(), 2);
@@ -265,8 +258,6 @@ void TestNodesView::contextMenus()
         QVERIFY2(call.startsWith("menu|Add File,Add Library,"), qPrintable(call));
         QVERIFY2(call.endsWith(",Node Configuration"), qPrintable(call));
     }
-    m_system->node("Gateway")->setDiagramItem(nullptr);
-    m_system->node("Board:cpu1")->setDiagramItem(nullptr);
     m_prompt->calls.clear();
     for (const QStringList &path : {QStringList{"Gateway", "Files"}, QStringList{"Gateway", "CFLAGS", "-O2"},
                                     QStringList{"Gateway", "Dispatcher"}})

@@ -3,6 +3,8 @@
 #include "PropertyTestSupport.h"
 #include "TabDockWidget.h"
 #include "WorkbenchRecorder.h"
+#include "editor/widgets/FlowChart.h"
+#include "editor/widgets/FlowTextEdit.h"
 #include "project/PXBody.h"
 #include "project/PXGroup.h"
 #include "project/PXLink.h"
@@ -68,6 +70,9 @@ void TestPropertyListView::init()
     m_system = m_fixture->system;
     m_stack = m_system->undoStack();
     m_window = std::make_unique<MainWindow>();
+    // Source files open on the program's own source page.
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        m_window->setPageFactory(suffix, FlowChart::create);
     m_view = PropertyListView::install(m_window.get());
     m_tree = m_view->tree();
     m_window->show();
@@ -299,9 +304,9 @@ void TestPropertyListView::newEntryPointMakesFileBodyAndPage()
     QCOMPARE(body->sourceFiles().first(), QString("Source/Gateway/Watcher.c"));
     // The C language template added its own file, which opened too.
     QCOMPARE(body->sourceFiles().size(), 2);
-    auto *page = qobject_cast<MainWindowFilePage *>(m_window->filePage(QFileInfo(file).canonicalFilePath()));
+    auto *page = qobject_cast<FlowChart *>(m_window->filePage(QFileInfo(file).canonicalFilePath()));
     QVERIFY(page);
-    QCOMPARE(page->editor()->toPlainText(), QString("/* Watcher */\n"));
+    QCOMPARE(page->codeEditor()->toPlainText(), QString("/* Watcher */\n"));
     const QString templateFile = m_fixture->project.path(body->sourceFiles().last());
     QVERIFY(m_window->filePage(QFileInfo(templateFile).canonicalFilePath()));
 
