@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "model/Tracer.h"
 #include "widgets/ItemTree.h"
+#include "widgets/NodeViewWindow.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
 #include "widgets/TraceFileReceiver.h"
@@ -139,6 +140,9 @@ TracerWindow::TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiv
 TracerWindow::~TracerWindow()
 {
     writeWindowSettings();
+    // The views go with the window's children, after the window itself.
+    for (NodeViewWindow* view : nodeViews())
+        disconnect(view, nullptr, this, nullptr);
     // The project items belong to their projects, which may outlive the window.
     root->takeChildren();
     root.reset();
@@ -303,6 +307,7 @@ void TracerWindow::connectParts(TraceFileReceiver* receiver)
     connect(actions[TileViews], &QAction::triggered, views, &QMdiArea::tileSubWindows);
     connect(actions[CascadeViews], &QAction::triggered, views, &QMdiArea::cascadeSubWindows);
     connect(actions[HelpContents], &QAction::triggered, this, &TracerWindow::on_action_Manual_triggered);
+    connectViewCommands();
 }
 
 void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
@@ -312,6 +317,7 @@ void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
         return;
     root->setExpanded(true);
     node->project->treeItem->setExpanded(true);
+    openNodeView(node, false);
 }
 
 void TracerWindow::openTracefilesDialog(const QString& startPath)

@@ -9,6 +9,10 @@
 
 class ItemTree;
 class Node;
+class Project;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
 class NodeViewWindow;
 class QAction;
 class QActionGroup;
@@ -60,6 +64,10 @@ public:
     void openNodeTracefile(const QString& path, TraceSource source);
     // Asks for trace files, starting in the folder given, and opens them.
     void openTracefilesDialog(const QString& startPath);
+    // Shows the node in the first view of its project, or in a new view apart.
+    void openNodeView(Node* node, bool apart);
+    // The node views, oldest first.
+    QList<NodeViewWindow*> nodeViews() const;
 
     QAction* action(Command command) const { return actions.value(command); }
     SmartMenu* smartMenu() const { return menu; }
@@ -90,6 +98,16 @@ private slots:
     void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
                                   int data2);
     void on_addNodeFromReceiver(QString traceFilePath);
+    void on_action_ViewNode_triggered();
+    void on_action_ViewNodeApart_triggered();
+    void on_action_ViewNodes_triggered();
+    void on_action_CloseNode_triggered();
+    void on_action_CloseProject_triggered();
+    void on_itemTree_doubleClicked(QMouseEvent* event);
+    void on_itemTree_keyPressed(QKeyEvent* event);
+    void on_itemTree_contextMenu(QContextMenuEvent* event);
+    void on_viewClosing(NodeViewWindow* view);
+    void on_viewMustBeClosed(NodeViewWindow* view);
 
 private:
     void readWindowSettings();
@@ -103,6 +121,11 @@ private:
     void setPaneVisible(QWidget* pane, bool visible);
     QPoint dropDownPosition(Section section, Command command, int tabsShift) const;
     void clearPropertyBrowser();
+    void connectViewCommands();
+    void setViewSectionsEnabled(bool enabled);
+    Node* currentNode() const;
+    Project* currentProject() const;
+    QList<NodeViewWindow*> viewsOf(const Project* project) const;
 
     Tracer& tracer;
     ViewerPrompt& prompt;

@@ -348,3 +348,17 @@ void EventChart::on_eventListScrolled(int firstEvent)
     }
     viewport()->update();
 }
+
+void EventChart::on_selectionWasChangedOutside(int selFirst, int selLast)
+{
+    Node* current = root ? root->currentNode() : nullptr;
+    if (!current)
+        return;
+    NodeViewState& state = (*nodeStates)[current->fileName];
+    if ((selFirst == state.selectionFirst && selLast == state.selectionLast)
+        || (selFirst == state.selectionLast && selLast == state.selectionFirst))
+        return;
+    state.selectionFirst = selFirst;
+    state.selectionLast = selLast;
+    viewport()->update();
+}

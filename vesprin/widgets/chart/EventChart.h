@@ -89,12 +89,15 @@ public:
 signals:
     void eventChartStateChanged(EventChart::EventChartState ecs);
     void eventChartScrolled(int firstEvent);
+    void selectionWasChanged(int selFirst, int selLast);
 
 public slots:
     void on_contentWasMoved(int value);
     void on_currentNodeWasChanged(Node* node);
     void on_eventChartScrolled(int value);
     void on_eventListScrolled(int firstEvent);
+    // Keeps the current node's selection made elsewhere (the event list) and shows it.
+    void on_selectionWasChangedOutside(int selFirst, int selLast);
     void on_settingsUpdatingNotify(const QString& key);
 
 protected:
