@@ -1,5 +1,6 @@
 // The main window's node views: one view per folder, views apart and their numbers,
-// closing nodes and projects, and the item tree's keys that open views.
+// closing nodes and projects, the item tree's keys that open views, and the commands on
+// the views and the current view's chart.
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
@@ -66,6 +67,16 @@ private slots:
     void closeProjectClosesItsViews();
     void keysOpenViews_data();
     void keysOpenViews();
+    void axisToggleWithTwoNodes();
+    void headerToggleWithoutAView();
+    void headerToggleWithAView();
+    void verticalLinesToggle();
+    void tileViewsVertically();
+    void fitViews();
+    void closeAllViewsAsks_data();
+    void closeAllViewsAsks();
+    void closeActiveView();
+    void zoomOutFollowsTheChart();
 
 private:
     Node* nodeNamed(const QString& text)
@@ -87,6 +98,8 @@ void TracerWindowViewsTests::initTestCase()
 void TracerWindowViewsTests::init()
 {
     QSettings("Morvane", "Vesprin").clear();
+    prompt.questions.clear();
+    prompt.answers.clear();
     tracer = std::make_unique<Tracer>(prompt);
     tracer->buildTables();
     window = std::make_unique<TracerWindow>(*tracer, prompt, nullptr);
@@ -235,6 +248,144 @@ void TracerWindowViewsTests::keysOpenViews()
     emit window->itemTree()->itemTree_keyPressed(&enter);
     QCOMPARE(window->nodeViews().size(), views);
     QCOMPARE(window->nodeViews().first()->nodeStates().size(), nodesInFirst);
+}
+
+void TracerWindowViewsTests::axisToggleWithTwoNodes()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    window->openNodeTracefile(sample("node2.trace"), FROM_TRACER);
+    NodeViewWindow* view = window->nodeViews().first();
+    QAction* toggle = window->action(TracerWindow::ChartMode);
+    QVERIFY(!window->action(TracerWindow::LogarithmicMode)->isEnabled());
+    toggle->trigger();
+    QVERIFY(view->isChartLinear());
+    QCOMPARE(toggle->text(), QString("Linear Mode"));
+    // One node left: the entry comes back and F9 switches to the logarithmic axis.
+    view->on_nodeUnderRemoving(nodeNamed("[2] router"));
+    QVERIFY(window->action(TracerWindow::LogarithmicMode)->isEnabled());
+    toggle->trigger();
+    QVERIFY(!view->isChartLinear());
+    QCOMPARE(toggle->text(), QString("Logarithmic Mode"));
+    QCOMPARE(toggle->icon().cacheKey() != 0, true);
+    QCOMPARE(toggle->toolTip(), QString("Linear Mode (F9)"));
+    toggle->trigger();
+    QVERIFY(view->isChartLinear());
+    QCOMPARE(toggle->text(), QString("Linear Mode"));
+}
+
+void TracerWindowViewsTests::headerToggleWithoutAView()
+{
+    QAction* toggle = window->action(TracerWindow::HeaderMode);
+    QVERIFY(tracer->externalHeader());
+    window->action(TracerWindow::InternalHeader)->trigger();
+    QVERIFY(!tracer->externalHeader());
+    QCOMPARE(toggle->text(), QString("External Header"));
+    QCOMPARE(toggle->toolTip(), QString("External Header (F10)"));
+    toggle->trigger();
+    QVERIFY(tracer->externalHeader());
+    QCOMPARE(toggle->text(), QString("External Header"));
+}
+
+void TracerWindowViewsTests::headerToggleWithAView()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    QAction* toggle = window->action(TracerWindow::HeaderMode);
+    toggle->trigger();
+    QVERIFY(!tracer->externalHeader());
+    QCOMPARE(toggle->text(), QString("Internal Header"));
+    QCOMPARE(toggle->toolTip(), QString("Internal Header (F10)"));
+    toggle->trigger();
+    QVERIFY(tracer->externalHeader());
+    QCOMPARE(toggle->text(), QString("External Header"));
+    QCOMPARE(toggle->toolTip(), QString("External Header (F10)"));
+}
+
+void TracerWindowViewsTests::verticalLinesToggle()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    NodeViewWindow* view = window->nodeViews().first();
+    QAction* lines = window->action(TracerWindow::VerticalLines);
+    QVERIFY(view->chartVerticalLines());
+    lines->trigger();
+    QVERIFY(!view->chartVerticalLines());
+    QVERIFY(!lines->isChecked());
+    lines->trigger();
+    QVERIFY(view->chartVerticalLines());
+    QVERIFY(lines->isChecked());
+}
+
+void TracerWindowViewsTests::tileViewsVertically()
+{
+    window->resize(1000, 700);
+    QTemporaryDir other;
+    QTemporaryDir third;
+    QFile::copy(sample("node2.trace"), other.filePath("node2.trace"));
+    QFile::copy(sample("node3.trace"), third.filePath("node3.trace"));
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    window->openNodeTracefile(other.filePath("node2.trace"), FROM_TRACER);
+    window->openNodeTracefile(third.filePath("node3.trace"), FROM_TRACER);
+    window->viewArea()->setViewMode(QMdiArea::SubWindowView);
+    window->action(TracerWindow::TileViewsVertically)->trigger();
+    const QRect area = window->viewArea()->viewport()->rect();
+    const int strip = area.height() / 3;
+    const QList<NodeViewWindow*> views = window->nodeViews();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(views[i]->geometry(), QRect(0, i * strip, area.width(), strip));
+}
+
+void TracerWindowViewsTests::fitViews()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    window->viewArea()->setViewMode(QMdiArea::SubWindowView);
+    window->action(TracerWindow::FitViews)->trigger();
+    QCOMPARE(window->nodeViews().first()->geometry(), window->viewArea()->viewport()->rect());
+}
+
+void TracerWindowViewsTests::closeAllViewsAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes closes them") << true;
+    QTest::newRow("No keeps them") << false;
+}
+
+void TracerWindowViewsTests::closeAllViewsAsks()
+{
+    QFETCH(bool, yes);
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    nodeNamed("[1] controller");
+    window->action(TracerWindow::ViewNodeApart)->trigger();
+    prompt.answers << yes;
+    window->action(TracerWindow::CloseAllViews)->trigger();
+    deleteClosedViews();
+    QCOMPARE(prompt.questions, QStringList{"Close all open views?"});
+    QCOMPARE(window->nodeViews().size(), yes ? 0 : 2);
+    QCOMPARE(window->smartMenu()->sectionMenu(TracerWindow::ViewsSection)->isEnabled(), !yes);
+    QCOMPARE(window->smartMenu()->sectionMenu(TracerWindow::ViewSection)->isEnabled(), !yes);
+    QCOMPARE(tracer->projects().size(), 1); // closing views closes no project
+}
+
+void TracerWindowViewsTests::closeActiveView()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    window->action(TracerWindow::CloseView)->trigger();
+    deleteClosedViews();
+    QVERIFY(window->nodeViews().isEmpty());
+    QVERIFY(!window->smartMenu()->sectionMenu(TracerWindow::ViewSection)->isEnabled());
+    window->action(TracerWindow::CloseView)->trigger(); // nothing to close
+}
+
+void TracerWindowViewsTests::zoomOutFollowsTheChart()
+{
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    NodeViewWindow* view = window->nodeViews().first();
+    QAction* zoomOut = window->action(TracerWindow::ZoomOut);
+    while (view->chart()->canZoomOut())
+        zoomOut->trigger();
+    zoomOut->trigger();
+    QVERIFY(!zoomOut->isEnabled());
+    window->action(TracerWindow::ZoomIn)->trigger();
+    QVERIFY(zoomOut->isEnabled());
+    QVERIFY(view->chart()->canZoomOut());
 }
 
 QTEST_MAIN(TracerWindowViewsTests)

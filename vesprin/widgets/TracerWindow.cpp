@@ -308,6 +308,7 @@ void TracerWindow::connectParts(TraceFileReceiver* receiver)
     connect(actions[CascadeViews], &QAction::triggered, views, &QMdiArea::cascadeSubWindows);
     connect(actions[HelpContents], &QAction::triggered, this, &TracerWindow::on_action_Manual_triggered);
     connectViewCommands();
+    connectChartCommands();
 }
 
 void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)

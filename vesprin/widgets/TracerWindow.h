@@ -17,6 +17,7 @@ class NodeViewWindow;
 class QAction;
 class QActionGroup;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QScrollArea;
 class QSplitter;
@@ -68,6 +69,10 @@ public:
     void openNodeView(Node* node, bool apart);
     // The node views, oldest first.
     QList<NodeViewWindow*> nodeViews() const;
+    // The area's current sub-window when it is a node view.
+    NodeViewWindow* currentView() const;
+    // Brings the axis-mode commands in line with the view when it is the current one.
+    void updateChartModeActions(NodeViewWindow* view);
 
     QAction* action(Command command) const { return actions.value(command); }
     SmartMenu* smartMenu() const { return menu; }
@@ -108,6 +113,25 @@ private slots:
     void on_itemTree_contextMenu(QContextMenuEvent* event);
     void on_viewClosing(NodeViewWindow* view);
     void on_viewMustBeClosed(NodeViewWindow* view);
+    void on_action_EventChart_LinMode();
+    void on_action_EventChart_LogMode();
+    void on_action_EventChart_ToggleMode();
+    void on_action_EventChart_InternalHeader();
+    void on_action_EventChart_ExternalHeader();
+    void on_action_EventChart_ToggleHeader();
+    void on_action_EventChart_VerticalLines();
+    void on_action_EventChart_NoVerticalLines();
+    void on_action_EventChart_ToggleVerticalLines();
+    void on_action_EventChart_ZoomIn();
+    void on_action_EventChart_ZoomOut();
+    void on_action_EventChart_Synchro_toggled(bool checked);
+    void on_action_TileViewsVertically();
+    void on_action_UnwrapViews_triggered();
+    void on_action_CloseView_triggered();
+    void on_action_CloseAllViews_triggered();
+    void on_subWindowActivated(QMdiSubWindow* window);
+    void on_view_viewedNodesWasRecounted(NodeViewWindow* view);
+    void on_viewStateChanged(int vsi);
 
 private:
     void readWindowSettings();
@@ -122,6 +146,8 @@ private:
     QPoint dropDownPosition(Section section, Command command, int tabsShift) const;
     void clearPropertyBrowser();
     void connectViewCommands();
+    void connectChartCommands();
+    void setHeaderMode(bool external);
     void setViewSectionsEnabled(bool enabled);
     Node* currentNode() const;
     Project* currentProject() const;

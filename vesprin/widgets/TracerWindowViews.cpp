@@ -88,6 +88,8 @@ void TracerWindow::openNodeView(Node* node, bool apart)
     setViewSectionsEnabled(true);
     connect(view, &NodeViewWindow::viewClosing, this, &TracerWindow::on_viewClosing);
     connect(view, &NodeViewWindow::viewMustBeClosed, this, &TracerWindow::on_viewMustBeClosed);
+    connect(view, &NodeViewWindow::viewedNodesWasRecounted, this, &TracerWindow::on_view_viewedNodesWasRecounted);
+    connect(view, &NodeViewWindow::viewStateChanged, this, &TracerWindow::on_viewStateChanged);
 }
 
 // The node the current item leads to: the node itself, or the node of a task or hub.
