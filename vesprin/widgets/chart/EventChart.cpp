@@ -43,6 +43,11 @@ EventChart::EventChart(Tracer& tracer, ViewRoot* root, QHash<QString, NodeViewSt
     if (root)
         connect(root, &ViewRoot::currentNodeWasChanged, this, &EventChart::on_currentNodeWasChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &EventChart::on_eventChartScrolled);
+    connect(mouseCanvas, &EventChartCanvas::canvasMousePressEvent, this, &EventChart::on_canvasMousePressEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseMoveEvent, this, &EventChart::on_canvasMouseMoveEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseReleaseEvent, this, &EventChart::on_canvasMouseReleaseEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseDoubleClickEvent, this,
+            &EventChart::on_canvasMouseDoubleClickEvent);
     readSettings(QString());
 }
 
