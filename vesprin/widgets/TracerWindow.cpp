@@ -5,6 +5,7 @@
 #include "model/Tracer.h"
 #include "widgets/ItemTree.h"
 #include "widgets/NodeViewWindow.h"
+#include "widgets/RecentList.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
 #include "widgets/TraceFileReceiver.h"
@@ -140,6 +141,8 @@ TracerWindow::TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiv
 TracerWindow::~TracerWindow()
 {
     writeWindowSettings();
+    recentNodeList->save();
+    recentProjectList->save();
     // The views go with the window's children, after the window itself.
     for (NodeViewWindow* view : nodeViews())
         disconnect(view, nullptr, this, nullptr);
@@ -199,6 +202,7 @@ void TracerWindow::createActions()
     };
     recentNodesMenu = hangMenu(RecentNodes);
     recentProjectsMenu = hangMenu(RecentProjects);
+    createRecentLists();
     menuModes = hangMenu(MenuMode);
     viewList = hangMenu(ViewList);
     chartModeMenu = hangMenu(ChartMode);
@@ -316,6 +320,7 @@ void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
     Node* node = tracer.openTracefile(path, root.data(), source);
     if (!node)
         return;
+    addToRecentLists(path);
     root->setExpanded(true);
     node->project->treeItem->setExpanded(true);
     openNodeView(node, false);
@@ -375,7 +380,7 @@ void TracerWindow::setPaneVisible(QWidget* pane, bool visible)
 // Where a drop-down command pops its menu: below its button, in window coordinates
 // made of the button's place on its tool bar and the widths of the tool bars of the
 // sections before it.
-QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabsShift) const
+QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabsShift, int gap, int toolbarsLift) const
 {
     QToolBar* toolBar = menu->sectionToolBar(section);
     QWidget* button = toolBar ? toolBar->widgetForAction(actions[command]) : nullptr;
@@ -387,20 +392,20 @@ QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabs
         x += menu->sectionToolBar(before)->width();
     if (menu->menuMode() == SmartMenu::Tabs)
         x += tabsShift;
-    int y = place.bottom() + (place.bottom() - place.top()) + 3;
+    int y = place.bottom() + (place.bottom() - place.top()) + gap;
     if (menu->menuMode() == SmartMenu::Toolbars)
-        y -= 22;
+        y -= toolbarsLift;
     return mapToGlobal(QPoint(x, y));
 }
 
 void TracerWindow::on_action_MenuMode_Select_triggered()
 {
-    prompt.popUpMenu(menuModes, dropDownPosition(TracerSection, MenuMode, 10));
+    prompt.popUpMenu(menuModes, dropDownPosition(TracerSection, MenuMode, 10, 3, 22));
 }
 
 void TracerWindow::on_action_ViewList_triggered()
 {
-    prompt.popUpMenu(viewList, dropDownPosition(ViewsSection, ViewList, 12));
+    prompt.popUpMenu(viewList, dropDownPosition(ViewsSection, ViewList, 12, 3, 22));
 }
 
 void TracerWindow::on_action_Manual_triggered()

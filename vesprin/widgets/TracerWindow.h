@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <memory>
+
 class ItemTree;
 class Node;
 class Project;
@@ -20,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QScrollArea;
+class RecentList;
 class QSplitter;
 class QTableWidget;
 class QTreeWidgetItem;
@@ -65,6 +68,11 @@ public:
     void openNodeTracefile(const QString& path, TraceSource source);
     // Asks for trace files, starting in the folder given, and opens them.
     void openTracefilesDialog(const QString& startPath);
+    // Puts the file at the top of the recent files and its folder at the top of the
+    // recent projects.
+    void addToRecentLists(const QString& path);
+    RecentList& recentNodes() const { return *recentNodeList; }
+    RecentList& recentProjects() const { return *recentProjectList; }
     // Shows the node in the first view of its project, or in a new view apart.
     void openNodeView(Node* node, bool apart);
     // The node views, oldest first.
@@ -103,6 +111,11 @@ private slots:
     void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
                                   int data2);
     void on_addNodeFromReceiver(QString traceFilePath);
+    void on_settingsUpdatingNotify(const QString& key);
+    void on_menu_RecentNodes_triggered(QAction* action);
+    void on_menu_RecentProjects_triggered(QAction* action);
+    void on_action_ResentNodes_triggered();
+    void on_action_ResentProjects_triggered();
     void on_action_ViewNode_triggered();
     void on_action_ViewNodeApart_triggered();
     void on_action_ViewNodes_triggered();
@@ -143,7 +156,9 @@ private:
     QWidget* createPanes();
     void connectParts(TraceFileReceiver* receiver);
     void setPaneVisible(QWidget* pane, bool visible);
-    QPoint dropDownPosition(Section section, Command command, int tabsShift) const;
+    void createRecentLists();
+    // Where a section's drop-down menu opens below its button, in screen coordinates.
+    QPoint dropDownPosition(Section section, Command command, int tabsShift, int gap, int toolbarsLift) const;
     void clearPropertyBrowser();
     void connectViewCommands();
     void connectChartCommands();
@@ -173,4 +188,6 @@ private:
     QVBoxLayout* taskStatsContent = nullptr;
     QMdiArea* views = nullptr;
     QSharedPointer<QTreeWidgetItem> root;
+    std::unique_ptr<RecentList> recentNodeList;
+    std::unique_ptr<RecentList> recentProjectList;
 };
