@@ -8,6 +8,7 @@
 #include "widgets/RecentList.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
+#include "widgets/TaskStatChart.h"
 #include "widgets/TraceFileReceiver.h"
 #include "widgets/ViewerPrompt.h"
 
@@ -276,6 +277,8 @@ QWidget* TracerWindow::createPanes()
     taskStats->setWidgetResizable(true);
     auto* statsPage = new QWidget(taskStats);
     taskStatsContent = new QVBoxLayout(statsPage);
+    taskStatsContent->setContentsMargins(0, 0, 0, 0);
+    taskStatsContent->addWidget(new TaskStatChart(tracer));
     taskStats->setWidget(statsPage);
 
     views = new QMdiArea(mainSplitter);
