@@ -128,6 +128,8 @@ void NodeViewWindow::layOut()
     splitter->addWidget(eventChart);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    // The list keeps its own width; the chart takes the rest.
+    splitter->setSizes({container->width(), width() - container->width()});
     setWidget(splitter);
 }
 
