@@ -144,7 +144,8 @@ TracerWindow::~TracerWindow()
     writeWindowSettings();
     recentNodeList->save();
     recentProjectList->save();
-    // The views go with the window's children, after the window itself.
+    // The views and their area go with the window's children, after the window itself.
+    disconnect(views, nullptr, this, nullptr);
     for (NodeViewWindow* view : nodeViews())
         disconnect(view, nullptr, this, nullptr);
     // The project items belong to their projects, which may outlive the window.
