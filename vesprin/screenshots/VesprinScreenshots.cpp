@@ -11,6 +11,7 @@
 #include "resources/VesprinResources.h"
 #include "tracegen/SyntheticTrace.h"
 #include "widgets/ItemTree.h"
+#include "widgets/NodeViewWindow.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
 #include "widgets/TraceFileReceiver.h"
@@ -26,7 +27,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
+#include <QScrollArea>
+#include <QTableView>
 #include <QPoint>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -198,6 +202,27 @@ bool takeSyntheticChart(Viewer& viewer, ViewerPrompt& prompt, Camera& camera)
     return ok;
 }
 
+// Two node views side by side (the sample project and node 2 apart), the event list of
+// the first, and the task statistics of node 1.
+bool takeNodeViews(Viewer& viewer, Camera& camera)
+{
+    TracerWindow* window = viewer.window();
+    window->itemTree()->setCurrentItem(itemNamed(window->itemTree(), "[2] router"));
+    window->action(TracerWindow::ViewNodeApart)->trigger();
+    window->resize(2000, 760);
+    window->viewArea()->setViewMode(QMdiArea::SubWindowView);
+    window->viewArea()->tileSubWindows();
+    const QList<NodeViewWindow*> views = window->nodeViews();
+    if (views.size() != 2)
+        return false;
+    views.first()->eventList()->selectRow(3);
+    bool ok = camera.take(window, "vesprin-node-views");
+    ok = camera.take(views.first()->eventList(), "vesprin-event-list") && ok;
+    window->itemTree()->setCurrentItem(itemNamed(window->itemTree(), "[1] controller"));
+    ok = camera.take(window->taskStatsArea(), "vesprin-task-statistics") && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,5 +243,6 @@ int main(int argc, char** argv)
     const bool windowTaken = takeMainWindow(viewer, camera);
     const bool settingsTaken = takeSettings(viewer, camera);
     const bool chartsTaken = takeSampleCharts(viewer, prompt, camera) && takeSyntheticChart(viewer, prompt, camera);
-    return windowTaken && settingsTaken && chartsTaken ? 0 : 1;
+    const bool viewsTaken = takeNodeViews(viewer, camera);
+    return windowTaken && settingsTaken && chartsTaken && viewsTaken ? 0 : 1;
 }

@@ -26,6 +26,11 @@ public:
     }
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override { popUps << qMakePair(menu, globalPosition); }
     void information(const QString& title, const QString& text) override { informations << qMakePair(title, text); }
+    bool question(const QString& text) override
+    {
+        questions << text;
+        return !answers.isEmpty() && answers.dequeue();
+    }
 
     QStringList warnings;
     QStringList criticals;
@@ -35,4 +40,6 @@ public:
     QQueue<QColor> chosenColors;
     QList<QPair<QMenu*, QPoint>> popUps;
     QList<QPair<QString, QString>> informations;
+    QStringList questions;
+    QQueue<bool> answers; // No when it runs dry
 };

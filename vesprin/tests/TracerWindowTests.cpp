@@ -353,14 +353,15 @@ void TracerWindowTests::sectionsFollowTheCategory_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("sections");
+    // The opened node is shown in a view: the Views and View sections stay on.
     const QString folder = QFileInfo(sample("")).absolutePath();
-    QTest::newRow("project") << folder << "1101001";
-    QTest::newRow("node") << "[1] controller" << "1101101";
-    QTest::newRow("task list") << "Tasks" << "1101101";
-    QTest::newRow("hub list") << "Hubs" << "1101101";
-    QTest::newRow("task") << "Steering" << "1101101";
-    QTest::newRow("hub") << "Commands" << "1101101";
-    QTest::newRow("projects root") << "Vesprin" << "1100001";
+    QTest::newRow("project") << folder << "1111011";
+    QTest::newRow("node") << "[1] controller" << "1111111";
+    QTest::newRow("task list") << "Tasks" << "1111111";
+    QTest::newRow("hub list") << "Hubs" << "1111111";
+    QTest::newRow("task") << "Steering" << "1111111";
+    QTest::newRow("hub") << "Commands" << "1111111";
+    QTest::newRow("projects root") << "Vesprin" << "1110011";
 }
 
 void TracerWindowTests::sectionsFollowTheCategory()
@@ -381,16 +382,16 @@ void TracerWindowTests::eventSelectionsLeaveTheSections()
     window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
     Node* node = tracer->projects().begin().value()->nodeById(1);
     window->itemTree()->setCurrentItem(node->project->treeItem.data());
-    QCOMPARE(enabledSections(*window->smartMenu()), QString("1101001"));
+    QCOMPARE(enabledSections(*window->smartMenu()), QString("1111011"));
     tracer->setCurrentTracerItem(node, TracerItem::TASK_EVENT_RANGE, 0, 2);
-    QCOMPARE(enabledSections(*window->smartMenu()), QString("1101001"));
+    QCOMPARE(enabledSections(*window->smartMenu()), QString("1111011"));
     QCOMPARE(window->propertyBrowser()->item(0, 1)->text(), QString("TASK_EVENT_RANGE"));
     tracer->setCurrentTracerItem(node->tasks.value(3).data(), TracerItem::TASK_EVENT, 1, 1);
-    QCOMPARE(enabledSections(*window->smartMenu()), QString("1101001"));
+    QCOMPARE(enabledSections(*window->smartMenu()), QString("1111011"));
     QCOMPARE(window->propertyBrowser()->item(0, 1)->text(), QString("TASK_EVENT"));
     // No current item: Project and Node go, the browser is empty.
     tracer->setCurrentTracerItem(nullptr, TracerItem::NO_CATEGORY, 0, 0);
-    QCOMPARE(enabledSections(*window->smartMenu()), QString("1100001"));
+    QCOMPARE(enabledSections(*window->smartMenu()), QString("1110011"));
     QCOMPARE(window->propertyBrowser()->rowCount(), 0);
 }
 

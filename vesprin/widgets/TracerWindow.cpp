@@ -4,8 +4,11 @@
 #include "model/Project.h"
 #include "model/Tracer.h"
 #include "widgets/ItemTree.h"
+#include "widgets/NodeViewWindow.h"
+#include "widgets/RecentList.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
+#include "widgets/TaskStatChart.h"
 #include "widgets/TraceFileReceiver.h"
 #include "widgets/ViewerPrompt.h"
 
@@ -139,6 +142,12 @@ TracerWindow::TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiv
 TracerWindow::~TracerWindow()
 {
     writeWindowSettings();
+    recentNodeList->save();
+    recentProjectList->save();
+    // The views and their area go with the window's children, after the window itself.
+    disconnect(views, nullptr, this, nullptr);
+    for (NodeViewWindow* view : nodeViews())
+        disconnect(view, nullptr, this, nullptr);
     // The project items belong to their projects, which may outlive the window.
     root->takeChildren();
     root.reset();
@@ -195,6 +204,7 @@ void TracerWindow::createActions()
     };
     recentNodesMenu = hangMenu(RecentNodes);
     recentProjectsMenu = hangMenu(RecentProjects);
+    createRecentLists();
     menuModes = hangMenu(MenuMode);
     viewList = hangMenu(ViewList);
     chartModeMenu = hangMenu(ChartMode);
@@ -268,6 +278,8 @@ QWidget* TracerWindow::createPanes()
     taskStats->setWidgetResizable(true);
     auto* statsPage = new QWidget(taskStats);
     taskStatsContent = new QVBoxLayout(statsPage);
+    taskStatsContent->setContentsMargins(0, 0, 0, 0);
+    taskStatsContent->addWidget(new TaskStatChart(tracer));
     taskStats->setWidget(statsPage);
 
     views = new QMdiArea(mainSplitter);
@@ -303,6 +315,8 @@ void TracerWindow::connectParts(TraceFileReceiver* receiver)
     connect(actions[TileViews], &QAction::triggered, views, &QMdiArea::tileSubWindows);
     connect(actions[CascadeViews], &QAction::triggered, views, &QMdiArea::cascadeSubWindows);
     connect(actions[HelpContents], &QAction::triggered, this, &TracerWindow::on_action_Manual_triggered);
+    connectViewCommands();
+    connectChartCommands();
 }
 
 void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
@@ -310,8 +324,10 @@ void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
     Node* node = tracer.openTracefile(path, root.data(), source);
     if (!node)
         return;
+    addToRecentLists(path);
     root->setExpanded(true);
     node->project->treeItem->setExpanded(true);
+    openNodeView(node, false);
 }
 
 void TracerWindow::openTracefilesDialog(const QString& startPath)
@@ -368,7 +384,7 @@ void TracerWindow::setPaneVisible(QWidget* pane, bool visible)
 // Where a drop-down command pops its menu: below its button, in window coordinates
 // made of the button's place on its tool bar and the widths of the tool bars of the
 // sections before it.
-QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabsShift) const
+QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabsShift, int gap, int toolbarsLift) const
 {
     QToolBar* toolBar = menu->sectionToolBar(section);
     QWidget* button = toolBar ? toolBar->widgetForAction(actions[command]) : nullptr;
@@ -380,20 +396,20 @@ QPoint TracerWindow::dropDownPosition(Section section, Command command, int tabs
         x += menu->sectionToolBar(before)->width();
     if (menu->menuMode() == SmartMenu::Tabs)
         x += tabsShift;
-    int y = place.bottom() + (place.bottom() - place.top()) + 3;
+    int y = place.bottom() + (place.bottom() - place.top()) + gap;
     if (menu->menuMode() == SmartMenu::Toolbars)
-        y -= 22;
+        y -= toolbarsLift;
     return mapToGlobal(QPoint(x, y));
 }
 
 void TracerWindow::on_action_MenuMode_Select_triggered()
 {
-    prompt.popUpMenu(menuModes, dropDownPosition(TracerSection, MenuMode, 10));
+    prompt.popUpMenu(menuModes, dropDownPosition(TracerSection, MenuMode, 10, 3, 22));
 }
 
 void TracerWindow::on_action_ViewList_triggered()
 {
-    prompt.popUpMenu(viewList, dropDownPosition(ViewsSection, ViewList, 12));
+    prompt.popUpMenu(viewList, dropDownPosition(ViewsSection, ViewList, 12, 3, 22));
 }
 
 void TracerWindow::on_action_Manual_triggered()

@@ -7,14 +7,22 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <memory>
+
 class ItemTree;
 class Node;
+class Project;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
 class NodeViewWindow;
 class QAction;
 class QActionGroup;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QScrollArea;
+class RecentList;
 class QSplitter;
 class QTableWidget;
 class QTreeWidgetItem;
@@ -60,6 +68,19 @@ public:
     void openNodeTracefile(const QString& path, TraceSource source);
     // Asks for trace files, starting in the folder given, and opens them.
     void openTracefilesDialog(const QString& startPath);
+    // Puts the file at the top of the recent files and its folder at the top of the
+    // recent projects.
+    void addToRecentLists(const QString& path);
+    RecentList& recentNodes() const { return *recentNodeList; }
+    RecentList& recentProjects() const { return *recentProjectList; }
+    // Shows the node in the first view of its project, or in a new view apart.
+    void openNodeView(Node* node, bool apart);
+    // The node views, oldest first.
+    QList<NodeViewWindow*> nodeViews() const;
+    // The area's current sub-window when it is a node view.
+    NodeViewWindow* currentView() const;
+    // Brings the axis-mode commands in line with the view when it is the current one.
+    void updateChartModeActions(NodeViewWindow* view);
 
     QAction* action(Command command) const { return actions.value(command); }
     SmartMenu* smartMenu() const { return menu; }
@@ -90,6 +111,40 @@ private slots:
     void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
                                   int data2);
     void on_addNodeFromReceiver(QString traceFilePath);
+    void on_settingsUpdatingNotify(const QString& key);
+    void on_menu_RecentNodes_triggered(QAction* action);
+    void on_menu_RecentProjects_triggered(QAction* action);
+    void on_action_ResentNodes_triggered();
+    void on_action_ResentProjects_triggered();
+    void on_action_ViewNode_triggered();
+    void on_action_ViewNodeApart_triggered();
+    void on_action_ViewNodes_triggered();
+    void on_action_CloseNode_triggered();
+    void on_action_CloseProject_triggered();
+    void on_itemTree_doubleClicked(QMouseEvent* event);
+    void on_itemTree_keyPressed(QKeyEvent* event);
+    void on_itemTree_contextMenu(QContextMenuEvent* event);
+    void on_viewClosing(NodeViewWindow* view);
+    void on_viewMustBeClosed(NodeViewWindow* view);
+    void on_action_EventChart_LinMode();
+    void on_action_EventChart_LogMode();
+    void on_action_EventChart_ToggleMode();
+    void on_action_EventChart_InternalHeader();
+    void on_action_EventChart_ExternalHeader();
+    void on_action_EventChart_ToggleHeader();
+    void on_action_EventChart_VerticalLines();
+    void on_action_EventChart_NoVerticalLines();
+    void on_action_EventChart_ToggleVerticalLines();
+    void on_action_EventChart_ZoomIn();
+    void on_action_EventChart_ZoomOut();
+    void on_action_EventChart_Synchro_toggled(bool checked);
+    void on_action_TileViewsVertically();
+    void on_action_UnwrapViews_triggered();
+    void on_action_CloseView_triggered();
+    void on_action_CloseAllViews_triggered();
+    void on_subWindowActivated(QMdiSubWindow* window);
+    void on_view_viewedNodesWasRecounted(NodeViewWindow* view);
+    void on_viewStateChanged(int vsi);
 
 private:
     void readWindowSettings();
@@ -101,8 +156,17 @@ private:
     QWidget* createPanes();
     void connectParts(TraceFileReceiver* receiver);
     void setPaneVisible(QWidget* pane, bool visible);
-    QPoint dropDownPosition(Section section, Command command, int tabsShift) const;
+    void createRecentLists();
+    // Where a section's drop-down menu opens below its button, in screen coordinates.
+    QPoint dropDownPosition(Section section, Command command, int tabsShift, int gap, int toolbarsLift) const;
     void clearPropertyBrowser();
+    void connectViewCommands();
+    void connectChartCommands();
+    void setHeaderMode(bool external);
+    void setViewSectionsEnabled(bool enabled);
+    Node* currentNode() const;
+    Project* currentProject() const;
+    QList<NodeViewWindow*> viewsOf(const Project* project) const;
 
     Tracer& tracer;
     ViewerPrompt& prompt;
@@ -124,4 +188,6 @@ private:
     QVBoxLayout* taskStatsContent = nullptr;
     QMdiArea* views = nullptr;
     QSharedPointer<QTreeWidgetItem> root;
+    std::unique_ptr<RecentList> recentNodeList;
+    std::unique_ptr<RecentList> recentProjectList;
 };

@@ -38,6 +38,12 @@ void MessageBoxPrompt::information(const QString& title, const QString& text)
     QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
 }
 
+bool MessageBoxPrompt::question(const QString& text)
+{
+    return QMessageBox::question(nullptr, "Vesprin", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
+        == QMessageBox::Yes;
+}
+
 void ConsolePrompt::warning(const QString& text)
 {
     std::fprintf(stderr, "Vesprin: %s\n", qPrintable(text));
@@ -65,4 +71,11 @@ void ConsolePrompt::popUpMenu(QMenu*, const QPoint&)
 void ConsolePrompt::information(const QString& title, const QString& text)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+}
+
+// Nobody can answer at the console: the question is told and declined.
+bool ConsolePrompt::question(const QString& text)
+{
+    std::fprintf(stderr, "Vesprin: %s (answered No)\n", qPrintable(text));
+    return false;
 }

@@ -25,6 +25,8 @@ public:
     virtual void popUpMenu(QMenu* menu, const QPoint& globalPosition) = 0;
     // Tells the user something that needs no answer, in a box with its own title.
     virtual void information(const QString& title, const QString& text) = 0;
+    // Asks a question titled "Vesprin" that Yes or No answers; true for Yes.
+    virtual bool question(const QString& text) = 0;
 };
 
 // Message boxes without a parent window and with only an OK button (titled "Vesprin"
@@ -40,6 +42,7 @@ public:
     QColor color(QWidget* parent, const QColor& initial, const QString& title) override;
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override;
     void information(const QString& title, const QString& text) override;
+    bool question(const QString& text) override;
 };
 
 // For runs without a user (screenshots, benchmarks): messages go to standard error,
@@ -54,4 +57,5 @@ public:
     QColor color(QWidget* parent, const QColor& initial, const QString& title) override;
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override;
     void information(const QString& title, const QString& text) override;
+    bool question(const QString& text) override;
 };

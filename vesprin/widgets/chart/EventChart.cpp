@@ -43,6 +43,11 @@ EventChart::EventChart(Tracer& tracer, ViewRoot* root, QHash<QString, NodeViewSt
     if (root)
         connect(root, &ViewRoot::currentNodeWasChanged, this, &EventChart::on_currentNodeWasChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &EventChart::on_eventChartScrolled);
+    connect(mouseCanvas, &EventChartCanvas::canvasMousePressEvent, this, &EventChart::on_canvasMousePressEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseMoveEvent, this, &EventChart::on_canvasMouseMoveEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseReleaseEvent, this, &EventChart::on_canvasMouseReleaseEvent);
+    connect(mouseCanvas, &EventChartCanvas::canvasMouseDoubleClickEvent, this,
+            &EventChart::on_canvasMouseDoubleClickEvent);
     readSettings(QString());
 }
 
@@ -346,5 +351,19 @@ void EventChart::on_eventListScrolled(int firstEvent)
         if (lastPainted > viewport()->width() || firstEvent < state.chartFirst)
             scrollQuietly(frame.contentX(frame.axisPosition(*viewNode, firstEvent)));
     }
+    viewport()->update();
+}
+
+void EventChart::on_selectionWasChangedOutside(int selFirst, int selLast)
+{
+    Node* current = root ? root->currentNode() : nullptr;
+    if (!current)
+        return;
+    NodeViewState& state = (*nodeStates)[current->fileName];
+    if ((selFirst == state.selectionFirst && selLast == state.selectionLast)
+        || (selFirst == state.selectionLast && selLast == state.selectionFirst))
+        return;
+    state.selectionFirst = selFirst;
+    state.selectionLast = selLast;
     viewport()->update();
 }

@@ -12,6 +12,7 @@ class EventChartCanvas;
 class Node;
 class QPainter;
 class Tracer;
+class QMouseEvent;
 class ViewItem;
 class ViewNode;
 class ViewRoot;
@@ -89,13 +90,24 @@ public:
 signals:
     void eventChartStateChanged(EventChart::EventChartState ecs);
     void eventChartScrolled(int firstEvent);
+    void selectionWasChanged(int selFirst, int selLast);
 
 public slots:
     void on_contentWasMoved(int value);
     void on_currentNodeWasChanged(Node* node);
     void on_eventChartScrolled(int value);
     void on_eventListScrolled(int firstEvent);
+    // Keeps the current node's selection made elsewhere (the event list) and shows it.
+    void on_selectionWasChangedOutside(int selFirst, int selLast);
     void on_settingsUpdatingNotify(const QString& key);
+    // The mouse on the chart: a press picks the row's node and selects the event under
+    // the pointer (Shift extends), a drag extends the selection or moves a node along
+    // the axis, a double click on a node row puts the nodes back at their aligned
+    // places, and hovering a task row shows its event's tooltip.
+    void on_canvasMousePressEvent(QMouseEvent* event);
+    void on_canvasMouseMoveEvent(QMouseEvent* event);
+    void on_canvasMouseReleaseEvent(QMouseEvent* event);
+    void on_canvasMouseDoubleClickEvent(QMouseEvent* event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +127,15 @@ private:
     // Scrolls without the chart reporting the scroll back to the event list.
     void scrollQuietly(qint64 value);
     ViewNode* currentViewNode() const;
+    enum DragMode { NoDrag = 0, RowHeld = 1, NodeRowHeld = 2 };
+    ViewItem* itemAt(const QPointF& position) const;
+    // The node a row belongs to; null for the root row.
+    static ViewNode* nodeOf(ViewItem* item);
+    // The axis position under x with the node's displacement removed.
+    double positionAt(const QPointF& position, const ViewNode& node) const;
+    void selectOnPress(QMouseEvent* event, ViewNode& node);
+    void hover(QMouseEvent* event);
+    void setCursorShape(Qt::CursorShape shape);
 
     Tracer& tracer;
     ViewRoot* root;
@@ -133,4 +154,9 @@ private:
     qint64 horizontalOffset = 0;
     qint64 scrollUnit = 1; // content pixels per step of the horizontal scroll bar
     QPair<qint64, int> contentSize{0, 0};
+    int pressX = 0;
+    int pressY = 0;
+    qint64 pressDisplacement = 0;
+    ViewNode* grabbedNode = nullptr;
+    DragMode dragMode = NoDrag;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSharedPointer>
+
+class EventListModel;
 class Node;
 
 // What a node view keeps per node, shared with its chart: the rows its event list shows,
@@ -12,4 +15,5 @@ struct NodeViewState {
     int selectionFirst = 0;
     int selectionLast = 0;
     Node* node = nullptr;
+    QSharedPointer<EventListModel> eventModel; // the node's event list, while the node is viewed
 };

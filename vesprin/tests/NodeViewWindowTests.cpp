@@ -1,0 +1,324 @@
+// A node view over the nodes of one project: adding, re-adding and removing nodes with
+// its counter and selector, its title, the current item its list selection makes, the
+// scroll echo between list and chart, and each node's list position and selection kept
+// while another node is shown.
+#include "ViewTestSupport.h"
+#include "model/Project.h"
+#include "model/Task.h"
+#include "resources/VesprinResources.h"
+#include "widgets/NodeViewWindow.h"
+#include "widgets/view/EventListModel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+namespace {
+
+// A node whose two tasks take turns every microsecond.
+TraceDocument turns(int id, int events)
+{
+    TraceDocument document(id, QString("n%1").arg(id));
+    document.task(1, "a").task(2, "b");
+    for (int i = 0; i < events; ++i)
+        document.switchTo(1 + i % 2, 1000u * (i + 1));
+    return document;
+}
+
+} // namespace
+
+class NodeViewWindowTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void viewOfOneNode();
+    void addingCountsNodes();
+    void nodeOfAnotherProjectIsRefused();
+    void titleCarriesTheNumber_data();
+    void titleCarriesTheNumber();
+    void closingTheOnlyNodeClosesTheView();
+    void closingOneOfTwoNodesShowsTheOther();
+    void listSelectionSetsTheCurrentItem_data();
+    void listSelectionSetsTheCurrentItem();
+    void chartScrollDoesNotEchoBack();
+    void listScrollReachesTheChart();
+    void nodeKeepsItsPositionAndSelection();
+    void projectRemovalClosesTheView();
+
+private:
+    Node* open(const TraceDocument& document, QTemporaryDir& folder)
+    {
+        const QString path = QDir(folder.path()).filePath(QString("node%1.trace").arg(document.nodeId));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(document.xml()) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        return tracer->openTracefile(path, &projectsRoot, FROM_TRACER);
+    }
+    NodeViewWindow& viewOf(Node* node, int number = 0)
+    {
+        view.reset(new NodeViewWindow(*tracer, prompt, node->project, number));
+        view->resize(900, 500);
+        view->show();
+        return *view;
+    }
+
+    PromptRecorder prompt;
+    std::unique_ptr<Tracer> tracer;
+    QTreeWidgetItem projectsRoot;
+    QTemporaryDir folderA;
+    QTemporaryDir folderB;
+    std::unique_ptr<NodeViewWindow> view;
+};
+
+void NodeViewWindowTests::initTestCase()
+{
+    initVesprinResources();
+}
+
+void NodeViewWindowTests::init()
+{
+    QSettings("Morvane", "Vesprin").clear();
+    tracer = std::make_unique<Tracer>(prompt);
+    tracer->buildTables();
+}
+
+void NodeViewWindowTests::cleanup()
+{
+    view.reset();
+    tracer.reset();
+}
+
+void NodeViewWindowTests::viewOfOneNode()
+{
+    Node* node = open(turns(5, 40), folderA);
+    NodeViewWindow& window = viewOf(node);
+    QSignalSpy recounted(&window, &NodeViewWindow::viewedNodesWasRecounted);
+    QCOMPARE(window.addNode(node), QString());
+    QCOMPARE(window.windowTitle(), node->project->folder);
+    QCOMPARE(window.viewAction()->text(), node->project->folder);
+    QCOMPARE(window.nodeCounter()->text(), QString("1"));
+    QCOMPARE(window.nodeSelector()->count(), 1);
+    QCOMPARE(window.nodeSelector()->itemText(0), QString("[5] n5"));
+    QCOMPARE(window.nodeSelector()->itemData(0).toString(), node->fileName);
+    QCOMPARE(window.eventList()->model()->rowCount(), node->eventCount());
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(window.eventList()->columnWidth(column), NodeViewWindow::listColumnWidths[column]);
+    QCOMPARE(window.currentNode(), node);
+    QCOMPARE(recounted.count(), 1);
+    QCOMPARE(window.nodeStates().value(node->fileName).lastListRow, window.eventList()->viewport()->height() / 18);
+}
+
+void NodeViewWindowTests::addingCountsNodes()
+{
+    Node* first = open(turns(1, 20), folderA);
+    Node* second = open(turns(2, 30), folderA);
+    NodeViewWindow& window = viewOf(first);
+    window.addNode(first);
+    QSignalSpy recounted(&window, &NodeViewWindow::viewedNodesWasRecounted);
+    QSignalSpy switched(&window, &NodeViewWindow::curNode_Changed);
+    window.addNode(second);
+    QCOMPARE(window.nodeCounter()->text(), QString("2"));
+    QCOMPARE(window.currentNode(), second);
+    QCOMPARE(window.nodeSelector()->currentText(), QString("[2] n2"));
+    QCOMPARE(window.eventList()->model()->rowCount(), second->eventCount());
+    QCOMPARE(recounted.count(), 1);
+    QCOMPARE(switched.count(), 1);
+    // Again: no new entry, the same count, the entry brought forward.
+    window.addNode(first);
+    QCOMPARE(window.nodeSelector()->count(), 2);
+    QCOMPARE(window.nodeCounter()->text(), QString("2"));
+    QCOMPARE(window.nodeSelector()->currentText(), QString("[1] n1"));
+    QCOMPARE(window.currentNode(), first);
+    QCOMPARE(recounted.count(), 2);
+}
+
+void NodeViewWindowTests::nodeOfAnotherProjectIsRefused()
+{
+    Node* own = open(turns(1, 10), folderA);
+    Node* stranger = open(turns(2, 10), folderB);
+    NodeViewWindow& window = viewOf(own);
+    window.addNode(own);
+    QCOMPARE(window.addNode(stranger),
+             QString("Node '%1' doesn't belong to this Project and can't be viewed.").arg(stranger->fileName));
+    QCOMPARE(window.nodeSelector()->count(), 1);
+    QCOMPARE(window.nodeStates().size(), 1);
+    QCOMPARE(window.addNode(nullptr), QString());
+}
+
+void NodeViewWindowTests::titleCarriesTheNumber_data()
+{
+    QTest::addColumn<int>("created");
+    QTest::addColumn<int>("renumbered");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("created 2") << 2 << -1 << " (2)";
+    QTest::newRow("0 renumbered 1") << 0 << 1 << " (1)";
+    QTest::newRow("3 renumbered 0") << 3 << 0 << "";
+}
+
+void NodeViewWindowTests::titleCarriesTheNumber()
+{
+    QFETCH(int, created);
+    QFETCH(int, renumbered);
+    QFETCH(QString, suffix);
+    Node* node = open(turns(1, 10), folderA);
+    NodeViewWindow& window = viewOf(node, created);
+    if (renumbered >= 0)
+        window.setViewNumber(renumbered);
+    QCOMPARE(window.windowTitle(), node->project->folder + suffix);
+    QCOMPARE(window.viewAction()->text(), node->project->folder + suffix);
+}
+
+void NodeViewWindowTests::closingTheOnlyNodeClosesTheView()
+{
+    Node* node = open(turns(1, 10), folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    QSignalSpy closing(&window, &NodeViewWindow::viewMustBeClosed);
+    QSignalSpy recounted(&window, &NodeViewWindow::viewedNodesWasRecounted);
+    window.on_closeNodeBtn_clicked();
+    QCOMPARE(closing.count(), 1);
+    QCOMPARE(recounted.count(), 0);
+    QCOMPARE(window.nodeCounter()->text(), QString("0"));
+    QVERIFY(node->project->containsNode(node->fileName)); // the node stays in its project
+    window.on_closeNodeBtn_clicked(); // an empty selector: nothing
+    QCOMPARE(closing.count(), 1);
+}
+
+void NodeViewWindowTests::closingOneOfTwoNodesShowsTheOther()
+{
+    Node* first = open(turns(1, 10), folderA);
+    Node* second = open(turns(2, 20), folderA);
+    NodeViewWindow& window = viewOf(first);
+    window.addNode(first);
+    window.addNode(second);
+    QSignalSpy recounted(&window, &NodeViewWindow::viewedNodesWasRecounted);
+    QSignalSpy closing(&window, &NodeViewWindow::viewMustBeClosed);
+    // The project lets the node go: the view follows.
+    first->project->removeNode(second);
+    QCOMPARE(window.nodeCounter()->text(), QString("1"));
+    QCOMPARE(window.currentNode(), first);
+    QCOMPARE(window.eventList()->model()->rowCount(), first->eventCount());
+    QCOMPARE(recounted.count(), 1);
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(!window.nodeStates().contains("node2.trace"));
+}
+
+void NodeViewWindowTests::listSelectionSetsTheCurrentItem_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("category");
+    QTest::newRow("range") << 4 << 9 << int(TracerItem::TASK_EVENT_RANGE);
+    QTest::newRow("one event") << 4 << 4 << int(TracerItem::TASK_EVENT);
+    QTest::newRow("none") << -1 << -1 << int(TracerItem::NO_CATEGORY);
+}
+
+void NodeViewWindowTests::listSelectionSetsTheCurrentItem()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, category);
+    Node* node = open(turns(1, 40), folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    window.on_selectionWasChangedOutside(2, 3);
+    QSignalSpy items(tracer.get(), &Tracer::curTracerItem_Changed);
+    QSignalSpy selections(&window, &NodeViewWindow::selectionWasChanged);
+    window.on_selectionWasChangedOutside(first, last);
+    QCOMPARE(items.count(), 1);
+    QCOMPARE(tracer->currentCategory(), TracerItem::TracerItemCategory(category));
+    QCOMPARE(items.last().at(2).toInt(), first);
+    QCOMPARE(items.last().at(3).toInt(), category == TracerItem::TASK_EVENT ? first : last);
+    QCOMPARE(selections.last(), (QList<QVariant>{first, last}));
+    TracerItem* expected = nullptr;
+    if (category == TracerItem::TASK_EVENT_RANGE)
+        expected = node;
+    else if (category == TracerItem::TASK_EVENT)
+        expected = node->tasks.value(node->record(first).taskId).data();
+    QCOMPARE(tracer->currentItem(), expected);
+    QVERIFY(category != TracerItem::TASK_EVENT || expected);
+    // The same selection again changes nothing.
+    window.on_selectionWasChangedOutside(first, last);
+    QCOMPARE(items.count(), 1);
+}
+
+void NodeViewWindowTests::chartScrollDoesNotEchoBack()
+{
+    Node* node = open(turns(1, 600), folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    QSignalSpy listScrolls(&window, &NodeViewWindow::eventListScrolled);
+    window.on_eventChartScrolled(120);
+    QCOMPARE(window.eventList()->verticalScrollBar()->value(), 120);
+    QCOMPARE(window.nodeStates().value(node->fileName).firstListRow, 120);
+    QCOMPARE(listScrolls.count(), 0);
+    // The guard lasts one scroll: the user's next scroll reaches the chart.
+    window.eventList()->verticalScrollBar()->setValue(130);
+    QCOMPARE(listScrolls.count(), 1);
+    // The chart at the list's row already: nothing moves.
+    window.on_eventChartScrolled(130);
+    QCOMPARE(listScrolls.count(), 1);
+}
+
+void NodeViewWindowTests::listScrollReachesTheChart()
+{
+    Node* node = open(turns(1, 600), folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    QSignalSpy chartScrolls(window.chart(), &EventChart::eventChartScrolled);
+    QSignalSpy listScrolls(&window, &NodeViewWindow::eventListScrolled);
+    window.eventList()->verticalScrollBar()->setValue(200);
+    QCOMPARE(listScrolls.count(), 1);
+    QCOMPARE(listScrolls.last().at(0).toInt(), 200);
+    const NodeViewState state = window.nodeStates().value(node->fileName);
+    QCOMPARE(state.lastListRow - state.firstListRow, window.eventList()->viewport()->height() / 18);
+}
+
+void NodeViewWindowTests::nodeKeepsItsPositionAndSelection()
+{
+    Node* first = open(turns(1, 600), folderA);
+    Node* second = open(turns(2, 600), folderA);
+    NodeViewWindow& window = viewOf(first);
+    window.addNode(first);
+    window.eventList()->verticalScrollBar()->setValue(250);
+    window.on_selectionWasChangedOutside(260, 264);
+    window.addNode(second);
+    QCOMPARE(window.eventList()->verticalScrollBar()->value(), 0);
+    QVERIFY(window.eventList()->selectionModel()->selection().isEmpty());
+    window.eventList()->verticalScrollBar()->setValue(40);
+    window.nodeSelector()->setCurrentIndex(0);
+    QCOMPARE(window.currentNode(), first);
+    QCOMPARE(window.eventList()->model()->rowCount(), first->eventCount());
+    QCOMPARE(window.eventList()->verticalScrollBar()->value(), 250);
+    const QItemSelection selection = window.eventList()->selectionModel()->selection();
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(selection.first().top(), 260);
+    QCOMPARE(selection.first().bottom(), 264);
+    window.nodeSelector()->setCurrentIndex(1);
+    QCOMPARE(window.eventList()->verticalScrollBar()->value(), 40);
+}
+
+void NodeViewWindowTests::projectRemovalClosesTheView()
+{
+    Node* node = open(turns(1, 10), folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    QSignalSpy closing(&window, &NodeViewWindow::viewMustBeClosed);
+    tracer->removeProject(node->project);
+    QVERIFY(closing.count() >= 1);
+    QCOMPARE(window.nodeStates().size(), 0);
+}
+
+QTEST_MAIN(NodeViewWindowTests)
+#include "NodeViewWindowTests.moc"

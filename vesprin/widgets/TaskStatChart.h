@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/TracerItem.h"
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class Node;
+class NodeViewWindow;
+class Tracer;
+
+// The share of run time each task of one node took: one row per task with its name, a
+// bar of its colour and the percentage. It shows the node chosen last in the item tree
+// or in a node view, and forgets a node that is removed.
+class TaskStatChart : public QWidget
+{
+    Q_OBJECT
+public:
+    // One drawn row.
+    struct Row {
+        int top = 0;
+        int barLength = 0;
+        QColor color;
+        QString label;
+        QString percent;
+    };
+
+    explicit TaskStatChart(Tracer& tracer, QWidget* parent = nullptr);
+
+    Node* shownNode() const { return node; }
+    // The rows for a chart of this width; tasks of 0 % take none.
+    QVector<Row> rows(int width) const;
+
+public slots:
+    void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
+                                  int data2);
+    void on_curNode_Changed(Node* node, NodeViewWindow* view);
+    void on_nodeUnderRemoving(Node* node);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Node* node = nullptr;
+};

@@ -1,0 +1,188 @@
+#include "widgets/view/EventListModel.h"
+
+#include "model/Node.h"
+#include "model/Task.h"
+#include "model/TraceEvent.h"
+#include "model/TraceTables.h"
+
+#include <QBrush>
+#include <QLocale>
+#include <QPixmap>
+
+namespace {
+
+const char* const headers[EventListModel::ColumnCount] = {"#", "Ts (ns)", "Tp", "Arg1", "Arg2", "Delta (ns)"};
+const char* const headerTips[EventListModel::ColumnCount] = {
+    "Event number",
+    "Event timestamp",
+    "Event type",
+    "Argument 1 (ServiceID or NodeID)",
+    "Argument 2 (TaskID or HubID or SeqNumber)",
+    "Event timecut (total task execution time at this moment)"};
+
+bool isDecoded(const TraceEvent& event)
+{
+    return event.idInParam2 && event.decoded && event.nodeIdValid;
+}
+
+// Markers and packet events, whose first argument is a task on another node.
+bool isSyncType(int type)
+{
+    return type == SYNC_MARKER || isPacketEvent(type);
+}
+
+QString timeText(quint64 ns)
+{
+    static const QLocale locale(QLocale::C, QLocale::AnyCountry);
+    return locale.toString(static_cast<qulonglong>(ns));
+}
+
+// The entry of the type, or a default one; the table is never added to.
+SystemEventInfo eventEntry(const Node& node, int type)
+{
+    return node.traceTables().eventInfo(type);
+}
+
+// The node's record of the service, or a default one; the node is never added to.
+ServiceInfo serviceEntry(const Node& node, int service)
+{
+    return node.services.value(service);
+}
+
+} // namespace
+
+EventListModel::EventListModel(Node* node, QObject* parent)
+    : QAbstractItemModel(parent)
+    , node(node)
+{
+}
+
+QModelIndex EventListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    return hasIndex(row, column, parent) ? createIndex(row, column, quintptr(0)) : QModelIndex();
+}
+
+QModelIndex EventListModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int EventListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !node ? 0 : node->eventCount();
+}
+
+int EventListModel::columnCount(const QModelIndex&) const
+{
+    return ColumnCount;
+}
+
+QVariant EventListModel::data(const QModelIndex& index, int role) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model() || !node || index.row() >= node->eventCount())
+        return QVariant();
+    const TraceEvent event = node->record(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(event, index.row(), index.column());
+    case Qt::DecorationRole:
+        return decoration(event, index.column());
+    case Qt::ToolTipRole:
+        return toolTip(event, index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == NumberColumn || index.column() == TimestampColumn || index.column() == DeltaColumn
+            ? int(Qt::AlignRight)
+            : int(Qt::AlignHCenter | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return background(event);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant EventListModel::display(const TraceEvent& event, int row, int column) const
+{
+    const bool decoded = isDecoded(event);
+    switch (column) {
+    case NumberColumn:
+        return row + 1;
+    case TimestampColumn:
+        return timeText(event.ts);
+    case TypeColumn:
+        return decoded ? QVariant() : QVariant(event.type);
+    case Argument1Column:
+        if (!decoded)
+            return QVariant();
+        if (isSyncType(event.type))
+            return QString("%1 [%2]").arg(event.argument1).arg(event.nodeId);
+        return event.type == USER_MARKER ? QVariant(QString::number(event.argument1)) : QVariant();
+    case Argument2Column:
+        if (!decoded)
+            return event.argument2;
+        if (isSyncType(event.type))
+            return QString("%1 (%2)").arg(event.argument2 & 0xFFFF).arg(static_cast<quint32>(event.argument2) >> 16);
+        if (event.nodeId == node->id)
+            return event.argument2;
+        return QString("%1 [%2]").arg(event.argument2).arg(event.nodeId);
+    case DeltaColumn:
+        return timeText(static_cast<quint64>(event.delta));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant EventListModel::decoration(const TraceEvent& event, int column) const
+{
+    if (column == TypeColumn) {
+        if (event.type == L1_TASK_SWITCH)
+            return eventEntry(*node, event.taskId == -1 ? L1_ISR : L1_TASK_SWITCH).icon;
+        const SystemEventInfo entry = eventEntry(*node, event.type);
+        return entry.idInParam2 ? QVariant(entry.icon) : QVariant();
+    }
+    if (column == Argument1Column && isDecoded(event) && event.type != L1_TASK_SWITCH && !isSyncType(event.type))
+        return serviceEntry(*node, event.argument1).icon;
+    return QVariant();
+}
+
+QVariant EventListModel::toolTip(const TraceEvent& event, int column) const
+{
+    const bool sync = isSyncType(event.type);
+    switch (column) {
+    case TypeColumn:
+        return eventEntry(*node, event.type).name;
+    case Argument1Column:
+        if (sync)
+            return QString("TaskID[NodeID]");
+        return event.type == L1_TASK_SWITCH ? QVariant() : QVariant(serviceEntry(*node, event.argument1).name);
+    case Argument2Column:
+        if (sync)
+            return QString("Packet Sequence Number");
+        return event.type == L1_TASK_SWITCH ? QVariant(QString("TaskID to switch")) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant EventListModel::background(const TraceEvent& event) const
+{
+    if (!isDecoded(event))
+        return QBrush(QColor(undecodedBackground));
+    const auto task = node->tasks.constFind(event.taskId);
+    return QBrush(task != node->tasks.constEnd() && *task ? (*task)->color : QColor(unknownTaskBackground));
+}
+
+QVariant EventListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return QString(headers[section]);
+    if (role == Qt::ToolTipRole)
+        return QString(headerTips[section]);
+    return QVariant();
+}
+
+Qt::ItemFlags EventListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
