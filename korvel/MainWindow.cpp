@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -752,10 +755,47 @@ void MainWindow::runProject()
 void MainWindow::output(QString) {}
 void MainWindow::errorsTableDoubleClick(QModelIndex) {}
 void MainWindow::cleanProject() {}
-void MainWindow::newFile() {}
 void MainWindow::help() {}
-void MainWindow::optionsDialog() {}
-void MainWindow::about() {}
+
+// New File, Options and About ---------------------------------------------------
+
+void MainWindow::newFile()
+{
+    if (!m_project)
+        return;
+    const std::optional<PXNewFile> chosen = PXPrompt::instance()->newFile(m_project, this);
+    if (!chosen)
+        return;
+    // A file that is already there is never emptied, wherever the user put it.
+    QFile file(chosen->filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        PXPrompt::instance()->warning(tr("Korvel"), tr("Cannot create the file %1:\n%2")
+                                                         .arg(QDir::toNativeSeparators(chosen->filePath), file.errorString()));
+        return;
+    }
+    file.close();
+    auto *page = qobject_cast<MainWindowFilePage *>(openFile(chosen->filePath, true));
+    QTextEdit *editor = page ? page->editor() : nullptr;
+    if (!editor) {
+        PXPrompt::instance()->warning(tr("Korvel"), tr("The file %1 was created, but Korvel has no editor for it.")
+                                                         .arg(QDir::toNativeSeparators(chosen->filePath)));
+        return;
+    }
+    QTextCursor cursor = editor->textCursor();
+    cursor.insertText(chosen->text);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+void MainWindow::optionsDialog()
+{
+    PXPrompt::instance()->options(this);
+}
+
+void MainWindow::about()
+{
+    PXPrompt::instance()->about(this);
+}
 
 // The window ------------------------------------------------------------------
 

@@ -48,7 +48,8 @@ void PXSettings::setFont(const QFont &font)
 
 int PXSettings::tabSpacer() const
 {
-    return value(QStringLiteral("TabSpacer"), 4).toInt();
+    // A width below one would make tabs vanish.
+    return qMax(1, value(QStringLiteral("TabSpacer"), 4).toInt());
 }
 
 void PXSettings::setTabSpacer(int tabSpacer)
