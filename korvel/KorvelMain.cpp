@@ -1,6 +1,7 @@
 #include "KorvelMain.h"
 
 #include "MainWindow.h"
+#include "OfficeStyle.h"
 #include "dialog/DialogPrompt.h"
 #include "view/Properties/PropertyListView.h"
 
@@ -26,8 +27,9 @@ private:
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
     QIcon icon;
+    // The style comes before the application, which takes it over.
+    QApplication::setStyle(new OfficeStyle);
     QApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
     MainWindow::initResources();
     icon.addPixmap(QPixmap(QStringLiteral(":/interface/images/Tarnix.svg")), QIcon::Normal, QIcon::Off);
     QApplication::setWindowIcon(icon);

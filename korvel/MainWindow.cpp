@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "HelpPage.h"
 #include "MainWindowFilePage.h"
 #include "PageFindBars.h"
 #include "PlainSourcePage.h"
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEngine>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -145,8 +148,7 @@ public:
         return page ? page->editor() : nullptr;
     }
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
-    // Help pages come with the help commands; until then there is none to show.
-    void showHelpPage(const QString &, const QString &) override {}
+    void showHelpPage(const QString &title, const QString &keyword) override { m_window->showHelpPage(title, keyword); }
     void showPropertiesDock() override { m_window->showDock(m_window->dock(PropertiesDock)); }
 
 private:
@@ -755,7 +757,31 @@ void MainWindow::runProject()
 void MainWindow::output(QString) {}
 void MainWindow::errorsTableDoubleClick(QModelIndex) {}
 void MainWindow::cleanProject() {}
-void MainWindow::help() {}
+// Help ---------------------------------------------------------------------------
+
+void MainWindow::help()
+{
+    PXSettings::instance()->launchAssistant();
+}
+
+void MainWindow::showHelpPage(const QString &title, const QString &keyword)
+{
+    const QString pageTitle = HelpPage::windowTitleFor(title);
+    for (int i = 0; i < pageTabs()->count(); ++i) {
+        auto *page = qobject_cast<MainWindowPage *>(pageTabs()->widget(i));
+        if (page && page->windowTitle() == pageTitle) {
+            setCurrentPage(page);
+            return;
+        }
+    }
+    // Without an installation's collection there is nothing to show.
+    QHelpEngine *engine = m_project ? m_project->system()->helpEngine() : nullptr;
+    if (!engine)
+        return;
+    auto *page = new HelpPage(this, engine, title);
+    page->showKeyword(keyword);
+    addPage(page, true);
+}
 
 // New File, Options and About ---------------------------------------------------
 

@@ -4,9 +4,14 @@
 // korvel-mainwindow.png      the window with the project, a source page and its system description
 // korvel-readonly-page.png   the system description's read-only page
 // korvel-output-dock.png     the Output dock slid in over the pages
+// korvel-help-page.png       a context help page of the sample installation
+// korvel-new-file.png, korvel-options.png, korvel-about.png   the dialogs
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "KorvelMain.h"
+#include "dialog/AboutDialog.h"
+#include "dialog/NewFileWizard.h"
+#include "dialog/OptionsDialog.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
@@ -34,6 +39,19 @@ void grab(MainWindow &window, const char *name)
         std::fprintf(stderr, "korvel_screenshots: cannot write %s\n", qPrintable(path));
         ++g_failures;
     }
+}
+
+// Shows a dialog without its modal loop, pictures it and closes it.
+void grabDialog(QWidget *dialog, const char *name)
+{
+    dialog->show();
+    QApplication::processEvents();
+    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
+    if (!dialog->grab().save(path)) {
+        std::fprintf(stderr, "korvel_screenshots: cannot write %s\n", qPrintable(path));
+        ++g_failures;
+    }
+    delete dialog;
 }
 
 // Runs the steps one after another, each after the window has settled.
@@ -89,6 +107,11 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-readonly-page.png"); },
             [&window] { window.showDock(window.dock(MainWindow::OutputDock)); },
             [&window] { grab(window, "korvel-output-dock.png"); },
+            [&window] { window.showHelpPage(QStringLiteral("task"), QStringLiteral("task.html")); },
+            [&window] { grab(window, "korvel-help-page.png"); },
+            [&window] { grabDialog(new NewFileWizard(window.project(), &window), "korvel-new-file.png"); },
+            [&window] { grabDialog(new OptionsDialog(&window), "korvel-options.png"); },
+            [&window] { grabDialog(new AboutDialog(&window), "korvel-about.png"); },
             [&window] { g_failures += takePropertyPictures(window, g_folder); },
         });
     });
