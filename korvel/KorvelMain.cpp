@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "diagram/TopologyDiagram.h"
+#include "OfficeStyle.h"
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/FlowChart.h"
 #include "view/DockViews.h"
@@ -29,8 +30,9 @@ private:
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
     QIcon icon;
+    // The style comes before the application, which takes it over.
+    QApplication::setStyle(new OfficeStyle);
     QApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
     MainWindow::initResources();
     icon.addPixmap(QPixmap(QStringLiteral(":/interface/images/Tarnix.svg")), QIcon::Normal, QIcon::Off);
     QApplication::setWindowIcon(icon);

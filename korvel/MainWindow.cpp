@@ -2,6 +2,7 @@
 
 #include "BuildOutput.h"
 #include "CriticalMessages.h"
+#include "HelpPage.h"
 #include "MainWindowFilePage.h"
 #include "NewProjectFiles.h"
 #include "ProjectCopy.h"
@@ -30,6 +31,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEngine>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -39,6 +42,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -153,8 +158,7 @@ public:
         return page ? page->sourceEditor() : nullptr;
     }
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
-    // Help pages come with the help commands; until then there is none to show.
-    void showHelpPage(const QString &, const QString &) override {}
+    void showHelpPage(const QString &title, const QString &keyword) override { m_window->showHelpPage(title, keyword); }
     void showPropertiesDock() override { m_window->showDock(m_window->dock(PropertiesDock)); }
 
 private:
@@ -933,11 +937,89 @@ void MainWindow::errorsTableDoubleClick(QModelIndex index)
         BuildOutput::showLine(page->editor(), line);
 }
 
-// Commands that come with New File, help, the options dialog and the about box.
-void MainWindow::newFile() {}
-void MainWindow::help() {}
-void MainWindow::optionsDialog() {}
-void MainWindow::about() {}
+// Help ---------------------------------------------------------------------------
+
+void MainWindow::help()
+{
+    PXSettings::instance()->launchAssistant();
+}
+
+void MainWindow::showHelpPage(const QString &title, const QString &keyword)
+{
+    const QString pageTitle = HelpPage::windowTitleFor(title);
+    for (int i = 0; i < pageTabs()->count(); ++i) {
+        auto *page = qobject_cast<MainWindowPage *>(pageTabs()->widget(i));
+        if (page && page->windowTitle() == pageTitle) {
+            setCurrentPage(page);
+            return;
+        }
+    }
+    // Without an installation's collection there is nothing to show.
+    QHelpEngine *engine = m_project ? m_project->system()->helpEngine() : nullptr;
+    if (!engine)
+        return;
+    auto *page = new HelpPage(this, engine, title);
+    page->showKeyword(keyword);
+    addPage(page, true);
+}
+
+namespace {
+
+// Types the text at the editor's cursor, as the user would: false without an editor.
+template <typename Editor>
+bool insertAtCursor(Editor *editor, const QString &text)
+{
+    if (!editor)
+        return false;
+    QTextCursor cursor = editor->textCursor();
+    cursor.insertText(text);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+    return true;
+}
+
+} // namespace
+
+// New File, Options and About ---------------------------------------------------
+
+void MainWindow::newFile()
+{
+    if (!m_project)
+        return;
+    const std::optional<PXNewFile> chosen = PXPrompt::instance()->newFile(m_project, this);
+    if (!chosen)
+        return;
+    // A file that is already there is never emptied, wherever the user put it.
+    QFile file(chosen->filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        PXPrompt::instance()->warning(tr("Korvel"), tr("Cannot create the file %1:\n%2")
+                                                         .arg(QDir::toNativeSeparators(chosen->filePath), file.errorString()));
+        return;
+    }
+    file.close();
+    auto *page = qobject_cast<MainWindowFilePage *>(openFile(chosen->filePath, true));
+    // Source files open in the code editor, other files in the page's text editor.
+    const bool inserted = page && (insertAtCursor(page->sourceEditor(), chosen->text)
+                                   || insertAtCursor(page->editor(), chosen->text));
+    if (!inserted)
+        PXPrompt::instance()->warning(tr("Korvel"), tr("The file %1 was created, but Korvel has no editor for it.")
+                                                         .arg(QDir::toNativeSeparators(chosen->filePath)));
+}
+    QTextCursor cursor = editor->textCursor();
+    cursor.insertText(chosen->text);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+void MainWindow::optionsDialog()
+{
+    PXPrompt::instance()->options(this);
+}
+
+void MainWindow::about()
+{
+    PXPrompt::instance()->about(this);
+}
 
 // The window ------------------------------------------------------------------
 

@@ -108,6 +108,10 @@ public:
     MainWindowPage *topologyDiagram() const { return m_topologyDiagram; }
     MainWindowPage *applicationDiagram() const { return m_applicationDiagram; }
 
+    // Makes the help page of that title current, or opens one on the keyword
+    // from the open system's help collection.
+    void showHelpPage(const QString &title, const QString &keyword);
+
     // Draws a widget's plain frame in the palette's dark colour.
     static void drawFrameDark(QWidget *framed);
 

@@ -1,15 +1,19 @@
 #include "dialog/DialogPrompt.h"
 
+#include "dialog/AboutDialog.h"
 #include "dialog/BuildMessageBox.h"
 #include "dialog/NewEntryPointWizard.h"
+#include "dialog/NewFileWizard.h"
 #include "dialog/NewGroupWizard.h"
 #include "dialog/ProjectWizards.h"
 #include "dialog/NewObjectDialogs.h"
 #include "dialog/NodeConfigurationDialog.h"
+#include "dialog/OptionsDialog.h"
 #include "dialog/ProjectSettingsDialog.h"
 #include "project/PXMetaTemplate.h"
 
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -149,6 +153,31 @@ bool DialogPrompt::confirmBuild(bool *dontAskAgain)
 QAction *DialogPrompt::menu(QMenu *menu, const QPoint &globalPosition)
 {
     return menu->exec(globalPosition);
+}
+
+std::optional<QFont> DialogPrompt::font(const QFont &initial, QWidget *parent)
+{
+    bool confirmed = false;
+    const QFont chosen = QFontDialog::getFont(&confirmed, initial, parent);
+    return confirmed ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+std::optional<PXNewFile> DialogPrompt::newFile(PXProject *project, QWidget *parent)
+{
+    NewFileWizard wizard(project, parent);
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PXNewFile{wizard.filePath(), wizard.text()};
+}
+
+void DialogPrompt::options(QWidget *parent)
+{
+    OptionsDialog(parent).exec();
+}
+
+void DialogPrompt::about(QWidget *parent)
+{
+    AboutDialog(parent).exec();
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

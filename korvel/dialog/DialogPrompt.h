@@ -8,7 +8,7 @@ class QProgressDialog;
 
 // The designer's prompt: modal message boxes, input and file dialogs without a
 // parent window, the wizards of the property editors (new entry point, new memory
-// group), the property-list dialogs (project settings, new entity, node, node
+// group, new file), the Options and About dialogs, the property-list dialogs (project settings, new entity, node, node
 // group and net link), the node configuration dialog and a progress dialog. The program installs one with PXPrompt::install
 // when it starts.
 class DialogPrompt : public PXPrompt
@@ -25,11 +25,15 @@ public:
     QString text(const QString &title, const QString &label) override;
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
+    std::optional<QFont> font(const QFont &initial, QWidget *parent) override;
     bool editProjectSettings(PXSystem *system) override;
     bool newEntity(PXEntity *entity) override;
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    std::optional<PXNewFile> newFile(PXProject *project, QWidget *parent) override;
+    void options(QWidget *parent) override;
+    void about(QWidget *parent) override;
     bool newNode(PXNode *node) override;
     bool newNodeGroup(KDNodeGroup *group) override;
     bool newLink(PXLink *link) override;

@@ -78,6 +78,20 @@ QString PXLogPrompt::newMemoryGroup(PXSystem *, QWidget *)
     return QString();
 }
 
+std::optional<QFont> PXLogPrompt::font(const QFont &, QWidget *)
+{
+    return std::nullopt;
+}
+
+std::optional<PXNewFile> PXLogPrompt::newFile(PXProject *, QWidget *)
+{
+    return std::nullopt;
+}
+
+void PXLogPrompt::options(QWidget *) {}
+
+void PXLogPrompt::about(QWidget *) {}
+
 bool PXLogPrompt::newNode(PXNode *)
 {
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -33,7 +34,16 @@ struct PXNewProject
     QString rtosDir;
 };
 
+// What the new-file wizard collected: where the file goes and the text that its
+// page starts with.
+struct PXNewFile
+{
+    QString filePath;
+    QString text;
+};
+
 class PXEntity;
+class PXProject;
 
 // The one way the model asks or tells the user something: message boxes, text,
 // folder and file choices, the dialogs and wizards the model runs, and progress.
@@ -64,6 +74,8 @@ public:
     virtual QString text(const QString &title, const QString &label) = 0;
     virtual QString folder(const QString &title, const QString &start) = 0;
     virtual QString file(const QString &title, const QString &start, const QString &filter) = 0;
+    // A font the user chooses, starting from initial; nothing when cancelled.
+    virtual std::optional<QFont> font(const QFont &initial, QWidget *parent) = 0;
 
     // Lets the user correct the settings of a system that failed to load; true
     // when the corrections were accepted.
@@ -76,6 +88,11 @@ public:
     virtual std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                          const PXEntryPointMetaAttribute *attribute) = 0;
     virtual QString newMemoryGroup(PXSystem *system, QWidget *parent) = 0;
+    // The new-file wizard over the open project: nothing when cancelled.
+    virtual std::optional<PXNewFile> newFile(PXProject *project, QWidget *parent) = 0;
+    // The program's Options and About dialogs, run modally over parent.
+    virtual void options(QWidget *parent) = 0;
+    virtual void about(QWidget *parent) = 0;
     // The creation dialogs of the topology diagram, in which the user fills in
     // the new object's properties: true when accepted.
     virtual bool newNode(PXNode *node) = 0;
@@ -116,11 +133,15 @@ public:
     QString text(const QString &title, const QString &label) override;
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
+    std::optional<QFont> font(const QFont &initial, QWidget *parent) override;
     bool editProjectSettings(PXSystem *system) override;
     bool newEntity(PXEntity *entity) override;
     std::optional<PXNewEntryPoint> newEntryPoint(PXSystem *system, QWidget *parent,
                                                  const PXEntryPointMetaAttribute *attribute) override;
     QString newMemoryGroup(PXSystem *system, QWidget *parent) override;
+    std::optional<PXNewFile> newFile(PXProject *project, QWidget *parent) override;
+    void options(QWidget *parent) override;
+    void about(QWidget *parent) override;
     bool newNode(PXNode *node) override;
     bool newNodeGroup(KDNodeGroup *group) override;
     bool newLink(PXLink *link) override;

@@ -1,5 +1,8 @@
 #include "project/PXSettings.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 namespace {
 const char organisation[] = "Morvane";
 const char application[] = "Korvel-1.6.9.0";
@@ -49,6 +52,7 @@ void PXSettings::setFont(const QFont &font)
 // A tab is at least one character wide, whatever the store holds.
 int PXSettings::tabSpacer() const
 {
+    // A width below one would make tabs vanish.
     return qMax(1, value(QStringLiteral("TabSpacer"), 4).toInt());
 }
 
@@ -135,4 +139,35 @@ QString PXSettings::generatorPath()
 QString PXSettings::assistantName()
 {
     return QStringLiteral("assistant");
+}
+
+namespace {
+
+PXSettings::DetachedStarter &detachedStarter()
+{
+    static PXSettings::DetachedStarter starter;
+    return starter;
+}
+
+} // namespace
+
+void PXSettings::setDetachedStarter(DetachedStarter starter)
+{
+    detachedStarter() = std::move(starter);
+}
+
+QStringList PXSettings::assistantArguments(const QString &applicationDir)
+{
+    return {QStringLiteral("-collectionFile"), applicationDir + QStringLiteral("/../share/doc/Korvel.qhc"),
+            QStringLiteral("-showUrl"), QStringLiteral("qthelp://morvane.korvel/korvel/index.html")};
+}
+
+void PXSettings::launchAssistant()
+{
+    // The arguments go separately, so that a folder with blanks stays whole.
+    const QStringList arguments = assistantArguments(QCoreApplication::applicationDirPath());
+    if (detachedStarter())
+        detachedStarter()(assistantName(), arguments);
+    else
+        QProcess::startDetached(assistantName(), arguments);
 }

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QSettings>
 
+#include <functional>
+
 // The one settings store of the designer, kept in the user's native settings.
 class PXSettings : public QSettings
 {
@@ -35,6 +37,17 @@ public:
     // Appended to the installation folder to name the configuration generator.
     static QString generatorPath();
     static QString assistantName();
+
+    // Starts a program detached with its arguments; true when it started.
+    using DetachedStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    // Puts another starter in place of QProcess::startDetached; null restores it.
+    static void setDetachedStarter(DetachedStarter starter);
+    // The help viewer's arguments: the designer's collection beside the
+    // executable's folder, opened at the manual's start page.
+    static QStringList assistantArguments(const QString &applicationDir);
+    // Starts the help viewer on the designer's manual and forgets it; a viewer
+    // that cannot start shows nothing.
+    void launchAssistant();
 
 signals:
     void fontChanged();

@@ -12,11 +12,16 @@
 // korvel-memgroups-dock.png  the Mem-Groups dock, expanded
 // korvel-files-dock.png      the Files dock over the project folder, expanded
 // korvel-topology-page.png   the topology diagram's page with its tool bars
+// korvel-help-page.png       a context help page of the sample installation
+// korvel-new-file.png, korvel-options.png, korvel-about.png   the dialogs
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
 #include "DockTreeView.h"
 #include "KorvelMain.h"
+#include "dialog/AboutDialog.h"
+#include "dialog/NewFileWizard.h"
+#include "dialog/OptionsDialog.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
@@ -66,6 +71,19 @@ void showExpanded(MainWindow &window, MainWindow::Dock which)
         window.showDock(dock);
     if (auto *view = qobject_cast<DockTreeView *>(dock->widget()))
         view->treeView()->expandAll();
+}
+
+// Shows a dialog without its modal loop, pictures it and closes it.
+void grabDialog(QWidget *dialog, const char *name)
+{
+    dialog->show();
+    QApplication::processEvents();
+    const QString path = g_folder + QLatin1Char('/') + QLatin1String(name);
+    if (!dialog->grab().save(path)) {
+        std::fprintf(stderr, "korvel_screenshots: cannot write %s\n", qPrintable(path));
+        ++g_failures;
+    }
+    delete dialog;
 }
 
 // Runs the steps one after another, each after the window has settled.
@@ -174,6 +192,11 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-output-dock.png"); },
             [&window] { window.activateTopologyDiagram(); },
             [&window] { grab(window, "korvel-topology-page.png"); },
+            [&window] { window.showHelpPage(QStringLiteral("task"), QStringLiteral("task.html")); },
+            [&window] { grab(window, "korvel-help-page.png"); },
+            [&window] { grabDialog(new NewFileWizard(window.project(), &window), "korvel-new-file.png"); },
+            [&window] { grabDialog(new OptionsDialog(&window), "korvel-options.png"); },
+            [&window] { grabDialog(new AboutDialog(&window), "korvel-about.png"); },
             [&window] { g_failures += takePropertyPictures(window, g_folder); },
         } + buildSteps(window, folder));
     });

@@ -61,6 +61,15 @@ public:
     {
         return choose("file", title, start);
     }
+    // The fonts chosen, in turn; none left cancels the font dialog.
+    QList<QFont> fontChoices;
+    std::optional<QFont> font(const QFont &initial, QWidget *) override
+    {
+        calls << QStringLiteral("font|") + initial.family();
+        if (fontChoices.isEmpty())
+            return std::nullopt;
+        return fontChoices.takeFirst();
+    }
     bool editProjectSettings(PXSystem *system) override
     {
         calls << QStringLiteral("settings");
@@ -88,6 +97,15 @@ public:
         calls << QStringLiteral("newMemoryGroup");
         return groupAnswer;
     }
+    // The new-file wizard's answer; nothing (the default) cancels it.
+    std::optional<PXNewFile> newFileAnswer;
+    std::optional<PXNewFile> newFile(PXProject *, QWidget *) override
+    {
+        calls << QStringLiteral("newFile");
+        return newFileAnswer;
+    }
+    void options(QWidget *) override { calls << QStringLiteral("options"); }
+    void about(QWidget *) override { calls << QStringLiteral("about"); }
     // The creation dialogs, recorded as "newNode|type" and the like: the answer
     // fills in the new object and accepts (true) or rejects it; none rejects.
     std::function<bool(PXObject *)> dialogAnswer;

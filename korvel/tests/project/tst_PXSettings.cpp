@@ -1,6 +1,11 @@
 #include "project/PXSettings.h"
 
 #include <QSignalSpy>
+#include <QHelpEngineCore>
+#include <QHelpLink>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QtTest>
 
 // Runs with a fresh HOME, so the store starts empty.
@@ -17,6 +22,9 @@ private slots:
     void settersWriteTheirKeys();
     void nonNumericValuesReadAsZero();
     void generatorPathIsConstant();
+    void launchAssistantStartsItDetachedWithItsArguments();
+    void assistantArgumentsKeepAFolderWithBlanksWhole();
+    void theManualHoldsItsStartPageAndKeywords();
 };
 
 void TestPXSettings::init()
@@ -110,10 +118,48 @@ void TestPXSettings::nonNumericValuesReadAsZero()
     }
 }
 
+void TestPXSettings::launchAssistantStartsItDetachedWithItsArguments()
+{
+    QString program;
+    QStringList arguments;
+    PXSettings::setDetachedStarter([&](const QString &name, const QStringList &list) {
+        program = name;
+        arguments = list;
+        return false;
+    });
+    PXSettings::instance()->launchAssistant();
+    PXSettings::setDetachedStarter(nullptr);
+    QCOMPARE(program, QString("assistant"));
+    QCOMPARE(arguments, QStringList({"-collectionFile", QCoreApplication::applicationDirPath() + "/../share/doc/Korvel.qhc",
+                                      "-showUrl", "qthelp://morvane.korvel/korvel/index.html"}));
+}
+
+void TestPXSettings::assistantArgumentsKeepAFolderWithBlanksWhole()
+{
+    QCOMPARE(PXSettings::assistantArguments("/opt/my tools/bin").at(1),
+             QString("/opt/my tools/bin/../share/doc/Korvel.qhc"));
+}
+
 void TestPXSettings::generatorPathIsConstant()
 {
     PXSettings::instance()->setValue("TopDir", "/elsewhere/");
     QCOMPARE(PXSettings::generatorPath(), QString("/bin/Loomwright-posix32"));
+}
+
+void TestPXSettings::theManualHoldsItsStartPageAndKeywords()
+{
+    // The collection the build generates, where the launcher names it.
+    const QStringList arguments = PXSettings::assistantArguments(qEnvironmentVariable("TOOLCHAIN_BIN_DIR"));
+    QVERIFY(QFileInfo::exists(arguments.at(1)));
+    QTemporaryDir copy;
+    const QString collection = copy.filePath("Korvel.qhc");
+    QVERIFY(QFile::copy(arguments.at(1), collection));
+    QVERIFY(QFile::copy(QFileInfo(arguments.at(1)).path() + "/Korvel.qch", copy.filePath("Korvel.qch")));
+    QHelpEngineCore engine(collection);
+    QVERIFY(engine.setupData());
+    QVERIFY(engine.fileData(QUrl(arguments.at(3))).contains("<h1>Korvel</h1>"));
+    for (const char *keyword : {"new file", "build", "Properties dock", "context help"})
+        QVERIFY2(!engine.documentsForKeyword(QLatin1String(keyword)).isEmpty(), keyword);
 }
 
 QTEST_MAIN(TestPXSettings)

@@ -1,0 +1,149 @@
+// Context help: the replies served from a help collection, the help tabs of the
+// main window, one per title, and what a help page leaves of the edit actions.
+#include "WorkbenchTestSupport.h"
+
+#include "HelpPage.h"
+#include "MainWindow.h"
+#include "PromptRecorder.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
+
+#include <QAction>
+#include <QHelpEngine>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QWebFrame>
+#include <QtTest>
+
+class HelpPageTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PromptRecorder> m_prompt;
+    std::unique_ptr<MainWindow> m_window;
+
+    QList<HelpPage *> helpPages() const
+    {
+        QList<HelpPage *> found;
+        for (MainWindowPage *page : m_window->pages())
+            if (auto *help = qobject_cast<HelpPage *>(page))
+                found << help;
+        return found;
+    }
+    // The page the browser was asked to load.
+    static QUrl requested(HelpPage *page) { return page->browser()->page()->mainFrame()->requestedUrl(); }
+    QString shownText(HelpPage *page) const
+    {
+        QSignalSpy loaded(page->browser(), &QWebView::loadFinished);
+        if (page->browser()->page()->mainFrame()->toPlainText().isEmpty())
+            loaded.wait(5000);
+        return page->browser()->page()->mainFrame()->toPlainText();
+    }
+
+private slots:
+    void init()
+    {
+        clearSettings();
+        m_prompt = std::make_unique<PromptRecorder>();
+        const QString project = copySampleProject(m_dir);
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, project)));
+        QVERIFY(m_window->project());
+        QVERIFY(m_window->project()->system()->helpEngine());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_prompt.reset();
+    }
+
+    void mimeTypes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("svg") << "qthelp://a/b/p.svg" << "image/svg+xml";
+        QTest::newRow("svgz") << "qthelp://a/b/p.svgz" << "image/svg+xml";
+        QTest::newRow("css") << "qthelp://a/b/s.css" << "text/css";
+        QTest::newRow("js") << "qthelp://a/b/s.js" << "text/javascript";
+        QTest::newRow("txt") << "qthelp://a/b/r.txt" << "text/plain";
+        QTest::newRow("html") << "qthelp://a/b/i.html" << "text/html";
+        QTest::newRow("capitals") << "qthelp://a/b/P.SVG" << "text/html";
+        QTest::newRow("fragment") << "qthelp://a/b/p.svg#top" << "text/html";
+    }
+    void mimeTypes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, type);
+        QCOMPARE(HelpNetworkAccessManager::mimeType(url), type);
+    }
+
+    void anEmptyFileIsOneBlankAndFinishesOnTheNextTurn()
+    {
+        HelpNetworkAccessManager manager(m_window->project()->system()->helpEngine(), nullptr);
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl("qthelp://morvane.rtos/rtos/none.css"))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QSignalSpy ready(reply.get(), &QNetworkReply::readyRead);
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString("text/css"));
+        QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toString(), QString("1"));
+        QCOMPARE(ready.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(reply->bytesAvailable(), 1);
+        QCOMPARE(reply->readAll(), QByteArray(" "));
+        QCOMPARE(finished.count(), 0);
+        reply->readAll();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void aPageIsServedWhole()
+    {
+        HelpNetworkAccessManager manager(m_window->project()->system()->helpEngine(), nullptr);
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl("qthelp://morvane.rtos/rtos/task.html"))));
+        QCoreApplication::processEvents();
+        QByteArray read;
+        while (reply->bytesAvailable() > 0)
+            read += reply->read(7);
+        QVERIFY(read.contains("<h1>Task</h1>"));
+        QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toString(), QString::number(read.size()));
+    }
+
+    void oneTabPerTitle()
+    {
+        m_window->showHelpPage("task", "task.html");
+        m_window->showHelpPage("L1_PutPacket", "L1_PutPacket");
+        m_window->showHelpPage("task", "fifo.html");
+        QCOMPARE(helpPages().size(), 2);
+        QCOMPARE(helpPages().at(0)->windowTitle(), QString("Help Page: task"));
+        QCOMPARE(helpPages().at(1)->windowTitle(), QString("Help Page: L1_PutPacket"));
+        QCOMPARE(m_window->currentPage(), helpPages().at(0));
+        // The identifier of the first request, the index keyword of the second;
+        // asking again for "task" did not look fifo.html up.
+        QCOMPARE(requested(helpPages().at(0)), QUrl("qthelp://morvane.rtos/rtos/task.html"));
+        QCOMPARE(requested(helpPages().at(1)), QUrl("qthelp://morvane.rtos/rtos/services.html#put"));
+    }
+
+    void anUnknownKeywordIsNotFound()
+    {
+        m_window->showHelpPage("nothing", "no_such_keyword");
+        QCOMPARE(shownText(helpPages().at(0)), QString("Page Not Found"));
+    }
+
+    void activatingLeavesTheOtherEditActions()
+    {
+        for (MainWindow::Action action : {MainWindow::Undo, MainWindow::Redo, MainWindow::Save, MainWindow::Cut,
+                                          MainWindow::Copy, MainWindow::Paste})
+            m_window->action(action)->setEnabled(true);
+        m_window->showHelpPage("task", "task");
+        helpPages().at(0)->activate();
+        QVERIFY(!m_window->action(MainWindow::Undo)->isEnabled());
+        QVERIFY(!m_window->action(MainWindow::Redo)->isEnabled());
+        QVERIFY(!m_window->action(MainWindow::Save)->isEnabled());
+        QVERIFY(m_window->action(MainWindow::Cut)->isEnabled());
+        QVERIFY(m_window->action(MainWindow::Paste)->isEnabled());
+    }
+};
+
+QTEST_MAIN(HelpPageTest)
+#include "tst_HelpPage.moc"
