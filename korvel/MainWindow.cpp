@@ -1005,11 +1005,6 @@ void MainWindow::newFile()
         PXPrompt::instance()->warning(tr("Korvel"), tr("The file %1 was created, but Korvel has no editor for it.")
                                                          .arg(QDir::toNativeSeparators(chosen->filePath)));
 }
-    QTextCursor cursor = editor->textCursor();
-    cursor.insertText(chosen->text);
-    editor->setTextCursor(cursor);
-    editor->ensureCursorVisible();
-}
 
 void MainWindow::optionsDialog()
 {
