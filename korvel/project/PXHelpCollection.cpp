@@ -10,9 +10,20 @@ PXHelpCollection::PXHelpCollection(QObject *owner)
 
 void PXHelpCollection::open(const QString &rtosDir)
 {
+    // Another installation's collection replaces the one opened before.
+    delete m_engine;
+    m_engine = nullptr;
+    m_collection.clear();
     const QString collection = rtosDir + QStringLiteral("/share/doc/RTOS.qhc");
-    if (!QFile::exists(collection))
-        return;
-    m_engine = new QHelpEngine(collection, m_owner);
-    m_engine->setupData();
+    if (QFile::exists(collection))
+        m_collection = collection;
+}
+
+QHelpEngine *PXHelpCollection::engine() const
+{
+    if (!m_engine && !m_collection.isEmpty()) {
+        m_engine = new QHelpEngine(m_collection, m_owner);
+        m_engine->setupData();
+    }
+    return m_engine;
 }
