@@ -22,7 +22,7 @@ bool AdaParser::isDefinitionRule(int rule) const
     return rule >= FirstDefinition && rule <= LastDefinition;
 }
 
-// The specification is the definition's first child; its tokens are walked
+// The heading is the definition's first child; its tokens are walked
 // in order up to the one after "procedure" or "function".
 QString AdaParser::functionName(ParseNode *node) const
 {

@@ -180,8 +180,8 @@ declarative_part ::= declarative_part declarative_item ;
 declarative_item ::= statement_words SEMICOLON ;
 declarative_item ::= statement_words RENAMES words SEMICOLON ;
 declarative_item ::= WITH words SEMICOLON ;
-declarative_item ::= WITH subprogram_specification SEMICOLON ;
-declarative_item ::= WITH subprogram_specification IS words SEMICOLON ;
+declarative_item ::= WITH subprogram_heading SEMICOLON ;
+declarative_item ::= WITH subprogram_heading IS words SEMICOLON ;
 declarative_item ::= WITH PACKAGE words IS words SEMICOLON ;
 declarative_item ::= PRIVATE ;
 declarative_item ::= GENERIC ;
@@ -195,9 +195,9 @@ declarative_item ::= TYPE words IS record_definition words SEMICOLON ;
 declarative_item ::= TYPE words IS words record_definition SEMICOLON ;
 declarative_item ::= TYPE words IS words record_definition words SEMICOLON ;
 declarative_item ::= SUBTYPE words IS words SEMICOLON ;
-declarative_item ::= subprogram_specification SEMICOLON ;
-declarative_item ::= subprogram_specification IS SEPARATE SEMICOLON ;
-declarative_item ::= subprogram_specification IS SEPARATE words SEMICOLON ;
+declarative_item ::= subprogram_heading SEMICOLON ;
+declarative_item ::= subprogram_heading IS SEPARATE SEMICOLON ;
+declarative_item ::= subprogram_heading IS SEPARATE words SEMICOLON ;
 declarative_item ::= subprogram_definition ;
 declarative_item ::= PACKAGE words SEMICOLON ;
 declarative_item ::= PACKAGE words RENAMES words SEMICOLON ;
@@ -245,25 +245,25 @@ body_end ::= BEGIN handled_statements END words SEMICOLON ;
 -- is a run of words.
 designator ::= IDENTIFIER ;
 designator ::= LITERAL ;
-subprogram_specification ::= PROCEDURE designator ;
-subprogram_specification ::= PROCEDURE designator words ;
-subprogram_specification ::= FUNCTION designator ;
-subprogram_specification ::= FUNCTION designator words ;
-subprogram_specification ::= OVERRIDING subprogram_specification ;
-subprogram_specification ::= RESERVED OVERRIDING subprogram_specification ;
+subprogram_heading ::= PROCEDURE designator ;
+subprogram_heading ::= PROCEDURE designator words ;
+subprogram_heading ::= FUNCTION designator ;
+subprogram_heading ::= FUNCTION designator words ;
+subprogram_heading ::= OVERRIDING subprogram_heading ;
+subprogram_heading ::= RESERVED OVERRIDING subprogram_heading ;
 -- A body, and the declarations that define a subprogram in one line: a null
 -- procedure, an expression function, an instance, a renaming and an
 -- abstract subprogram.
-subprogram_definition ::= subprogram_specification IS body_end ;
-subprogram_definition ::= subprogram_specification IS declarative_part body_end ;
-subprogram_definition ::= subprogram_specification IS NULL SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS NULL words SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS paren_group SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS paren_group words SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS NEW words SEMICOLON ;
-subprogram_definition ::= subprogram_specification RENAMES words SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS ABSTRACT SEMICOLON ;
-subprogram_definition ::= subprogram_specification IS ABSTRACT words SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS body_end ;
+subprogram_definition ::= subprogram_heading IS declarative_part body_end ;
+subprogram_definition ::= subprogram_heading IS NULL SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS NULL words SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS paren_group SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS paren_group words SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS NEW words SEMICOLON ;
+subprogram_definition ::= subprogram_heading RENAMES words SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS ABSTRACT SEMICOLON ;
+subprogram_definition ::= subprogram_heading IS ABSTRACT words SEMICOLON ;
 
 -- Statements.
 handled_statements ::= statements ;

@@ -70,7 +70,7 @@ inline QStringList filesUnder(const QStringList &folders, const QStringList &pat
 
 // The definitions per file, by one run of ctags over all files: C functions,
 // or Ada subprograms (bodies, null procedures, expression functions,
-// instances and renamings; not specifications).
+// instances and renamings; not declarations without a body).
 inline QHash<QString, QList<Definition>> ctagsDefinitions(const QStringList &files, bool ada)
 {
     QProcess ctags;
