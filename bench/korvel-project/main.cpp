@@ -8,6 +8,7 @@
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
+#include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ namespace {
 
 const int memoryGroupCount = 20;
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeSource(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -31,14 +32,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 bool writeProject(const QString &folder, const SyntheticSystem::Shape &shape)
 {
-    if (!writeFile(folder + QStringLiteral("/bench.tnx"),
-                   "<project systemRelativePath=\"Configuration/bench.system\"/>\n")
-        || !writeFile(folder + QStringLiteral("/Configuration/bench.system"),
-                      QByteArray::fromStdString(SyntheticSystem::description(shape))))
+    if (!ProjectFiles::write(folder, QByteArray::fromStdString(SyntheticSystem::description(shape))))
         return false;
     for (const SyntheticSystem::SourceFile &source : SyntheticSystem::sourceFiles(shape)) {
-        if (!writeFile(folder + QLatin1Char('/') + QString::fromStdString(source.path),
-                       QByteArray::fromStdString(source.text)))
+        if (!writeSource(folder + QLatin1Char('/') + QString::fromStdString(source.path),
+                         QByteArray::fromStdString(source.text)))
             return false;
     }
     return true;
