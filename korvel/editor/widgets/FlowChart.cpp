@@ -6,6 +6,7 @@
 #include "editor/widgets/LineNumbersPanel.h"
 #include "editor/widgets/SidePanelLayout.h"
 #include "editor/widgets/flow/FlowScene.h"
+#include "editor/widgets/flow/FlowView.h"
 #include "editor/widgets/flow/SampleChart.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGraphicsView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,15 +96,9 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
 
 void FlowChart::buildChart()
 {
-    chartView = new QGraphicsView(splitter);
-    // The frame style sets the margins too, so it comes first.
-    chartView->setFrameStyle(QFrame::NoFrame);
-    chartView->setContentsMargins(10, 10, 10, 10);
-    chartView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->hide();
     chartScene = new FlowScene(this);
-    chartView->setScene(chartScene);
+    chartView = new FlowView(chartScene, splitter);
+    chartView->hide();
     buildSampleChart(chartScene);
     splitter->addWidget(chartView);
 }

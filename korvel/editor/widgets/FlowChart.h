@@ -6,10 +6,10 @@
 
 class FlowDocument;
 class FlowScene;
+class FlowView;
 class FlowTextEdit;
 class LineNumbersPanel;
 class PXProject;
-class QGraphicsView;
 class QGridLayout;
 class QLabel;
 class QSplitter;
@@ -62,7 +62,7 @@ private:
     FlowTextEdit *editor;
     QGridLayout *gridLayout;
     QSplitter *splitter;
-    QGraphicsView *chartView;
+    FlowView *chartView;
     QPointer<FlowDocument> document;
     LineNumbersPanel *lineNumbersPanel;
     QLabel *lossNotice;

@@ -41,7 +41,7 @@ void TestFlowChartPage::thePageKeepsTheSampleChartHidden()
     QCOMPARE(splitter->widget(1), page->codeEditor());
     QVERIFY(view->isHidden());
     QVERIFY(page->codeEditor()->isVisible());
-    QCOMPARE(view->contentsMargins(), QMargins(10, 10, 10, 10));
+    QCOMPARE(view->viewport()->pos(), QPoint(10, 10));
     QCOMPARE(view->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(view->frameShape(), QFrame::NoFrame);
 

@@ -3,8 +3,9 @@
 // would change nothing or put a condition inside itself leave the chart as it was.
 #include "FlowTestSupport.h"
 
+#include "editor/widgets/flow/FlowView.h"
+
 #include <QApplication>
-#include <QGraphicsView>
 #include <QMouseEvent>
 
 namespace {
@@ -18,14 +19,13 @@ const QString sample = "{Action1(); [Action2(); | [Action5(); | Action6();]] Act
 struct ChartFixture
 {
     FlowScene scene;
-    QGraphicsView view;
+    FlowView view{&scene};
     SampleLanes *lanes;
 
     ChartFixture()
     {
         buildSampleChart(&scene);
         lanes = new SampleLanes(&scene);
-        view.setScene(&scene);
         view.resize(700, 600);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
