@@ -5,6 +5,9 @@
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
 #include "editor/widgets/SidePanelLayout.h"
+#include "editor/widgets/flow/FlowScene.h"
+#include "editor/widgets/flow/FlowView.h"
+#include "editor/widgets/flow/SampleChart.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
@@ -32,7 +35,9 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     , editor(nullptr)
     , gridLayout(new QGridLayout(this))
     , splitter(new QSplitter(this))
+    , chartView(nullptr)
     , lossNotice(new QLabel(this))
+    , chartScene(nullptr)
 {
     setWindowTitle(QFileInfo(path).fileName());
     gridLayout->setSpacing(0);
@@ -48,6 +53,7 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     lossNotice->setPalette(warning);
     gridLayout->addWidget(lossNotice, 0, 0);
 
+    buildChart();
     editor = new FlowTextEdit(splitter);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setFrameStyle(QFrame::NoFrame);
@@ -86,6 +92,15 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     // The model may take the document away (its file left the project).
     connect(document, &QObject::destroyed, this, &QWidget::close);
     showLoss();
+}
+
+void FlowChart::buildChart()
+{
+    chartScene = new FlowScene(this);
+    chartView = new FlowView(chartScene, splitter);
+    chartView->hide();
+    buildSampleChart(chartScene);
+    splitter->addWidget(chartView);
 }
 
 FlowChart::~FlowChart()

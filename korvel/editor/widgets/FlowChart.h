@@ -5,6 +5,8 @@
 #include <QPointer>
 
 class FlowDocument;
+class FlowScene;
+class FlowView;
 class FlowTextEdit;
 class LineNumbersPanel;
 class PXProject;
@@ -19,7 +21,8 @@ class QSplitter;
 // next tab stop and Ctrl+Tab goes to the window; the status label shows the
 // cursor's line and column. Closing with unsaved changes asks first: Yes
 // saves, No reads the file back into the document, Cancel keeps the page.
-// A file that could not be read whole is said so above the editor.
+// A file that could not be read whole is said so above the editor. Left of the
+// editor the page keeps a flow-chart view of a sample chart, hidden.
 class FlowChart : public MainWindowFilePage
 {
     Q_OBJECT
@@ -59,10 +62,14 @@ private:
     FlowTextEdit *editor;
     QGridLayout *gridLayout;
     QSplitter *splitter;
+    FlowView *chartView;
     QPointer<FlowDocument> document;
     LineNumbersPanel *lineNumbersPanel;
     QLabel *lossNotice;
+    FlowScene *chartScene;
 
+    // The hidden chart view, first in the splitter.
+    void buildChart();
     bool isActive() const;
     // Undo, Redo, Save, Cut and Copy as the editor and the document stand.
     void followEditor();
