@@ -10,10 +10,10 @@
 #include "editor/widgets/FlowTextEdit.h"
 #include "project/PXProject.h"
 #include "project/PXSettings.h"
+#include "SampleCopy.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,20 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
 
 // Opens the controller's source, makes the typo and lets the parse mark it.
 void showTypo(MainWindow &window)

@@ -1,0 +1,114 @@
+// Writes pictures of the find bars into the folder given as the only argument
+// (run under a display, e.g. Xvfb, by scripts/screenshots.sh):
+//   korvel-find-bar.png         the find and replace bars over a C source page,
+//                               a match of the term selected
+//   korvel-project-search.png   the project-wide search bar and its hit tree on
+//                               the sample project, the first hit opened
+#include "KorvelMain.h"
+#include "MainWindow.h"
+#include "SampleCopy.h"
+#include "editor/widgets/Find.h"
+#include "editor/widgets/FindOverProject.h"
+#include "editor/widgets/FindResult.h"
+#include "editor/widgets/FlowChart.h"
+#include "editor/widgets/ReplaceWidget.h"
+#include "project/PXProject.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+Find *findBarOf(MainWindow &window)
+{
+    return dynamic_cast<Find *>(window.findBars());
+}
+
+void showFindBar(MainWindow &window)
+{
+    const QString path = window.project()->projectDirectory() + QStringLiteral("/Source/Board/controller.c");
+    if (!window.openFile(path)) {
+        std::fprintf(stderr, "korvel_find_screenshots: no source page for %s\n", qPrintable(path));
+        QApplication::exit(1);
+        return;
+    }
+    Find *find = findBarOf(window);
+    window.action(MainWindow::FindReplace)->trigger();
+    find->termCombo->setEditText(QStringLiteral("value"));
+    static_cast<ReplaceWidget *>(find->replaceBar())->replaceCombo->setEditText(QStringLiteral("level"));
+    find->wholeWordCheck->setChecked(true);
+    window.action(MainWindow::FindNext)->trigger();
+}
+
+void searchProject(MainWindow &window)
+{
+    Find *find = findBarOf(window);
+    window.action(MainWindow::ProjectSearch)->trigger();
+    find->termCombo->setEditText(QStringLiteral("arguments"));
+    static_cast<FindOverProject *>(find->projectBar())->searchButton->click();
+}
+
+void openFirstHit(MainWindow &window)
+{
+    Find *find = findBarOf(window);
+    auto *pane = static_cast<FindResult *>(find->resultPane());
+    if (!pane->tree()) {
+        std::fprintf(stderr, "korvel_find_screenshots: the project search found nothing\n");
+        QApplication::exit(1);
+        return;
+    }
+    pane->tree()->expandAll();
+    pane->stepResult(true);
+}
+
+bool save(MainWindow &window, const QString &file)
+{
+    if (window.grab().save(file))
+        return true;
+    std::fprintf(stderr, "korvel_find_screenshots: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvel_find_screenshots <output folder>\n");
+        return 1;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir copy;
+    copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), copy.filePath(QStringLiteral("sample")));
+    QByteArray project = QFile::encodeName(copy.filePath(QStringLiteral("sample/sample.tnx")));
+    char *designerArguments[] = {argv[0], project.data(), nullptr};
+    int designerCount = 2;
+    int failures = 0;
+    return korvelMain(designerCount, designerArguments, [&](MainWindow &window) {
+        if (!window.project() || !findBarOf(window)) {
+            std::fprintf(stderr, "korvel_find_screenshots: the sample project did not open\n");
+            QTimer::singleShot(0, [] { QApplication::exit(1); });
+            return;
+        }
+        window.resize(1180, 760);
+        QTimer::singleShot(300, &window, [&window] { showFindBar(window); });
+        QTimer::singleShot(900, &window, [&window, &failures, folder] {
+            failures += !save(window, folder + QStringLiteral("/korvel-find-bar.png"));
+            searchProject(window);
+        });
+        QTimer::singleShot(1500, &window, [&window] { openFirstHit(window); });
+        QTimer::singleShot(2100, &window, [&window, &failures, folder] {
+            failures += !save(window, folder + QStringLiteral("/korvel-project-search.png"));
+            QApplication::exit(failures ? 1 : 0);
+        });
+    });
+}
