@@ -88,23 +88,23 @@ double median(std::vector<double> values)
 }
 
 // grep -rn over the folder, its output read and dropped as a terminal would take it.
-double grepOnce(const QString &folder)
+double grepOnce(const QString &folder, bool ignoreCase)
 {
     QProcess grep;
     grep.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-rn"), term, folder});
+    grep.start(QStringLiteral("grep"), {ignoreCase ? QStringLiteral("-rni") : QStringLiteral("-rn"), term, folder});
     grep.waitForFinished(-1);
     return clock.nsecsElapsed() / 1e6;
 }
 
-double searchOnce(const QString &folder, int *hits)
+double searchOnce(const QString &folder, bool caseSensitive, int *hits)
 {
     ProjectSearch::Request request;
     request.projectDirectory = folder;
     request.term = term;
-    request.caseSensitive = true;
+    request.caseSensitive = caseSensitive;
     QElapsedTimer clock;
     clock.start();
     const ProjectSearch::Result result = ProjectSearch::run(request);
@@ -173,14 +173,25 @@ int main(int argc, char **argv)
     std::printf("%d files of %d lines under %s, term \"%s\"\n", files, lines, qPrintable(folder), qPrintable(term));
 
     // Warm the file cache for both sides alike.
-    grepOnce(folder);
+    grepOnce(folder, false);
     int hits = 0;
-    searchOnce(folder, &hits);
+    searchOnce(folder, true, &hits);
 
-    std::vector<double> grepTimes, searchTimes, windowTimes, stalls;
-    for (int i = 0; i < runs; ++i) {
-        grepTimes.push_back(grepOnce(folder));
-        searchTimes.push_back(searchOnce(folder, &hits));
+    std::vector<double> windowTimes, stalls;
+    double grep = 0;
+    for (bool caseSensitive : {true, false}) {
+        std::vector<double> grepTimes, searchTimes;
+        for (int i = 0; i < runs; ++i) {
+            grepTimes.push_back(grepOnce(folder, !caseSensitive));
+            searchTimes.push_back(searchOnce(folder, caseSensitive, &hits));
+        }
+        const double grepMedian = median(grepTimes);
+        if (caseSensitive)
+            grep = grepMedian;
+        std::printf("%-28s %8.1f ms (median of %d)\n", caseSensitive ? "grep -rn" : "grep -rni", grepMedian, runs);
+        std::printf("%-28s %8.1f ms, %d hits, %.2fx grep (goal within 2x)\n",
+                    caseSensitive ? "project search, case" : "project search, any case", median(searchTimes), hits,
+                    median(searchTimes) / grepMedian);
     }
 
     MainWindow window;
@@ -203,12 +214,11 @@ int main(int argc, char **argv)
         rows = run.rows;
     }
 
-    const double grep = median(grepTimes);
-    std::printf("grep -rn                      %8.1f ms (median of %d)\n", grep, runs);
-    std::printf("project search (worker)       %8.1f ms, %d hits, %.2fx grep (goal within 2x)\n", median(searchTimes),
-                hits, median(searchTimes) / grep);
-    std::printf("Search click to tree shown    %8.1f ms, %d rows, %.2fx grep\n", median(windowTimes), rows,
+    std::printf("%-28s %8.1f ms, %d rows, %.2fx grep -rn\n", "Search click to tree shown", median(windowTimes), rows,
                 median(windowTimes) / grep);
-    std::printf("longest stall of the window   %8.1f ms (median of runs; goal one frame, 16 ms)\n", median(stalls));
+    std::printf("%-28s", "longest stall of the window");
+    for (double stall : stalls)
+        std::printf(" %.1f", stall);
+    std::printf(" ms in the %d runs (goal one frame, 16 ms)\n", runs);
     return 0;
 }

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtConcurrent>
+
+#include <functional>
 
 namespace {
 
@@ -26,20 +29,20 @@ void collectFiles(const QDir &root, const QString &relative, QStringList &files)
 
 // The text of the file as the editor would show it; empty with a note when it
 // is left out.
-bool readSource(const QString &path, const QString &shownPath, QString &text, QStringList &notes)
+bool readSource(const QString &path, const QString &shownPath, QString &text, QString &note)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        notes << QStringLiteral("%1: cannot be read (%2)").arg(shownPath, file.errorString());
+        note = QStringLiteral("%1: cannot be read (%2)").arg(shownPath, file.errorString());
         return false;
     }
     if (file.size() > ProjectSearch::sizeLimit) {
-        notes << QStringLiteral("%1: larger than %2 MB").arg(shownPath).arg(ProjectSearch::sizeLimit / (1024 * 1024));
+        note = QStringLiteral("%1: larger than %2 MB").arg(shownPath).arg(ProjectSearch::sizeLimit / (1024 * 1024));
         return false;
     }
     QByteArray bytes = file.readAll();
     if (bytes.contains('\0')) {
-        notes << QStringLiteral("%1: binary file").arg(shownPath);
+        note = QStringLiteral("%1: binary file").arg(shownPath);
         return false;
     }
     SourceFile source;
@@ -69,22 +72,37 @@ ProjectSearch::Result ProjectSearch::run(const Request &request, const std::atom
     if (!matcher.isSearchable())
         return result;
     const QRegularExpression mask(QRegularExpression::wildcardToRegularExpression(request.fileMask));
-    const QDir root(request.projectDirectory);
+    QStringList files;
     for (const QString &relative : projectFiles(request.projectDirectory)) {
+        if (mask.match(relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1)).hasMatch())
+            files << relative;
+    }
+    // The files are read and matched on the pool's threads, and gathered in order.
+    struct Searched
+    {
+        File file;
+        QString note;
+    };
+    const QDir root(request.projectDirectory);
+    const std::function<Searched(const QString &)> search = [&](const QString &relative) {
+        Searched searched;
         if (cancelled && *cancelled)
-            break;
-        if (!mask.match(relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1)).hasMatch())
-            continue;
-        const QString path = root.filePath(relative);
+            return searched;
+        searched.file.path = root.filePath(relative);
         QString text;
-        const auto open = request.openTexts.constFind(path);
+        const auto open = request.openTexts.constFind(searched.file.path);
         if (open != request.openTexts.constEnd())
             text = *open;
-        else if (!readSource(path, relative, text, result.notes))
-            continue;
-        QVector<Hit> hits = hitsIn(text, matcher);
-        if (!hits.isEmpty())
-            result.files.append({path, std::move(hits)});
+        else if (!readSource(searched.file.path, relative, text, searched.note))
+            return searched;
+        searched.file.hits = hitsIn(text, matcher);
+        return searched;
+    };
+    for (Searched &searched : QtConcurrent::blockingMapped<QVector<Searched>>(files, search)) {
+        if (!searched.note.isEmpty())
+            result.notes << searched.note;
+        if (!searched.file.hits.isEmpty())
+            result.files.append(std::move(searched.file));
     }
     return result;
 }

@@ -15,8 +15,8 @@ class TermMatcher;
 // decoded as the source editor reads it, unless the caller hands over the text
 // of a document open in an editor, which is searched in its edited form.
 // Binary files (holding a NUL byte) and files over the size limit are left
-// out, each with a note. It keeps nothing of the files it searched and may run
-// on any thread.
+// out, each with a note. It keeps nothing of the files it searched, may run on
+// any thread and reads the files on the threads of Qt's global pool.
 class ProjectSearch
 {
 public:

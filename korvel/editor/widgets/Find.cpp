@@ -76,7 +76,7 @@ Find::Find(MainWindow *window, ReplaceWidget *replaceBar, FindOverProject *proje
     connect(projectSearchBar->closeButton, &QToolButton::clicked, this, &Find::fileProjectMode);
     connect(closeButton, &QToolButton::clicked, this, &Find::closeButtonClicked);
     connect(termCombo, &QComboBox::editTextChanged, this, &Find::findTermChanged);
-    connect(&projectSearch, &QFutureWatcher<ProjectSearch::Result>::finished, this, &Find::showProjectHits);
+    connect(&projectSearch, &QFutureWatcher<std::shared_ptr<FindResultRows>>::finished, this, &Find::showProjectHits);
 }
 
 Find::~Find()
@@ -338,49 +338,25 @@ void Find::findOverProjectClicked()
         *projectSearchCancelled = true;
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     projectSearchCancelled = cancelled;
-    projectSearch.setFuture(QtConcurrent::run([request, cancelled] { return ProjectSearch::run(request, cancelled.get()); }));
+    projectSearch.setFuture(QtConcurrent::run([request, cancelled] {
+        return std::make_shared<FindResultRows>(ProjectSearch::run(request, cancelled.get()));
+    }));
 }
 
 void Find::showProjectHits()
 {
-    const ProjectSearch::Result found = projectSearch.result();
+    const std::shared_ptr<FindResultRows> found = projectSearch.result();
     projectSearchCancelled.reset();
     // A search whose bar was closed meanwhile shows nothing.
     if (projectSearchBar->isHidden())
         return;
     results->clearLayout();
-    const int matchLength = found.termLength;
-    QList<QTreeWidgetItem *> fileRows;
-    FindResultItem *lastHit = nullptr;
-    for (const ProjectSearch::File &file : found.files) {
-        auto *fileRow = new FindResultItem(static_cast<QTreeWidgetItem *>(nullptr));
-        fileRow->path = file.path;
-        fileRow->setText(0, QStringLiteral("%1 (%2)").arg(file.path).arg(file.hits.size()));
-        fileRow->previousHit = lastHit;
-        QList<QTreeWidgetItem *> hitRows;
-        for (const ProjectSearch::Hit &hit : file.hits) {
-            auto *hitRow = new FindResultItem(static_cast<QTreeWidgetItem *>(nullptr));
-            const QString line = QString::number(hit.line);
-            hitRow->setText(0, line + QStringLiteral(": ") + hit.lineText);
-            hitRow->position = hit.end;
-            hitRow->labelOffset = hit.column + line.size() + 1;
-            hitRow->matchLength = matchLength;
-            hitRow->previousHit = lastHit;
-            if (lastHit)
-                lastHit->nextHit = hitRow;
-            if (!fileRow->nextHit)
-                fileRow->nextHit = hitRow;
-            lastHit = hitRow;
-            hitRows.append(hitRow);
-        }
-        fileRow->addChildren(hitRows);
-        fileRows.append(fileRow);
-    }
+    const QList<QTreeWidgetItem *> fileRows = found->take();
     QString note;
-    if (!found.notes.isEmpty()) {
-        note = tr("%n file(s) not searched: ", nullptr, found.notes.size())
-               + QStringList(found.notes.mid(0, namedLeftOut)).join(QStringLiteral("; "))
-               + (found.notes.size() > namedLeftOut ? QStringLiteral("; ...") : QString());
+    if (!found->notes.isEmpty()) {
+        note = tr("%n file(s) not searched: ", nullptr, found->notes.size())
+               + QStringList(found->notes.mid(0, namedLeftOut)).join(QStringLiteral("; "))
+               + (found->notes.size() > namedLeftOut ? QStringLiteral("; ...") : QString());
     }
     if (!fileRows.isEmpty()) {
         auto *tree = new QTreeWidget;
@@ -390,7 +366,7 @@ void Find::showProjectHits()
         tree->addTopLevelItems(fileRows);
         results->setResultTree(tree);
     }
-    results->setNote(note, found.notes.join(QLatin1Char('\n')));
+    results->setNote(note, found->notes.join(QLatin1Char('\n')));
     if (!note.isEmpty())
         results->showInSplitter();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PageFindBars.h"
-#include "editor/ProjectSearch.h"
 
 #include <QFutureWatcher>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 
 class FindOverProject;
 class FindResult;
+class FindResultRows;
 class MainWindow;
 class QCheckBox;
 class QComboBox;
@@ -93,7 +93,7 @@ private:
     FindOverProject *projectSearchBar;
     ReplaceWidget *replaceWidget;
     QPointer<QPlainTextEdit> attachedEditor;
-    QFutureWatcher<ProjectSearch::Result> projectSearch;
+    QFutureWatcher<std::shared_ptr<FindResultRows>> projectSearch;
     std::shared_ptr<std::atomic<bool>> projectSearchCancelled;
 
     TermMatcher matcher() const;

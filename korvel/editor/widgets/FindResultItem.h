@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ProjectSearch.h"
+
 #include <QTreeWidgetItem>
 
 // A row of the project search's hit tree: a file row ("path (n)") or, under
@@ -27,4 +29,23 @@ public:
     int matchLength = 0;
     // For a file row: the file's absolute path.
     QString path;
+};
+
+// The rows of one project search, chained, made where the search ran (items
+// outside a tree belong to no thread) and taken into a tree on the GUI thread;
+// rows not taken are deleted with it.
+class FindResultRows
+{
+public:
+    explicit FindResultRows(const ProjectSearch::Result &result);
+    ~FindResultRows();
+    FindResultRows(const FindResultRows &) = delete;
+    FindResultRows &operator=(const FindResultRows &) = delete;
+
+    // The file rows with their hits; the caller owns them.
+    QList<QTreeWidgetItem *> take();
+    const QStringList notes;
+
+private:
+    QList<QTreeWidgetItem *> fileRows;
 };

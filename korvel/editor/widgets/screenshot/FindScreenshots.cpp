@@ -45,7 +45,9 @@ void showFindBar(MainWindow &window)
     find->termCombo->setEditText(QStringLiteral("value"));
     static_cast<ReplaceWidget *>(find->replaceBar())->replaceCombo->setEditText(QStringLiteral("level"));
     find->wholeWordCheck->setChecked(true);
+    find->wrapCheck->setChecked(true);
     window.action(MainWindow::FindNext)->trigger();
+    window.activateWindow();
 }
 
 void searchProject(MainWindow &window)
@@ -99,7 +101,8 @@ int main(int argc, char **argv)
             QTimer::singleShot(0, [] { QApplication::exit(1); });
             return;
         }
-        window.resize(1180, 760);
+        // The find bar's row wants about 880 pixels beside the Files dock.
+        window.resize(1320, 760);
         QTimer::singleShot(300, &window, [&window] { showFindBar(window); });
         QTimer::singleShot(900, &window, [&window, &failures, folder] {
             failures += !save(window, folder + QStringLiteral("/korvel-find-bar.png"));
