@@ -30,6 +30,14 @@ const QString searchHistory = QStringLiteral("Search");
 const QString replaceHistory = QStringLiteral("Replace");
 // How many of the files a search left out the note names; the tool tip lists all.
 constexpr int namedLeftOut = 3;
+
+QTextCursor selection(QTextDocument *document, int start, int length)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    return cursor;
+}
 } // namespace
 
 Find::Find(MainWindow *window, ReplaceWidget *replaceBar, FindOverProject *projectBar, FindResult *resultPane)
@@ -174,24 +182,16 @@ QTextCursor Find::search(QTextDocument *document, int position, bool forward) co
         QTextBlock block = document->findBlock(position);
         for (int from = position - block.position(); block.isValid(); block = block.next(), from = 0) {
             const int start = term.indexIn(block.text(), from);
-            if (start >= 0) {
-                QTextCursor match(document);
-                match.setPosition(block.position() + start);
-                match.setPosition(block.position() + start + term.length(), QTextCursor::KeepAnchor);
-                return match;
-            }
+            if (start >= 0)
+                return selection(document, block.position() + start, term.length());
         }
     } else if (position > 0) {
         QTextBlock block = document->findBlock(position - 1);
         for (int from = position - 1 - block.position(); block.isValid();
              block = block.previous(), from = block.length()) {
             const int start = term.lastIndexIn(block.text(), from);
-            if (start >= 0) {
-                QTextCursor match(document);
-                match.setPosition(block.position() + start);
-                match.setPosition(block.position() + start + term.length(), QTextCursor::KeepAnchor);
-                return match;
-            }
+            if (start >= 0)
+                return selection(document, block.position() + start, term.length());
         }
     }
     return QTextCursor();

@@ -10,7 +10,7 @@
 #include "editor/widgets/FlowTextEdit.h"
 #include "project/PXProject.h"
 #include "project/PXSettings.h"
-#include "SampleCopy.h"
+#include "SampleDesigner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,34 +46,11 @@ void showTypo(MainWindow &window)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvel_editor_screenshots <output folder>\n");
-        return 1;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    QTemporaryDir copy;
-    copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), copy.filePath(QStringLiteral("sample")));
-    QByteArray project = QFile::encodeName(copy.filePath(QStringLiteral("sample/sample.tnx")));
-    char *designerArguments[] = {argv[0], project.data(), nullptr};
-    int designerCount = 2;
-    int failures = 0;
-    const int status = korvelMain(designerCount, designerArguments, [&](MainWindow &window) {
-        if (!window.project()) {
-            std::fprintf(stderr, "korvel_editor_screenshots: the sample project did not open\n");
-            QTimer::singleShot(0, [] { QApplication::exit(1); });
-            return;
-        }
+    return runOnSample(argc, argv, [](MainWindow &window, const QString &folder) {
         window.resize(1180, 760);
         QTimer::singleShot(300, &window, [&window] { showTypo(window); });
-        QTimer::singleShot(900, &window, [&window, &failures, folder] {
-            const QString file = folder + QStringLiteral("/korvel-source-page.png");
-            if (!window.grab().save(file)) {
-                std::fprintf(stderr, "korvel_editor_screenshots: cannot write %s\n", qPrintable(file));
-                ++failures;
-            }
-            QApplication::exit(failures ? 1 : 0);
+        QTimer::singleShot(900, &window, [&window, folder] {
+            QApplication::exit(savePicture(window, folder, "korvel-source-page.png") ? 0 : 1);
         });
     });
-    return status;
 }

@@ -6,7 +6,7 @@
 //                               the sample project, the first hit opened
 #include "KorvelMain.h"
 #include "MainWindow.h"
-#include "SampleCopy.h"
+#include "SampleDesigner.h"
 #include "editor/widgets/Find.h"
 #include "editor/widgets/FindOverProject.h"
 #include "editor/widgets/FindResult.h"
@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -71,47 +72,28 @@ void openFirstHit(MainWindow &window)
     pane->stepResult(true);
 }
 
-bool save(MainWindow &window, const QString &file)
-{
-    if (window.grab().save(file))
-        return true;
-    std::fprintf(stderr, "korvel_find_screenshots: cannot write %s\n", qPrintable(file));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvel_find_screenshots <output folder>\n");
-        return 1;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    QTemporaryDir copy;
-    copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), copy.filePath(QStringLiteral("sample")));
-    QByteArray project = QFile::encodeName(copy.filePath(QStringLiteral("sample/sample.tnx")));
-    char *designerArguments[] = {argv[0], project.data(), nullptr};
-    int designerCount = 2;
-    int failures = 0;
-    return korvelMain(designerCount, designerArguments, [&](MainWindow &window) {
-        if (!window.project() || !findBarOf(window)) {
-            std::fprintf(stderr, "korvel_find_screenshots: the sample project did not open\n");
+    return runOnSample(argc, argv, [](MainWindow &window, const QString &folder) {
+        if (!findBarOf(window)) {
+            std::fprintf(stderr, "korvel_find_screenshots: the window has no find bars\n");
             QTimer::singleShot(0, [] { QApplication::exit(1); });
             return;
         }
         // The find bar's row wants about 880 pixels beside the Files dock.
         window.resize(1320, 760);
+        auto saved = std::make_shared<bool>(true);
         QTimer::singleShot(300, &window, [&window] { showFindBar(window); });
-        QTimer::singleShot(900, &window, [&window, &failures, folder] {
-            failures += !save(window, folder + QStringLiteral("/korvel-find-bar.png"));
+        QTimer::singleShot(900, &window, [&window, folder, saved] {
+            *saved = savePicture(window, folder, "korvel-find-bar.png") && *saved;
             searchProject(window);
         });
         QTimer::singleShot(1500, &window, [&window] { openFirstHit(window); });
-        QTimer::singleShot(2100, &window, [&window, &failures, folder] {
-            failures += !save(window, folder + QStringLiteral("/korvel-project-search.png"));
-            QApplication::exit(failures ? 1 : 0);
+        QTimer::singleShot(2100, &window, [&window, folder, saved] {
+            *saved = savePicture(window, folder, "korvel-project-search.png") && *saved;
+            QApplication::exit(*saved ? 0 : 1);
         });
     });
 }
