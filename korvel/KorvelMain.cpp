@@ -4,6 +4,7 @@
 #include "diagram/TopologyDiagram.h"
 #include "OfficeStyle.h"
 #include "dialog/DialogPrompt.h"
+#include "editor/widgets/Find.h"
 #include "editor/widgets/FlowChart.h"
 #include "view/DockViews.h"
 #include "view/Properties/PropertyListView.h"
@@ -48,6 +49,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     installDockViews(window);
     PropertyListView::install(&window);
     window.setDiagramPageFactories(TopologyDiagram::create, nullptr);
+    Find::install(&window);
     window.openStartupProject();
     window.show();
     if (whenShown)

@@ -13,7 +13,12 @@ bool SourceFile::read(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
+    decode(file.readAll());
+    return true;
+}
+
+void SourceFile::decode(QByteArray bytes)
+{
     loss = NoLoss;
     const int nul = bytes.indexOf('\0');
     if (nul >= 0) {
@@ -31,7 +36,6 @@ bool SourceFile::read(const QString &path)
         loss = InvalidUtf8;
     if (bytes.contains('\r'))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return true;
 }
 
 QString SourceFile::write(const QString &path, const QString &text) const

@@ -20,6 +20,8 @@ public:
 
     // False, with `text` untouched, when the file cannot be opened.
     bool read(const QString &path);
+    // Takes the bytes of a file as read does.
+    void decode(QByteArray bytes);
     // Writes `text` in the remembered format through a temporary file in the
     // same folder that replaces the file only once it is completely written.
     // Returns the error text, empty on success.

@@ -10,10 +10,10 @@
 #include "editor/widgets/FlowTextEdit.h"
 #include "project/PXProject.h"
 #include "project/PXSettings.h"
+#include "SampleDesigner.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,20 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
 
 // Opens the controller's source, makes the typo and lets the parse mark it.
 void showTypo(MainWindow &window)
@@ -60,34 +46,11 @@ void showTypo(MainWindow &window)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvel_editor_screenshots <output folder>\n");
-        return 1;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    QTemporaryDir copy;
-    copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), copy.filePath(QStringLiteral("sample")));
-    QByteArray project = QFile::encodeName(copy.filePath(QStringLiteral("sample/sample.tnx")));
-    char *designerArguments[] = {argv[0], project.data(), nullptr};
-    int designerCount = 2;
-    int failures = 0;
-    const int status = korvelMain(designerCount, designerArguments, [&](MainWindow &window) {
-        if (!window.project()) {
-            std::fprintf(stderr, "korvel_editor_screenshots: the sample project did not open\n");
-            QTimer::singleShot(0, [] { QApplication::exit(1); });
-            return;
-        }
+    return runOnSample(argc, argv, [](MainWindow &window, const QString &folder) {
         window.resize(1180, 760);
         QTimer::singleShot(300, &window, [&window] { showTypo(window); });
-        QTimer::singleShot(900, &window, [&window, &failures, folder] {
-            const QString file = folder + QStringLiteral("/korvel-source-page.png");
-            if (!window.grab().save(file)) {
-                std::fprintf(stderr, "korvel_editor_screenshots: cannot write %s\n", qPrintable(file));
-                ++failures;
-            }
-            QApplication::exit(failures ? 1 : 0);
+        QTimer::singleShot(900, &window, [&window, folder] {
+            QApplication::exit(savePicture(window, folder, "korvel-source-page.png") ? 0 : 1);
         });
     });
-    return status;
 }
