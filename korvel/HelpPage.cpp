@@ -21,8 +21,15 @@ HelpNetworkReply::HelpNetworkReply(const QNetworkRequest &request, const QByteAr
     setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
     setHeader(QNetworkRequest::ContentLengthHeader, QByteArray::number(m_fullLength));
     setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    // The whole file is here already, so the reply is finished as soon as it is
+    // announced, however much of it has been read: the web view reads a reply of
+    // any scheme but file: only once it has finished.
     QTimer::singleShot(0, this, &QNetworkReply::metaDataChanged);
     QTimer::singleShot(0, this, &QNetworkReply::readyRead);
+    QTimer::singleShot(0, this, [this] {
+        setFinished(true);
+        emit finished();
+    });
 }
 
 qint64 HelpNetworkReply::bytesAvailable() const
@@ -36,14 +43,6 @@ qint64 HelpNetworkReply::readData(char *buffer, qint64 maxSize)
     if (count != 0) {
         memcpy(buffer, m_data.constData(), size_t(count));
         m_data.remove(0, int(count));
-    }
-    // Finished once, on the next turn, however often the empty reply is read.
-    if (m_data.isEmpty() && !m_finishQueued) {
-        m_finishQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            setFinished(true);
-            emit finished();
-        });
     }
     return count;
 }

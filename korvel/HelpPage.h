@@ -11,7 +11,7 @@ class QHelpEngine;
 class QHelpEngineCore;
 
 // One answered request of a help page: the file's bytes, handed over through
-// signals queued for the next turn of the event loop.
+// signals queued for the next turn of the event loop, finished() last and once.
 class HelpNetworkReply : public QNetworkReply
 {
     Q_OBJECT
@@ -27,7 +27,6 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_fullLength;
-    bool m_finishQueued = false;
 };
 
 // Answers every request of a help page from the help engine's collection.

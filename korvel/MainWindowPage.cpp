@@ -13,6 +13,23 @@ MainWindowPage::MainWindowPage(MainWindow *mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+MainWindowPage::~MainWindowPage()
+{
+    // A tool bar the main window holds is gone already when the window goes first.
+    for (const QPointer<QToolBar> &toolBar : qAsConst(m_toolBars))
+        delete toolBar.data();
+}
+
+QList<QToolBar *> MainWindowPage::toolBars() const
+{
+    QList<QToolBar *> living;
+    for (const QPointer<QToolBar> &toolBar : m_toolBars) {
+        if (toolBar)
+            living << toolBar.data();
+    }
+    return living;
+}
+
 bool MainWindowPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)

@@ -3,21 +3,23 @@
 #include "MainWindowView.h"
 
 #include <QList>
-
-class QToolBar;
+#include <QPointer>
+#include <QToolBar>
 
 // A view that lives in a tab of the main window: it brings its own tool bars
 // (shown only while it is the current page), a modified mark shown as "*" in its
 // tab, saving and context help. A page is deleted when it closes; its close event
-// takes its tab and tool bars out of the main window.
+// takes its tab and tool bars out of the main window. Its tool bars are its own:
+// they go when it goes, however it goes.
 class MainWindowPage : public MainWindowView
 {
     Q_OBJECT
 public:
     explicit MainWindowPage(MainWindow *mainWindow);
+    ~MainWindowPage() override;
 
     // The page's own tool bars; the main window places, shows and hides them.
-    QList<QToolBar *> toolBars() const { return m_toolBars; }
+    QList<QToolBar *> toolBars() const;
     bool isModified() const { return m_modified; }
 
     // Writes the page's contents to their file (empty for a page with nothing to save).
@@ -41,8 +43,9 @@ protected:
     // calling this.
     void closeEvent(QCloseEvent *event) override;
 
-    // Appended by the subclass's constructor, before the page is added.
-    QList<QToolBar *> m_toolBars;
+    // Appended by the subclass's constructor, before the page is added. Whoever
+    // holds them meanwhile (the main window, a view), the page deletes them.
+    QList<QPointer<QToolBar>> m_toolBars;
     // Changed only through setModified and setUnModified.
     bool m_modified = false;
 };

@@ -140,11 +140,9 @@ void TabMainWindow::removePage(MainWindowPage *page)
     // Held no longer: the page is on its way out and is never called again.
     if (m_activeView == page)
         m_activeView = nullptr;
-    for (QToolBar *toolBar : page->toolBars()) {
+    // Hidden until the page deletes them.
+    for (QToolBar *toolBar : page->toolBars())
         removeToolBar(toolBar);
-        // Back to the page, so that the tool bar goes with it.
-        toolBar->setParent(page);
-    }
     m_pageTabs->removeTab(m_pageTabs->indexOf(page));
 }
 

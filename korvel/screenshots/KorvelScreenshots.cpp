@@ -18,6 +18,7 @@
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
 #include "DockTreeView.h"
+#include "HelpPage.h"
 #include "KorvelMain.h"
 #include "dialog/AboutDialog.h"
 #include "dialog/NewFileWizard.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
@@ -38,6 +40,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QWebFrame>
 
 #include <cstdio>
 
@@ -126,6 +129,24 @@ void waitForBuild(MainWindow &window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Shows the help on the keyword and lets the window work until its page has
+// loaded; a page that shows nothing is a failure.
+void showHelpPage(MainWindow &window, const QString &keyword)
+{
+    window.showHelpPage(keyword, keyword);
+    auto *page = qobject_cast<HelpPage *>(window.currentPage());
+    if (page) {
+        QEventLoop loop;
+        QObject::connect(page->browser(), &QWebView::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!page || page->browser()->page()->mainFrame()->toPlainText().trimmed().isEmpty()) {
+        std::fprintf(stderr, "korvel_screenshots: the help page on %s shows nothing\n", qPrintable(keyword));
+        ++g_failures;
+    }
+}
+
 // The Output dock and the Error List after a build that failed.
 QList<std::function<void()>> buildSteps(MainWindow &window, const QString &folder)
 {
@@ -192,7 +213,7 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-output-dock.png"); },
             [&window] { window.activateTopologyDiagram(); },
             [&window] { grab(window, "korvel-topology-page.png"); },
-            [&window] { window.showHelpPage(QStringLiteral("task"), QStringLiteral("task.html")); },
+            [&window] { showHelpPage(window, QStringLiteral("task")); },
             [&window] { grab(window, "korvel-help-page.png"); },
             [&window] { grabDialog(new NewFileWizard(window.project(), &window), "korvel-new-file.png"); },
             [&window] { grabDialog(new OptionsDialog(&window), "korvel-options.png"); },

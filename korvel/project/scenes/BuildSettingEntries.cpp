@@ -17,28 +17,42 @@ const QString libraryPresent = QStringLiteral("Node already links against this l
 const QString libraryPathPresent = QStringLiteral("This library search path is already present in the Node");
 const QString includePathPresent = QStringLiteral("This include search path is already present in the Node");
 
-QString commandText(Kind kind)
+struct SettingTexts
 {
-    switch (kind) {
-    case Kind::Files:
-        return QStringLiteral("Add file");
-    case Kind::Libs:
-        return QStringLiteral("Add lib");
-    case Kind::QelLibs:
-        return QStringLiteral("Add QelLib");
-    case Kind::LibraryPaths:
-        return QStringLiteral("Add library path");
-    case Kind::IncludePaths:
-        return QStringLiteral("Add include path");
-    case Kind::CFlags:
-        return QStringLiteral("Add CFLAG");
-    case Kind::LdFlags:
-        break;
+    Kind kind;
+    const char *add;
+    const char *remove;
+};
+
+const SettingTexts settingTexts[] = {
+    {Kind::Files, "Add file", "Remove file"},
+    {Kind::Libs, "Add lib", "Remove lib"},
+    {Kind::QelLibs, "Add QelLib", "Remove QEL lib"},
+    {Kind::LibraryPaths, "Add library path", "Remove Library Path"},
+    {Kind::IncludePaths, "Add include path", "Remove Include Path"},
+    {Kind::CFlags, "Add CFLAG", "Remove CFLAG"},
+};
+
+QString settingText(Kind kind, const char *SettingTexts::*text)
+{
+    for (const SettingTexts &texts : settingTexts) {
+        if (texts.kind == kind)
+            return QLatin1String(texts.*text);
     }
     return QString();
 }
 
 } // namespace
+
+QString addSettingText(Kind kind)
+{
+    return settingText(kind, &SettingTexts::add);
+}
+
+QString removeSettingText(Kind kind)
+{
+    return settingText(kind, &SettingTexts::remove);
+}
 
 BuildSettingEntries::BuildSettingEntries(KDAbstractNode *element, const QString &folderName, CommandMaker makeCommand)
     : m_element(element)
@@ -64,7 +78,7 @@ void BuildSettingEntries::addUnlessPresent(Kind kind, const QStringList &list, c
     QUndoCommand *command = m_makeCommand(kind, m_element, value);
     if (!command)
         return;
-    command->setText(commandText(kind));
+    command->setText(addSettingText(kind));
     m_element->system()->undoStack()->push(command);
 }
 

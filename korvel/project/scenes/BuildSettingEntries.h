@@ -45,10 +45,16 @@ private:
     CommandMaker m_makeCommand;
 };
 
-// Makes the commands of one menu from its six command classes.
+// The undo stack's texts of adding a value to, and of removing one from, the
+// list of that kind; empty for linker flags, which no menu or dock changes.
+QString addSettingText(KDAbstractNode::BuildSetting kind);
+QString removeSettingText(KDAbstractNode::BuildSetting kind);
+
+// Makes the command of that kind from six command classes, one per list that the
+// menus and the Nodes dock change; null for linker flags.
 template <class File, class Lib, class QelLib, class LibraryPath, class IncludePath, class CFlag>
-QUndoCommand *makeBuildSettingAddition(KDAbstractNode::BuildSetting kind, KDAbstractNode *element,
-                                       const QString &value)
+QUndoCommand *makeBuildSettingCommand(KDAbstractNode::BuildSetting kind, KDAbstractNode *element,
+                                      const QString &value)
 {
     using Kind = KDAbstractNode::BuildSetting;
     switch (kind) {
@@ -67,6 +73,13 @@ QUndoCommand *makeBuildSettingAddition(KDAbstractNode::BuildSetting kind, KDAbst
     case Kind::LdFlags:
         break;
     }
-    // No menu adds linker flags.
     return nullptr;
+}
+
+// Makes the additions of one menu from its six command classes.
+template <class File, class Lib, class QelLib, class LibraryPath, class IncludePath, class CFlag>
+QUndoCommand *makeBuildSettingAddition(KDAbstractNode::BuildSetting kind, KDAbstractNode *element,
+                                       const QString &value)
+{
+    return makeBuildSettingCommand<File, Lib, QelLib, LibraryPath, IncludePath, CFlag>(kind, element, value);
 }

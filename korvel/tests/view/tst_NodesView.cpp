@@ -207,7 +207,8 @@ void TestNodesView::activateFollowsTheUndoStack()
                                       MainWindow::SelectAll, MainWindow::Undo, MainWindow::Redo})
         QVERIFY(!m_window->action(action)->isEnabled());
     QVERIFY(m_window->action(MainWindow::Save)->isEnabled());
-    m_system->undoStack()->push(new RemoveLib(m_system->node("Gateway"), "m"));
+    m_system->undoStack()->push(
+        createRemoveSetting(KDAbstractNode::BuildSetting::Libs, m_system->node("Gateway"), "m"));
     m_system->undoStack()->undo();
     m_view->activate();
     QVERIFY(!m_window->action(MainWindow::Undo)->isEnabled());

@@ -12,6 +12,7 @@
 #include <QHelpEngine>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QtTest>
 
@@ -33,6 +34,12 @@ class HelpPageTest : public QObject
     }
     // The page the browser was asked to load.
     static QUrl requested(HelpPage *page) { return page->browser()->page()->mainFrame()->requestedUrl(); }
+    // Waits for the page's load to end; true when it loaded.
+    static bool loadedOk(HelpPage *page)
+    {
+        QSignalSpy loaded(page->browser(), &QWebView::loadFinished);
+        return loaded.wait(10000) && loaded.at(0).at(0).toBool();
+    }
     QString shownText(HelpPage *page) const
     {
         QSignalSpy loaded(page->browser(), &QWebView::loadFinished);
@@ -78,23 +85,29 @@ private slots:
         QCOMPARE(HelpNetworkAccessManager::mimeType(url), type);
     }
 
+    // Announced, readable and finished on the next turn, in that order and once,
+    // whether or not it has been read: the web view reads a reply only once it
+    // has finished.
     void anEmptyFileIsOneBlankAndFinishesOnTheNextTurn()
     {
         HelpNetworkAccessManager manager(m_window->project()->system()->helpEngine(), nullptr);
         std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl("qthelp://morvane.rtos/rtos/none.css"))));
-        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QSignalSpy ready(reply.get(), &QNetworkReply::readyRead);
+        QStringList emitted;
+        connect(reply.get(), &QNetworkReply::metaDataChanged, [&] { emitted << "metaDataChanged"; });
+        connect(reply.get(), &QNetworkReply::readyRead, [&] { emitted << "readyRead"; });
+        connect(reply.get(), &QNetworkReply::finished, [&] { emitted << "finished"; });
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString("text/css"));
         QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toString(), QString("1"));
-        QCOMPARE(ready.count(), 0);
+        QVERIFY(emitted.isEmpty());
+        QVERIFY(!reply->isFinished());
         QCoreApplication::processEvents();
-        QCOMPARE(ready.count(), 1);
+        QCOMPARE(emitted, (QStringList{"metaDataChanged", "readyRead", "finished"}));
+        QVERIFY(reply->isFinished());
         QCOMPARE(reply->bytesAvailable(), 1);
         QCOMPARE(reply->readAll(), QByteArray(" "));
-        QCOMPARE(finished.count(), 0);
         reply->readAll();
         QCoreApplication::processEvents();
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(emitted.count("finished"), 1);
     }
 
     void aPageIsServedWhole()
@@ -122,6 +135,36 @@ private slots:
         // asking again for "task" did not look fifo.html up.
         QCOMPARE(requested(helpPages().at(0)), QUrl("qthelp://morvane.rtos/rtos/task.html"));
         QCOMPARE(requested(helpPages().at(1)), QUrl("qthelp://morvane.rtos/rtos/services.html#put"));
+    }
+
+    // The page of the collection is what the web view shows, whether the keyword
+    // is an index keyword or only an identifier, with or without an anchor.
+    void aKeywordShowsItsPage_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("entity type") << "task" << "Task";
+        QTest::newRow("hub type") << "Fifo" << "Fifo hub";
+        QTest::newRow("platform") << "posix32" << "posix32 platform";
+        QTest::newRow("service at an anchor") << "L1_PutPacket" << "Services";
+    }
+    void aKeywordShowsItsPage()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, heading);
+        m_window->showHelpPage(keyword, keyword);
+        QVERIFY(loadedOk(helpPages().at(0)));
+        const QString text = helpPages().at(0)->browser()->page()->mainFrame()->toPlainText();
+        QVERIFY2(text.startsWith(heading + "\n"), qPrintable(text));
+    }
+
+    // The page's style sheet comes from the collection too, served as CSS.
+    void aPagesStyleSheetApplies()
+    {
+        m_window->showHelpPage("task", "task");
+        QVERIFY(loadedOk(helpPages().at(0)));
+        const QWebElement heading = helpPages().at(0)->browser()->page()->mainFrame()->findFirstElement("h1");
+        QCOMPARE(heading.styleProperty("color", QWebElement::ComputedStyle), QString("rgb(58, 90, 64)"));
     }
 
     void anUnknownKeywordIsNotFound()

@@ -133,6 +133,41 @@ private slots:
         window.action(MainWindow::ContextHelp)->trigger();
     }
 
+    // However a page goes, closed or deleted, its tool bars go with it and the
+    // other page keeps its own.
+    void aGonePageLeavesNoToolBar_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("deleted") << false;
+    }
+    void aGonePageLeavesNoToolBar()
+    {
+        QFETCH(bool, closed);
+        MainWindow window;
+        window.show();
+        auto *other = new TestPage(&window, QStringLiteral("Stays"), 1);
+        auto *page = new TestPage(&window, QStringLiteral("Goes"), 2);
+        window.addPage(other, true);
+        window.addPage(page, true);
+        QList<QPointer<QToolBar>> bars;
+        for (QToolBar *bar : page->toolBars())
+            bars << bar;
+        if (closed)
+            QVERIFY(page->close());
+        else
+            delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QToolBar> &bar : bars)
+            QVERIFY(bar.isNull());
+        QStringList left;
+        for (QToolBar *bar : window.findChildren<QToolBar *>())
+            left << bar->windowTitle();
+        QCOMPARE(left.filter(QStringLiteral("Goes")), QStringList());
+        QCOMPARE(window.currentPage(), other);
+        QVERIFY(other->toolBars().first()->isVisible());
+    }
+
     void onlyTheCurrentPagesToolBarsShow()
     {
         MainWindow window;
