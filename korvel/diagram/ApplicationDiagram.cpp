@@ -29,7 +29,7 @@ void ApplicationDiagram::buildToolBar()
     addArrowTool(tr("Arrow"));
     ApplicationScene *scene = m_scene;
     const PXSystemMetamodel *metamodel = m_system->metamodel();
-    for (const QString &type : metamodel->entityTypes) {
+    for (const QString &type : scene->insertableTypes()) {
         connect(addTool(QIcon(metamodel->entityIconPath(type)), type), &QAction::triggered, scene,
                 [scene, type] { scene->setEntityMode(type); });
     }

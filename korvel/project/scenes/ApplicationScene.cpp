@@ -31,6 +31,33 @@ ApplicationScene::ApplicationScene(PXSystem *system)
     connect(system, &PXSystem::entityChanged, this, &ApplicationScene::updateEntity);
 }
 
+QStringList ApplicationScene::insertableTypes() const
+{
+    const PXSystemMetamodel *metamodel = m_system->metamodel();
+    QStringList types;
+    for (const QString &type : metamodel->entityTypes) {
+        if (metamodel->metaEntities.contains(type)) {
+            if (!types.contains(type))
+                types << type;
+            continue;
+        }
+        QStringList named;
+        for (auto it = metamodel->metaEntities.cbegin(); it != metamodel->metaEntities.cend(); ++it) {
+            if (it.value()->isMetaEntity() && it.value()->type() == type && !types.contains(it.key()))
+                named << it.key();
+        }
+        std::sort(named.begin(), named.end());
+        types << named;
+    }
+    return types;
+}
+
+QString ApplicationScene::interactionType(const PXEntity *entity) const
+{
+    const PXMetaEntity *meta = m_system->metamodel()->metaEntities.value(entity->type());
+    return meta && meta->isMetaEntity() && !meta->type().isEmpty() ? meta->type() : entity->type();
+}
+
 void ApplicationScene::setEntityMode(const QString &type)
 {
     DiagramScene::setMode(Insertion);
@@ -89,7 +116,7 @@ void ApplicationScene::addInteraction(PXEntity *object, const QString &interacti
     if (!objectItem || !subjectItem)
         return;
     for (const PXMetaInteraction *definition : m_system->metamodel()->interactions.value(interaction)) {
-        if (definition->object != object->type() || definition->subject != subject->type())
+        if (definition->object != interactionType(object) || definition->subject != interactionType(subject))
             continue;
         ApplicationNode *source = definition->serviceNotGet ? subjectItem : objectItem;
         ApplicationNode *target = definition->serviceNotGet ? objectItem : subjectItem;
@@ -103,6 +130,8 @@ void ApplicationScene::addInteraction(PXEntity *object, const QString &interacti
         link->setLabel(interaction);
         addItem(link);
         spreadLinks(source, target);
+        // The same interaction declared again, for another language, is the same call.
+        return;
     }
 }
 
@@ -284,7 +313,7 @@ void ApplicationScene::insertLinkBetween(DiagramNode *source, DiagramNode *targe
     PXEntity *to = static_cast<ApplicationNode *>(target)->entity();
     if (!from || !to)
         return;
-    const QStringList names = interactionChoices(from->type(), to->type());
+    const QStringList names = interactionChoices(interactionType(from), interactionType(to));
     if (names.isEmpty())
         return;
     QMenu menu;
@@ -312,7 +341,8 @@ const PXMetaInteraction *ApplicationScene::definitionFor(const QString &name, bo
     const QString language = bodyLanguage(subject);
     const PXMetaInteraction *first = nullptr;
     for (const PXMetaInteraction *definition : m_system->metamodel()->interactions.value(name)) {
-        if (definition->serviceNotGet != put || !dataFlowsFrom(definition, from->type(), to->type()))
+        if (definition->serviceNotGet != put
+            || !dataFlowsFrom(definition, interactionType(from), interactionType(to)))
             continue;
         if (definition->owner && definition->owner->fileExtension().toLower() == language)
             return definition;

@@ -25,6 +25,13 @@ public:
 
     PXSystem *system() const { return m_system; }
     QString entityType() const { return m_entityType; }
+    // The types of entity that can be inserted, one tool each: the meta-model's
+    // entity types in its order, each once, where a kind that several meta
+    // entities share (such as "hub") stands for those, by name.
+    QStringList insertableTypes() const;
+    // The type that interaction definitions name the entity by: the kind of a
+    // meta entity's entity (a Port is a "hub"), else the entity's own type.
+    QString interactionType(const PXEntity *entity) const;
 
     // Makes the item of every entity, placed as the position file says; the
     // others go on a circle. Then fits the scene rectangle to them.
@@ -35,10 +42,10 @@ public:
     // Makes the item of an entity, placed and bound to it, and adds it to the scene.
     ApplicationNode *addEntityItem(PXEntity *entity, const QPointF &pos);
 
-    // The links of one interaction call of subject on object: one per definition
-    // of that name between their types, from the object to the subject for a
-    // "get" and the other way for every other service. Nothing for a call of an
-    // entity on itself, an unknown name or an entity without item.
+    // The link of one interaction call of subject on object, by the first
+    // definition of that name between their types: from the object to the subject
+    // for a "get" and the other way for every other service. Nothing for a call of
+    // an entity on itself, an unknown name or an entity without item.
     void addInteraction(PXEntity *object, const QString &interaction, PXEntity *subject) override;
     // Removes every link that ends at the entity's item, in both directions.
     void clearInteractions(PXEntity *entity) override;
