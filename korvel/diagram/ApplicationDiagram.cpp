@@ -26,6 +26,8 @@ MainWindowPage *ApplicationDiagram::create(PXSystem *system, MainWindow *mainWin
 
 void ApplicationDiagram::buildToolBar()
 {
+    // With their names: the pictures of several entity types are alike.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addArrowTool(tr("Arrow"));
     ApplicationScene *scene = m_scene;
     const PXSystemMetamodel *metamodel = m_system->metamodel();
