@@ -79,6 +79,8 @@ private:
     // The scene redraws the curves it draws as one path where this link was.
     void invalidateSimpleCurve();
     void paintLabel(QPainter *painter);
+    // Where the label's glyphs go, in the link's coordinates.
+    QRectF labelArea(const QString &text) const;
     void renderLabel(const QRectF &area, const QTransform &world);
 
     int m_curveOffset = 0;
@@ -108,6 +110,9 @@ private:
         }
     };
     LabelImageKey m_labelKey;
+    // The label area of the current path and of that text; null until painted.
+    QRectF m_labelArea;
+    QString m_labelAreaText;
     QPixmap m_labelImage;
     unsigned m_count = 1;
     bool m_hidden = false;
