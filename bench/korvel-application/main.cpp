@@ -1,7 +1,8 @@
 // Builds the application diagram of a generated project of many tasks that wait
 // on one another and measures in processor time, in an offscreen view of
 // 1600 x 900 whose backing store is an image: loading the project (the entity
-// items included), adding the interaction links, a full repaint fitted to the
+// items included), making the entity items again on their own, adding the
+// interaction links, a full repaint fitted to the
 // whole diagram, a full repaint at the page's farthest zoom, and the repaints
 // while one entity is dragged.
 //   build/bin/korvel-application-bench [entities [links]]
@@ -89,6 +90,13 @@ int main(int argc, char **argv)
     PXSystem *system = project.system();
     ApplicationScene *scene = system->applicationScene();
 
+    // The entity items once more, on their own: as the system makes them when it opens.
+    for (PXEntity *entity : system->entities())
+        delete entity->diagramItem();
+    timer = Stopwatch();
+    scene->loadMap(system->systemFilePath() + QStringLiteral(".application.map"));
+    const double itemTime = timer.elapsed();
+
     timer = Stopwatch();
     addCalls(system, links);
     const double linkTime = timer.elapsed();
@@ -128,6 +136,7 @@ int main(int argc, char **argv)
 
     std::printf("entities %d, interaction links %d\n", int(system->entities().size()), int(scene->linkItems().size()));
     std::printf("load, entity items included:         %8.1f ms\n", loadTime);
+    std::printf("entity items made again:             %8.1f ms\n", itemTime);
     std::printf("interaction links added:             %8.1f ms\n", linkTime);
     std::printf("entities moved onto a grid:          %8.1f ms\n", placeTime);
     std::printf("scene rendered fitted into an image: %8.2f ms\n", rendered);
