@@ -3,6 +3,7 @@
 // the sampler queues samples that the controller takes, and the dispatcher puts
 // commands to its port twice (counted on one arrow) and takes them back.
 //   build/bin/korvel_application_screenshots <output folder>
+#include "FolderCopy.h"
 #include "diagram/DiagramView.h"
 #include "project/PXEntity.h"
 #include "project/PXProject.h"
@@ -13,28 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QMainWindow>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QToolBar>
 
 #include <cstdio>
 
 namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 // Puts the calls into the body of the function that starts with the line, before its loop.
 bool typeCalls(const QString &path, const QString &function, const QString &calls)
@@ -81,7 +68,8 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString folder = work.filePath(QStringLiteral("sample"));
     PXProject sample;
-    if (!copyFolder(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), folder) || !typeSampleCalls(folder)
+    if (!copyDirectory(QDir(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample")), QDir(folder)).isEmpty()
+        || !typeSampleCalls(folder)
         || !sample.load(folder + QStringLiteral("/sample.tnx")))
         return 1;
     PXSystem *system = sample.system();

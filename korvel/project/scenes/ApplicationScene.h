@@ -83,7 +83,8 @@ private:
     // direction of the data, from the entity that hands over to the receiver.
     static bool dataFlowsFrom(const PXMetaInteraction *definition, const QString &from, const QString &to);
     // The names of the interactions that a drag from an entity of one type to an
-    // entity of another may insert, sorted, one per matching definition.
+    // entity of another may insert, sorted, each once however many of its
+    // definitions (one per language) match.
     QStringList interactionChoices(const QString &from, const QString &to) const;
     // Writes one call of the interaction for each direction of the data that its
     // definitions allow between the two: a "put" into the body of the entity the
