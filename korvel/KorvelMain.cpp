@@ -1,6 +1,7 @@
 #include "KorvelMain.h"
 
 #include "MainWindow.h"
+#include "diagram/ApplicationDiagram.h"
 #include "diagram/TopologyDiagram.h"
 #include "OfficeStyle.h"
 #include "dialog/DialogPrompt.h"
@@ -48,7 +49,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
         window.setPageFactory(suffix, FlowChart::create);
     installDockViews(window);
     PropertyListView::install(&window);
-    window.setDiagramPageFactories(TopologyDiagram::create, nullptr);
+    window.setDiagramPageFactories(TopologyDiagram::create, ApplicationDiagram::create);
     Find::install(&window);
     window.openStartupProject();
     window.show();

@@ -4,6 +4,7 @@
 // building the scene, a full repaint fitted to the whole diagram, a full repaint
 // at the page's farthest zoom, and the repaints while one node is dragged.
 //   build/bin/korvel-topology-bench [nodes [links-per-node]]
+#include "DiagramTiming.h"
 #include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
@@ -16,104 +17,12 @@
 #include "project/scenes/TopologyScene.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <vector>
 
-namespace {
-
-// The processor time of this thread: what a repaint costs, whatever else the
-// machine runs at the same time.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-class Stopwatch
-{
-public:
-    Stopwatch() : m_start(threadMilliseconds()) {}
-    double elapsed() const { return threadMilliseconds() - m_start; }
-
-private:
-    double m_start;
-};
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.at(samples.size() / 2);
-}
-
-// Milliseconds of a synchronous repaint of the whole viewport, median of several;
-// the first, which draws the view's cached background anew, in cold.
-double fullRepaint(DiagramView &view, double *cold)
-{
-    view.resetCachedContent();
-    Stopwatch first;
-    view.viewport()->repaint();
-    *cold = first.elapsed();
-    std::vector<double> samples;
-    for (int i = 0; i < 9; ++i) {
-        Stopwatch timer;
-        view.viewport()->repaint();
-        samples.push_back(timer.elapsed());
-    }
-    return median(samples);
-}
-
-// Milliseconds of rendering the whole scene, fitted, into an image of the view's
-// size without the view's cached background, median of several.
-double sceneRender(QGraphicsScene *scene, const QSize &size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> samples;
-    for (int i = 0; i < 9; ++i) {
-        Stopwatch timer;
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        scene->render(&painter, QRectF(), scene->itemsBoundingRect());
-        painter.end();
-        samples.push_back(timer.elapsed());
-    }
-    return median(samples);
-}
-
-void sendMouse(DiagramView &view, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &event);
-}
-
-// Milliseconds per step of dragging the node: the move and the repaint it causes.
-double dragStep(DiagramView &view, TopologyNode *node, double *worst)
-{
-    const QPoint start = view.mapFromScene(node->pos());
-    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    QApplication::processEvents();
-    std::vector<double> samples;
-    for (int step = 1; step <= 40; ++step) {
-        Stopwatch timer;
-        sendMouse(view, QEvent::MouseMove, start + QPoint(step % 20, step / 2), Qt::NoButton, Qt::LeftButton);
-        QApplication::processEvents();
-        samples.push_back(timer.elapsed());
-    }
-    sendMouse(view, QEvent::MouseButtonRelease, start + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-    *worst = *std::max_element(samples.begin(), samples.end());
-    return median(samples);
-}
-
-} // namespace
+using namespace DiagramTiming;
 
 int main(int argc, char **argv)
 {
@@ -168,7 +77,7 @@ int main(int argc, char **argv)
     const double fitted = fullRepaint(view, &fittedCold);
     const double fittedScale = view.transform().m11();
     double fittedDragWorst = 0;
-    const double fittedDrag = dragStep(view, system->nodes().at(nodes / 2)->diagramItem(), &fittedDragWorst);
+    const double fittedDrag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()), &fittedDragWorst);
 
     view.setTransform(QTransform::fromScale(50.0 / 75, 50.0 / 75));
     view.centerOn(system->nodes().at(nodes / 2)->diagramItem());
@@ -176,7 +85,7 @@ int main(int argc, char **argv)
     double farthestCold = 0;
     const double farthest = fullRepaint(view, &farthestCold);
     double dragWorst = 0;
-    const double drag = dragStep(view, system->nodes().at(nodes / 2)->diagramItem(), &dragWorst);
+    const double drag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()), &dragWorst);
 
     std::printf("nodes %d, links %d\n", int(system->nodes().size()), int(system->links().size()));
     std::printf("load, diagram items included:        %8.1f ms\n", loadTime);

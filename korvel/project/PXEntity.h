@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class ApplicationNode;
 class PXBody;
 class PXMetaEntity;
 
@@ -32,6 +33,10 @@ public:
     // for a task, "Shared" for any other type.
     QString ungroupedMemoryGroup() const;
     const QStringList &sourceFiles() const { return m_sourceFiles; }
+    // The item that draws the entity in the application diagram, not owned; null
+    // while it has none.
+    ApplicationNode *diagramItem() const { return m_diagramItem; }
+    void setDiagramItem(ApplicationNode *item) { m_diagramItem = item; }
 
 protected:
     // An entity name names code of the build.
@@ -47,6 +52,7 @@ private:
 
     QString m_type;
     QStringList m_sourceFiles;
+    ApplicationNode *m_diagramItem = nullptr;
 };
 
 // An entity of a component type; its element names the type in componentType.

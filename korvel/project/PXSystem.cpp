@@ -52,6 +52,7 @@ PXSystem::PXSystem(QObject *parent)
     m_undoStack = new QUndoStack(this);
     m_topologyScene = new TopologyScene(this);
     m_applicationScene = new ApplicationScene(this);
+    m_interactionView = m_applicationScene;
     m_metamodel = new PXSystemMetamodel(this);
     m_tracking = std::make_unique<PXBodies>(this);
     m_helpCollection = std::make_unique<PXHelpCollection>(this);
@@ -112,6 +113,7 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
     reportLeftOut();
     m_systemFilePath = path;
     m_topologyScene->loadMap(path + QStringLiteral(".topology.map"));
+    m_applicationScene->loadMap(path + QStringLiteral(".application.map"));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
     m_sourceWatcher->scanBodies();
@@ -415,7 +417,8 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    if (!PXSystemFile(this).write(path) || !m_topologyScene->saveMap(path + QStringLiteral(".topology.map")))
+    if (!PXSystemFile(this).write(path) || !m_topologyScene->saveMap(path + QStringLiteral(".topology.map"))
+        || !m_applicationScene->saveMap(path + QStringLiteral(".application.map")))
         return false;
     m_undoStack->setClean();
     return writeEnvironment();

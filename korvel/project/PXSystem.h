@@ -151,7 +151,8 @@ public:
     int interactionCount(const QString &calledName) const;
     void emitBodyAddedSourceFile(PXBody *body, const QString &file) { emit bodyAddedSourceFile(body, file); }
     void emitBodyRemovedSourceFile(PXBody *body, const QString &file) { emit bodyRemovedSourceFile(body, file); }
-    // Where interaction arrows are drawn and source pages opened; not owned, null for none.
+    // Where interaction arrows are drawn: the application scene unless another view
+    // is set (not owned); null for none.
     PXInteractionView *interactionView() const { return m_interactionView; }
     void setInteractionView(PXInteractionView *view) { m_interactionView = view; }
 

@@ -12,6 +12,7 @@
 // korvel-memgroups-dock.png  the Mem-Groups dock, expanded
 // korvel-files-dock.png      the Files dock over the project folder, expanded
 // korvel-topology-page.png   the topology diagram's page with its tool bars
+// korvel-application-page.png the application diagram's page with its tool bars
 // korvel-help-page.png       a context help page of the sample installation
 // korvel-new-file.png, korvel-options.png, korvel-about.png   the dialogs
 // and the pictures of the property views (screenshots/PropertyPictures.h).
@@ -213,6 +214,8 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-output-dock.png"); },
             [&window] { window.activateTopologyDiagram(); },
             [&window] { grab(window, "korvel-topology-page.png"); },
+            [&window] { window.activateApplicationDiagram(); },
+            [&window] { grab(window, "korvel-application-page.png"); },
             [&window] { showHelpPage(window, QStringLiteral("task")); },
             [&window] { grab(window, "korvel-help-page.png"); },
             [&window] { grabDialog(new NewFileWizard(window.project(), &window), "korvel-new-file.png"); },

@@ -30,6 +30,12 @@ QPainterPath quadratic(const QPointF &from, const QPointF &control, const QPoint
     return path;
 }
 
+QFont labelFont(QFont font)
+{
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
 } // namespace
 
 DiagramLink::DiagramLink()
@@ -134,6 +140,9 @@ void DiagramLink::updatePosition()
         m_path = quadratic(m_targetPoint - m, m_controlPoint - m, m_sourcePoint - m);
     }
     m_curve = quadratic(m_sourcePoint, m_controlPoint, m_targetPoint);
+    m_labelArea = QRectF();
+    const qreal extra = (m_arrowSize + 1) * 0.5 + 50;
+    m_bounds = m_path.boundingRect().normalized().adjusted(-extra, -extra, extra, extra);
     invalidateSimpleCurve();
 }
 
@@ -141,8 +150,7 @@ QRectF DiagramLink::boundingRect() const
 {
     if (!m_source || !m_target)
         return QRectF();
-    const qreal extra = (m_arrowSize + 1) * 0.5 + 50;
-    return m_path.boundingRect().normalized().adjusted(-extra, -extra, extra, extra);
+    return m_bounds;
 }
 
 QPainterPath DiagramLink::shape() const
@@ -187,23 +195,40 @@ void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     painter->drawPolygon(arrowHead(m_controlPoint, m_targetPoint), Qt::OddEvenFill);
 }
 
+QRectF DiagramLink::labelArea(const QString &text) const
+{
+    // The glyphs stand beside the label path, no farther from it than a line of
+    // text is high, over the stretch of the path that the text takes.
+    const QFontMetricsF metrics(labelFont(QFont()));
+    const qreal margin = metrics.height() + 2;
+    const qreal length = m_path.length();
+    const qreal width = metrics.horizontalAdvance(text) + text.size();
+    const qreal start = qMax<qreal>(0, (length - width) / 2);
+    const qreal end = qMin(length, start + width);
+    QPolygonF stretch;
+    for (int i = 0; i <= 4; ++i)
+        stretch << m_path.pointAtPercent(m_path.percentAtLength(start + (end - start) * i / 4));
+    return stretch.boundingRect().adjusted(-margin, -margin, margin, margin);
+}
+
 void DiagramLink::paintLabel(QPainter *painter)
 {
-    const QRectF area = m_path.boundingRect().normalized().adjusted(-50, -50, 50, 50);
+    const QString text = labelText();
+    if (m_labelArea.isNull() || text != m_labelAreaText) {
+        m_labelArea = labelArea(text);
+        m_labelAreaText = text;
+    }
     const QTransform world = painter->worldTransform();
     // The label is drawn in the link's colour, which follows the selection.
-    QString key;
-    for (qreal number : {qreal(m_curveOffset), area.x(), area.y(), area.width(), area.height(), world.m11(),
-                         world.m12(), world.m21(), world.m22(), qreal(isSelected())})
-        key += QString::number(number) + QLatin1Char('|');
-    key += labelText();
-    if (key != m_labelKey) {
-        renderLabel(area, world);
-        m_labelKey = key;
+    LabelImageKey key{text, isSelected(), m_labelArea,
+                      QTransform(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0)};
+    if (!(key == m_labelKey)) {
+        renderLabel(m_labelArea, world);
+        m_labelKey = std::move(key);
     }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(world.map(area.topLeft()), m_labelImage);
+    painter->drawPixmap(world.map(m_labelArea.topLeft()), m_labelImage);
     painter->restore();
 }
 
@@ -216,8 +241,7 @@ void DiagramLink::renderLabel(const QRectF &area, const QTransform &world)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const bool selected = isSelected();
     painter.setPen(QPen(colour(selected), selected ? 2.0 : 1.0));
-    QFont font = painter.font();
-    font.setWeight(QFont::Bold);
+    const QFont font = labelFont(painter.font());
     painter.setFont(font);
     const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
     painter.setTransform(QTransform::fromTranslate(-area.left(), -area.top()) * linear);

@@ -79,11 +79,15 @@ private:
     // The scene redraws the curves it draws as one path where this link was.
     void invalidateSimpleCurve();
     void paintLabel(QPainter *painter);
+    // Where the label's glyphs go, in the link's coordinates.
+    QRectF labelArea(const QString &text) const;
     void renderLabel(const QRectF &area, const QTransform &world);
 
     int m_curveOffset = 0;
     QPainterPath m_path;
     QPainterPath m_curve;
+    // The views ask for it on every repaint: kept from the last updatePosition().
+    QRectF m_bounds;
     QString m_label;
     bool m_bidirectional = false;
     qreal m_arrowSize = 10.0;
@@ -93,8 +97,22 @@ private:
     QPointF m_targetPoint;
     QPointF m_controlPoint;
     bool m_endPressed = false;
-    // What the cached label image shows: text, offset, path rectangle and scale.
-    QString m_labelKey;
+    // What the cached label image shows: text, selection, area and scale.
+    struct LabelImageKey
+    {
+        QString text;
+        bool selected = false;
+        QRectF area;
+        QTransform linear;
+        bool operator==(const LabelImageKey &other) const
+        {
+            return text == other.text && selected == other.selected && area == other.area && linear == other.linear;
+        }
+    };
+    LabelImageKey m_labelKey;
+    // The label area of the current path and of that text; null until painted.
+    QRectF m_labelArea;
+    QString m_labelAreaText;
     QPixmap m_labelImage;
     unsigned m_count = 1;
     bool m_hidden = false;

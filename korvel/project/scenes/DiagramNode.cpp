@@ -2,8 +2,13 @@
 
 #include "project/scenes/DiagramLink.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionGraphicsItem>
 
 DiagramNode::DiagramNode()
 {
@@ -19,6 +24,28 @@ void DiagramNode::addLink(DiagramLink *link)
 void DiagramNode::removeLink(DiagramLink *link)
 {
     m_links.removeAll(link);
+}
+
+void DiagramNode::paintLabelSelection(QPainter *painter, const QStyleOptionGraphicsItem *option, const QRectF &label)
+{
+    const QRect frame =
+        QRect(qRound(label.x()), qRound(label.y()), qRound(label.width()), qRound(label.height())).adjusted(-1, -1, 1, 1);
+    const QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
+    painter->fillRect(frame, highlight);
+    painter->setPen(option->palette.color(QPalette::Active, QPalette::HighlightedText));
+    QStyleOptionFocusRect focus;
+    static_cast<QStyleOption &>(focus) = *option;
+    focus.rect = frame;
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = highlight;
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
+}
+
+void DiagramNode::paintLabelBar(QPainter *painter, const QRectF &label, bool selected)
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QRectF bar = label.adjusted(0, label.height() * 0.3, 0, -label.height() * 0.3);
+    painter->fillRect(bar, selected ? highlight : QColor(0x2b, 0x4a, 0x6f));
 }
 
 void DiagramNode::updateLinks()

@@ -30,6 +30,11 @@ public:
     void updateLinks();
 
 protected:
+    // The highlight behind a selected node's label, framed as the style frames focus.
+    static void paintLabelSelection(QPainter *painter, const QStyleOptionGraphicsItem *option, const QRectF &label);
+    // Far out, where text could not be read, the label drawn as a bar.
+    static void paintLabelBar(QPainter *painter, const QRectF &label, bool selected);
+
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;

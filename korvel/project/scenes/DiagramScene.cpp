@@ -181,9 +181,25 @@ QList<DiagramLink *> DiagramScene::linksIn(const QRectF &rect) const
     return found;
 }
 
+void DiagramScene::linkEntered(DiagramLink *link)
+{
+    m_links.insert(link);
+    link->setFlag(QGraphicsItem::ItemHasNoContents, m_linksSimplified);
+}
+
+void DiagramScene::simplifyLinks(bool simplified)
+{
+    if (simplified == m_linksSimplified)
+        return;
+    m_linksSimplified = simplified;
+    for (DiagramLink *link : qAsConst(m_links))
+        link->setFlag(QGraphicsItem::ItemHasNoContents, simplified && !link->isSelected());
+}
+
 void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);
+    simplifyLinks(!DiagramLink::isDetailed(painter));
     if (DiagramLink::isDetailed(painter))
         return;
     // A straight link is a line, much quicker to draw than its degenerate curve.

@@ -34,7 +34,7 @@ public:
     FakeLink *fakeLink() const { return m_fakeLink; }
     // The link items in the scene, kept by the links themselves as they come and go.
     const QSet<DiagramLink *> &linkItems() const { return m_links; }
-    void linkEntered(DiagramLink *link) { m_links.insert(link); }
+    void linkEntered(DiagramLink *link);
     void linkLeft(DiagramLink *link) { m_links.remove(link); }
 
     // What each diagram supplies.
@@ -67,6 +67,9 @@ private:
     DiagramNode *nodeAt(const QPointF &pos) const;
     // The link items whose bounding rectangles meet the area.
     QList<DiagramLink *> linksIn(const QRectF &rect) const;
+    // Far out, where the background draws the links, their items have no contents
+    // for a view to visit, but for those selected then.
+    void simplifyLinks(bool simplified);
 
     int m_mode = Selection;
     QPointF m_pressPos;
@@ -78,4 +81,5 @@ private:
     qreal m_grabTop = 0;
     qreal m_grabBottom = 0;
     QSet<DiagramLink *> m_links;
+    bool m_linksSimplified = false;
 };

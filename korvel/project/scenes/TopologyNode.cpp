@@ -16,11 +16,8 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionGraphicsItem>
-#include <QSvgRenderer>
 #include <QUndoStack>
 
 #include <cmath>
@@ -33,17 +30,10 @@ QFont labelFont(QFont font)
     return font;
 }
 
-// The linear part of a transformation, without its translation.
-QTransform linearPart(const QTransform &transform)
-{
-    return QTransform(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
-}
-
 } // namespace
 
 TopologyNode::TopologyNode()
-    : m_renderer(std::make_unique<QSvgRenderer>())
-    , m_menu(new QMenu)
+    : m_menu(new QMenu)
 {
     const QList<QPair<const char *, void (TopologyNode::*)()>> actions{
         {"Add File", &TopologyNode::addFile},
@@ -64,15 +54,15 @@ TopologyNode::TopologyNode()
 
 TopologyNode::~TopologyNode()
 {
+    if (m_node && m_node->diagramItem() == this)
+        m_node->setDiagramItem(nullptr);
     delete m_menu;
 }
 
 void TopologyNode::setNode(PXNode *node)
 {
     m_node = node;
-    m_renderer->load(node->system()->metamodel()->nodeSvgPath(node->type()));
-    const QSizeF size = m_renderer->defaultSize();
-    m_pictureRect = QRectF(-size.width() * 0.5, -size.height() * 0.5, size.width(), size.height());
+    m_picture.load(node->system()->metamodel()->nodeSvgPath(node->type()));
     node->setDiagramItem(this);
     updateLabelRect();
 }
@@ -96,7 +86,7 @@ QPointF TopologyNode::outlinePoint(const QPointF &towards) const
 QRectF TopologyNode::boundingRect() const
 {
     QRectF bounds;
-    for (const QRectF &part : {m_pictureRect, m_paintedLabelRect, m_labelRect}) {
+    for (const QRectF &part : {m_picture.rect(), m_paintedLabelRect, m_labelRect}) {
         if (!part.isNull())
             bounds = bounds.united(part);
     }
@@ -111,78 +101,22 @@ void TopologyNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         return;
     }
     paintLabel(painter, option);
-    paintPicture(painter, selected);
+    m_picture.paint(painter, m_node->type(), selected);
 }
 
 void TopologyNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem *option)
 {
     painter->setFont(labelFont(painter->font()));
-    if (option->state & QStyle::State_Selected) {
-        const QRect frame = QRect(qRound(m_labelRect.x()), qRound(m_labelRect.y()), qRound(m_labelRect.width()),
-                                  qRound(m_labelRect.height()))
-                                .adjusted(-1, -1, 1, 1);
-        const QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
-        painter->fillRect(frame, highlight);
-        painter->setPen(option->palette.color(QPalette::Active, QPalette::HighlightedText));
-        QStyleOptionFocusRect focus;
-        static_cast<QStyleOption &>(focus) = *option;
-        focus.rect = frame;
-        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = highlight;
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
-    }
+    if (option->state & QStyle::State_Selected)
+        paintLabelSelection(painter, option, m_labelRect);
     painter->drawText(m_labelRect, Qt::AlignHCenter | Qt::AlignVCenter, m_node->fullName());
     m_paintedLabelRect = m_labelRect;
 }
 
-void TopologyNode::paintPicture(QPainter *painter, bool selected)
-{
-    const QTransform world = painter->worldTransform();
-    const QTransform linear = linearPart(world);
-    // The picture of the last paint serves while neither the scale nor the selection changed.
-    if (m_picture.isNull() || linear != m_pictureTransform || selected != m_pictureSelected) {
-        m_picture = cachedPicture(linear, selected);
-        m_pictureTransform = linear;
-        m_pictureSelected = selected;
-    }
-    painter->setWorldTransform(QTransform());
-    painter->drawPixmap(world.map(m_pictureRect.topLeft()), m_picture);
-    painter->setWorldTransform(world);
-}
-
-QPixmap TopologyNode::cachedPicture(const QTransform &linear, bool selected) const
-{
-    const QString key = QStringLiteral("%1_%2_%3_%4_%5_%6")
-                            .arg(m_node->type(), QLatin1String(selected ? "s" : "n"), QString::number(linear.m11()),
-                                 QString::number(linear.m12()), QString::number(linear.m21()),
-                                 QString::number(linear.m22()));
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
-    const QRectF device = linear.mapRect(m_pictureRect);
-    picture = QPixmap(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
-    picture.fill(Qt::transparent);
-    QPainter onPicture(&picture);
-    onPicture.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    onPicture.setTransform(QTransform::fromTranslate(-m_pictureRect.left(), -m_pictureRect.top()) * linear);
-    m_renderer->render(&onPicture, m_pictureRect);
-    if (selected) {
-        QColor tint = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-        tint.setAlphaF(0.3);
-        onPicture.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        onPicture.fillRect(m_pictureRect, tint);
-    }
-    onPicture.end();
-    QPixmapCache::insert(key, picture);
-    return picture;
-}
-
 void TopologyNode::paintSimply(QPainter *painter, bool selected)
 {
-    paintPicture(painter, selected);
-    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    const QRectF bar = m_labelRect.adjusted(0, m_labelRect.height() * 0.3, 0, -m_labelRect.height() * 0.3);
-    painter->fillRect(bar, selected ? highlight : QColor(0x2b, 0x4a, 0x6f));
+    m_picture.paint(painter, m_node->type(), selected);
+    paintLabelBar(painter, m_labelRect, selected);
     m_paintedLabelRect = m_labelRect;
 }
 

@@ -1,0 +1,149 @@
+// Builds the application diagram of a generated project of many tasks that wait
+// on one another and measures in processor time, in an offscreen view of
+// 1600 x 900 whose backing store is an image: loading the project (the entity
+// items included), making the entity items again on their own, adding the
+// interaction links, a full repaint fitted to the
+// whole diagram, a full repaint at the page's farthest zoom, and the repaints
+// while one entity is dragged.
+//   build/bin/korvel-application-bench [entities [links]]
+#include "DiagramTiming.h"
+#include "ProjectFiles.h"
+#include "SyntheticSystem.h"
+#include "diagram/DiagramView.h"
+#include "project/PXEntity.h"
+#include "project/PXProject.h"
+#include "project/PXPrompt.h"
+#include "project/PXSystem.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/ApplicationScene.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace DiagramTiming;
+
+namespace {
+
+constexpr int tasksPerNode = 20;
+
+// Calls between near neighbours on the grid, some of them repeated, in a fixed
+// pseudo-random order.
+void addCalls(PXSystem *system, int links)
+{
+    const QList<PXEntity *> tasks = system->entities();
+    ApplicationScene *scene = system->applicationScene();
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < links; ++i) {
+        const int subject = int(next() % quint32(tasks.size()));
+        const int object = (subject + 1 + int(next() % 8)) % tasks.size();
+        scene->addInteraction(tasks.at(object), QStringLiteral("L1_WaitTask"), tasks.at(subject));
+    }
+}
+
+void placeOnGrid(PXSystem *system, int columns, qreal dx, qreal dy)
+{
+    const QList<PXEntity *> entities = system->entities();
+    for (int i = 0; i < entities.size(); ++i)
+        entities.at(i)->diagramItem()->setPos(dx * (i % columns), dy * (i / columns));
+    for (PXEntity *entity : entities)
+        entity->diagramItem()->updateLinks();
+    system->applicationScene()->setSceneRect(system->applicationScene()->itemsBoundingRect());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int entities = args.size() > 1 ? args.at(1).toInt() : 5000;
+    const int links = args.size() > 2 ? args.at(2).toInt() : 20000;
+    if (entities < tasksPerNode || links < 0) {
+        std::fprintf(stderr, "usage: korvel-application-bench [entities [links]]\n");
+        return 2;
+    }
+    PXLogPrompt prompt;
+    PXPrompt::install(&prompt);
+
+    QTemporaryDir work;
+    SyntheticSystem::Shape shape;
+    shape.nodes = entities / tasksPerNode;
+    shape.tasksPerNode = tasksPerNode;
+    shape.links = SyntheticSystem::chain(shape.nodes);
+    shape.rtosDir = SAMPLE_RTOS_DIR;
+    if (!ProjectFiles::write(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape))))
+        return 1;
+    Stopwatch timer;
+    PXProject project;
+    if (!project.load(work.filePath(QStringLiteral("bench.tnx"))))
+        return 1;
+    const double loadTime = timer.elapsed();
+    PXSystem *system = project.system();
+    ApplicationScene *scene = system->applicationScene();
+
+    // The entity items once more, on their own: as the system makes them when it opens.
+    for (PXEntity *entity : system->entities())
+        delete entity->diagramItem();
+    timer = Stopwatch();
+    scene->loadMap(system->systemFilePath() + QStringLiteral(".application.map"));
+    const double itemTime = timer.elapsed();
+
+    timer = Stopwatch();
+    addCalls(system, links);
+    const double linkTime = timer.elapsed();
+    timer = Stopwatch();
+    const int columns = int(std::ceil(std::sqrt(system->entities().size() * 16.0 / 9)));
+    placeOnGrid(system, columns, 130, 110);
+    const double placeTime = timer.elapsed();
+
+    const double rendered = sceneRender(scene, QSize(1600, 900));
+
+    // As the application page shows it.
+    DiagramView view;
+    view.setCacheMode(QGraphicsView::CacheBackground);
+    view.setRenderHints(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setScene(scene);
+    view.resize(1600, 900);
+    view.show();
+    QApplication::processEvents();
+
+    ApplicationNode *middle = system->entities().at(system->entities().size() / 2)->diagramItem();
+    view.fitInView(scene->itemsBoundingRect(), Qt::KeepAspectRatio);
+    QApplication::processEvents();
+    double fittedCold = 0;
+    const double fitted = fullRepaint(view, &fittedCold);
+    const double fittedScale = view.transform().m11();
+    double fittedDragWorst = 0;
+    const double fittedDrag = dragStep(view, view.mapFromScene(middle->pos()), &fittedDragWorst);
+
+    view.setTransform(QTransform::fromScale(50.0 / 75, 50.0 / 75));
+    view.centerOn(middle);
+    QApplication::processEvents();
+    double farthestCold = 0;
+    const double farthest = fullRepaint(view, &farthestCold);
+    double dragWorst = 0;
+    const double drag = dragStep(view, view.mapFromScene(middle->pos()), &dragWorst);
+
+    std::printf("entities %d, interaction links %d\n", int(system->entities().size()), int(scene->linkItems().size()));
+    std::printf("load, entity items included:         %8.1f ms\n", loadTime);
+    std::printf("entity items made again:             %8.1f ms\n", itemTime);
+    std::printf("interaction links added:             %8.1f ms\n", linkTime);
+    std::printf("entities moved onto a grid:          %8.1f ms\n", placeTime);
+    std::printf("scene rendered fitted into an image: %8.2f ms\n", rendered);
+    std::printf("full repaint fitted (scale %.3f):    %8.2f ms (background anew: %.2f)\n", fittedScale, fitted,
+                fittedCold);
+    std::printf("drag step fitted, median (worst):    %8.2f ms (%.2f)\n", fittedDrag, fittedDragWorst);
+    std::printf("full repaint at the farthest zoom:   %8.2f ms (background anew: %.2f)\n", farthest, farthestCold);
+    std::printf("drag step at that zoom, median (worst): %5.2f ms (%.2f)\n", drag, dragWorst);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "project/scenes/ApplicationLink.h"
+
+ApplicationLink::ApplicationLink()
+{
+    setBidirectional(false);
+    setFlag(ItemIsSelectable, false);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QUndoCommand>
+
+class ApplicationNode;
+class ApplicationScene;
+
+// Takes entities out of the system and their items out of the application
+// diagram ("Delete"); the interaction links of each entity go with it, and come
+// back with it on undo, which restores the entities in their order, unselected.
+// Dropped from the stack while done, it frees the items and entities it took out.
+class DeleteEntities : public QUndoCommand
+{
+public:
+    DeleteEntities(ApplicationScene *scene, const QList<ApplicationNode *> &items);
+    ~DeleteEntities() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    ApplicationScene *m_scene;
+    QList<ApplicationNode *> m_items;
+    bool m_done = false;
+};

@@ -1,0 +1,452 @@
+#include "ApplicationFixture.h"
+#include "DiagramTestSupport.h"
+#include "project/PXNode.h"
+#include "project/PXSystemMetamodel.h"
+
+#include <QGraphicsView>
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString dispatcherText = "void Dispatcher_main(void)\n{\n    for (;;) {\n    }\n}\n";
+const QString dispatcherCalling = "void Dispatcher_main(void)\n{\n    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n"
+                                  "    L1_GetPacket(Replies, L1_INFINITE_TIMEOUT);\n    for (;;) {\n    }\n}\n";
+
+// An entity type of our own with an Ada body template, in a copy of the sample installation.
+const QByteArray relayEntity = R"(<?xml version="1.0"?>
+<metamodel version="1.6">
+    <entity name="relay" svgFileName="task.svg" iconFileName="task.png" help="task.html">
+        <attribute name="name" type="string" regexp="[A-Za-z][A-Za-z0-9_]*" unique="entityName"/>
+        <language_bindings>
+            <language_templates displayText="Ada" language="Ada">
+                <file_templates>
+                    <file_template location="Source/Ada" name="relay body" extension="adb" prefix="relay">-- %1
+package body %2_%3 is
+end %2_%3;
+</file_template>
+                </file_templates>
+            </language_templates>
+        </language_bindings>
+    </entity>
+</metamodel>
+)";
+
+QString names(const QList<PXEntity *> &entities)
+{
+    QStringList found;
+    for (const PXEntity *entity : entities)
+        found << entity->value("name");
+    return found.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// The application scene: insertion, the interaction menu, the context menu,
+// deletion, selection and help, with the undo commands, and the position file.
+class TestApplicationScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void insertableTypesFollowTheMetamodel();
+    void cancelledInsertionLeavesNothing();
+    void insertionIsUndoable();
+    void createEntityMakesAdaFilesOnlyWhereDue_data();
+    void createEntityMakesAdaFilesOnlyWhereDue();
+    void interactionMenuIsSortedAndOneSided_data();
+    void interactionMenuIsSortedAndOneSided();
+    void chosenInteractionIsWrittenAndDrawnAfterTheParse();
+    void contextMenu_data();
+    void contextMenu();
+    void contextMenuEntriesAct();
+    void deleteWithNothingSelectedPushesNothing();
+    void deletionIsUndoableWithItsLinks();
+    void selectObjectSelectsOnlyEntities();
+    void clicksReportEntitiesAndNotLinks();
+    void mapRoundTrip();
+    void mapPlacement_data();
+    void mapPlacement();
+
+private:
+    PXEntity *entity(const QString &name) const { return m_fixture->system->entity(name); }
+    ApplicationNode *item(const QString &name) const { return m_fixture->item(name); }
+
+    std::unique_ptr<ApplicationFixture> m_fixture;
+};
+
+void TestApplicationScene::init()
+{
+    qRegisterMetaType<PXObject *>();
+    m_fixture = std::make_unique<ApplicationFixture>();
+}
+
+void TestApplicationScene::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestApplicationScene::insertableTypesFollowTheMetamodel()
+{
+    QVERIFY(m_fixture->open());
+    // The three hub types share the kind "hub" in the meta-model's list of types.
+    QCOMPARE(m_fixture->system->metamodel()->entityTypes.count("hub"), 3);
+    QCOMPARE(m_fixture->scene->insertableTypes(),
+             (QStringList{"Fifo", "Port", "Semaphore", "task", "InterruptServiceRoutine"}));
+    QCOMPARE(m_fixture->scene->interactionType(entity("Commands")), QString("hub"));
+    QCOMPARE(m_fixture->scene->interactionType(entity("Relay")), QString("task"));
+}
+
+void TestApplicationScene::cancelledInsertionLeavesNothing()
+{
+    QVERIFY(m_fixture->open());
+    ApplicationScene *scene = m_fixture->scene;
+    const int items = scene->items().size();
+    scene->setEntityMode("task");
+    QCOMPARE(scene->mode(), int(DiagramScene::Insertion));
+    scene->insertNodeAt(QPointF(10, 10), QPoint());
+    QCOMPARE(m_fixture->prompt.calls, QStringList{"newEntity|task"});
+    QCOMPARE(m_fixture->system->entities().size(), 5);
+    QCOMPARE(scene->items().size(), items);
+    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
+    // The name the dialog was given is free again.
+    m_fixture->prompt.dialogAnswer = [](PXObject *object) {
+        object->setValue("name", "Blinker");
+        return false;
+    };
+    scene->insertNodeAt(QPointF(10, 10), QPoint());
+    QCOMPARE(m_fixture->system->entities().size(), 5);
+    QVERIFY(!m_fixture->system->isNameUsed("Blinker"));
+}
+
+void TestApplicationScene::insertionIsUndoable()
+{
+    QVERIFY(m_fixture->open());
+    ApplicationScene *scene = m_fixture->scene;
+    QSignalSpy picked(scene, &ApplicationScene::objectSelected);
+    m_fixture->prompt.dialogAnswer = [](PXObject *object) {
+        object->setValue("name", "Blinker");
+        object->setValue("node", "Gateway");
+        return true;
+    };
+    scene->setEntityMode("Fifo");
+    scene->insertNodeAt(QPointF(120, -35.5), QPoint());
+    QCOMPARE(m_fixture->prompt.calls, QStringList{"newEntity|Fifo"});
+    PXEntity *blinker = entity("Blinker");
+    QVERIFY(blinker);
+    QCOMPARE(blinker->type(), QString("Fifo"));
+    ApplicationNode *inserted = blinker->diagramItem();
+    QCOMPARE(inserted->scene(), scene);
+    QCOMPARE(inserted->pos(), QPointF(120, -35.5));
+    QUndoStack *stack = m_fixture->system->undoStack();
+    QCOMPARE(stack->undoText(), QString("insert entity"));
+    // No Ada node, no files.
+    QVERIFY(blinker->sourceFiles().isEmpty());
+
+    stack->undo();
+    QVERIFY(!m_fixture->system->entities().contains(blinker));
+    QCOMPARE(inserted->scene(), nullptr);
+    QVERIFY(!picked.isEmpty());
+    QCOMPARE(picked.last().first().value<PXObject *>(), nullptr);
+    stack->redo();
+    QCOMPARE(m_fixture->system->entities().last(), blinker);
+    QCOMPARE(blinker->diagramItem(), inserted);
+    QCOMPARE(inserted->scene(), scene);
+    QCOMPARE(inserted->pos(), QPointF(120, -35.5));
+    // Undone and then dropped from the stack, the command frees what it made.
+    stack->undo();
+    stack->clear();
+    QVERIFY(!entity("Blinker"));
+}
+
+void TestApplicationScene::createEntityMakesAdaFilesOnlyWhereDue_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("adaNode");
+    QTest::addColumn<bool>("files");
+    QTest::newRow("relay with an Ada node") << "relay" << true << true;
+    QTest::newRow("relay without") << "relay" << false << false;
+    QTest::newRow("task with an Ada node") << "task" << true << false;
+}
+
+void TestApplicationScene::createEntityMakesAdaFilesOnlyWhereDue()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, adaNode);
+    QFETCH(bool, files);
+    QTemporaryDir installation;
+    QVERIFY(SystemFixture::copyTree(SAMPLE_RTOS_DIR, installation.path()));
+    SystemFixture::writeAll(installation.filePath("share/metamodel/relay.entity"), relayEntity);
+    QVERIFY(m_fixture->open(ApplicationFixture::systemText("", installation.path().toUtf8())));
+    if (adaNode)
+        m_fixture->system->incrementAdaNodes();
+    m_fixture->prompt.dialogAnswer = [](PXObject *object) {
+        object->setValue("name", "Pump");
+        return true;
+    };
+    m_fixture->scene->setEntityMode(type);
+    m_fixture->scene->insertNodeAt(QPointF(), QPoint());
+    PXEntity *pump = entity("Pump");
+    QVERIFY(pump);
+    QCOMPARE(!pump->sourceFiles().isEmpty(), files);
+    for (const QString &file : pump->sourceFiles()) {
+        QVERIFY2(file.endsWith(".adb"), qPrintable(file));
+        QVERIFY(QFile::exists(m_fixture->files.path(file)));
+    }
+    // Undo deletes no file; redo leaves the files as they are.
+    const QStringList made = pump->sourceFiles();
+    if (files)
+        SystemFixture::writeAll(m_fixture->files.path(made.first()), "-- mine\n");
+    m_fixture->system->undoStack()->undo();
+    m_fixture->system->undoStack()->redo();
+    if (files)
+        QCOMPARE(SystemFixture::readAll(m_fixture->files.path(made.first())), QByteArray("-- mine\n"));
+}
+
+void TestApplicationScene::interactionMenuIsSortedAndOneSided_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("task to hub") << "Dispatcher" << "Commands" << "menu|L1_PutPacket,L1_SendToPort";
+    QTest::newRow("hub to task") << "Commands" << "Dispatcher" << "menu|L1_GetPacket";
+    QTest::newRow("routine to hub") << "Alarm" << "Replies" << "menu|L1_RaiseEvent";
+    QTest::newRow("task to task") << "Dispatcher" << "Relay" << "menu|L1_WaitTask";
+    QTest::newRow("hub to hub") << "Commands" << "Replies" << "";
+}
+
+void TestApplicationScene::interactionMenuIsSortedAndOneSided()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, menu);
+    QVERIFY(m_fixture->open());
+    m_fixture->scene->insertLinkBetween(item(from), item(to), QPoint());
+    QCOMPARE(m_fixture->prompt.calls, menu.isEmpty() ? QStringList() : QStringList{menu});
+    QCOMPARE(m_fixture->workbench.opened, QStringList());
+}
+
+void TestApplicationScene::chosenInteractionIsWrittenAndDrawnAfterTheParse()
+{
+    QVERIFY(m_fixture->open());
+    m_fixture->parseDispatcher(dispatcherText);
+    m_fixture->workbench.editor.setPlainText(dispatcherText);
+    m_fixture->prompt.menuChoices << "L1_PutPacket";
+    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
+    const QString written = m_fixture->workbench.editor.toPlainText();
+    // Written once, in the form of the body's language.
+    QCOMPARE(written.count("L1_PutPacket"), 1);
+    QVERIFY(written.contains("    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for"));
+    QCOMPARE(m_fixture->workbench.opened.size(), 1);
+    // Nothing is drawn and nothing is undoable until the source is parsed again.
+    QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
+    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
+    m_fixture->parseDispatcher(written);
+    QCOMPARE(m_fixture->links("Dispatcher"), QStringList{"Dispatcher>Commands:L1_PutPacket"});
+
+    // A "get" is written into the body of the entity the drag went to.
+    m_fixture->prompt.menuChoices << "L1_GetPacket";
+    m_fixture->scene->insertLinkBetween(item("Replies"), item("Dispatcher"), QPoint());
+    QVERIFY(m_fixture->workbench.editor.toPlainText().contains("L1_GetPacket(Replies"));
+    QCOMPARE(m_fixture->prompt.calls, (QStringList{"menu|L1_PutPacket,L1_SendToPort", "menu|L1_GetPacket"}));
+}
+
+void TestApplicationScene::contextMenu_data()
+{
+    QTest::addColumn<QString>("entity");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("task with its body") << "Dispatcher" << "menu|Open entrypoint: DispatcherBody,Delete,Help";
+    QTest::newRow("body NULL") << "Relay" << "menu|Delete,Help";
+    QTest::newRow("body empty") << "Alarm" << "menu|Delete,Help";
+    QTest::newRow("no body property") << "Commands" << "menu|Delete,Help";
+}
+
+void TestApplicationScene::contextMenu()
+{
+    QFETCH(QString, entity);
+    QFETCH(QString, menu);
+    QVERIFY(m_fixture->open());
+    QGraphicsView view;
+    showUnscaled(&view, m_fixture->scene);
+    item(entity)->setPos(400, 300);
+    click(&view, Qt::RightButton, QPointF(400, 300));
+    QCOMPARE(m_fixture->prompt.calls, QStringList{menu});
+}
+
+void TestApplicationScene::contextMenuEntriesAct()
+{
+    QVERIFY(m_fixture->open());
+    QGraphicsView view;
+    showUnscaled(&view, m_fixture->scene);
+    item("Dispatcher")->setPos(400, 300);
+    // The page's answer to the pick selects the item before the menu acts on the selection.
+    connect(m_fixture->scene, &ApplicationScene::objectSelected, m_fixture->scene, &ApplicationScene::selectObject);
+    m_fixture->prompt.menuChoices << "Open entrypoint: DispatcherBody" << "Help" << "Delete";
+    for (int i = 0; i < 3; ++i)
+        click(&view, Qt::RightButton, QPointF(400, 300));
+    QCOMPARE(m_fixture->workbench.opened,
+             QStringList{m_fixture->system->projectDirectory() + "/Source/Gateway/dispatcher.c|current|"});
+    QCOMPARE(m_fixture->workbench.help, QStringList{"task.html|task.html"});
+    QVERIFY(!entity("Dispatcher"));
+    QCOMPARE(m_fixture->system->undoStack()->undoText(), QString("Delete"));
+}
+
+void TestApplicationScene::deleteWithNothingSelectedPushesNothing()
+{
+    QVERIFY(m_fixture->open());
+    QSignalSpy picked(m_fixture->scene, &ApplicationScene::objectSelected);
+    m_fixture->scene->deleteSelected();
+    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
+    QCOMPARE(m_fixture->system->entities().size(), 5);
+    QCOMPARE(picked.size(), 1);
+    // Help with nothing selected shows nothing.
+    m_fixture->scene->contextHelp();
+    QCOMPARE(m_fixture->workbench.help, QStringList());
+}
+
+void TestApplicationScene::deletionIsUndoableWithItsLinks()
+{
+    QVERIFY(m_fixture->open());
+    m_fixture->parseDispatcher(dispatcherCalling);
+    QCOMPARE(m_fixture->links("Dispatcher"),
+             (QStringList{"Dispatcher>Commands:L1_PutPacket", "Replies>Dispatcher:L1_GetPacket"}));
+    item("Commands")->setSelected(true);
+    item("Dispatcher")->setSelected(true);
+    item("Relay")->setSelected(true);
+    m_fixture->scene->deleteSelected();
+    QCOMPARE(names(m_fixture->system->entities()), QString("Alarm,Replies"));
+    QCOMPARE(m_fixture->scene->linkItems().size(), 0);
+    QCOMPARE(m_fixture->links("Replies"), QStringList());
+
+    m_fixture->system->undoStack()->undo();
+    QStringList restored = names(m_fixture->system->entities()).split(',');
+    QCOMPARE(restored.mid(0, 2), (QStringList{"Alarm", "Replies"}));
+    restored.sort();
+    QCOMPARE(restored, (QStringList{"Alarm", "Commands", "Dispatcher", "Relay", "Replies"}));
+    for (const QString &name : {"Commands", "Dispatcher", "Relay"}) {
+        QCOMPARE(item(name)->scene(), m_fixture->scene);
+        QVERIFY(!item(name)->isSelected());
+    }
+    // The system derives the links of the returning entities again.
+    QStringList links = m_fixture->links("Dispatcher");
+    links.sort();
+    QCOMPARE(links, (QStringList{"Dispatcher>Commands:L1_PutPacket", "Replies>Dispatcher:L1_GetPacket"}));
+    m_fixture->system->undoStack()->redo();
+    QCOMPARE(names(m_fixture->system->entities()), QString("Alarm,Replies"));
+}
+
+void TestApplicationScene::selectObjectSelectsOnlyEntities()
+{
+    QVERIFY(m_fixture->open());
+    ApplicationScene *scene = m_fixture->scene;
+    QSignalSpy picked(scene, &ApplicationScene::objectSelected);
+    QSignalSpy selected(scene, &DiagramScene::selectedChanged);
+    scene->selectObject(entity("Relay"));
+    QCOMPARE(scene->selectedItems(), QList<QGraphicsItem *>{item("Relay")});
+    scene->selectObject(entity("Commands"));
+    QCOMPARE(scene->selectedItems(), QList<QGraphicsItem *>{item("Commands")});
+    scene->selectObject(m_fixture->system->node("Gateway"));
+    QVERIFY(scene->selectedItems().isEmpty());
+    scene->selectObject(entity("Commands"));
+    scene->selectObject(nullptr);
+    QVERIFY(scene->selectedItems().isEmpty());
+    QCOMPARE(picked.size(), 0);
+    QCOMPARE(selected.size(), 0);
+}
+
+void TestApplicationScene::clicksReportEntitiesAndNotLinks()
+{
+    QVERIFY(m_fixture->open());
+    ApplicationScene *scene = m_fixture->scene;
+    QGraphicsView view;
+    showUnscaled(&view, scene);
+    item("Dispatcher")->setPos(200, 300);
+    item("Commands")->setPos(600, 300);
+    for (const QString &name : {"Relay", "Alarm", "Replies"})
+        item(name)->setPos(400, 100);
+    scene->addInteraction(entity("Commands"), "L1_PutPacket", entity("Dispatcher"));
+    QSignalSpy picked(scene, &ApplicationScene::objectSelected);
+
+    // A press on the link selects and reports nothing.
+    click(&view, Qt::LeftButton, QPointF(400, 300));
+    QVERIFY(scene->selectedItems().isEmpty());
+    QVERIFY(picked.isEmpty());
+
+    // A double click reports the entity and brings the Properties dock forward.
+    sendMouse(&view, QEvent::MouseButtonPress, QPointF(200, 300), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&view, QEvent::MouseButtonRelease, QPointF(200, 300), Qt::LeftButton, Qt::NoButton);
+    sendMouse(&view, QEvent::MouseButtonDblClick, QPointF(200, 300), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&view, QEvent::MouseButtonRelease, QPointF(200, 300), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(picked.size(), 2);
+    QCOMPARE(picked.last().first().value<PXObject *>(), entity("Dispatcher"));
+    QCOMPARE(m_fixture->workbench.propertiesShown, 1);
+
+    // Help for the selected entity's type.
+    scene->contextHelp();
+    QCOMPARE(m_fixture->workbench.help, QStringList{"task.html|task.html"});
+}
+
+void TestApplicationScene::mapRoundTrip()
+{
+    QVERIFY(m_fixture->open());
+    item("Dispatcher")->setPos(120, -35.5);
+    item("Commands")->setPos(1e6, 0.25);
+    const QString map = m_fixture->system->systemFilePath() + ".application.map";
+    QVERIFY(m_fixture->scene->saveMap(map));
+    const QByteArray saved = SystemFixture::readAll(map);
+    QVERIFY(saved.startsWith("Dispatcher:120:-35.5\n"));
+    QVERIFY(saved.contains("\nCommands:1e+06:0.25\n"));
+    QCOMPARE(saved.count('\n'), 5);
+
+    // The system writes it with its description and reads it when it opens.
+    QVERIFY(m_fixture->system->saveSystem(true));
+    QCOMPARE(SystemFixture::readAll(map), saved);
+    const QByteArray text = m_fixture->files.systemText();
+    m_fixture->files.close();
+    QVERIFY(m_fixture->open(text));
+    QCOMPARE(item("Dispatcher")->pos(), QPointF(120, -35.5));
+    QCOMPARE(m_fixture->scene->sceneRect(), m_fixture->scene->itemsBoundingRect());
+    QVERIFY(m_fixture->system->saveSystem(true));
+    QCOMPARE(SystemFixture::readAll(map), saved);
+}
+
+void TestApplicationScene::mapPlacement_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QString>("placed");
+    // The i-th of the n entities without a line, on the circle.
+    const auto circle = [](int i, int n) {
+        return QStringLiteral("%1,%2").arg(qRound(100 * std::cos(i * 6.28 / n))).arg(qRound(100 * std::sin(i * 6.28 / n)));
+    };
+    QTest::newRow("no file: 2.0933 rad apart") << QByteArray() << "100,0 -50,87 -50,-86";
+    QTest::newRow("first line wins") << QByteArray("B:10:20\nB:30:40\n")
+                                     << QStringLiteral("%1 10,20 %2").arg(circle(0, 2), circle(1, 2));
+    QTest::newRow("further fields ignored") << QByteArray("C:5:6:7\n")
+                                            << QStringLiteral("%1 %2 5,6").arg(circle(0, 2), circle(1, 2));
+    QTest::newRow("a colon in the name never matches")
+        << QByteArray("Gateway:A:3:4\nGateway:B:1:2\n") << QStringList{circle(0, 3), circle(1, 3), circle(2, 3)}.join(' ');
+    QTest::newRow("unknown names and bad numbers") << QByteArray("Z:1:1\nA:nan-ish:7\n\nshort\n")
+                                                     << QStringLiteral("0,7 %1 %2").arg(circle(0, 2), circle(1, 2));
+}
+
+void TestApplicationScene::mapPlacement()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QString, placed);
+    if (!map.isEmpty())
+        m_fixture->files.writeFile("Configuration/sample.system.application.map", map);
+    QVERIFY(m_fixture->open(ApplicationFixture::systemText("<task name=\"A\"/><task name=\"B\"/><task name=\"C\"/>")));
+    QStringList found;
+    for (const QString &name : {"A", "B", "C"})
+        found << QStringLiteral("%1,%2").arg(qRound(item(name)->x())).arg(qRound(item(name)->y()));
+    QCOMPARE(found.join(' '), placed);
+    QCOMPARE(m_fixture->scene->sceneRect(), m_fixture->scene->itemsBoundingRect());
+}
+
+QTEST_MAIN(TestApplicationScene)
+#include "tst_ApplicationScene.moc"
