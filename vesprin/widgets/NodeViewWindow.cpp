@@ -84,8 +84,10 @@ void NodeViewWindow::createEventList()
 {
     list = new QTableView;
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Fixed before any model arrives: fixing it afterwards walks every row.
+    // Fixed before any model arrives: fixing it afterwards walks every row. The header
+    // takes no row height below its minimum, which the style makes larger than ours.
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setMinimumSectionSize(listRowHeight);
     list->verticalHeader()->setDefaultSectionSize(listRowHeight);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setMinimumSectionSize(16);
