@@ -197,10 +197,7 @@ QString NodeViewWindow::addNode(Node* node)
         emit viewedNodesWasRecounted(this);
         return QString();
     }
-    NodeViewState& state = states[node->fileName];
-    state.chartFirst = -1;
-    state.selectionFirst = state.selectionLast = -1;
-    state.node = node;
+    NodeViewState& state = states[node->fileName] = NodeViewState::entering(node);
     state.eventModel.reset(new EventListModel(node));
 
     // The root must know the node before the selector announces it.
