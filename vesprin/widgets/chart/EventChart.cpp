@@ -224,6 +224,7 @@ ChartScene EventChart::scene() const
     scene.root = root;
     scene.tracer = &tracer;
     scene.look = &chartLook;
+    scene.icons = &icons;
     scene.nodeStates = nodeStates;
     scene.projectText = projectText;
     scene.verticalLines = showVerticalLines;
