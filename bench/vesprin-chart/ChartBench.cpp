@@ -14,6 +14,7 @@
 // Alignment (default 25,000, 50,000 and 100,000 packets per node): 8 nodes whose traces
 // share packets; the time to add the 8 nodes to a view, which aligns after each one, and
 // to align the 8 once more (goal at 100,000: under 1 s, growing no faster than n log n).
+#include "chartstage/ChartStage.h"
 #include "model/Node.h"
 #include "model/Tracer.h"
 #include "model/TracerMessages.h"
@@ -89,14 +90,10 @@ class ChartBench
 {
 public:
     ChartBench(Tracer& tracer, ViewerPrompt& prompt, Node* node)
-        : root(prompt)
+        : stage(prompt)
+        , root(stage.root)
+        , chart(&stage.chartOver(tracer, {node}, "/bench/project"))
     {
-        root.addNode(node);
-        root.setCurrentNode(node);
-        states[node->fileName].node = node;
-        states[node->fileName].lastListRow = node->eventCount();
-        states[node->fileName].selectionFirst = states[node->fileName].selectionLast = -1;
-        chart.reset(new EventChart(tracer, &root, &states, "/bench/project"));
         chart->setAttribute(Qt::WA_DontShowOnScreen);
         chart->resize(chartSize);
         chart->show();
@@ -121,7 +118,7 @@ public:
 
     void run()
     {
-        const ViewNode& viewNode = *static_cast<ViewNode*>(root.child(0));
+        const ViewNode& viewNode = stage.viewNode(0);
         while (chart->zoomOut()) {
         }
         std::printf("chart %dx%d, scale %.3g px/ns, content %lld px\n", chartSize.width(), chartSize.height(),
@@ -150,9 +147,9 @@ public:
     }
 
 private:
-    ViewRoot root;
-    QHash<QString, NodeViewState> states;
-    std::unique_ptr<EventChart> chart;
+    ChartStage stage;
+    ViewRoot& root;
+    EventChart* chart;
     QImage image;
 };
 

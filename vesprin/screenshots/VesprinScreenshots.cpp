@@ -4,6 +4,7 @@
 //   vesprin_screenshots <folder>
 //
 // Meant to run under a virtual X server with a fresh home folder (scripts/screenshots.sh).
+#include "chartstage/ChartStage.h"
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Task.h"
@@ -116,27 +117,19 @@ bool takeSettings(Viewer& viewer, Camera& camera)
     return ok;
 }
 
-// The event chart of the nodes of one project, as a node view will hold it.
+// The event chart of the nodes of one project, as a node view holds it.
 class ChartWindow
 {
 public:
     ChartWindow(Tracer& tracer, ViewerPrompt& prompt, const QList<Node*>& nodes, const QString& projectText)
-        : root(prompt)
+        : stage(prompt)
     {
-        for (Node* node : nodes) {
-            root.addNode(node);
-            NodeViewState& state = states[node->fileName];
-            state.node = node;
-            state.lastListRow = node->eventCount();
-            state.selectionFirst = state.selectionLast = -1;
-        }
-        root.setCurrentNode(nodes.first());
-        chart.reset(new EventChart(tracer, &root, &states, projectText));
-        chart->setWindowTitle("Event chart");
-        chart->resize(1180, 30 + 18 * (root.visibleDescendantCount() + 2));
-        chart->show();
+        EventChart& chart = stage.chartOver(tracer, nodes, projectText);
+        chart.setWindowTitle("Event chart");
+        chart.resize(1180, 30 + 18 * (stage.root.visibleDescendantCount() + 2));
+        chart.show();
         QApplication::processEvents();
-        while (chart->zoomOut()) {
+        while (chart.zoomOut()) {
         }
     }
 
@@ -144,20 +137,19 @@ public:
     // in the middle.
     void centerOn(int nodeRow, int event, double span)
     {
-        while (chart->viewport()->width() / chart->scale() > span && chart->zoomIn()) {
+        EventChart& chart = widget();
+        while (chart.viewport()->width() / chart.scale() > span && chart.zoomIn()) {
         }
-        const ChartFrame frame = chart->scene().frame;
-        const qint64 x = frame.contentX(frame.axisPosition(*static_cast<ViewNode*>(root.child(nodeRow)), event));
-        chart->setHorizontalValue(x - (chart->viewport()->width() - frame.header) / 2);
+        const ChartFrame frame = chart.scene().frame;
+        const qint64 x = frame.contentX(frame.axisPosition(stage.viewNode(nodeRow), event));
+        chart.setHorizontalValue(x - (chart.viewport()->width() - frame.header) / 2);
     }
 
-    NodeViewState& state(Node* node) { return states[node->fileName]; }
-    EventChart& widget() { return *chart; }
+    NodeViewState& state(Node* node) { return stage.state(node); }
+    EventChart& widget() { return *stage.chart; }
 
 private:
-    ViewRoot root;
-    QHash<QString, NodeViewState> states;
-    std::unique_ptr<EventChart> chart;
+    ChartStage stage;
 };
 
 // The sample project's three nodes, fitted and then zoomed in on the packet that goes

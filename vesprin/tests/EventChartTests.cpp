@@ -76,6 +76,7 @@ private slots:
     void longTraceScrollsIn64Bits();
     void hitTestFindsTheBarUnderAPosition();
     void scrollSynchronisation();
+    void chartFollowsTheListForward();
 
 private:
     // A chart 1003 pixels wide over a view of the nodes, laid out once.
@@ -436,6 +437,36 @@ void EventChartTests::scrollSynchronisation()
     QCOMPARE(scrolled.size(), 1);
     chart.on_eventListScrolled(1);
     QCOMPARE(chart.horizontalValue(), fourSeconds);
+}
+
+// A chart at its start that shows a few of the node's events follows the list forward; a
+// chart that shows the node to its end stays where it is.
+void EventChartTests::chartFollowsTheListForward()
+{
+    Node* node = fixture.load(turns(1, seconds(11)));
+    EventChart& chart = chartOf({node});
+    chart.show();
+    QApplication::processEvents();
+    QImage image(chart.viewport()->size(), QImage::Format_RGB32);
+    const auto paint = [&] {
+        QPainter painter(&image);
+        chart.paintChart(painter, image.rect());
+    };
+    while (chart.viewport()->width() / chart.scale() < 3e9 && chart.zoomOut()) {
+    }
+    paint();
+    QCOMPARE(chart.horizontalValue(), qint64(0));
+    QVERIFY(view->nodeStates[node->fileName].chartLast < node->eventCount() - 1);
+    chart.on_eventListScrolled(3);
+    QCOMPARE(chart.horizontalValue(), qint64(std::floor(chart.scale() * 3e9)));
+
+    while (chart.zoomOut()) {
+    }
+    chart.setHorizontalValue(0);
+    paint();
+    QCOMPARE(view->nodeStates[node->fileName].chartLast, node->eventCount() - 1);
+    chart.on_eventListScrolled(7);
+    QCOMPARE(chart.horizontalValue(), qint64(0));
 }
 
 QTEST_MAIN(EventChartTests)

@@ -116,6 +116,7 @@ void NodeViewWindowTests::viewOfOneNode()
         QCOMPARE(window.eventList()->columnWidth(column), NodeViewWindow::listColumnWidths[column]);
     QCOMPARE(window.currentNode(), node);
     QCOMPARE(recounted.count(), 1);
+    QCOMPARE(window.eventList()->rowHeight(0), 18);
     QCOMPARE(window.nodeStates().value(node->fileName).lastListRow, window.eventList()->viewport()->height() / 18);
 }
 

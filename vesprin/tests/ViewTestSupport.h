@@ -2,6 +2,7 @@
 
 #include "PromptRecorder.h"
 #include "TraceTestSupport.h"
+#include "chartstage/ChartStage.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
 #include "model/Tracer.h"
@@ -116,15 +117,28 @@ private:
     }
 };
 
-// An event chart over a view of nodes as a node view holds it, with the viewer core it
-// reads; every chart starts from the default settings.
-class ChartFixture
+// The viewer core a chart reads, with the default settings.
+class ChartViewerCore
 {
 public:
-    ChartFixture()
+    ChartViewerCore()
     {
         QSettings("Morvane", "Vesprin").clear();
         tracer.buildTables();
+    }
+
+    PromptRecorder prompt;
+    Tracer tracer{prompt};
+};
+
+// An event chart over a view of nodes as a node view holds it, with the viewer core it
+// reads; every chart starts from the default settings.
+class ChartFixture : public ChartViewerCore, public ChartStage
+{
+public:
+    ChartFixture()
+        : ChartStage(prompt)
+    {
     }
 
     // A chart of this size over a view of the nodes, the first one current, not laid out
@@ -132,24 +146,7 @@ public:
     EventChart& chartOf(const QList<Node*>& nodes, bool externalHeader, const QSize& size)
     {
         tracer.setExternalHeader(externalHeader);
-        for (Node* node : nodes) {
-            root.addNode(node);
-            NodeViewState& state = nodeStates[node->fileName];
-            state.node = node;
-            state.lastListRow = node->eventCount();
-            state.selectionFirst = state.selectionLast = -1;
-        }
-        root.setCurrentNode(nodes.first());
-        chart.reset(new EventChart(tracer, &root, &nodeStates, "/traces/project"));
-        chart->resize(size);
+        chartOver(tracer, nodes, "/traces/project").resize(size);
         return *chart;
     }
-
-    ViewNode& viewNode(int row) const { return *static_cast<ViewNode*>(root.child(row)); }
-
-    PromptRecorder prompt;
-    Tracer tracer{prompt};
-    ViewRoot root{prompt};
-    QHash<QString, NodeViewState> nodeStates;
-    std::unique_ptr<EventChart> chart;
 };

@@ -84,8 +84,10 @@ void NodeViewWindow::createEventList()
 {
     list = new QTableView;
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Fixed before any model arrives: fixing it afterwards walks every row.
+    // Fixed before any model arrives: fixing it afterwards walks every row. The header
+    // takes no row height below its minimum, which the style makes larger than ours.
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setMinimumSectionSize(listRowHeight);
     list->verticalHeader()->setDefaultSectionSize(listRowHeight);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setMinimumSectionSize(16);
@@ -195,10 +197,7 @@ QString NodeViewWindow::addNode(Node* node)
         emit viewedNodesWasRecounted(this);
         return QString();
     }
-    NodeViewState& state = states[node->fileName];
-    state.chartFirst = -1;
-    state.selectionFirst = state.selectionLast = -1;
-    state.node = node;
+    NodeViewState& state = states[node->fileName] = NodeViewState::entering(node);
     state.eventModel.reset(new EventListModel(node));
 
     // The root must know the node before the selector announces it.

@@ -4,6 +4,7 @@
 #include "model/Node.h"
 #include "model/Task.h"
 #include "model/Tracer.h"
+#include "widgets/chart/ChartIcons.h"
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/view/ViewNode.h"
@@ -36,8 +37,6 @@ ChartPainter::ChartPainter(const ChartScene& scene, QPainter& painter, ChartPain
     , boldFont(chartFont(true, false))
     , boldItalicFont(chartFont(true, true))
     , normalFont(chartFont(false, false))
-    , startCorner(":/interface/resources/start_corner.png")
-    , finishCorner(":/interface/resources/finish_corner.png")
 {
 }
 
@@ -171,8 +170,8 @@ void ChartPainter::drawBackground(ViewItem* item, const QRect& clip, const QRect
             painter.setPen(Qt::gray);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(clip);
-            painter.drawPixmap(rect.topLeft(), startCorner);
-            painter.drawPixmap(rect.right() - 5, rect.bottom() - 5, finishCorner);
+            painter.drawPixmap(rect.topLeft(), scene.icons->startCorner);
+            painter.drawPixmap(rect.right() - 5, rect.bottom() - 5, scene.icons->finishCorner);
         }
         if (item->kind == ViewItem::HubKind && internalHeader)
             drawRowText(*item, normalFont, Qt::black, "  " + item->text(), 2);
@@ -228,26 +227,25 @@ void ChartPainter::drawHeader(ViewItem* item)
         return;
     const int bottom = scene.bottom(*item);
     const int subtreeEnd = subtreeBottom(*item);
-    const auto icon = [this, top](int x, const char* name) {
-        painter.drawPixmap(x, top + 1, QPixmap(QString(":/interface/resources/") + name));
-    };
+    const ChartIcons& icons = *scene.icons;
+    const auto icon = [this, top](int x, const QPixmap& pixmap) { painter.drawPixmap(x, top + 1, pixmap); };
     switch (item->kind) {
     case ViewItem::RootKind:
         painter.fillRect(QRect(QPoint(0, top), QPoint(headerWidth - 1, subtreeEnd)), Qt::black);
-        icon(2, "node_area_16.png");
+        icon(2, icons.nodeArea);
         drawRowText(*item, boldFont, Qt::white, scene.projectText, 18);
         break;
     case ViewItem::NodeKind: {
         const bool current = isCurrent(*item);
         painter.fillRect(QRect(QPoint(0, top), QPoint(headerWidth - 1, bottom - 1)), nodeGradient(top, bottom, current));
-        icon(2, "node_16.png");
+        icon(2, icons.node);
         drawRowText(*item, boldFont, current ? Qt::black : Qt::white, item->text(), 18);
         break;
     }
     case ViewItem::TaskGroupKind:
     case ViewItem::HubGroupKind:
         painter.fillRect(QRect(QPoint(0, top), QPoint(headerWidth - 2, subtreeEnd + 1)), Qt::gray);
-        icon(2, item->kind == ViewItem::TaskGroupKind ? "tasks_16.png" : "hubs_16.png");
+        icon(2, item->kind == ViewItem::TaskGroupKind ? icons.tasks : icons.hubs);
         drawRowText(*item, boldItalicFont, Qt::white, QString(" %1:").arg(item->text()), 18);
         break;
     case ViewItem::TaskKind:
@@ -259,7 +257,7 @@ void ChartPainter::drawHeader(ViewItem* item)
         painter.setPen(Qt::gray);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(swatch);
-        icon(12, task ? "task_16.png" : "hub_16.png");
+        icon(12, task ? icons.task : icons.hub);
         painter.setFont(normalFont);
         painter.setPen(Qt::black);
         painter.drawText(QRect(QPoint(23, top + 1), QPoint(headerWidth - 1, bottom)), Qt::AlignLeft | Qt::AlignVCenter,

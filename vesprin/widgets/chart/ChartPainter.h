@@ -3,7 +3,6 @@
 #include "widgets/chart/EventPainter.h"
 
 #include <QFont>
-#include <QPixmap>
 #include <QRect>
 
 class QLinearGradient;
@@ -48,6 +47,4 @@ private:
     QFont boldFont;
     QFont boldItalicFont;
     QFont normalFont;
-    QPixmap startCorner;
-    QPixmap finishCorner;
 };

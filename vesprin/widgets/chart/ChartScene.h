@@ -12,14 +12,17 @@ class Tracer;
 class ViewItem;
 class ViewNode;
 class ViewRoot;
+struct ChartIcons;
 struct ChartLook;
 
-// Everything one paint of the event chart reads: the frame, the rows and the look.
+// Everything one paint of the event chart reads: the frame, the rows, the look and the
+// pictures.
 struct ChartScene {
     ChartFrame frame;
     ViewRoot* root = nullptr;
     const Tracer* tracer = nullptr;
     const ChartLook* look = nullptr;
+    const ChartIcons* icons = nullptr;
     QHash<QString, NodeViewState>* nodeStates = nullptr;
     QString projectText;
     bool verticalLines = true;

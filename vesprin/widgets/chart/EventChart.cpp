@@ -224,6 +224,7 @@ ChartScene EventChart::scene() const
     scene.root = root;
     scene.tracer = &tracer;
     scene.look = &chartLook;
+    scene.icons = &icons;
     scene.nodeStates = nodeStates;
     scene.projectText = projectText;
     scene.verticalLines = showVerticalLines;
@@ -345,12 +346,12 @@ void EventChart::on_eventListScrolled(int firstEvent)
     if (state.chartFirst == firstEvent && horizontalOffset == nodeStart)
         return;
     const int n = current->eventCount();
-    if (firstEvent >= 0 && firstEvent < n) {
-        const int k = state.chartLast > 0 && state.chartLast < n ? state.chartLast : n - 1;
-        const qint64 lastPainted = frame.contentX(frame.axisPosition(*viewNode, k));
-        if (lastPainted > viewport()->width() || firstEvent < state.chartFirst)
-            scrollQuietly(frame.contentX(frame.axisPosition(*viewNode, firstEvent)));
-    }
+    // The chart follows the list unless it shows the node up to its last event and the
+    // list's first event with it. (Where the last painted event lies says nothing: the
+    // paint stops at the event under the right edge, whatever follows it.)
+    const bool moreToTheRight = state.chartLast < n - 1;
+    if (firstEvent >= 0 && firstEvent < n && (moreToTheRight || firstEvent < state.chartFirst))
+        scrollQuietly(frame.contentX(frame.axisPosition(*viewNode, firstEvent)));
     viewport()->update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/chart/ChartIcons.h"
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/EventPainter.h"
 #include "widgets/view/NodeViewState.h"
@@ -143,6 +144,7 @@ private:
     QString projectText;
     EventChartCanvas* mouseCanvas;
     ChartLook chartLook;
+    ChartIcons icons;
     ChartPaintStatistics statistics;
     double linearScale = 1.0;
     double logScale = 2.0;

@@ -4,6 +4,7 @@
 #include "model/Node.h"
 #include "model/Task.h"
 #include "model/Tracer.h"
+#include "widgets/chart/ChartIcons.h"
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/view/EventSummary.h"
@@ -60,7 +61,6 @@ EventPainter::EventPainter(const ChartScene& scene, QPainter& painter, ChartPain
     , painter(painter)
     , statistics(statistics)
     , arrows(scene)
-    , userMarkerIcon(":/sysevents/resources/user_marker.png")
 {
 }
 
@@ -144,7 +144,7 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
             continue;
         }
         if (event.type == USER_MARKER) {
-            addMarker(user, rows, x, userMarkerIcon, -1, EveryEvent);
+            addMarker(user, rows, x, scene.icons->userMarker, -1, EveryEvent);
             continue;
         }
         const int laneIndex = laneOfTask(rows, event.taskId);
@@ -231,7 +231,7 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
     };
     marksInView(level.syncMarks, [&](int event, int x, Detail detail) { addSyncEvent(rows, event, x, detail); });
     marksInView(level.userMarks,
-                [&](int, int x, Detail detail) { addMarker(user, rows, x, userMarkerIcon, -1, detail); });
+                [&](int, int x, Detail detail) { addMarker(user, rows, x, scene.icons->userMarker, -1, detail); });
     marksInView(level.hubRequests, [&](int event, int x, Detail detail) {
         const int laneIndex = laneOfTask(rows, viewNode.node->events.at(event).taskId);
         if (laneIndex >= 0)

@@ -88,5 +88,4 @@ private:
     QVector<QRect> hubMarks[3];
     Markers sync;
     Markers user;
-    QPixmap userMarkerIcon;
 };

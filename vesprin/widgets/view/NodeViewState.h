@@ -16,4 +16,15 @@ struct NodeViewState {
     int selectionLast = 0;
     Node* node = nullptr;
     QSharedPointer<EventListModel> eventModel; // the node's event list, while the node is viewed
+
+    // The state of a node as it enters a view: its list at the top, nothing painted or
+    // selected yet, no list model.
+    static NodeViewState entering(Node* node)
+    {
+        NodeViewState state;
+        state.chartFirst = -1;
+        state.selectionFirst = state.selectionLast = -1;
+        state.node = node;
+        return state;
+    }
 };
