@@ -91,12 +91,13 @@ public:
     int size() const { return int(byId.size()); }
     bool isEmpty() const { return byId.empty(); }
 
-    // Makes the item of an ID that has none yet from the arguments of its constructor.
+    // Makes an item from the arguments of its constructor; its ID must have none yet.
     template <typename... Arguments>
-    Item* add(int id, Arguments&&... arguments)
+    Item* add(Arguments&&... arguments)
     {
-        Q_ASSERT(!contains(id));
         Item* item = store.emplace(std::forward<Arguments>(arguments)...);
+        const int id = item->id;
+        Q_ASSERT(!contains(id));
         sorted = sorted && (byId.empty() || byId.back()->id < id);
         byId.push_back(item);
         if ((byId.size() + 1) * 4 > cells.size() * 3)

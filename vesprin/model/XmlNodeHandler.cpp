@@ -144,7 +144,7 @@ bool Node::XmlNodeHandler::readTask(const Attributes& attributes)
         node.hasPriorities = true;
     else
         priority = 256;
-    node.tasks.add(localId, localId, priority, text(name), &node, Task::roleFromNameRequest, QColor(Qt::black));
+    node.tasks.add(localId, priority, text(name), &node, Task::roleFromNameRequest, QColor(Qt::black));
     return true;
 }
 
@@ -160,7 +160,7 @@ bool Node::XmlNodeHandler::readHub(const Attributes& attributes)
         return stop("Attribute 'name' not present in the <hub> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
     if (!node.hubs.contains(localId))
-        node.hubs.add(localId, localId, text(name), &node, node.id, QColor(Qt::black), true);
+        node.hubs.add(localId, text(name), &node, node.id, QColor(Qt::black), true);
     return true;
 }
 
@@ -321,7 +321,7 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
     if (decoded.nodeId == node.id) {
         hub = node.hubs.value(decoded.argument2);
         if (!hub)
-            hub = node.hubs.add(decoded.argument2, decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
+            hub = node.hubs.add(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
     } else {
         const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
         QSharedPointer<Hub>& remote = node.remoteHubs[key];
@@ -342,7 +342,7 @@ Task* Node::XmlNodeHandler::taskInEffect(int localId)
 {
     if (Task* task = node.tasks.value(localId))
         return task;
-    return node.tasks.add(localId, localId, 0, QStringLiteral("[unknown]"), &node, Task::roleFromNameRequest,
+    return node.tasks.add(localId, 0, QStringLiteral("[unknown]"), &node, Task::roleFromNameRequest,
                           QColor(Qt::black));
 }
 

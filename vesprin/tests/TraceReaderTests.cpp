@@ -38,6 +38,7 @@ private slots:
     void taskDeclarations();
     void tasksByPriorityOrder();
     void itemRowsInTheOrderItemsWereMade();
+    void manyTasksInAnyOrderAreFoundById();
     void serviceRedeclarationReplaces();
     void implicitSwitchToKernel_data();
     void implicitSwitchToKernel();
@@ -395,6 +396,27 @@ void TraceReaderTests::itemRowsInTheOrderItemsWereMade()
     QCOMPARE(node->tasksItem->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     node->fillItemRows(TracerItem::HUBS);
     QCOMPARE(node->hubsItem->childCount(), 0);
+}
+
+// Enough tasks, declared out of order, for the index by ID to grow several times.
+void TraceReaderTests::manyTasksInAnyOrderAreFoundById()
+{
+    constexpr int count = 500;
+    QByteArray declarations = "<tasks/>";
+    for (int i = 0; i < count; ++i)
+        declarations += QString("<task id=\"%1\" name=\"t%1\"/>").arg(i * 173 % count - 300).toUtf8();
+    const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x5FF), declarations + "\n"));
+    QVERIFY(node);
+    QCOMPARE(node->tasks.size(), count + 1);
+    int previous = INT_MIN;
+    for (const Task* task : node->tasks) {
+        QVERIFY(task->id > previous);
+        previous = task->id;
+        QCOMPARE(node->tasks.value(task->id), task);
+    }
+    QCOMPARE(node->tasks.value(-300)->name, QString("t-300"));
+    QCOMPARE(node->tasks.value(255)->name, QString("[unknown]"));
+    QVERIFY(!node->tasks.value(200) && !node->tasks.value(-301));
 }
 
 void TraceReaderTests::serviceRedeclarationReplaces()
