@@ -1,16 +1,18 @@
 // What the main window adds to opening a trace file: the time from the request to a
 // painted window, against the model's own load of the same file.
 //
-//   vesprin_open_bench [events ...]      (default: 1000000 10000000)
+//   vesprin_open_bench [--tasks <n>] [events ...]      (default: 1000000 10000000)
 //
 // For each event count it writes one node's synthetic trace into a temporary folder and
 // measures, each in a fresh child process and three times (the best run counts):
 //  - model: the Node alone reading the file;
 //  - window: TracerWindow::openNodeTracefile on a shown main window, until the window
 //    has processed its events and repainted.
+// With --tasks it does the same for a node that declares that many tasks.
 // Goals, on CPU time (least disturbed by other load): for the first count the window
 // costs at most 1.2 times the model; for every further count at most 1.2 times the
-// model's time of the first count scaled by the events.
+// model's time of the first count scaled by the events; the node of many tasks opens in
+// the window within 2 s.
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -42,7 +45,8 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A stopwatch of wall-clock and CPU time; prints "events wall cpu".
+// A stopwatch of wall-clock and CPU time; prints "items wall cpu", the items being the
+// events and tasks loaded.
 class Stopwatch
 {
 public:
@@ -51,10 +55,10 @@ public:
     {
         timer.start();
     }
-    int report(int events) const
+    int report(int items) const
     {
-        std::printf("%d %.6f %.6f\n", events, timer.nsecsElapsed() / 1e9, cpuSeconds() - cpuStart);
-        return events > 0 ? 0 : 1;
+        std::printf("%d %.6f %.6f\n", items, timer.nsecsElapsed() / 1e9, cpuSeconds() - cpuStart);
+        return items > 0 ? 0 : 1;
     }
 
 private:
@@ -70,7 +74,7 @@ int modelLoad(const QString& path)
         const Stopwatch stopwatch;
         Node* node = new Node(path, &project, FROM_TRACER, tables);
         project.addNode(node);
-        return stopwatch.report(node->eventCount());
+        return stopwatch.report(node->eventCount() + node->tasks.size());
     } catch (const QString& message) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return 1;
@@ -82,7 +86,7 @@ int windowOpen(const QString& path)
     ConsolePrompt prompt;
     Tracer tracer(prompt);
     tracer.buildTables();
-    int events = 0;
+    int items = 0;
     {
         TracerWindow window(tracer, prompt, nullptr);
         window.resize(1280, 800);
@@ -94,12 +98,12 @@ int windowOpen(const QString& path)
         window.repaint();
         for (const auto& project : tracer.projects())
             for (const auto& node : project->nodes)
-                events += node->eventCount();
-        stopwatch.report(events);
+                items += node->eventCount() + node->tasks.size();
+        stopwatch.report(items);
     }
     for (const auto& project : tracer.projects().values())
         tracer.removeProject(project.data());
-    return events > 0 ? 0 : 1;
+    return items > 0 ? 0 : 1;
 }
 
 struct Timing {
@@ -133,27 +137,43 @@ struct Result {
     Timing window;
 };
 
-bool measure(const QString& program, const QString& folder, qint64 events, Result* result)
+// Times the model and the window on the file that the writer makes; the line it prints
+// starts with the label.
+bool measureFile(const QString& program, const QString& path, const std::function<bool(QIODevice&)>& writer,
+                 const QString& label, Result* result)
 {
-    const QString path = folder + QString("/node1-%1.trace").arg(events);
     QFile file(path);
-    SyntheticTrace::Options options;
-    options.eventCount = events;
-    if (!file.open(QIODevice::WriteOnly) || !SyntheticTrace::write(file, options))
+    if (!file.open(QIODevice::WriteOnly) || !writer(file))
         return false;
     file.close();
-    result->events = events;
     const bool measured = childTiming(program, "--model", path, &result->model)
                           && childTiming(program, "--window", path, &result->window);
     QFile::remove(path);
     if (!measured)
         return false;
-    std::printf("%10lld events | model %7.3f s wall %7.3f s CPU | window %7.3f s wall %7.3f s CPU | "
+    std::printf("%s | model %7.3f s wall %7.3f s CPU | window %7.3f s wall %7.3f s CPU | "
                 "window/model %.3f (CPU)\n",
-                static_cast<long long>(events), result->model.wall, result->model.cpu, result->window.wall,
-                result->window.cpu, result->window.cpu / result->model.cpu);
+                qPrintable(label), result->model.wall, result->model.cpu, result->window.wall, result->window.cpu,
+                result->window.cpu / result->model.cpu);
     std::fflush(stdout);
     return true;
+}
+
+bool measure(const QString& program, const QString& folder, qint64 events, Result* result)
+{
+    SyntheticTrace::Options options;
+    options.eventCount = events;
+    result->events = events;
+    return measureFile(program, folder + QString("/node1-%1.trace").arg(events),
+                       [&](QIODevice& device) { return SyntheticTrace::write(device, options); },
+                       QString("%1 events").arg(events, 10), result);
+}
+
+bool measureCrowd(const QString& program, const QString& folder, int tasks, Result* result)
+{
+    return measureFile(program, folder + QString("/crowd-%1.trace").arg(tasks),
+                       [&](QIODevice& device) { return SyntheticTrace::writeTaskCrowd(device, tasks, 0); },
+                       QString("%1 tasks ").arg(tasks, 10), result);
 }
 
 void verdict(bool met, const QString& goal)
@@ -176,8 +196,13 @@ int main(int argc, char** argv)
         return windowOpen(arguments[1]);
 
     QList<qint64> counts;
-    for (const QString& argument : arguments)
-        counts << argument.toLongLong();
+    int tasks = 0;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--tasks" && i + 1 < arguments.size())
+            tasks = arguments[++i].toInt();
+        else
+            counts << arguments[i].toLongLong();
+    }
     if (counts.isEmpty())
         counts = {1000000, 10000000};
     QTemporaryDir folder;
@@ -201,6 +226,14 @@ int main(int argc, char** argv)
                     .arg(scale, 0, 'f', 0)
                     .arg(first.events)
                     .arg(results[i].window.cpu / (scale * first.model.cpu), 0, 'f', 3));
+    }
+    if (tasks > 0) {
+        Result crowd;
+        if (!measureCrowd(application.applicationFilePath(), folder.path(), tasks, &crowd)) {
+            std::fprintf(stderr, "could not measure %d tasks\n", tasks);
+            return 1;
+        }
+        verdict(crowd.window.cpu < 2.0, QString("%1 declared tasks: window within 2 s").arg(tasks));
     }
     return 0;
 }

@@ -28,15 +28,15 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw QString("Can't open tracefile '%1'.").arg(fileName);
     createTreeItems();
-    try {
-        parse(file, path);
-    } catch (...) {
-        releaseItemRows();
-        throw;
-    }
+    parse(file, path);
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
     nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
+    // The lists show that they can be expanded before they have their rows.
+    if (!tasks.isEmpty())
+        tasksItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (!hubs.isEmpty())
+        hubsItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     // The branch joins the project's tree only when it is complete: a view of the tree
     // then takes it in once instead of one row per task and hub.
     if (project)
@@ -84,6 +84,31 @@ void Node::parse(QIODevice& device, const QString& path)
         throw QString("Too many events to hold in memory.");
 }
 
+namespace {
+
+template <typename Item>
+void fillRows(QTreeWidgetItem* list, NodeItemTable<Item>& items)
+{
+    if (list->childCount() != 0 || items.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(items.size());
+    items.forEachMade([&rows](Item& item) { rows << item.makeTreeItem(); });
+    // One insertion: a view of the tree takes the rows in at once.
+    list->addChildren(rows);
+    list->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+} // namespace
+
+void Node::fillItemRows(TracerItemCategory category)
+{
+    if (category == TASKS)
+        fillRows(treeItemFor(TASK), tasks);
+    else if (category == HUBS)
+        fillRows(treeItemFor(HUB), hubs);
+}
+
 QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const
 {
     switch (category) {
@@ -97,7 +122,7 @@ QTreeWidgetItem* Node::treeItemFor(TracerItemCategory category) const
 void Node::computeTaskPercentages()
 {
     const float total = static_cast<float>(static_cast<quint64>(totalTime));
-    for (const auto& task : qAsConst(tasks)) {
+    for (Task* task : tasks) {
         task->percent = total > 0.0f
             ? static_cast<float>(static_cast<double>(task->runTime) * 100.0 / total)
             : 0.0f;

@@ -2,25 +2,26 @@
 
 #include "model/CounterClock.h"
 #include "model/EventStore.h"
+#include "model/Hub.h"
 #include "model/IdDecoding.h"
+#include "model/NodeItemTable.h"
 #include "model/PacketIndex.h"
+#include "model/Task.h"
 #include "model/TraceEvent.h"
 #include "model/TraceSource.h"
 #include "model/TraceTables.h"
 #include "model/TracerItem.h"
 
 #include <QHash>
-#include <QMap>
-#include <QMultiMap>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 
-class Hub;
+#include <vector>
+
 class Project;
 class QIODevice;
 class QTreeWidgetItem;
-class Task;
 
 // One opened trace file: one node of the system as its trace describes it. The
 // constructor reads the whole file or throws a QString message; a node never exists
@@ -33,6 +34,11 @@ public:
 
     // The tree item under which an item of the category hangs; none for REMOTE_HUB.
     QTreeWidgetItem* treeItemFor(TracerItemCategory category) const;
+    // Gives the Tasks (TASKS) or Hubs (HUBS) item the rows of the node's tasks or hubs,
+    // in the order the items were made, when it has none yet: the item tree calls it when
+    // it first shows the list, so that a node with a million tasks loads without making
+    // a million rows.
+    void fillItemRows(TracerItemCategory category);
     void computeTaskPercentages();
 
     int eventCount() const { return events.size(); }
@@ -78,10 +84,11 @@ public:
     QSharedPointer<QTreeWidgetItem> nodeItem;
     QSharedPointer<QTreeWidgetItem> tasksItem;
     QSharedPointer<QTreeWidgetItem> hubsItem;
-    QMap<int, QSharedPointer<Task>> tasks;
+    NodeItemTable<Task> tasks;
     bool hasPriorities = false;
-    QMultiMap<int, QSharedPointer<Task>> tasksByPriority;
-    QMap<int, QSharedPointer<Hub>> hubs;
+    // The tasks by ascending priority, the later made first among equal priorities.
+    std::vector<Task*> tasksByPriority;
+    NodeItemTable<Hub> hubs;
     QHash<quint32, QSharedPointer<Hub>> remoteHubs;
     QHash<int, ServiceInfo> services;
     EventStore events;

@@ -1,6 +1,5 @@
 #include "model/NodeItem.h"
 
-#include "model/Node.h"
 #include "model/TracerTreeItem.h"
 
 #include <cstdlib>
@@ -15,19 +14,21 @@ NodeItem::NodeItem(int id, int priority, const QString& name, const QColor& colo
                    TracerItemCategory category, Node* node)
     : TracerItem(category)
     , color(color)
-    , treeItem(category == REMOTE_HUB ? QSharedPointer<QTreeWidgetItem>::create(0)
-                                      : QSharedPointer<TracerTreeItem>::create(this, category, name))
     , id(id)
     , priority(priority)
     , name(name)
     , node(node)
 {
-    QTreeWidgetItem* parent = node ? node->treeItemFor(category) : nullptr;
-    if (parent)
-        parent->addChild(treeItem.data());
 }
 
 NodeItem::~NodeItem() = default;
+
+QTreeWidgetItem* NodeItem::makeTreeItem()
+{
+    if (!treeItem && category != REMOTE_HUB)
+        treeItem = QSharedPointer<TracerTreeItem>::create(this, category, name);
+    return treeItem.data();
+}
 
 static int lightChannel()
 {

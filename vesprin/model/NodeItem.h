@@ -22,8 +22,13 @@ public:
     // A light colour from the unseeded standard generator: each channel in 191..255.
     static QColor randomLightColor();
 
+    // The item's row of the item tree, made on the first call: a node makes the rows of
+    // its tasks and hubs when the tree first shows them (Node::fillItemRows). Null for a
+    // hub of another node, which the tree never shows.
+    QTreeWidgetItem* makeTreeItem();
+
     QColor color;
-    QSharedPointer<QTreeWidgetItem> treeItem;
+    QSharedPointer<QTreeWidgetItem> treeItem; // null until made
     int id;
     int priority;
     QString name;

@@ -3,6 +3,7 @@
 #include "model/TracerItem.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSharedPointer>
 #include <QString>
 
@@ -10,7 +11,7 @@ class Node;
 class QTreeWidgetItem;
 
 // One folder of trace files with the nodes opened from it, keyed by file name.
-class Project : public TracerItem
+class Project : public QObject, public TracerItem
 {
     Q_OBJECT
 public:

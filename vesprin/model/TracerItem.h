@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QIcon>
-#include <QObject>
+#include <QMetaType>
 
 class QTableWidget;
 
-// Everything the item tree shows and that can become the viewer's current item.
-class TracerItem : public QObject
+// Everything the item tree shows and that can become the viewer's current item. A
+// gadget, not an object: a node may have a million tasks, and none of them has signals.
+class TracerItem
 {
-    Q_OBJECT
+    Q_GADGET
 public:
     enum TracerItemCategory {
         PROJECT = 1,
@@ -29,7 +30,9 @@ public:
     static constexpr int itemRole = 65;
 
     explicit TracerItem(TracerItemCategory category);
-    ~TracerItem() override;
+    virtual ~TracerItem();
+    TracerItem(const TracerItem&) = delete;
+    TracerItem& operator=(const TracerItem&) = delete;
 
     // The icon of a category, made once and shared by every tree row and information
     // table that shows it; a null icon for a category without one.

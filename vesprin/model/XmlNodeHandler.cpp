@@ -51,24 +51,9 @@ bool equalsIgnoringCase(std::string_view value, std::string_view upper)
 
 } // namespace
 
-template <typename Item>
-QSharedPointer<Item>& Node::XmlNodeHandler::Entries<Item>::operator[](int id)
-{
-    if (map.isEmpty() || id > highest) {
-        highest = id;
-        return *map.insert(map.constEnd(), id, {});
-    }
-    auto at = map.lowerBound(id);
-    if (at == map.end() || at.key() != id)
-        at = map.insert(at, id, {});
-    return *at;
-}
-
 Node::XmlNodeHandler::XmlNodeHandler(Node& node, const TraceTables& tables)
     : node(node)
     , tables(tables)
-    , tasks{node.tasks}
-    , hubs{node.hubs}
 {
     for (int type = lowestCachedType; type <= highestCachedType; ++type)
         idInParam2ByType[size_t(type - lowestCachedType)] = tables.idInParam2(type);
@@ -152,17 +137,14 @@ bool Node::XmlNodeHandler::readTask(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <task> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    QSharedPointer<Task>& task = tasks[localId];
-    if (task)
+    if (node.tasks.contains(localId))
         return true;
     qint32 priority = 256;
     if (PrefixedNumber::toInt(attributes.value("priority"), 0, &priority))
         node.hasPriorities = true;
     else
         priority = 256;
-    task = QSharedPointer<Task>::create(localId, priority, text(name), &node, Task::roleFromNameRequest,
-                                        QColor(Qt::black));
-    tasksInOrder.append(task);
+    node.tasks.add(localId, priority, text(name), &node, Task::roleFromNameRequest, QColor(Qt::black));
     return true;
 }
 
@@ -177,9 +159,8 @@ bool Node::XmlNodeHandler::readHub(const Attributes& attributes)
     if (name.empty())
         return stop("Attribute 'name' not present in the <hub> tag. Parsing stopped.");
     const int localId = PrefixedNumber::intOrZero(id);
-    QSharedPointer<Hub>& hub = hubs[localId];
-    if (!hub)
-        hub = QSharedPointer<Hub>::create(localId, text(name), &node, node.id, QColor(Qt::black), true);
+    if (!node.hubs.contains(localId))
+        node.hubs.add(localId, text(name), &node, node.id, QColor(Qt::black), true);
     return true;
 }
 
@@ -338,10 +319,9 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 
     Hub* hub = nullptr;
     if (decoded.nodeId == node.id) {
-        QSharedPointer<Hub>& own = hubs[decoded.argument2];
-        if (!own)
-            own = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
-        hub = own.data();
+        hub = node.hubs.value(decoded.argument2);
+        if (!hub)
+            hub = node.hubs.add(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
     } else {
         const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
         QSharedPointer<Hub>& remote = node.remoteHubs[key];
@@ -360,30 +340,21 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
 // The task with this local ID, made up as "[unknown]" when the trace did not declare it.
 Task* Node::XmlNodeHandler::taskInEffect(int localId)
 {
-    QSharedPointer<Task>& task = tasks[localId];
-    if (!task) {
-        task = QSharedPointer<Task>::create(localId, 0, QStringLiteral("[unknown]"), &node,
-                                            Task::roleFromNameRequest, QColor(Qt::black));
-        tasksInOrder.append(task);
-    }
-    return task.data();
+    if (Task* task = node.tasks.value(localId))
+        return task;
+    return node.tasks.add(localId, 0, QStringLiteral("[unknown]"), &node, Task::roleFromNameRequest,
+                          QColor(Qt::black));
 }
 
 void Node::XmlNodeHandler::finish()
 {
-    // Filled as if each task had been added when it was made: ascending priority, the
-    // later task first among equal ones. Adding from the highest priority down, each at
-    // the front, keeps every insertion at the tree's left edge.
-    struct Place {
-        int priority;
-        int made;
-    };
-    std::vector<Place> places;
-    places.reserve(size_t(tasksInOrder.size()));
-    for (int i = 0; i < tasksInOrder.size(); ++i)
-        places.push_back({tasksInOrder[i]->priority, i});
-    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.priority > b.priority; });
-    for (const Place& place : places)
-        node.tasksByPriority.insert(node.tasksByPriority.constBegin(), place.priority, tasksInOrder[place.made]);
-    tasksInOrder.clear();
+    node.tasks.sortById();
+    node.hubs.sortById();
+    // Ascending priority, the later task first among equal ones.
+    std::vector<Task*>& ordered = node.tasksByPriority;
+    ordered.reserve(size_t(node.tasks.size()));
+    node.tasks.forEachMade([&ordered](Task& task) { ordered.push_back(&task); });
+    std::reverse(ordered.begin(), ordered.end());
+    std::stable_sort(node.tasksByPriority.begin(), node.tasksByPriority.end(),
+                     [](const Task* a, const Task* b) { return a->priority < b->priority; });
 }

@@ -14,7 +14,7 @@ public:
     bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
     QString errorString() const override { return errorText; }
 
-    // After the last element: orders the tasks by priority.
+    // After the last element: orders the tasks by ID and by priority.
     void finish();
 
     // Appends one event record; false, with the error text set, when the node can hold
@@ -35,20 +35,8 @@ private:
     void countHubRequest(const TraceEvent& decoded);
     Task* taskInEffect(int localId);
 
-    // The entries of one of the node's maps by ID, an absent one added empty: one search
-    // of the tree, none for an ID above all present ones (IDs mostly come in ascending
-    // order). Every entry of the map is added through it.
-    template <typename Item>
-    struct Entries {
-        QSharedPointer<Item>& operator[](int id);
-        QMap<int, QSharedPointer<Item>>& map;
-        int highest = 0; // the highest ID present, once the map has any
-    };
-
     Node& node;
     const TraceTables& tables;
-    Entries<Task> tasks;
-    Entries<Hub> hubs;
     static constexpr int lowestCachedType = -16;
     static constexpr int highestCachedType = 255;
     std::array<bool, highestCachedType - lowestCachedType + 1> idInParam2ByType{};
@@ -61,7 +49,6 @@ private:
     int previousTask = 0;
     Task* inEffect = nullptr;         // the task of currentTask
     Task* previousInEffect = nullptr; // the task of previousTask
-    QVector<QSharedPointer<Task>> tasksInOrder; // every task made, in order, for tasksByPriority
     int latestPlainEvent = -1; // latest record without sync: the one whose duration runs
     qint64 previousRelTs = 0;
     float previousLogPos = 0.0f;

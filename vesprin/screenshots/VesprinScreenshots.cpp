@@ -98,7 +98,7 @@ bool takeMainWindow(Viewer& viewer, Camera& camera)
     // An event chosen in a view: the packet that node 1 sends.
     Node* controller = viewer.tracer().projects().begin().value()->nodeById(1);
     const int sending = firstEventOfType(*controller, SYNC_PACKET_SENDING);
-    Task* current = controller->tasks.value(controller->record(sending).taskId).data();
+    Task* current = controller->tasks.value(controller->record(sending).taskId);
     viewer.tracer().setCurrentTracerItem(current, TracerItem::TASK_EVENT, sending, sending);
     return camera.take(window, "vesprin-event-properties") && ok;
 }

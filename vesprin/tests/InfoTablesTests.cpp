@@ -184,7 +184,7 @@ void InfoTablesTests::categoryRowsShowTheSharedIcons()
         TracerItem::TracerItemCategory category;
     } cases[] = {{project.get(), TracerItem::PROJECT}, {five, TracerItem::NODE}, {five, TracerItem::TASKS},
                  {five, TracerItem::HUBS}, {five, TracerItem::TASK_EVENT_RANGE},
-                 {five->tasks.value(3).data(), TracerItem::TASK}, {five->hubs.value(-4).data(), TracerItem::HUB}};
+                 {five->tasks.value(3), TracerItem::TASK}, {five->hubs.value(-4), TracerItem::HUB}};
     for (const auto& entry : cases) {
         entry.item->showInfo(entry.category, &table, 0, 1);
         const QIcon icon = table.item(0, 1)->icon();

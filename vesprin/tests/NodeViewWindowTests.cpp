@@ -246,7 +246,7 @@ void NodeViewWindowTests::listSelectionSetsTheCurrentItem()
     if (category == TracerItem::TASK_EVENT_RANGE)
         expected = node;
     else if (category == TracerItem::TASK_EVENT)
-        expected = node->tasks.value(node->record(first).taskId).data();
+        expected = node->tasks.value(node->record(first).taskId);
     QCOMPARE(tracer->currentItem(), expected);
     QVERIFY(category != TracerItem::TASK_EVENT || expected);
     // The same selection again changes nothing.

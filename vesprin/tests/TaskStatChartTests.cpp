@@ -113,7 +113,7 @@ void TaskStatChartTests::followsNodesNotTasks()
     Node* first = open(shares(1));
     Node* second = open(shares(2));
     tracer->setCurrentTracerItem(first, TracerItem::NODE, 0, 0);
-    tracer->setCurrentTracerItem(second->tasks.value(1).data(), TracerItem::TASK, 0, 0);
+    tracer->setCurrentTracerItem(second->tasks.value(1), TracerItem::TASK, 0, 0);
     tracer->setCurrentTracerItem(second, TracerItem::TASKS, 0, 0);
     QCOMPARE(chart->shownNode(), first);
     // A view switching to a node shows it, however often.

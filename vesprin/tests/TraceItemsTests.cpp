@@ -61,9 +61,9 @@ void TraceItemsTests::roleFromName()
 
 void TraceItemsTests::kernelIsWhiteOthersLight()
 {
-    const Task kernel(0, 0, "KERNEL", nullptr, Task::roleFromNameRequest, Qt::black);
+    Task kernel(0, 0, "KERNEL", nullptr, Task::roleFromNameRequest, Qt::black);
     QCOMPARE(kernel.color, QColor(Qt::white));
-    QCOMPARE(kernel.treeItem->text(0), QString("KERNEL"));
+    QCOMPARE(kernel.makeTreeItem()->text(0), QString("KERNEL"));
     QCOMPARE(kernel.treeItem->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::TASK));
     for (int i = 0; i < 50; ++i) {
         const Task other(i, 0, "[unknown]", nullptr, Task::roleFromNameRequest, Qt::black);
@@ -77,24 +77,24 @@ void TraceItemsTests::kernelIsWhiteOthersLight()
 
 void TraceItemsTests::remoteHubIsNotInTree()
 {
-    const Hub remote(3, "", nullptr, 2, Qt::black, false);
+    Hub remote(3, "", nullptr, 2, Qt::black, false);
     QCOMPARE(remote.category, TracerItem::REMOTE_HUB);
-    QVERIFY(remote.treeItem->text(0).isEmpty());
-    QVERIFY(!remote.treeItem->data(0, TracerItem::categoryRole).isValid());
+    QVERIFY(!remote.makeTreeItem());
     QVERIFY(remote.color != QColor(Qt::black));
-    const Hub own(1, "Commands", nullptr, 5, Qt::black, true);
+    Hub own(1, "Commands", nullptr, 5, Qt::black, true);
     QCOMPARE(own.category, TracerItem::HUB);
-    QCOMPARE(own.treeItem->data(0, TracerItem::categoryRole).toInt(), 7);
+    QCOMPARE(own.makeTreeItem()->data(0, TracerItem::categoryRole).toInt(), 7);
+    QCOMPARE(own.makeTreeItem(), own.treeItem.data()); // made once
 }
 
 // Every row answers its kind's one icon: building an icon per row opened and probed
 // the image each time.
 void TraceItemsTests::rowsShareTheIconOfTheirKind()
 {
-    const Task first(1, 0, "first", nullptr, Task::roleFromNameRequest, Qt::black);
-    const Task second(2, 0, "second", nullptr, Task::roleFromNameRequest, Qt::black);
-    const Hub hub(1, "hub", nullptr, 5, Qt::black, true);
-    const auto iconOf = [](const NodeItem& item) { return item.treeItem->icon(0); };
+    Task first(1, 0, "first", nullptr, Task::roleFromNameRequest, Qt::black);
+    Task second(2, 0, "second", nullptr, Task::roleFromNameRequest, Qt::black);
+    Hub hub(1, "hub", nullptr, 5, Qt::black, true);
+    const auto iconOf = [](NodeItem& item) { return item.makeTreeItem()->icon(0); };
     QCOMPARE(iconOf(first).cacheKey(), iconOf(second).cacheKey());
     QCOMPARE(iconOf(first).cacheKey(), TracerItem::categoryIcon(TracerItem::TASK).cacheKey());
     QCOMPARE(iconOf(hub).cacheKey(), TracerItem::categoryIcon(TracerItem::HUB).cacheKey());

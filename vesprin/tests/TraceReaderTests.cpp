@@ -37,6 +37,8 @@ private slots:
     void elementNamesAreCaseSensitive();
     void taskDeclarations();
     void tasksByPriorityOrder();
+    void itemRowsInTheOrderItemsWereMade();
+    void manyTasksInAnyOrderAreFoundById();
     void serviceRedeclarationReplaces();
     void implicitSwitchToKernel_data();
     void implicitSwitchToKernel();
@@ -346,7 +348,7 @@ void TraceReaderTests::taskDeclarations()
     QVERIFY(!node->hasPriorities); // the ignored redeclaration does not count
     const auto withZero = files.load("<t><node id=\"1\"/><tasks/><task id=\"1\" name=\"a\" priority=\"0\"/></t>");
     QVERIFY(withZero->hasPriorities);
-    QCOMPARE(withZero->tasksByPriority.value(0)->name, QString("a"));
+    QCOMPARE(withZero->tasksByPriority.front()->name, QString("a"));
 }
 
 // By ascending priority, the later task first among equal priorities, undeclared tasks
@@ -359,10 +361,62 @@ void TraceReaderTests::tasksByPriorityOrder()
     const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x507) + eventAt(0, 2, 1, 0x502), declarations));
     QVERIFY(node);
     QStringList order;
-    for (auto it = node->tasksByPriority.cbegin(); it != node->tasksByPriority.cend(); ++it)
-        order << QString("%1:%2").arg(it.key()).arg(it.value()->id);
+    for (const Task* task : node->tasksByPriority)
+        order << QString("%1:%2").arg(task->priority).arg(task->id);
     QCOMPARE(order, QStringList({"0:2", "0:7", "0:3", "1:12", "5:4", "5:9"}));
-    QCOMPARE(node->tasks.keys(), QList<int>({2, 3, 4, 7, 9, 12}));
+    QList<int> ids;
+    for (const Task* task : node->tasks) {
+        ids << task->id;
+        QCOMPARE(node->tasks.value(task->id), task);
+    }
+    QCOMPARE(ids, QList<int>({2, 3, 4, 7, 9, 12}));
+}
+
+// The rows of a list are made once, when it is first shown, in the order the reader
+// made its items; a list with items shows that it can be expanded before that.
+void TraceReaderTests::itemRowsInTheOrderItemsWereMade()
+{
+    const QByteArray declarations = "<tasks/><task id=\"9\" name=\"a\"/><task id=\"3\" name=\"b\"/>\n";
+    const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x507), declarations));
+    QVERIFY(node);
+    QCOMPARE(node->tasksItem->childCount(), 0);
+    QCOMPARE(node->tasksItem->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(node->hubsItem->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    node->fillItemRows(TracerItem::TASKS);
+    node->fillItemRows(TracerItem::TASKS);
+    QStringList rows;
+    for (int i = 0; i < node->tasksItem->childCount(); ++i) {
+        const QTreeWidgetItem* row = node->tasksItem->child(i);
+        const auto* task = static_cast<const Task*>(static_cast<TracerItem*>(row->data(0, TracerItem::itemRole).value<void*>()));
+        QCOMPARE(row, task->treeItem.data());
+        QCOMPARE(row->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::TASK));
+        rows << QString("%1:%2").arg(task->id).arg(row->text(0));
+    }
+    QCOMPARE(rows, QStringList({"9:a", "3:b", "7:[unknown]"}));
+    QCOMPARE(node->tasksItem->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    node->fillItemRows(TracerItem::HUBS);
+    QCOMPARE(node->hubsItem->childCount(), 0);
+}
+
+// Enough tasks, declared out of order, for the index by ID to grow several times.
+void TraceReaderTests::manyTasksInAnyOrderAreFoundById()
+{
+    constexpr int count = 500;
+    QByteArray declarations = "<tasks/>";
+    for (int i = 0; i < count; ++i)
+        declarations += QString("<task id=\"%1\" name=\"t%1\"/>").arg(i * 173 % count - 300).toUtf8();
+    const auto node = files.load(traceWithEvents(eventAt(0, 1, 1, 0x5FF), declarations + "\n"));
+    QVERIFY(node);
+    QCOMPARE(node->tasks.size(), count + 1);
+    int previous = INT_MIN;
+    for (const Task* task : node->tasks) {
+        QVERIFY(task->id > previous);
+        previous = task->id;
+        QCOMPARE(node->tasks.value(task->id), task);
+    }
+    QCOMPARE(node->tasks.value(-300)->name, QString("t-300"));
+    QCOMPARE(node->tasks.value(255)->name, QString("[unknown]"));
+    QVERIFY(!node->tasks.value(200) && !node->tasks.value(-301));
 }
 
 void TraceReaderTests::serviceRedeclarationReplaces()
@@ -520,11 +574,15 @@ void TraceReaderTests::taskSwitchDecoding()
     QVERIFY(event.decoded && event.idInParam2 && event.nodeIdValid);
     QCOMPARE(event.sync, 0u);
     QCOMPARE(event.taskId, 9);
-    const Task* unknown = node->tasks.value(9).data();
+    const Task* unknown = node->tasks.value(9);
     QVERIFY(unknown);
     QCOMPARE(unknown->name, QString("[unknown]"));
     QCOMPARE(unknown->priority, 0);
+    // Its row is made with the others when the tree first shows the list.
+    QVERIFY(!unknown->treeItem);
+    node->fillItemRows(TracerItem::TASKS);
     QCOMPARE(unknown->treeItem->parent(), node->tasksItem.data());
+    QCOMPARE(unknown->treeItem->text(0), QString("[unknown]"));
 }
 
 void TraceReaderTests::hubRequestsLocalAndRemote()
@@ -540,13 +598,15 @@ void TraceReaderTests::hubRequestsLocalAndRemote()
     QCOMPARE(remote->putRequests, 1);
     QCOMPARE(remote->nodeIdOfHub, 2);
     QCOMPARE(remote->category, TracerItem::REMOTE_HUB);
-    QVERIFY(!remote->treeItem->parent());
-    const Hub* own = node->hubs.value(3).data();
+    const Hub* own = node->hubs.value(3);
     QVERIFY(own);
     QCOMPARE(own->putRequests, 1);
     QCOMPARE(own->kernelGetRequests, 1);
     QCOMPARE(own->category, TracerItem::HUB);
+    node->fillItemRows(TracerItem::HUBS);
     QCOMPARE(own->treeItem->parent(), node->hubsItem.data());
+    QCOMPARE(node->hubsItem->childCount(), 1);
+    QVERIFY(!remote->treeItem); // hubs of other nodes have no row
     QVERIFY(!node->hubs.contains(4)); // service 7 is not declared: no hub service
 }
 
@@ -654,8 +714,8 @@ void TraceReaderTests::runTimesAndShares()
     const auto node = files.load(traceWithEvents(eventAt(0, 1000, 1, 0x501) + eventAt(0, 1100, 1, 0x502)
                                                  + eventAt(1, 1250, 9, 0x503) + eventAt(0, 1300, 1, 0x501)));
     QVERIFY(node);
-    const Task* one = node->tasks.value(1).data();
-    const Task* two = node->tasks.value(2).data();
+    const Task* one = node->tasks.value(1);
+    const Task* two = node->tasks.value(2);
     QCOMPARE(one->runTime, qint64(100));
     QCOMPARE(two->runTime, qint64(200));
     QCOMPARE(one->firstRun, quint64(1000));

@@ -76,6 +76,7 @@ private slots:
     void propertyBrowserShowsTheCurrentItem();
     void openedNodesAreExpandedInTheTree();
     void treeModelStaysConsistent();
+    void listsGetTheirRowsWhenExpanded();
     void doubleClickOnlySignals();
     void keysSignalThenNavigate();
     void dropDownMenusPopUpBelowTheirButtons();
@@ -386,7 +387,7 @@ void TracerWindowTests::eventSelectionsLeaveTheSections()
     tracer->setCurrentTracerItem(node, TracerItem::TASK_EVENT_RANGE, 0, 2);
     QCOMPARE(enabledSections(*window->smartMenu()), QString("1111011"));
     QCOMPARE(window->propertyBrowser()->item(0, 1)->text(), QString("TASK_EVENT_RANGE"));
-    tracer->setCurrentTracerItem(node->tasks.value(3).data(), TracerItem::TASK_EVENT, 1, 1);
+    tracer->setCurrentTracerItem(node->tasks.value(3), TracerItem::TASK_EVENT, 1, 1);
     QCOMPARE(enabledSections(*window->smartMenu()), QString("1111011"));
     QCOMPARE(window->propertyBrowser()->item(0, 1)->text(), QString("TASK_EVENT"));
     // No current item: Project and Node go, the browser is empty.
@@ -404,6 +405,7 @@ void TracerWindowTests::propertyBrowserShowsTheCurrentItem()
     window->itemTree()->setCurrentItem(itemNamed(window->itemTree(), "[1] controller"));
     QCOMPARE(browser->rowCount(), 9);
     QCOMPARE(browser->item(2, 1)->text(), QString("FROM_CMDLINE"));
+    window->itemTree()->expandAll(); // the task rows come with their list
     window->itemTree()->setCurrentItem(itemNamed(window->itemTree(), "Steering"));
     QCOMPARE(browser->rowCount(), 4);
     QCOMPARE(browser->item(1, 1)->text(), QString("Steering"));
@@ -445,6 +447,35 @@ void TracerWindowTests::treeModelStaysConsistent()
     project->removeNode(project->nodeById(1));
     tracer->removeProject(project);
     QCOMPARE(window->projectsRoot()->childCount(), 1);
+}
+
+// A node's task and hub lists get their rows when the user first expands them, or
+// when the whole tree is expanded; choosing such a row makes its item current.
+void TracerWindowTests::listsGetTheirRowsWhenExpanded()
+{
+    auto window = makeWindow();
+    ItemTree* tree = window->itemTree();
+    QAbstractItemModelTester tester(tree->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    Node* node = tracer->projects().begin().value()->nodeById(1);
+    QVERIFY(node->tasks.size() > 1 && !node->hubs.isEmpty());
+    QCOMPARE(node->tasksItem->childCount(), 0);
+    tree->expandItem(node->nodeItem.data());
+    tree->expandItem(node->tasksItem.data());
+    QCOMPARE(node->tasksItem->childCount(), node->tasks.size());
+    QCOMPARE(node->hubsItem->childCount(), 0);
+    tree->collapseItem(node->tasksItem.data());
+    tree->expandItem(node->tasksItem.data());
+    QCOMPARE(node->tasksItem->childCount(), node->tasks.size());
+
+    Task* task = *node->tasks.begin();
+    tree->setCurrentItem(task->treeItem.data());
+    QCOMPARE(tracer->currentItem(), static_cast<TracerItem*>(task));
+    QCOMPARE(tracer->currentCategory(), TracerItem::TASK);
+
+    tree->expandAll();
+    QCOMPARE(node->hubsItem->childCount(), node->hubs.size());
+    QVERIFY(node->hubsItem->isExpanded());
 }
 
 void TracerWindowTests::doubleClickOnlySignals()

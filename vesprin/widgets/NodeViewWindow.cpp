@@ -317,7 +317,7 @@ void NodeViewWindow::on_selectionChanged(const QItemSelection&, const QItemSelec
     if (first != last) {
         tracer.setCurrentTracerItem(node, TracerItem::TASK_EVENT_RANGE, first, last);
     } else {
-        Task* task = node->tasks.value(node->record(first).taskId).data();
+        Task* task = node->tasks.value(node->record(first).taskId);
         tracer.setCurrentTracerItem(task, TracerItem::TASK_EVENT, first, first);
     }
     emit selectionWasChanged(first, last);

@@ -56,9 +56,8 @@ QVector<TaskStatChart::Row> TaskStatChart::rows(int width) const
     QVector<Row> found;
     if (!node)
         return found;
-    const QList<QSharedPointer<Task>> tasks = node->hasPriorities ? node->tasksByPriority.values() : node->tasks.values();
-    for (const QSharedPointer<Task>& task : tasks) {
-        if (!task || task->percent == 0.0f)
+    for (const Task* task : node->hasPriorities ? node->tasksByPriority : node->tasks.byAscendingId()) {
+        if (task->percent == 0.0f)
             continue;
         Row row;
         row.top = firstRowTop + found.size() * rowPitch;

@@ -25,11 +25,11 @@ QString imageRow(const char* label, const QString& iconPath, const QString& name
 QString targetName(const Node& target, int service, int id)
 {
     if (target.services.value(service).taskTarget) {
-        const auto task = target.tasks.constFind(id);
-        return task != target.tasks.constEnd() && *task ? (*task)->name : QString();
+        const Task* task = target.tasks.value(id);
+        return task ? task->name : QString();
     }
-    const auto hub = target.hubs.constFind(id);
-    return hub != target.hubs.constEnd() && *hub ? (*hub)->name : QString();
+    const Hub* hub = target.hubs.value(id);
+    return hub ? hub->name : QString();
 }
 
 QString targetRow(const Node& node, const TraceEvent& event)

@@ -167,8 +167,8 @@ QVariant EventListModel::background(const TraceEvent& event) const
 {
     if (!isDecoded(event))
         return QBrush(QColor(undecodedBackground));
-    const auto task = node->tasks.constFind(event.taskId);
-    return QBrush(task != node->tasks.constEnd() && *task ? (*task)->color : QColor(unknownTaskBackground));
+    const Task* task = node->tasks.value(event.taskId);
+    return QBrush(task ? task->color : QColor(unknownTaskBackground));
 }
 
 QVariant EventListModel::headerData(int section, Qt::Orientation orientation, int role) const

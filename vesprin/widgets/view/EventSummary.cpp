@@ -49,7 +49,7 @@ EventSummary::EventSummary(const Node* node, Axis axis)
 {
     if (!node)
         return;
-    for (const auto& task : qAsConst(node->tasks)) {
+    for (const Task* task : node->tasks) {
         const int lane = static_cast<int>(taskIds.size());
         if (task->id >= 0 && task->id < denseIds) {
             if (static_cast<int>(laneByDenseId.size()) <= task->id)

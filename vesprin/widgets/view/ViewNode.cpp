@@ -14,15 +14,10 @@ ViewNode::ViewNode(int nodeId, Node* node, ViewItem* parent)
 {
     if (!node)
         return;
-    if (node->hasPriorities) {
-        for (const auto& task : qAsConst(node->tasksByPriority))
-            tasks->appendChild(ViewTask(task.data(), tasks.data()));
-    } else {
-        for (const auto& task : qAsConst(node->tasks))
-            tasks->appendChild(ViewTask(task.data(), tasks.data()));
-    }
-    for (const auto& hub : qAsConst(node->hubs))
-        hubs->appendChild(ViewHub(hub.data(), hubs.data()));
+    for (Task* task : node->hasPriorities ? node->tasksByPriority : node->tasks.byAscendingId())
+        tasks->appendChild(ViewTask(task, tasks.data()));
+    for (Hub* hub : node->hubs)
+        hubs->appendChild(ViewHub(hub, hubs.data()));
 }
 
 ViewNode::~ViewNode() = default;
