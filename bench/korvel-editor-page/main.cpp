@@ -1,6 +1,6 @@
 // Measures the code editor on large C files: opening a file to its first
-// painted page (the document read, the editor built as a source page builds
-// it, shown at the end of the file and painted), one keystroke at the top,
+// painted page (the file read, the editor built as a source page builds it and
+// the text put into its document, shown at the end of the file and painted), one keystroke at the top,
 // the middle and the end with its layout, colouring, repaint and re-parse,
 // painting the line numbers scrolled to the end, colouring lines of 40,000
 // characters, and the memory an open file takes.
@@ -172,6 +172,7 @@ void measureFile(const QString &name, const QString &path)
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> read;
+    std::vector<double> filled;
     long memory[4] = {};
     std::unique_ptr<FlowDocument> document;
     std::unique_ptr<EditorUnderTest> page;
@@ -183,10 +184,12 @@ void measureFile(const QString &name, const QString &path)
             memory[0] = residentKilobytes();
         const double cpuBefore = threadCpuMilliseconds();
         wall.push_back(milliseconds([&] {
-            read.push_back(milliseconds([&] { document = std::make_unique<FlowDocument>(nullptr, path, QString()); }));
+            read.push_back(milliseconds([&] {
+                document = std::make_unique<FlowDocument>(nullptr, path, QString(), FlowDocument::FillWhenShown);
+            }));
+            filled.push_back(milliseconds([&] { page = std::make_unique<EditorUnderTest>(document.get()); }));
             if (run == 0)
                 memory[1] = residentKilobytes();
-            page = std::make_unique<EditorUnderTest>(document.get());
             page->showAndPaint();
         }));
         cpu.push_back(threadCpuMilliseconds() - cpuBefore);
@@ -199,11 +202,12 @@ void measureFile(const QString &name, const QString &path)
     const int lines = document->blockCount();
     std::printf("%s: %d lines, %d characters\n", qPrintable(name), lines, document->characterCount());
     std::printf("  open to the first painted page (at the end of the file): %.0f ms (%.0f ms of CPU time), "
-                "of which the file read into the document: %.0f ms; median of 3\n",
-                median(wall), median(cpu), median(read));
+                "of which the file read and decoded: %.0f ms, the editor built and its document filled: %.0f ms; "
+                "median of 3\n",
+                median(wall), median(cpu), median(read), median(filled));
     std::printf("  then the rest of the scan, in slices between events: %.0f ms; the first parse: %.0f ms\n",
                 analysis.first, analysis.second);
-    std::printf("  memory of the open file: %ld MB read, %ld MB shown, %ld MB scanned and parsed\n",
+    std::printf("  memory of the open file: %ld MB in the document, %ld MB shown, %ld MB scanned and parsed\n",
                 (memory[1] - memory[0]) / 1024, (memory[2] - memory[0]) / 1024, (memory[3] - memory[0]) / 1024);
 
     const QString text = document->text();

@@ -1,16 +1,23 @@
-#include "EditableText.h"
+#include "editor/EditableText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+int EditableText::usualRoom(int size)
+{
+    return std::max(size / 8, 1024);
+}
 
 void EditableText::replace(int position, int removed, const QString &inserted)
 {
     const int delta = inserted.size() - removed;
-    const int back = buffer.size() - front - length;  // room after the text
     const bool moveFront = position < length - position - removed;
-    if ((moveFront && front < delta) || (!moveFront && back <= delta))
-        regrow(qAbs(delta) + 1);
-    QChar *data = buffer.data();
+    if ((moveFront && front < delta) || (!moveFront && roomAfter() <= delta)) {
+        const int room = std::max(std::abs(delta) + 1, usualRoom(length + delta));
+        regrow(room, room);
+    }
+    QChar *data = reinterpret_cast<QChar *>(buffer.get());
     if (moveFront) {
         // The characters before the edit move by -delta, into the room before.
         std::memmove(data + front - delta, data + front, std::size_t(position) * sizeof(QChar));
@@ -25,11 +32,24 @@ void EditableText::replace(int position, int removed, const QString &inserted)
     viewOfBuffer = QString::fromRawData(data + front, length);
 }
 
-void EditableText::regrow(int minimumRoom)
+void EditableText::reserve(int size)
 {
-    const int room = std::max({minimumRoom, length, 1024});
-    QVector<QChar> grown(length + 2 * room + 1);
-    std::copy(buffer.constData() + front, buffer.constData() + front + length, grown.data() + room);
-    buffer.swap(grown);
-    front = room;
+    if (size - length < roomAfter())
+        return;
+    const int room = usualRoom(size);
+    regrow(std::max(front, room), size - length + room);
+}
+
+// The new buffer is left uninitialised: the pages of its room are backed by
+// memory only once an edit writes to them.
+void EditableText::regrow(int before, int after)
+{
+    const int grownCapacity = before + length + after;
+    std::unique_ptr<char16_t[]> grown(new char16_t[std::size_t(grownCapacity)]);
+    if (length > 0)
+        std::memcpy(grown.get() + before, buffer.get() + front, std::size_t(length) * sizeof(char16_t));
+    buffer = std::move(grown);
+    capacity = grownCapacity;
+    front = before;
+    viewOfBuffer = QString::fromRawData(reinterpret_cast<const QChar *>(buffer.get()) + front, length);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QVector>
+
+#include <memory>
 
 // The text of a source, kept with free room before and after it, so that an
 // edit moves only the shorter side of the text: typing at the top of a large
 // file costs as little as typing at its end. One character of room always
-// follows the text.
+// follows the text. Room that no edit has reached yet takes no memory.
 class EditableText
 {
 public:
@@ -18,14 +19,21 @@ public:
 
     // Replaces `removed` characters at `position` by `inserted`.
     void replace(int position, int removed, const QString &inserted);
+    // Makes room for the text to grow at its end to `size` characters
+    // without being moved, with the usual room around it then.
+    void reserve(int size);
 
 private:
-    QVector<QChar> buffer = QVector<QChar>(1);
+    std::unique_ptr<char16_t[]> buffer;
+    int capacity = 0;
     int front = 0;   // where the text begins in the buffer
     int length = 0;
     QString viewOfBuffer;
 
-    // Moves the text into a new buffer with room of its own size (at least
-    // `minimumRoom`) on each side.
-    void regrow(int minimumRoom);
+    int roomAfter() const { return capacity - front - length; }
+    // The room to leave on each side of a text of `size` characters: an
+    // eighth of it, so that the text moves again only after many edits.
+    static int usualRoom(int size);
+    // Moves the text into a new buffer with the given room before and after it.
+    void regrow(int before, int after);
 };

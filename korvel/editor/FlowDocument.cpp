@@ -21,9 +21,19 @@ const int parseDelayMs = 100;
 const int sliceMs = 8;
 const int reloadDelayMs = 500;
 const char title[] = "Korvel";
+
+// A text as the document gives it back once it holds it: each character at
+// which the document breaks a line (a lone CR among them) becomes a line feed.
+QString asDocumentGivesIt(QString text)
+{
+    const QChar lineBreaks[] = {QLatin1Char('\r'), QChar::ParagraphSeparator, QChar(0xFDD0), QChar(0xFDD1)};
+    for (const QChar lineBreak : lineBreaks)
+        text.replace(lineBreak, QLatin1Char('\n'));
+    return text;
+}
 } // namespace
 
-FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &bodyName)
+FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &bodyName, Filling filling)
     : QTextDocument(parent)
     , m_path(path)
     , m_bodyName(bodyName)
@@ -39,9 +49,16 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
         m_highlighter = new cHighlighter(this);
     connect(this, &QTextDocument::documentLayoutChanged, this, &FlowDocument::layoutChanged);
 
-    SourceFile file;
-    if (file.read(path)) {
-        setFileText(file);
+    auto file = std::make_unique<SourceFile>();
+    if (file->read(path)) {
+        if (filling == FillAtOnce) {
+            setFileText(*file);
+        } else {
+            m_format = file->format;
+            m_loss = file->loss;
+            m_heldFile = std::move(file);
+            QTimer::singleShot(0, this, &FlowDocument::fillText);
+        }
         m_watcher = new QFileSystemWatcher(this);
         connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FlowDocument::fileChanged);
         watch(true);
@@ -56,6 +73,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     connect(m_analysis->parser(), &FlowParser::functionAdded, this, &FlowDocument::functionAdded);
     connect(m_analysis->parser(), &FlowParser::functionRemoved, this, &FlowDocument::functionRemoved);
     connect(this, &QTextDocument::contentsChange, this, &FlowDocument::scan);
+    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::forgetSliceSource);
 }
 
 // The definitions report their removal while the path and the body name are
@@ -66,10 +84,22 @@ FlowDocument::~FlowDocument()
     delete m_onDemand;
 }
 
+void FlowDocument::fillText()
+{
+    if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile))
+        setFileText(*file);
+}
+
 void FlowDocument::setFileText(const SourceFile &file)
 {
+    m_heldFile.reset();
     const bool lossChanges = file.loss != m_loss;
+    m_sliceSource = asDocumentGivesIt(file.text);
+    m_settingFileText = true;
     setPlainText(file.text);
+    m_settingFileText = false;
+    if (!isScanning())
+        m_sliceSource.clear();
     setModified(false);
     m_format = file.format;
     m_loss = file.loss;
@@ -79,6 +109,8 @@ void FlowDocument::setFileText(const SourceFile &file)
 
 QString FlowDocument::text() const
 {
+    if (m_heldFile)
+        return asDocumentGivesIt(m_heldFile->text);
     return toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
@@ -91,6 +123,7 @@ QAbstractTextDocumentLayout *FlowDocument::documentLayout()
 {
     if (!m_hasLayout)
         setDocumentLayout(new BackgroundLayout(this));
+    fillText();
     return QTextDocument::documentLayout();
 }
 
@@ -111,7 +144,7 @@ void FlowDocument::layoutChanged()
 void FlowDocument::colourBlocks(const QTextBlock &first, int count)
 {
     if (m_onDemand)
-        m_onDemand->colourBlocks(first, count);
+        m_onDemand->colourBlocks(first, count, m_sliceSource);
 }
 
 void FlowDocument::scan(int position, int charsRemoved, int)
@@ -158,25 +191,42 @@ bool FlowDocument::isScanning() const
     return m_sliceTimer->isActive();
 }
 
+// Once the new text is scanned, or the document changes otherwise, the file's
+// text is let go.
+void FlowDocument::forgetSliceSource()
+{
+    if (!m_settingFileText)
+        m_sliceSource.clear();
+}
+
+QString FlowDocument::sliceText(int from, int to) const
+{
+    return m_sliceSource.isNull() ? textBetween(from, to) : m_sliceSource.mid(from, to - from);
+}
+
 // Scans on from the end of the scanned part to a line end about a slice's
 // length further, and adapts the length to the time it took.
 void FlowDocument::scanSlice()
 {
-    const int from = m_analysis->text().size();
+    const int from = m_analysis->textSize();
     const int size = characterCount() - 1;
+    if (from == 0)
+        m_analysis->reserve(size);
     if (from < size) {
         QElapsedTimer clock;
         clock.start();
         const QTextBlock last = findBlock(qMin(size, from + m_sliceLength));
         const int to = last.isValid() ? qMin(size, last.position() + last.length()) : size;
-        m_analysis->edit(from, 0, textBetween(from, to));
+        m_analysis->edit(from, 0, sliceText(from, to));
         const qint64 took = qMax<qint64>(1, clock.elapsed());
         m_sliceLength = int(qBound<qint64>(4096, m_sliceLength * sliceMs / took, 1 << 22));
     }
-    if (m_analysis->text().size() < size)
+    if (m_analysis->textSize() < size) {
         m_sliceTimer->start(0);
-    else
+    } else {
+        forgetSliceSource();
         m_parseTimer->start(parseDelayMs);
+    }
 }
 
 void FlowDocument::scanRemainingSlices()
@@ -184,12 +234,14 @@ void FlowDocument::scanRemainingSlices()
     if (!isScanning())
         return;
     m_sliceTimer->stop();
-    const int from = m_analysis->text().size();
-    m_analysis->edit(from, 0, textBetween(from, characterCount() - 1));
+    const int from = m_analysis->textSize();
+    m_analysis->edit(from, 0, sliceText(from, characterCount() - 1));
+    forgetSliceSource();
 }
 
 void FlowDocument::parse()
 {
+    fillText();
     scanRemainingSlices();
     const bool accepted = m_analysis->parse();
     if (!showError())

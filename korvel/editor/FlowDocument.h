@@ -37,6 +37,11 @@ class RuleHighlighter;
 // character literals replaced by the host's tab width, through a temporary
 // file that replaces the file only when it is complete.
 //
+// A document made for an editor may hold the text it read back until the
+// editor takes it (FillWhenShown): a plain-text editor prepares a line layout
+// for every line of a text it is given, and one that is given the document
+// empty and sees it filled prepares only the lines it shows.
+//
 // Colours come from the language's highlighter, which follows every change
 // when the document has a rich-text layout; with a plain-text layout (an
 // editor's, or the one it gives itself) the lines are coloured as the editor
@@ -45,9 +50,15 @@ class FlowDocument : public QTextDocument
 {
     Q_OBJECT
 public:
+    // When the text read at construction goes into the document: at once,
+    // or once an editor shows the document (see fillText), it gets its
+    // background layout, its text is asked for, or the event loop comes
+    // round, whichever is first.
+    enum Filling { FillAtOnce, FillWhenShown };
+
     // Reads the file at path when it exists. The body name is the body the
     // file was opened for, empty for none.
-    FlowDocument(QObject *parent, const QString &path, const QString &bodyName);
+    FlowDocument(QObject *parent, const QString &path, const QString &bodyName, Filling filling = FillAtOnce);
     // Reports every definition still standing as removed.
     ~FlowDocument() override;
 
@@ -93,6 +104,9 @@ public:
 
     // Whether the document has a layout (and so reports its changes).
     bool hasLayout() const { return m_hasLayout; }
+    // Puts the text held back since construction into the document, if any;
+    // an editor calls it once it shows the document.
+    void fillText();
     // Colours the lines from `first` on, `count` of them, that a plain-text
     // editor is about to paint.
     void colourBlocks(const QTextBlock &first, int count);
@@ -137,12 +151,21 @@ private:
     bool m_hasLayout = false;
     bool m_reloadQuestionShown = false;
     int m_errorLine = 0;
+    // The file's text while it waits to go into the document.
+    std::unique_ptr<SourceFile> m_heldFile;
+    // A new text as the file gave it, from which its sliced scan takes the
+    // slices for as long as the document does not change otherwise.
+    QString m_sliceSource;
+    bool m_settingFileText = false;
     // How the file was read, to write it back alike.
     SourceFile::Format m_format;
     SourceFile::Loss m_loss = SourceFile::NoLoss;
 
     void setFileText(const SourceFile &file);
+    void forgetSliceSource();
     void scanSlice();
+    // The text of the next slice of a new text, [from, to).
+    QString sliceText(int from, int to) const;
     void scanRemainingSlices();
     // The text between two positions, lines joined by LF.
     QString textBetween(int from, int to) const;

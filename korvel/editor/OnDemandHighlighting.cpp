@@ -60,7 +60,7 @@ void OnDemandHighlighting::recolour(const QTextBlock &block)
         qWarning("OnDemandHighlighting: the highlighter has no %s", reformatSignature);
 }
 
-void OnDemandHighlighting::knowStatesUpTo(const QTextBlock &last)
+void OnDemandHighlighting::knowStatesUpTo(const QTextBlock &last, const QString &wholeText)
 {
     const int lastNumber = last.blockNumber();
     if (lastNumber < m_statesKnown)
@@ -68,20 +68,21 @@ void OnDemandHighlighting::knowStatesUpTo(const QTextBlock &last)
     QTextBlock block = m_document->findBlockByNumber(m_statesKnown);
     int previous = block.previous().isValid() ? block.previous().userState() : 0;
     // The lines are read in one piece rather than one string each.
-    const QString lines = documentText(m_document, block.position(), last.position() + last.length() - 1);
+    const int from = block.position();
+    const int to = last.position() + last.length() - 1;
+    const QString copy = wholeText.isNull() ? documentText(m_document, from, to) : QString();
+    const QStringRef lines = wholeText.isNull() ? QStringRef(&copy) : wholeText.midRef(from, to - from);
     int start = 0;
     for (int number = m_statesKnown; number <= lastNumber; block = block.next(), ++number) {
-        int end = lines.indexOf(QChar::ParagraphSeparator, start);
-        if (end < 0)
-            end = lines.size();
-        previous = RuleHighlighter::endState(lines.midRef(start, end - start), previous);
+        const int length = block.length() - 1;
+        previous = RuleHighlighter::endState(lines.mid(start, length), previous);
         block.setUserState(previous);
-        start = end + 1;
+        start += length + 1;
     }
     m_statesKnown = lastNumber + 1;
 }
 
-void OnDemandHighlighting::colourBlocks(QTextBlock first, int count)
+void OnDemandHighlighting::colourBlocks(QTextBlock first, int count, const QString &wholeText)
 {
     if (!first.isValid() || count <= 0)
         return;
@@ -90,7 +91,7 @@ void OnDemandHighlighting::colourBlocks(QTextBlock first, int count)
         last = last.next();
     // With every state up to the last line known, colouring a line leaves its
     // state as it was, and the highlighter goes on to no further line.
-    knowStatesUpTo(last);
+    knowStatesUpTo(last, wholeText);
     for (QTextBlock block = first;; block = block.next()) {
         if (!isColoured(block)) {
             recolour(block);

@@ -26,8 +26,9 @@ public:
     ~OnDemandHighlighting() override;
 
     // Colours the lines from `first` on, `count` of them, that are not
-    // coloured yet.
-    void colourBlocks(QTextBlock first, int count);
+    // coloured yet. The caller may give the document's whole text with the
+    // lines joined by LF, when it has it at hand, to save reading it.
+    void colourBlocks(QTextBlock first, int count, const QString &wholeText = QString());
     // A new layout holds no colours: every line is to be coloured anew.
     void forgetColours();
 
@@ -40,7 +41,7 @@ private:
 
     void contentsChanged(int position, int charsRemoved, int charsAdded);
     // Makes the end state of every line up to `last` known.
-    void knowStatesUpTo(const QTextBlock &last);
+    void knowStatesUpTo(const QTextBlock &last, const QString &wholeText);
     void recolour(const QTextBlock &block);
     static bool isColoured(const QTextBlock &block);
     static void forget(QTextBlock block, int count);

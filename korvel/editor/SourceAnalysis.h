@@ -31,6 +31,10 @@ public:
 
     // A copy of the current text.
     QString text() const { return source.text(); }
+    int textSize() const { return source.view().size(); }
+    // Makes room for the text to grow to `size` characters (a new text
+    // scanned in slices) without being moved on the way.
+    void reserve(int size) { source.reserve(size); }
     FlowParser *parser() const { return parserObject.get(); }
     ParseNodeList &nodes() { return list; }
 

@@ -30,10 +30,18 @@ void SourceFile::decode(QByteArray bytes)
     const int firstLineEnd = bytes.indexOf('\n');
     format.crlf = firstLineEnd > 0 && bytes.at(firstLineEnd - 1) == '\r';
 
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData() + start, bytes.size() - start, &state);
-    if (loss == NoLoss && (state.invalidChars > 0 || state.remainingChars > 0))
-        loss = InvalidUtf8;
+    const char *begin = bytes.constData() + start;
+    const int size = bytes.size() - start;
+    // The quick decoder turns what is not UTF-8 into replacement characters
+    // and drops a byte-order mark at its start without saying so; the codec,
+    // slower, tells both apart, and decodes the text where either may be.
+    text = QString::fromUtf8(begin, size);
+    if (text.contains(QChar::ReplacementCharacter) || QByteArray::fromRawData(begin, size).startsWith(byteOrderMark)) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        text = QTextCodec::codecForMib(106)->toUnicode(begin, size, &state);
+        if (loss == NoLoss && (state.invalidChars > 0 || state.remainingChars > 0))
+            loss = InvalidUtf8;
+    }
     if (bytes.contains('\r'))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }

@@ -26,14 +26,14 @@ QString PXSourceWatcher::keyOf(const QString &path) const
     return QString();
 }
 
-FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyName)
+FlowDocument *PXSourceWatcher::watch(const QString &path, const QString &bodyName, FlowDocument::Filling filling)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
     if (key.isEmpty())
         return nullptr;
     if (FlowDocument *watched = m_documents.value(key))
         return watched;
-    auto *document = new FlowDocument(m_system, path, bodyName);
+    auto *document = new FlowDocument(m_system, path, bodyName, filling);
     document->setHost(PXSourceDocumentHost::instance());
     // Each document reports under its own name: the system's slots would have to
     // find the sender among all of the system's connections, once per function.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "editor/FlowDocument.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
 
-class FlowDocument;
 class PXSystem;
 
 // The parsed documents of the project's source files, one per file, each
@@ -18,8 +19,9 @@ public:
     explicit PXSourceWatcher(PXSystem *system);
 
     // The document of the file at path, made on the first call for a file that
-    // exists; null when the file does not exist.
-    FlowDocument *watch(const QString &path, const QString &bodyName);
+    // exists (filled as `filling` says); null when the file does not exist.
+    FlowDocument *watch(const QString &path, const QString &bodyName,
+                        FlowDocument::Filling filling = FlowDocument::FillAtOnce);
     // Closes the document of the file, whose definitions report their removal.
     void close(const QString &path);
     // Opens the source files of every body and scans them under a "Parsing..."

@@ -462,6 +462,11 @@ FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &body
     return m_sourceWatcher->watch(path, bodyName);
 }
 
+FlowDocument *PXSystem::watchSourceFileToShow(const QString &path, const QString &bodyName)
+{
+    return m_sourceWatcher->watch(path, bodyName, FlowDocument::FillWhenShown);
+}
+
 void PXSystem::functionAdded(FlowDocument *document, const FunctionDefinitionInfo &function)
 {
     m_tracking->functionAdded(document, function);

@@ -144,6 +144,9 @@ public:
     // reports the functions of its file to the body it was first watched for.
     // Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
+    // The same for an editor that shows the document at once: a document made
+    // now holds its text back until the editor takes it.
+    FlowDocument *watchSourceFileToShow(const QString &path, const QString &bodyName);
     // Notes a part of the document that a load could not read and leaves out;
     // the load tells the user about all of them before anything is saved.
     void noteLeftOut(const QString &description) { m_leftOut.append(description); }

@@ -65,9 +65,9 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     m_sourceEditor = editor;
 
     if (project)
-        document = project->system()->watchSourceFile(path, extra);
+        document = project->system()->watchSourceFileToShow(path, extra);
     if (!document) {
-        document = new FlowDocument(this, path, extra);
+        document = new FlowDocument(this, path, extra, FlowDocument::FillWhenShown);
         document->setHost(PXSourceDocumentHost::instance());
     }
     editor->setDocument(document);

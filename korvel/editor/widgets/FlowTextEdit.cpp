@@ -15,6 +15,10 @@ void FlowTextEdit::setDocument(FlowDocument *document)
     if (!document->hasLayout() || !qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
         document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     QPlainTextEdit::setDocument(document);
+    // The text put in at the cursor leaves it behind the text: it goes back
+    // to the start, where a document given whole has it.
+    document->fillText();
+    setTextCursor(QTextCursor(document));
 }
 
 FlowDocument *FlowTextEdit::flowDocument() const
@@ -42,6 +46,16 @@ void FlowTextEdit::paintEvent(QPaintEvent *event)
     if (errorLineNumber > 0)
         paintErrorBand();
     QPlainTextEdit::paintEvent(event);
+}
+
+void FlowTextEdit::resizeEvent(QResizeEvent *event)
+{
+    if (lineWrapMode() != NoWrap) {
+        QPlainTextEdit::resizeEvent(event);
+        return;
+    }
+    QAbstractScrollArea::resizeEvent(event);
+    QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
 }
 
 void FlowTextEdit::paintErrorBand()

@@ -10,13 +10,19 @@ class FlowDocument;
 // across the whole width of the view, under the text. It colours the lines of
 // its document as it paints them, and leaves room at its left for side panels
 // (setLeftMargin).
+//
+// Without line wrapping, a line's layout does not depend on the width of the
+// view, so a change of the width lays out nothing again: Qt's plain-text
+// editor would otherwise visit every line of the document (and give each a
+// layout object) at every change of its width.
 class FlowTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit FlowTextEdit(QWidget *parent = nullptr);
 
-    // Shows the document, first giving it a plain-text layout.
+    // Shows the document, first giving it a plain-text layout; a text that
+    // the document held back goes in then.
     void setDocument(FlowDocument *document);
     FlowDocument *flowDocument() const;
     // The 1-based line marked as erroneous, 0 for none.
@@ -36,6 +42,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int errorLineNumber = 0;

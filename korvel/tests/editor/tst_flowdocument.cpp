@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FlowDocument::Filling)
+
 namespace {
 
 QStringList addedNames(const QSignalSpy &spy)
@@ -94,7 +96,10 @@ private slots:
     void aFileNotReadWholeIsSavedOnlyWhenConfirmed_data();
     void aFileNotReadWholeIsSavedOnlyWhenConfirmed();
     void savingThroughALinkKeepsTheLink();
+    void aLargeTextIsScannedInSlices_data();
     void aLargeTextIsScannedInSlices();
+    void aDocumentToShowIsFilledAtItsFirstUse_data();
+    void aDocumentToShowIsFilledAtItsFirstUse();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -502,6 +507,8 @@ void TestFlowDocument::savingKeepsTheFileFormat_data()
     QTest::newRow("no-break space and line separator")
         << QByteArray("/* a\xC2\xA0" "b \xE2\x80\xA8 c */\n");
     QTest::newRow("no final line end") << QByteArray("int a;");
+    QTest::newRow("replacement character") << QByteArray("/* \xEF\xBF\xBD */\n");
+    QTest::newRow("second byte-order mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFint a;\n");
 }
 
 // Saving unchanged text gives the same bytes back, twice.
@@ -577,22 +584,30 @@ void TestFlowDocument::savingThroughALinkKeepsTheLink()
     QVERIFY(QFileInfo(m_dir.filePath("folderlink")).isSymLink());
 }
 
+void TestFlowDocument::aLargeTextIsScannedInSlices_data()
+{
+    QTest::addColumn<FlowDocument::Filling>("filling");
+    QTest::newRow("filled at once") << FlowDocument::FillAtOnce;
+    QTest::newRow("filled when shown") << FlowDocument::FillWhenShown;
+}
+
 // Edits made while a large text is scanned in slices, above, in and below the
 // part scanned so far, leave the same definitions as a scan of the final text.
+// A line broken by a lone CR is two lines.
 void TestFlowDocument::aLargeTextIsScannedInSlices()
 {
-    QString text;
+    QFETCH(FlowDocument::Filling, filling);
+    QString text = "#define LONE 1\rint lone(void) { return LONE; }\n";
     for (int i = 0; i < 20000; ++i)
         text += QString("int f%1(int a)\n{\n    return g(a, \"%1\");\n}\n").arg(i);
-    FlowDocument document(nullptr, write("large.c", text.toUtf8()), QString());
+    FlowDocument document(nullptr, write("large.c", text.toUtf8()), QString(), filling);
     LiveFunctions definitions(&document);
     document.documentLayout();
     QVERIFY(document.isScanning());
     QTextCursor cursor(&document);
     cursor.insertText("void top(void) { }\n");
     QCoreApplication::processEvents();
-    cursor.setPosition(text.size() / 2);
-    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.setPosition(document.toPlainText().indexOf("int f10000("));
     cursor.insertText("void middle(void) { }\n");
     cursor.movePosition(QTextCursor::End);
     cursor.insertText("void bottom(void) { }\n");
@@ -601,9 +616,50 @@ void TestFlowDocument::aLargeTextIsScannedInSlices()
     document.parse();
     QVERIFY(!document.isScanning());
     QCOMPARE(definitions.errors, QStringList());
-    QCOMPARE(definitions.live.size(), 20003);
+    QCOMPARE(definitions.live.size(), 20004);
     QVERIFY(definitions.live.contains("top") && definitions.live.contains("middle")
-            && definitions.live.contains("bottom") && definitions.live.contains("f19999"));
+            && definitions.live.contains("bottom") && definitions.live.contains("f19999")
+            && definitions.live.contains("lone"));
+}
+
+void TestFlowDocument::aDocumentToShowIsFilledAtItsFirstUse_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::newRow("a layout") << "layout";
+    QTest::newRow("a parse") << "parse";
+    QTest::newRow("the event loop") << "event loop";
+}
+
+// Until then it holds the text back, yet gives it, and says what it lost.
+void TestFlowDocument::aDocumentToShowIsFilledAtItsFirstUse()
+{
+    QFETCH(QString, use);
+    const QByteArray content("int a;\r\nvoid f(void) { }\r\n/* \xFF */\r\n");
+    const QString text = QString::fromUtf8(content).replace("\r\n", "\n");
+    const QString path = write("shown.c", content);
+    FlowDocument document(nullptr, path, QString(), FlowDocument::FillWhenShown);
+    LiveFunctions definitions(&document);
+    QCOMPARE(document.text(), text);
+    QVERIFY(document.lossDescription().contains("is not valid UTF-8"));
+    if (use == "layout")
+        document.documentLayout();
+    else if (use == "parse")
+        document.parse();
+    else
+        QCoreApplication::processEvents();
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(!document.isModified());
+    QVERIFY(!document.isUndoAvailable());
+    document.documentLayout();
+    document.parse();
+    QCOMPARE(definitions.live, QStringList{"f"});
+    // Saved, it keeps the file's line ends.
+    touch(document);
+    HostRecorder host;
+    host.answers = {true};
+    document.setHost(&host);
+    QVERIFY(document.save());
+    QCOMPARE(contentOf(path), QByteArray("int a;\r\nvoid f(void) { }\r\n/* \xEF\xBF\xBD */\r\n"));
 }
 
 QTEST_MAIN(TestFlowDocument)

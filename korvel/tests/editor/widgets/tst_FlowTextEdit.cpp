@@ -6,6 +6,7 @@
 #include "editor/widgets/SidePanelLayout.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -102,6 +103,8 @@ private slots:
     void anEmptyDocumentShowsLineOne();
     void thePanelFollowsTheFont();
     void thePanelWidensForMoreDigits();
+    void aWidthChangeLaysOutNothingAgain();
+    void aDocumentToShowIsFilledOnceShown();
 };
 
 void TestFlowTextEdit::theErrorLineIsARedBandAcrossTheView()
@@ -201,6 +204,54 @@ void TestFlowTextEdit::thePanelWidensForMoreDigits()
     const QRectF last = editor.lineRect(10000);
     QVERIFY(!last.isEmpty());
     QVERIFY(darkColumns(image, int(last.top()), int(last.bottom())).first >= 1);
+}
+
+// The lines laid out stay laid out, also out of view, and the sideways range
+// still follows the longest line against the new width.
+void TestFlowTextEdit::aWidthChangeLaysOutNothingAgain()
+{
+    Editor editor(lines(100) + "\n" + QString(200, 'x') + "\n" + lines(100));
+    QScrollBar *downwards = editor.edit.verticalScrollBar();
+    downwards->setValue(95);
+    editor.edit.viewport()->grab();
+    downwards->setValue(0);
+    editor.edit.viewport()->grab();
+    const QTextBlock longLine = editor.document.findBlockByNumber(100);
+    QCOMPARE(longLine.layout()->lineCount(), 1);
+    QScrollBar *sideways = editor.edit.horizontalScrollBar();
+    const int overflow = sideways->maximum();
+    QVERIFY(overflow > 0);
+
+    const int narrow = editor.edit.viewport()->width();
+    editor.edit.resize(editor.edit.width() + overflow + 200, 300);
+    QTRY_VERIFY(editor.edit.viewport()->width() > narrow);
+    QCOMPARE(longLine.layout()->lineCount(), 1);
+    QCOMPARE(sideways->maximum(), 0);
+    editor.edit.resize(editor.edit.width() - overflow - 200, 300);
+    QTRY_COMPARE(editor.edit.viewport()->width(), narrow);
+    QCOMPARE(longLine.layout()->lineCount(), 1);
+    QCOMPARE(sideways->maximum(), overflow);
+}
+
+// A document made to be shown comes to the editor empty and is filled there.
+void TestFlowTextEdit::aDocumentToShowIsFilledOnceShown()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("shown.c"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines(300).toUtf8());
+    file.close();
+    FlowDocument document(nullptr, file.fileName(), QString(), FlowDocument::FillWhenShown);
+    FlowTextEdit edit;
+    edit.setDocument(&document);
+    QCOMPARE(edit.toPlainText(), lines(300));
+    QCOMPARE(edit.blockCount(), 300);
+    QVERIFY(!document.isModified());
+    QVERIFY(!document.isUndoAvailable());
+    edit.resize(300, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QCOMPARE(edit.cursorForPosition(QPoint(0, 0)).block().text(), QString("int line1;"));
 }
 
 QTEST_MAIN(TestFlowTextEdit)
