@@ -31,6 +31,8 @@ public:
 
     // A copy of the current text.
     QString text() const { return source.text(); }
+    // The current text in place, without a copy: it changes with each edit.
+    const QString &textInPlace() const { return source.view(); }
     FlowParser *parser() const { return parserObject.get(); }
     ParseNodeList &nodes() { return list; }
 
