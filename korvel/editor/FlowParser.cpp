@@ -91,6 +91,15 @@ void FlowParser::shift(int newState, int lookahead)
 
 void FlowParser::reduce(int rule, int lookahead)
 {
+    // A rule that only renames a token (a name that is an expression) gets
+    // no node of its own: the token stands for it on the stack with the
+    // state after it. Such rules are about a third of all reductions, and
+    // their nodes would be a third of the tree's memory.
+    if (tables.rhs[rule] == 1 && stackTop.node->isTerminal() && !isCallRule(rule) && !isDefinitionRule(rule)) {
+        state = tables.gotoState(stackTop.retreated(1).node->state, tables.lhs[rule]);
+        stackTop.node->state = qint16(state);
+        return;
+    }
     // Every rule has a right side, so the run starts rhs - 1 symbols back
     // and the stack top goes one further.
     ParseNode *last = stackTop.node;
