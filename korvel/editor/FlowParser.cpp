@@ -91,13 +91,15 @@ void FlowParser::shift(int newState, int lookahead)
 
 void FlowParser::reduce(int rule, int lookahead)
 {
-    // A rule that only renames a token (a name that is an expression) gets
-    // no node of its own: the token stands for it on the stack with the
-    // state after it. Such rules are about a third of all reductions, and
-    // their nodes would be a third of the tree's memory.
-    if (tables.rhs[rule] == 1 && stackTop.node->isTerminal() && !isCallRule(rule) && !isDefinitionRule(rule)) {
-        state = tables.gotoState(stackTop.retreated(1).node->state, tables.lhs[rule]);
-        stackTop.node->state = qint16(state);
+    // A rule that only renames one symbol (a name that is an expression, an
+    // expression statement that is a statement) gets no node of its own: the
+    // symbol stands for it on the stack, shifted anew with the state after
+    // it. Such rules are nearly half of all reductions.
+    if (tables.rhs[rule] == 1 && !isCallRule(rule) && !isDefinitionRule(rule)) {
+        const int below = stackTop.retreated(1).node->state;
+        stackTop.retreat();
+        state = below;
+        shift(tables.gotoState(below, tables.lhs[rule]), lookahead);
         return;
     }
     // Every rule has a right side, so the run starts rhs - 1 symbols back
