@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -104,10 +105,26 @@ NodeCount countNodes(ParseNodeList &list)
     return count;
 }
 
-// Seconds ctags takes on the file, or a negative number without ctags.
-double ctagsSeconds(const QString &path)
+// The CPU time this process has used so far, in seconds.
+double processCpuSeconds()
 {
-    return ctagscomparison::ctagsSeconds({path}, SourceAnalysis::isAdaFile(path));
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The best of several runs of ctags on the file, wall clock and CPU apart.
+ctagscomparison::Timing bestCtagsTiming(const QString &path)
+{
+    ctagscomparison::Timing best;
+    for (int run = 0; run < 5; ++run) {
+        const ctagscomparison::Timing t = ctagscomparison::ctagsTiming({path}, SourceAnalysis::isAdaFile(path));
+        if (t.wall < 0)
+            return t;
+        best.wall = best.wall < 0 ? t.wall : std::min(best.wall, t.wall);
+        best.cpu = best.cpu < 0 ? t.cpu : std::min(best.cpu, t.cpu);
+    }
+    return best;
 }
 
 // Median time in milliseconds of inserting one character at `position` and
@@ -147,6 +164,7 @@ void measure(const QString &name, const QString &text, qint64 bytes, bool ada, c
     int functions = 0;
     QObject::connect(analysis.parser(), &FlowParser::functionAdded, [&functions] { ++functions; });
 
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     analysis.edit(0, 0, text);
@@ -154,6 +172,7 @@ void measure(const QString &name, const QString &text, qint64 bytes, bool ada, c
     timer.restart();
     const bool accepted = analysis.parse();
     const double parseSeconds = timer.nsecsElapsed() / 1e9;
+    const double cpuSeconds = processCpuSeconds() - cpuBefore;
     const NodeCount nodes = countNodes(analysis.nodes());
     const double nodeBytes =
         double(nodes.tokens) * sizeof(ParseTerminal) + double(nodes.rules) * sizeof(ParseNoneTerminal);
@@ -162,13 +181,16 @@ void measure(const QString &name, const QString &text, qint64 bytes, bool ada, c
 
     std::printf("%s: %d lines, %ld tokens, %d definitions, parse %s\n", qPrintable(name), lines, nodes.tokens,
                 functions, accepted ? "accepted" : "stopped at an error");
-    std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s)\n", scanSeconds * 1e3,
-                parseSeconds * 1e3, total * 1e3, lines / total, bytes / total / 1e6);
+    std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s), CPU %.1f ms\n",
+                scanSeconds * 1e3, parseSeconds * 1e3, total * 1e3, lines / total, bytes / total / 1e6,
+                cpuSeconds * 1e3);
     if (!pathForCtags.isEmpty()) {
-        const double ctags = ctagsSeconds(pathForCtags);
-        if (ctags >= 0)
-            std::printf("  ctags on the same file: %.1f ms (%.1f MB/s); full parse %.2fx as fast\n", ctags * 1e3,
-                        bytes / ctags / 1e6, ctags / total);
+        const ctagscomparison::Timing ctags = bestCtagsTiming(pathForCtags);
+        if (ctags.wall >= 0)
+            std::printf("  ctags on the same file, best of 5: %.1f ms (%.1f MB/s), CPU %.1f ms; full parse %.2fx as "
+                        "fast (CPU %.2fx)\n",
+                        ctags.wall * 1e3, bytes / ctags.wall / 1e6, ctags.cpu * 1e3, ctags.wall / total,
+                        ctags.cpu / cpuSeconds);
     }
     std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
                 oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
@@ -221,7 +243,7 @@ int compareCorpora(const QString &fetched)
                     result.parsedToEnd(), result.theirs(), result.ours(), result.recall(), result.precision());
         std::printf("  ours that ctags misses in the whole file but finds from their line on: %d of %d\n",
                     result.confirmedExtra(), result.extra());
-        const double ctags = ctagsSeconds(complete, corpus.ada);
+        const double ctags = ctagsTiming(complete, corpus.ada).wall;
         if (!complete.isEmpty() && ourSeconds > 0 && ctags > 0)
             std::printf("  files that parse to their end, %.1f MB: scan and parse %.1f ms (%.1f MB/s), "
                         "ctags %.1f ms (%.1f MB/s): %.2fx as fast as ctags\n",

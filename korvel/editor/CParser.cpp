@@ -1,6 +1,6 @@
 #include "editor/CParser.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 const ParserTables CParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
@@ -46,11 +46,22 @@ bool CParser::isRecoveryBoundary(const ParseTerminal *token, int position, const
     return before == QLatin1Char('\n') || before == QChar::ParagraphSeparator;
 }
 
+// Every call of every definition passes here: the two pieces are found by
+// one walk over the text, without a list of all pieces.
 std::optional<QPair<QString, QString>> CParser::splitCall(const QString &callText) const
 {
-    static const QRegularExpression separators(QStringLiteral("\\(|\\)|,"));
-    const QStringList pieces = callText.split(separators, Qt::SkipEmptyParts);
-    if (pieces.size() < 2)
+    QStringView pieces[2];
+    int found = 0;
+    int pieceStart = 0;
+    for (int i = 0; i <= callText.size() && found < 2; ++i) {
+        const QChar c = i < callText.size() ? callText.at(i) : QLatin1Char('(');
+        if (c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char(','))
+            continue;
+        if (i > pieceStart)
+            pieces[found++] = QStringView(callText).mid(pieceStart, i - pieceStart);
+        pieceStart = i + 1;
+    }
+    if (found < 2)
         return std::nullopt;
-    return qMakePair(pieces.at(0).trimmed(), pieces.at(1).trimmed());
+    return qMakePair(pieces[0].trimmed().toString(), pieces[1].trimmed().toString());
 }

@@ -12,8 +12,8 @@ public:
         // empty, with an expression, or with a macro's statements and braces.
         FirstCall = 11,
         LastCall = 16,
-        Definition = 92,
-        OldStyleDefinition = 93
+        Definition = 102,
+        OldStyleDefinition = 103
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);

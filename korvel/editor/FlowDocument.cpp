@@ -160,7 +160,8 @@ void FlowDocument::scan(int position, int charsRemoved, int)
         added = size;
     }
     m_reportedSize = size;
-    const QString &scanned = m_analysis->text();
+    // Read in place: a copy of a large text would cost more than the re-scan.
+    const QString &scanned = m_analysis->textInPlace();
     // Below the part of a new text scanned so far: its turn comes.
     if (isScanning() && position >= scanned.size())
         return;
@@ -178,8 +179,8 @@ void FlowDocument::scan(int position, int charsRemoved, int)
     m_analysis->edit(position, removed, inserted);
     // The events that the scan let run may have changed the text, and a change
     // made while one is being reported is reported to no one.
-    if (m_analysis->processEventsOnScan && text() != m_analysis->text()) {
-        scan(0, m_analysis->text().size(), 0);
+    if (m_analysis->processEventsOnScan && text() != m_analysis->textInPlace()) {
+        scan(0, m_analysis->textInPlace().size(), 0);
         return;
     }
     if (!isScanning())

@@ -91,6 +91,17 @@ void FlowParser::shift(int newState, int lookahead)
 
 void FlowParser::reduce(int rule, int lookahead)
 {
+    // A rule that only renames one symbol (a name that is an expression, an
+    // expression statement that is a statement) gets no node of its own: the
+    // symbol stands for it on the stack, shifted anew with the state after
+    // it. Such rules are nearly half of all reductions.
+    if (tables.rhs[rule] == 1 && !isCallRule(rule) && !isDefinitionRule(rule)) {
+        const int below = stackTop.retreated(1).node->state;
+        stackTop.retreat();
+        state = below;
+        shift(tables.gotoState(below, tables.lhs[rule]), lookahead);
+        return;
+    }
     // Every rule has a right side, so the run starts rhs - 1 symbols back
     // and the stack top goes one further.
     ParseNode *last = stackTop.node;

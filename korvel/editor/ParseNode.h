@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
 
 class ParseTerminal;
 class ParseNoneTerminal;
@@ -58,6 +59,9 @@ class ParseTerminal : public ParseNode
 public:
     explicit ParseTerminal(const Token &token)
         : ParseNode(token.kind, token.start, token.end), text(token.text) {}
+    // Takes the token's text over: no count of shared texts goes up and down.
+    explicit ParseTerminal(Token &&token)
+        : ParseNode(token.kind, token.start, token.end), text(std::move(token.text)) {}
     // A sentinel at position p: kind 0, empty text.
     explicit ParseTerminal(int position) : ParseNode(0, position, position) {}
 

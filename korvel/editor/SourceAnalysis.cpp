@@ -105,7 +105,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             continue;
         }
         events.beforeToken();
-        const Token token = lexer->nextToken();
+        Token token = lexer->nextToken();
         if (isEndOfInput(token.kind)) {
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, lexer->position() - delta);
@@ -114,7 +114,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             continue;
         }
         if (!lexer->isLayout(token.kind))
-            newTokens.append(new ParseTerminal(token));
+            newTokens.append(new ParseTerminal(std::move(token)));
     }
     list.replaceTokens(range, newTokens, delta);
     dissolveRegionBefore(range.lastKept);

@@ -35,6 +35,8 @@ public:
     // Makes room for the text to grow to `size` characters (a new text
     // scanned in slices) without being moved on the way.
     void reserve(int size) { source.reserve(size); }
+    // The current text in place, without a copy: it changes with each edit.
+    const QString &textInPlace() const { return source.view(); }
     FlowParser *parser() const { return parserObject.get(); }
     ParseNodeList &nodes() { return list; }
 

@@ -11,20 +11,42 @@ static uint hashOf(const QChar *begin, int length)
     return hash ^ (hash >> 13);
 }
 
+QString &TokenTextCache::slotOf(const QChar *begin, int length)
+{
+    const uint mask = uint(table.size() - 1);
+    QString *slots = table.data();
+    for (uint slot = hashOf(begin, length) & mask;; slot = (slot + 1) & mask) {
+        QString &entry = slots[slot];
+        if (entry.isNull()
+            || (entry.size() == length
+                && std::memcmp(entry.constData(), begin, std::size_t(length) * sizeof(QChar)) == 0))
+            return entry;
+    }
+}
+
 QString TokenTextCache::text(const QChar *begin, int length)
 {
     if (length > maximumLength || length == 0)
         return QString(begin, length);
-    for (uint slot = hashOf(begin, length) & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
-        QString &entry = table[int(slot)];
-        if (entry.isNull()) {
-            if (entries >= maximumEntries)
-                return QString(begin, length);
-            ++entries;
-            entry = QString(begin, length);
-            return entry;
-        }
-        if (entry.size() == length && std::memcmp(entry.constData(), begin, std::size_t(length) * sizeof(QChar)) == 0)
-            return entry;
+    QString *entry = &slotOf(begin, length);
+    if (!entry->isNull())
+        return *entry;
+    if (2 * (entries + 1) > table.size()) {
+        if (table.size() >= maximumSlots)
+            return QString(begin, length);
+        grow();
+        entry = &slotOf(begin, length);
     }
+    ++entries;
+    *entry = QString(begin, length);
+    return *entry;
+}
+
+void TokenTextCache::grow()
+{
+    QVector<QString> old(table.size() * 2);
+    old.swap(table);
+    for (QString &text : old)
+        if (!text.isNull())
+            slotOf(text.constData(), text.size()) = std::move(text);
 }

@@ -87,6 +87,10 @@ argument_run ::= argument_run SEMICOLON ;
 argument_run ::= argument_run initializer ;
 argument_run ::= argument_run expression SEMICOLON ;
 argument_run ::= argument_run expression initializer ;
+argument_run ::= selection_statement ;
+argument_run ::= iteration_statement ;
+argument_run ::= argument_run selection_statement ;
+argument_run ::= argument_run iteration_statement ;
 struct_or_union ::= STRUCT ;
 struct_or_union ::= UNION ;
 expression_list ::= expression_statement ;
@@ -108,6 +112,12 @@ statement ::= selection_statement ;
 statement ::= iteration_statement ;
 -- A macro that heads a block: LIST_FOREACH (q, h) { ... }
 statement ::= expression compound_statement ;
+-- A macro used as a statement without a semicolon, before the statement
+-- that follows it or the brace that closes the block: IOTRACE (("x")) if ...
+statement ::= expression selection_statement ;
+statement ::= expression iteration_statement ;
+labeled_statement ::= expression CASE case_expression COLON statement ;
+labeled_statement ::= expression CASE case_expression COLON ;
 labeled_statement ::= IDENTIFIER COLON statement ;
 labeled_statement ::= IDENTIFIER COLON ;
 labeled_statement ::= CASE case_expression COLON statement ;
@@ -118,6 +128,8 @@ case_expression ::= case_expression primary_expression ;
 case_expression ::= case_expression postfix_expression ;
 compound_statement ::= LBRACE RBRACE ;
 compound_statement ::= LBRACE statement_list RBRACE ;
+compound_statement ::= LBRACE expression RBRACE ;
+compound_statement ::= LBRACE statement_list expression RBRACE ;
 statement_list ::= statement ;
 statement_list ::= statement_list statement ;
 expression_statement ::= SEMICOLON ;

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 namespace ctagscomparison {
 
 struct Definition
@@ -97,21 +99,38 @@ inline QHash<QString, QList<Definition>> ctagsDefinitions(const QStringList &fil
     return definitions;
 }
 
-// Seconds that one run of ctags takes over the files, or a negative number.
-inline double ctagsSeconds(const QStringList &files, bool ada)
+// The time of one run of ctags over the files: wall clock and CPU (user and
+// system, as the system accounts it to the finished child); negative
+// without ctags. On a shared machine the CPU time is the steadier one.
+struct Timing
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+inline double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+inline Timing ctagsTiming(const QStringList &files, bool ada)
 {
     QProcess ctags;
     const QStringList kinds = ada ? QStringList{"--language-force=Ada"} : QStringList{"--language-force=C"};
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     ctags.start(QStringLiteral("ctags"), QStringList{"-f", "-", "-L", "-"} + kinds);
     if (!ctags.waitForStarted())
-        return -1;
+        return {};
     ctags.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
     ctags.closeWriteChannel();
     ctags.waitForFinished(-1);
     ctags.readAllStandardOutput();
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, childrenCpuSeconds() - cpuBefore};
 }
 
 // The file's bytes up to the first NUL, as the editor reads a file.

@@ -14,6 +14,7 @@ private slots:
     void textEndingInSkippedCharacterEndsWithEmptyToken();
     void eachTokenLeavesCurrentAtItsEnd();
     void restartsAtAnyTokenStart();
+    void manyNamesKeepTheirTexts();
 };
 
 void TestCLexer::tokens_data()
@@ -172,6 +173,24 @@ void TestCLexer::restartsAtAnyTokenStart()
         "#include <a.h>\nstatic int f(int x) { /* c */ return g(x, 'q') + 1.5e3; }\n// end\n");
     CLexer lexer;
     checkRestartsAtAnyTokenStart(lexer, text);
+}
+
+// Names are shared through a table that grows while a file is scanned and
+// stops growing at its limit: every token keeps its own text through both.
+void TestCLexer::manyNamesKeepTheirTexts()
+{
+    QString text;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40000; ++i)
+            text += QStringLiteral("n%1 ").arg(i * 7919 % 100000);
+    CLexer lexer;
+    const QVector<Token> tokens = scanAll(lexer, text);
+    int names = 0;
+    for (const Token &token : tokens) {
+        QCOMPARE(token.text, text.mid(token.start, token.end - token.start));
+        names += token.kind == CLexer::Identifier ? 1 : 0;
+    }
+    QCOMPARE(names, 80000);
 }
 
 QTEST_GUILESS_MAIN(TestCLexer)

@@ -130,6 +130,14 @@ void TestCParser::grammar_data()
     QTest::newRow("statements and braces as macro arguments")
         << "void f() { TESTONLY(x = 1;); condmove(L, {}, {}); if MBTEST(c == 1) g(c); }" << true
         << QStringList{"f:TESTONLY/x = 1;,condmove/L,g/c"};
+    QTest::newRow("macros used as statements without a semicolon")
+        << "void f() {\n  IOTRACE((\"x\")) if (a) g(1);\n  TRACE(n) while (b) h(2);\n"
+           "  switch (c) { case 1: x = 1; FALLTHROUGH case 2: k(3); }\n  if (d) { LOCK(m) }\n  { UNUSED(n) }\n}\n"
+           "void z() { }\n"
+        << true << QStringList{"f:IOTRACE/\"x\",g/1,TRACE/n,h/2,k/3,LOCK/m,UNUSED/n", "z:"};
+    QTest::newRow("statements as a macro's argument")
+        << "void f() { TESTONLY( if (n >= 0) n++; ) ONLY( x = 1; while (y) z(y); ) }" << true
+        << QStringList{"f:TESTONLY/if,z/y,ONLY/x = 1; while"};
     QTest::newRow("statement expression") << "void f() { x = ({ int y = g(1); y; }); }" << true
         << QStringList{"f:g/1"};
     QTest::newRow("unbalanced brace") << "void f() { if (x) { }" << false << QStringList{};

@@ -74,6 +74,8 @@ private slots:
     void editsReportRemovalsAtOnceAndAdditionsAtTheParse();
     void formatChangesScanNothing();
     void aChangeDuringAScanIsCaughtUp();
+    void anEditGivesWhatAFreshScanGives_data();
+    void anEditGivesWhatAFreshScanGives();
     void languageFollowsTheEnding_data();
     void languageFollowsTheEnding();
     void destructionReportsTheRemainingDefinitions();
@@ -224,6 +226,66 @@ void TestFlowDocument::aChangeDuringAScanIsCaughtUp()
     QStringList names = addedNames(added);
     names.sort();
     QCOMPARE(names, (QStringList{"early", "late"}));
+}
+
+void TestFlowDocument::anEditGivesWhatAFreshScanGives_data()
+{
+    QTest::addColumn<QString>("where");  // the edit starts where this text first starts
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("a character typed at the top") << "#include" << 0 << "x";
+    QTest::newRow("a comment opened at the top") << "#include" << 0 << "/*";
+    QTest::newRow("a comment closed in the middle") << "static int second" << 0 << "*/";
+    QTest::newRow("a name renamed") << "second" << 6 << "other";
+    QTest::newRow("a brace taken out") << "{\n    return" << 1 << "";
+    QTest::newRow("a syntax error typed into a body") << "check(a)" << 0 << ")";
+    QTest::newRow("if 0 made if 1") << "0\nvoid hidden" << 1 << "1";
+    QTest::newRow("an else line taken out") << "#else" << 5 << "";
+    QTest::newRow("a line joined to a directive") << "\nvoid shown" << 0 << "\\";
+    QTest::newRow("a number grown into an exponent") << "1); }" << 1 << "1e+";
+    QTest::newRow("a string opened") << "hub, 1" << 0 << "\"";
+    QTest::newRow("a definition typed at the end") << "int last" << 0 << "void added(void) { g(); }\n";
+    QTest::newRow("several lines replaced") << "void first" << 80 << "int x = {{1, 2}};\nvoid f(int n, ...) { }\n";
+    QTest::newRow("everything removed") << "#include" << -1 << "";
+}
+
+// The document re-scans only the changed stretch of its text; what the parse
+// after an edit reports is what a fresh scan and parse of the new text find.
+void TestFlowDocument::anEditGivesWhatAFreshScanGives()
+{
+    QFETCH(QString, where);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    const QString text = "#include <stdio.h>\nint counter;\nvoid first(void) { send(hub, 1); }\n"
+                         "#if 0\nvoid hidden(void) { }\n#else\nvoid shown(void) { }\n#endif\n"
+                         "static int second(int a, int b)\n{\n    return check(a) + b;\n}\n"
+                         "int last(void) { return 0; }\n";
+    HostRecorder host;
+    host.showErrorSetting = true;
+    FlowDocument document(nullptr, write("edited.c", text.toUtf8()), QString());
+    document.setHost(&host);
+    LiveFunctions definitions(&document);
+    document.documentLayout();
+    document.parse();
+    QCOMPARE(definitions.sorted(), (QStringList{"first", "last", "second", "shown"}));
+
+    const int position = text.indexOf(where);
+    QVERIFY(position >= 0);
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    cursor.setPosition(removed < 0 ? text.size() : position + removed, QTextCursor::KeepAnchor);
+    cursor.insertText(inserted);
+    document.parse();
+
+    SourceAnalysis fresh(QStringLiteral("fresh.c"));
+    LiveFunctions freshDefinitions(fresh.parser());
+    fresh.edit(0, 0, document.text());
+    const bool accepted = fresh.parse();
+    QCOMPARE(definitions.errors, QStringList());
+    QCOMPARE(definitions.sorted(), freshDefinitions.sorted());
+    const int at = fresh.parser()->errorPosition();
+    const int errorLine = accepted || at < 1 ? 0 : document.text().left(at).count('\n') + 1;
+    QCOMPARE(document.lastErrorLine(), errorLine);
 }
 
 void TestFlowDocument::languageFollowsTheEnding_data()

@@ -49,7 +49,7 @@ QString adaFunction(int index, QRandomGenerator &random)
 const Language cLanguage{
     QStringLiteral("random.c"), cFunction, QStringLiteral("#define"),
     {"/*", "*/", "//", "\n", "f(x);", " if (a) b(c); ", "void k() { m(n); }\n", "\"", "'", "#define X\n",
-     "{", "}", "(", ")", ";", " ", "q", "...", "\\"}};
+     "{", "}", "(", ")", ";", " ", "q", "...", "\\", "= )", ")) {", "#else\n", "#endif\n"}};
 
 const Language adaLanguage{
     QStringLiteral("random.adb"), adaFunction, QStringLiteral("procedure"),

@@ -34,18 +34,18 @@ void TestParserTables::cTables()
 {
     QCOMPARE(int(CParser_grammar::TERMINAL_COUNT), 30);
     QCOMPARE(int(CParser_grammar::NON_TERMINAL_COUNT), 24);
-    QCOMPARE(int(CParser_grammar::STATE_COUNT), 182);
-    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 180);
-    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 1210);
-    QCOMPARE(int(CParser_grammar::RULE_COUNT), 102);
+    QCOMPARE(int(CParser_grammar::STATE_COUNT), 196);
+    QCOMPARE(int(CParser_grammar::ACCEPT_STATE), 194);
+    QCOMPARE(int(CParser_grammar::GOTO_INFO_OFFSET), 1296);
+    QCOMPARE(int(CParser_grammar::RULE_COUNT), 112);
     QCOMPARE(int(CParser_grammar::T_NO_LOOKAHEAD), 15);
     QCOMPARE(int(CParser_grammar::T_RECOVERED), 29);
-    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 75);
+    QCOMPARE(CParser_grammar_report::shiftReduceConflicts, 92);
     QCOMPARE(CParser_grammar_report::reduceReduceConflicts, 66);
     QCOMPARE(CParser_grammar_report::actionCheckLength, CParser_grammar_report::actionInfoLength);
-    QCOMPARE(CParser_grammar_report::actionCheckLength, 1371);
-    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 80);
-    QCOMPARE(CParser::tables.lhs[101], short(53));  // $accept
+    QCOMPARE(CParser_grammar_report::actionCheckLength, 1513);
+    QCOMPARE(statesNeedingNoLookahead(CParser::tables), 89);
+    QCOMPARE(CParser::tables.lhs[111], short(53));  // $accept
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[CParser_grammar::T_LBRACE]), QStringLiteral("{"));
     QCOMPARE(QString::fromLatin1(CParser_grammar::spell[0]), QStringLiteral("end of file"));
 }

@@ -32,23 +32,15 @@ const QMap<QString, Expectation> expectations = {
        {"a-cusyqu.ads", "an entry declaration after 'is new ... with'"}}}},
     {QStringLiteral("C examples"),
      {0.97,
-      {{"pngtest.c", macroStatement}, {"nettle-openssl.c", macroStatement}}}},
-    // zlib keeps much of its code in the second branch of conditionals
-    // (#ifdef ASMINF ... #else ...), which is not read; ctags reads both.
-    {QStringLiteral("zlib"),
-     {0.965, {{"deflate.c", "a line of words in a branch for MIN_MATCH != 3, which is read as the first branch"}}}},
+      {{"nettle-openssl.c", macroStatement}}}},
     {QStringLiteral("lua5.4"), {0.97, {{"lctype.h", macroStatement}, {"lopcodes.h", macroStatement}}}},
     {QStringLiteral("less"), {0.97, {{"filename.c", "a macro that makes the parenthesised head of a for loop"}}}},
     {QStringLiteral("bash"),
      {0.97,
       {{"input.c", "a function whose body the second branch of a conditional closes"},
-       {"readline.c", "a loop whose body the second branch of a conditional closes"},
-       {"y.tab.c", "macros around statements"}}}},
+       {"readline.c", "a loop whose body the second branch of a conditional closes"}}}},
+    {QStringLiteral("sqlite3"), {0.97, {{"App.xaml.h", "C++: a class with virtual members"}}}},
 };
-
-// sqlite3 has too many files of macro statements to list them: there at most
-// this many stop early.
-const int sqliteStoppingAtMost = 20;
 
 }  // namespace
 
@@ -91,16 +83,9 @@ void TestRealSources::definitionsMatchCtags()
     QVERIFY2(result.theirs() > 0, "ctags found no definitions");
     QVERIFY2(result.recall() >= expected.recall, qPrintable(QString::number(result.recall())));
     QVERIFY2(result.precision() >= 0.99, qPrintable(QString::number(result.precision())));
-    int stopping = 0;
-    for (const FileResult &file : result.files) {
-        if (file.parsedToEnd)
-            continue;
-        ++stopping;
-        if (sources.name != QLatin1String("sqlite3"))
-            QVERIFY2(expected.stopping.contains(QFileInfo(file.path).fileName()), qPrintable(file.path));
-    }
-    if (sources.name == QLatin1String("sqlite3"))
-        QVERIFY2(stopping <= sqliteStoppingAtMost, qPrintable(QString::number(stopping)));
+    for (const FileResult &file : result.files)
+        QVERIFY2(file.parsedToEnd || expected.stopping.contains(QFileInfo(file.path).fileName()),
+                 qPrintable(file.path));
 }
 
 QTEST_GUILESS_MAIN(TestRealSources)
