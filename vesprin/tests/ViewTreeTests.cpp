@@ -127,6 +127,11 @@ void ViewTreeTests::groupsFindByIdAfterRemoval()
     QCOMPARE(group.childById(20), group.child(0));
     QCOMPARE(group.childById(30), group.child(1));
     QCOMPARE(group.childById(30)->parent, &group);
+    // Rows below the removed one move up, and a row appended after takes the next place.
+    QCOMPARE(group.childById(30)->rowInParent, 1);
+    Task d(40, 0, "d", nullptr, Task::USER_TASK, Qt::red);
+    group.appendChild(ViewTask(&d, &group));
+    QCOMPARE(group.childById(40)->rowInParent, 2);
 }
 
 // A node row that lost its node still answers: its id for a text, its two empty groups,

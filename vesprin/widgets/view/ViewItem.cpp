@@ -12,8 +12,9 @@ ViewItem::ViewItem(Kind kind, int id, ViewItem* parent)
 
 void ViewItem::appendChild(const ViewItem& item)
 {
+    const int row = childCount();
     addChild(item);
-    for (int row = 0; row < childCount(); ++row)
+    if (childCount() > row)
         child(row)->rowInParent = row;
 }
 
@@ -110,6 +111,8 @@ void ViewItemTrain::removeChild(int row)
     if (rowById.value(removedId, -1) == row)
         rowById.remove(removedId);
     items.erase(items.begin() + row);
+    for (int later = row; later < childCount(); ++later)
+        child(later)->rowInParent = later;
     for (auto it = rowById.begin(); it != rowById.end(); ++it) {
         if (it.value() > row)
             --it.value();

@@ -31,7 +31,7 @@ public:
     // A copy of a task or hub row for a group to hold; null for the other kinds.
     virtual std::unique_ptr<ViewItem> clone() const { return nullptr; }
 
-    // addChild, then every child learns its row in this item.
+    // addChild, then the new child learns its row in this item.
     void appendChild(const ViewItem& item);
     // Numbers this item `first` and its descendants after it; returns the next number.
     int numberRows(int first);
