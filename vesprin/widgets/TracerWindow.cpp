@@ -38,7 +38,7 @@ const char* const leftKey = "application/main_window/left";
 const char* const topKey = "application/main_window/top";
 const char* const maximizedKey = "application/main_window/maximized";
 
-struct CommandSpec {
+struct CommandLook {
     const char* text;
     const char* toolTip;
     const char* shortcut;
@@ -48,7 +48,7 @@ struct CommandSpec {
 
 // The commands in the order of TracerWindow::Command; checkable ones start checked,
 // apart from the menu-mode entries, which the current mode checks.
-const CommandSpec commandSpecs[TracerWindow::CommandCount] = {
+const CommandLook commandLooks[TracerWindow::CommandCount] = {
     {"Open Node Tracefile", "Open Node Tracefile (Ctrl+N)", "Ctrl+N", "folder_24.png", false},
     {"Recent Node Tracefiles", nullptr, nullptr, "node_recent_24.png", false},
     {"Recent Projects", nullptr, nullptr, "node_area_recent_24.png", false},
@@ -86,7 +86,7 @@ const CommandSpec commandSpecs[TracerWindow::CommandCount] = {
     {"Help Contents", "Help Contents (F1)", "F1", "manual_24.png", false},
 };
 
-struct SectionSpec {
+struct SectionLayout {
     TracerWindow::Section id;
     const char* title;
     const char* icon;
@@ -94,7 +94,7 @@ struct SectionSpec {
     QVector<int> contents;
 };
 
-const SectionSpec sectionSpecs[] = {
+const SectionLayout sectionLayouts[] = {
     {TracerWindow::FileSection, "File", "node_16.png",
      {TracerWindow::OpenNode, 0, TracerWindow::RecentNodes, TracerWindow::RecentProjects}},
     {TracerWindow::TracerSection, "Tracer", "tracer_16.png",
@@ -179,15 +179,15 @@ void TracerWindow::createActions()
 {
     actions.resize(CommandCount + 1);
     for (int command = OpenNode; command <= CommandCount; ++command) {
-        const CommandSpec& spec = commandSpecs[command - 1];
-        auto* action = new QAction(spec.text, this);
-        if (spec.toolTip)
-            action->setToolTip(spec.toolTip);
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(spec.shortcut, QKeySequence::NativeText));
-        if (spec.icon)
-            action->setIcon(interfaceIcon(spec.icon));
-        action->setCheckable(spec.checkable);
+        const CommandLook& look = commandLooks[command - 1];
+        auto* action = new QAction(look.text, this);
+        if (look.toolTip)
+            action->setToolTip(look.toolTip);
+        if (look.shortcut)
+            action->setShortcut(QKeySequence(look.shortcut, QKeySequence::NativeText));
+        if (look.icon)
+            action->setIcon(interfaceIcon(look.icon));
+        action->setCheckable(look.checkable);
         actions[command] = action;
     }
     for (Command command : {ToggleItemTree, TogglePropBrowser, ToggleTaskStats, ScrollSynchronization, VerticalLines})
@@ -227,7 +227,7 @@ void TracerWindow::createMenuModes()
 
 void TracerWindow::fillSmartMenu()
 {
-    for (const SectionSpec& section : sectionSpecs) {
+    for (const SectionLayout& section : sectionLayouts) {
         menu->addSection(section.id, interfaceIcon(section.icon), section.title);
         for (int command : section.contents) {
             if (command == 0)

@@ -321,8 +321,8 @@ inline QList<Corpus> defaultCorpora(const QString &fetched)
             corpora.append({name, ada, files});
     };
     QStringList runtime;
-    for (const QString &spec : filesUnder({"/usr/lib/gcc"}, {"a-except.ads"}))
-        runtime.append(QFileInfo(spec).absolutePath());
+    for (const QString &exceptions : filesUnder({"/usr/lib/gcc"}, {"a-except.ads"}))
+        runtime.append(QFileInfo(exceptions).absolutePath());
     add(QStringLiteral("GNAT runtime"), true, runtime);
     const QString adaLibraries = QStringLiteral("/usr/share/ada/adainclude/");
     add(QStringLiteral("GNATColl"), true, {adaLibraries + "gnatcoll"});

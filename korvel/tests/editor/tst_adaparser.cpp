@@ -96,7 +96,7 @@ void TestAdaParser::grammar_data()
     QTest::newRow("one-line definitions")
         << "package body Pk is\n   procedure N is null;\n   function E return Boolean is (F (1));\n"
            "   procedure I is new G (X);\n   procedure R renames S.T;\n"
-           "   function A return Integer is abstract;\n   procedure Spec (X : Integer);\n"
+           "   function A return Integer is abstract;\n   procedure Declared (X : Integer);\n"
            "   procedure Stub is separate;\nend Pk;\n" << true << QStringList{"N:", "E:", "I:", "R:", "A:"};
     QTest::newRow("records, tasks, protected bodies, generics")
         << "package body Pk is\n   type T is record X : Integer; case D is when A => Y : T; when others => null; "
