@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ProjectFiles {
 
@@ -13,6 +14,21 @@ bool write(const QString &folder, const QByteArray &systemDescription)
     return project.open(QIODevice::WriteOnly)
         && project.write("<project systemRelativePath=\"Configuration/bench.system\"/>\n") > 0
         && description.open(QIODevice::WriteOnly) && description.write(systemDescription) == systemDescription.size();
+}
+
+bool write(const QString &folder, const SyntheticSystem::Shape &shape)
+{
+    if (!write(folder, QByteArray::fromStdString(SyntheticSystem::description(shape))))
+        return false;
+    for (const SyntheticSystem::SourceFile &source : SyntheticSystem::sourceFiles(shape)) {
+        const QString path = folder + QLatin1Char('/') + QString::fromStdString(source.path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        const QByteArray bytes = QByteArray::fromStdString(source.text);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace ProjectFiles

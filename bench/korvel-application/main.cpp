@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     shape.tasksPerNode = tasksPerNode;
     shape.links = SyntheticSystem::chain(shape.nodes);
     shape.rtosDir = SAMPLE_RTOS_DIR;
-    if (!ProjectFiles::write(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape))))
+    if (!ProjectFiles::write(work.path(), shape))
         return 1;
     Stopwatch timer;
     PXProject project;

@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     shape.tasksPerNode = entitiesPerNode;
     shape.memoryGroups = memoryGroupCount;
     shape.rtosDir = SAMPLE_RTOS_DIR;
-    if (!ProjectFiles::write(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape)))) {
+    if (!ProjectFiles::write(work.path(), shape)) {
         std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(work.path()));
         return 1;
     }

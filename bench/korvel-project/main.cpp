@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,25 +21,6 @@
 namespace {
 
 const int memoryGroupCount = 20;
-
-bool writeSource(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool writeProject(const QString &folder, const SyntheticSystem::Shape &shape)
-{
-    if (!ProjectFiles::write(folder, QByteArray::fromStdString(SyntheticSystem::description(shape))))
-        return false;
-    for (const SyntheticSystem::SourceFile &source : SyntheticSystem::sourceFiles(shape)) {
-        if (!writeSource(folder + QLatin1Char('/') + QString::fromStdString(source.path),
-                         QByteArray::fromStdString(source.text)))
-            return false;
-    }
-    return true;
-}
 
 // Lets every source document of the bodies parse now instead of from its timer;
 // the parses report their functions to the bodies. Gives the functions recorded.
@@ -77,7 +57,7 @@ bool run(int nodes, int entitiesPerNode, const QString &rtosDir, Times *times)
     shape.memoryGroups = memoryGroupCount;
     shape.bodiesWithSources = true;
     shape.rtosDir = rtosDir.toStdString();
-    if (!writeProject(original, shape) || !QDir().mkpath(copy + "/Configuration")) {
+    if (!ProjectFiles::write(original, shape) || !QDir().mkpath(copy + "/Configuration")) {
         std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(work.path()));
         return false;
     }

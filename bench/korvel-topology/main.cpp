@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     shape.nodes = nodes;
     shape.links = SyntheticSystem::ringOfNeighbours(nodes, linksPerNode);
     shape.rtosDir = SAMPLE_RTOS_DIR;
-    if (!ProjectFiles::write(work.path(), QByteArray::fromStdString(SyntheticSystem::description(shape))))
+    if (!ProjectFiles::write(work.path(), shape))
         return 1;
     Stopwatch timer;
     PXProject project;

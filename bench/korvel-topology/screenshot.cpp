@@ -1,6 +1,7 @@
 // Writes pictures of the topology diagram: the bundled sample project, and a
 // generated project of 200 nodes in a grid at the page's farthest zoom.
 //   build/bin/korvel_topology_screenshots <output folder>
+#include "FolderCopy.h"
 #include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QMainWindow>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -23,18 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 // The scene in a window as the topology page shows it, at the zoom of the slider value.
 bool writePicture(TopologyScene *scene, const QSize &size, int zoom, const QString &path)
@@ -73,7 +61,7 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString sampleFolder = work.filePath(QStringLiteral("sample"));
     PXProject sample;
-    if (!copyFolder(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), sampleFolder)
+    if (!copyDirectory(QDir(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample")), QDir(sampleFolder)).isEmpty()
         || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
         return 1;
     // Laid out by the sample's position file.
@@ -91,7 +79,7 @@ int main(int argc, char **argv)
     }
     shape.rtosDir = SAMPLE_RTOS_DIR;
     PXProject generated;
-    if (!ProjectFiles::write(generatedFolder, QByteArray::fromStdString(SyntheticSystem::description(shape)))
+    if (!ProjectFiles::write(generatedFolder, shape)
         || !generated.load(generatedFolder + QStringLiteral("/bench.tnx")))
         return 1;
     TopologyScene *generatedScene = generated.system()->topologyScene();
