@@ -12,7 +12,7 @@ class QTextEdit;
 // What the build runner prints, shown in the Output pane and, for every line that
 // names a file and a line, in the Error List (columns Description, File, Line).
 //
-// Lines are shown at most linesPerTurn at a time: the rest of a big piece of
+// Lines are shown at most linesPerTurn at a time: the rest of a big chunk of
 // output follows in the next turns of the event loop, so the window stays
 // responsive however much make prints at once. Order is kept.
 class BuildOutput : public QObject

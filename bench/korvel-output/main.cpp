@@ -1,7 +1,7 @@
-// How the shown main window takes a big build log: the log is cut into pieces as
-// a pipe delivers them, each piece goes through the runner's line buffer into
+// How the shown main window takes a big build log: the log is cut into chunks as
+// a pipe delivers them, each chunk goes through the runner's line buffer into
 // the Output pane and the Error List, and the window then handles its events
-// (layout, scroll bar, repaint). The time of each piece is measured.
+// (layout, scroll bar, repaint). The time of each chunk is measured.
 //
 //   korvel-output-bench [lines]      (default: 100000)
 //
@@ -42,7 +42,7 @@ QByteArray buildLog(int lines, int errorEvery)
     return log;
 }
 
-// CPU time of this thread: what a piece costs, whatever else the machine runs.
+// CPU time of this thread: what a chunk costs, whatever else the machine runs.
 double threadMilliseconds()
 {
     timespec now{};
@@ -66,7 +66,7 @@ void measure(MainWindow &window, const QByteArray &log, int pieceBytes, const ch
     std::vector<double> cpu;
     QElapsedTimer total;
     total.start();
-    // One turn of the event loop: the piece handed to the window (first turn),
+    // One turn of the event loop: the chunk handed to the window (first turn),
     // or the lines of it that were left for a later turn, with what the window
     // then does (layout, scroll bar, repaint).
     const auto turn = [&](const QString &whole) {

@@ -10,9 +10,9 @@ OutputLineBuffer::OutputLineBuffer()
 
 OutputLineBuffer::~OutputLineBuffer() = default;
 
-QString OutputLineBuffer::take(const QByteArray &piece)
+QString OutputLineBuffer::take(const QByteArray &chunk)
 {
-    QString decoded = m_decoder->toUnicode(piece);
+    QString decoded = m_decoder->toUnicode(chunk);
     decoded.remove(QChar(0));
     m_pending += decoded;
     const int end = m_pending.lastIndexOf(QLatin1Char('\n'));
