@@ -84,7 +84,10 @@ void TaskStatChart::paintEvent(QPaintEvent* event)
         painter.setPen(Qt::black);
         painter.setBrush(row.color);
         painter.drawRect(barLeft, row.top, row.barLength, barHeight);
-        painter.drawText(QRect(5, row.top, 90, rowPitch), Qt::AlignLeft, row.label);
+        // A name longer than its column ends in an ellipsis rather than a cut glyph.
+        const QRect labelRect(5, row.top, 90, rowPitch);
+        painter.drawText(labelRect, Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(row.label, Qt::ElideRight, labelRect.width()));
         painter.drawText(QRect(105, row.top + 1, w - 116, rowPitch), Qt::AlignRight, row.percent);
     }
 }
