@@ -22,9 +22,10 @@ bool CParser::isDefinitionRule(int rule) const
     return rule == Definition || rule == OldStyleDefinition;
 }
 
-QString CParser::functionName(ParseNode *node) const
+QString CParser::definitionName(ParseNoneTerminal *definition, int base) const
 {
-    const auto *head = static_cast<ParseNoneTerminal *>(static_cast<ParseNoneTerminal *>(node)->firstChild);
+    auto *head = static_cast<ParseNoneTerminal *>(definition->firstChild);
+    base += definition->pending + head->pending;
     ParseNode *name = head->firstChild;
     for (ParseNode *child = name; child; child = child->next) {
         if (child->kind == T_LPAREN)
@@ -32,7 +33,7 @@ QString CParser::functionName(ParseNode *node) const
         if (!isIgnored(child->kind))
             name = child;
     }
-    return name->firstTerminal()->text;
+    return tokenText(name->firstTerminal(&base), base);
 }
 
 bool CParser::isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const

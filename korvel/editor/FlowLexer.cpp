@@ -225,7 +225,7 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
-    if (layoutText || !isLayout(kind))
+    if (tokenTexts)
         token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;
     return token;

@@ -51,9 +51,9 @@ public:
     // Blanks, line feeds and comments: the tokens that an owner which
     // stores only the significant ones drops.
     bool isLayout(int kind) const { return kind == blanksKind || kind == newLineKind || kind == commentKind; }
-    // When off, layout tokens come without their text, which such an owner
-    // never reads; on by default.
-    bool layoutText = true;
+    // When off, tokens come without their text, which an owner that reads
+    // the scanned text itself never needs; on by default.
+    bool tokenTexts = true;
 
     struct Operator { const char *text; int kind; };
     struct Keyword { const char *word; int kind; };

@@ -15,11 +15,13 @@ class ParseNoneTerminal;
 // a rule node carries a pending shift that moves its whole subtree, so the
 // true position of a node is its start (end) plus the pending shifts of the
 // node and all its ancestors.
+//
+// A large source file has millions of nodes, which are most of the memory of
+// its analysis: they carry no table of virtual functions (the kind of node is
+// a flag) and tokens no copy of their text, which the source holds.
 class ParseNode
 {
 public:
-    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)), firstKind(qint16(kind)) {}
-    virtual ~ParseNode() = default;
     ParseNode(const ParseNode &) = delete;
     ParseNode &operator=(const ParseNode &) = delete;
 
@@ -27,6 +29,8 @@ public:
     // them, and single allocations cost more than the parse itself.
     static void *operator new(std::size_t size);
     static void operator delete(void *node, std::size_t size);
+    // Deletes a node of any of the three kinds (not its children).
+    static void destroy(ParseNode *node);
 
     // Laid out to keep nodes small; symbols and states fit in 16 bits, as in
     // the parser tables.
@@ -41,11 +45,38 @@ public:
     // a rule node's first token stays the same for the node's whole life.
     qint16 firstKind;
 
-    virtual bool isTerminal() const = 0;
-    virtual int pendingShift() const = 0;
-    virtual int shift(int delta) = 0;
-    virtual ParseTerminal *firstTerminal() = 0;
-    virtual ParseTerminal *lastTerminal() = 0;
+private:
+    const bool terminal : 1;
+    const bool region : 1;
+
+protected:
+    ParseNode(int kind, int start, int end, bool terminal, bool region)
+        : start(start), end(end), kind(qint16(kind)), firstKind(qint16(kind)), terminal(terminal), region(region),
+          isCall(false), notifiesRemoval(false), holdsRecoveredRegion(false)
+    {
+    }
+    ~ParseNode() = default;
+
+public:
+    // The flags of rule nodes, kept here where they fill the space the
+    // fields above leave.
+    // Set on the rule nodes of calls; a definition gathers them from its subtree.
+    bool isCall : 1;
+    // Set when the list's removal listener is to hear of this node's removal.
+    bool notifiesRemoval : 1;
+    // Set when the node is a recovered region or has one in its subtree.
+    bool holdsRecoveredRegion : 1;
+
+    bool isTerminal() const { return terminal; }
+    bool isRecoveredRegion() const { return region; }
+    inline int pendingShift() const;
+    // Moves the node and its subtree by delta.
+    inline void shift(int delta);
+    ParseTerminal *firstTerminal();
+    ParseTerminal *lastTerminal();
+    // The first token, with `base` raised by the pending shifts on the way
+    // down to it (this node's own included).
+    ParseTerminal *firstTerminal(int *base);
 
     // base = the sum of the ancestors' pending shifts (0 at the top level).
     int position(int base) const { return pendingShift() + start + base; }
@@ -57,21 +88,12 @@ public:
 class ParseTerminal : public ParseNode
 {
 public:
-    explicit ParseTerminal(const Token &token)
-        : ParseNode(token.kind, token.start, token.end), text(token.text) {}
-    // Takes the token's text over: no count of shared texts goes up and down.
-    explicit ParseTerminal(Token &&token)
-        : ParseNode(token.kind, token.start, token.end), text(std::move(token.text)) {}
-    // A sentinel at position p: kind 0, empty text.
-    explicit ParseTerminal(int position) : ParseNode(0, position, position) {}
+    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false) {}
+    // A sentinel at position p: kind 0.
+    explicit ParseTerminal(int position) : ParseNode(0, position, position, true, false) {}
 
-    QString text;
-
-    bool isTerminal() const override { return true; }
-    int pendingShift() const override { return 0; }
-    int shift(int delta) override;
-    ParseTerminal *firstTerminal() override { return this; }
-    ParseTerminal *lastTerminal() override { return this; }
+    // The token's text in `source`, given the sum of its ancestors' pending shifts.
+    QString text(const QString &source, int base) const { return source.mid(start + base, end - start); }
 };
 
 // Told when a rule node that asks for it leaves the tree (dissolved, broken
@@ -88,19 +110,10 @@ protected:
 class ParseNoneTerminal : public ParseNode
 {
 public:
-    explicit ParseNoneTerminal(int symbol)
-        : ParseNode(symbol, 0, 0), isCall(false), notifiesRemoval(false), holdsRecoveredRegion(false) {}
+    explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0, false, false) {}
 
-    // The small fields first, so they fill the space the base class leaves:
-    // a rule node fits one cache line of 64 bytes.
     qint16 stateBelow = 0;  // parser state under this node when it was last shifted
     qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
-    // Set on the rule nodes of calls; a definition gathers them from its subtree.
-    bool isCall : 1;
-    // Set when the list's removal listener is to hear of this node's removal.
-    bool notifiesRemoval : 1;
-    // Set when the node is a recovered region or has one in its subtree.
-    bool holdsRecoveredRegion : 1;
     int pending = 0;
     ParseNode *firstChild = nullptr;
 
@@ -114,11 +127,14 @@ public:
         return child;
     }
 
-    bool isTerminal() const override { return false; }
-    int pendingShift() const override { return pending; }
-    int shift(int delta) override;
-    ParseTerminal *firstTerminal() override;
-    ParseTerminal *lastTerminal() override;
+protected:
+    explicit ParseNoneTerminal(int symbol, bool region) : ParseNode(symbol, 0, 0, false, region) {}
+    // Protected, as a recovered region must not be deleted as a plain rule
+    // node: destroy() deletes each node as what it is.
+    ~ParseNoneTerminal() = default;
+
+private:
+    friend class ParseNode;
 };
 
 // The stretch that the parser stepped over after a syntax error: the nodes it
@@ -128,7 +144,7 @@ public:
 class ParseRecoveredRegion : public ParseNoneTerminal
 {
 public:
-    ParseRecoveredRegion(int symbol, int errorOffset) : ParseNoneTerminal(symbol), errorOffset(errorOffset)
+    ParseRecoveredRegion(int symbol, int errorOffset) : ParseNoneTerminal(symbol, true), errorOffset(errorOffset)
     {
         holdsRecoveredRegion = true;
     }
@@ -137,6 +153,21 @@ public:
     // last character of the token at which the parse failed.
     int errorOffset;
 };
+
+int ParseNode::pendingShift() const
+{
+    return terminal ? 0 : static_cast<const ParseNoneTerminal *>(this)->pending;
+}
+
+void ParseNode::shift(int delta)
+{
+    if (terminal) {
+        start += delta;
+        end += delta;
+    } else {
+        static_cast<ParseNoneTerminal *>(this)->pending += delta;
+    }
+}
 
 // Answers which token kinds the parser steps over.
 class TokenClassifier

@@ -33,7 +33,7 @@ ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *firs
     rule->firstKind = first->firstKind;
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
-        if (!child->isTerminal() && static_cast<ParseNoneTerminal *>(child)->holdsRecoveredRegion)
+        if (child->holdsRecoveredRegion)
             rule->holdsRecoveredRegion = true;
         if (child == last)
             break;
@@ -66,7 +66,7 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
             }
         }
         ParseNode *up = node == root ? nullptr : node->parent;
-        delete node;
+        ParseNode::destroy(node);
         node = up;
     }
 }
@@ -101,7 +101,7 @@ void ParseNodeList::dissolve(ParseNoneTerminal *node, const ParseNode *boundary,
         if (child == boundary)
             delta += extra;
     }
-    delete node;
+    ParseNode::destroy(node);
 }
 
 void ParseNodeList::collectAncestors(const ParseNode *node, const ParseNode *stop,

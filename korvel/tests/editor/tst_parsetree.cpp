@@ -246,7 +246,7 @@ void TestParseTree::whiteSpaceInsertReplacesNoToken()
     source.edit(2, 0, QStringLiteral(" "));
     QCOMPARE(source.nodes().head()->next, a);
     QCOMPARE(a->next, b);
-    QCOMPARE(storedTokens(source.nodes()), (QStringList{"14@0-1:a", "14@4-5:b"}));
+    QCOMPARE(storedTokens(source), (QStringList{"14@0-1:a", "14@4-5:b"}));
 }
 
 void TestParseTree::typingAfterIdentifierReplacesIt()
@@ -255,7 +255,7 @@ void TestParseTree::typingAfterIdentifierReplacesIt()
     source.edit(0, 0, QStringLiteral("ab cd"));
     ParseNode *cd = source.nodes().head()->next->next;
     source.edit(2, 0, QStringLiteral("x"));
-    QCOMPARE(storedTokens(source.nodes()), (QStringList{"14@0-3:abx", "14@4-6:cd"}));
+    QCOMPARE(storedTokens(source), (QStringList{"14@0-3:abx", "14@4-6:cd"}));
     QCOMPARE(source.nodes().head()->next->next, cd);
 }
 
@@ -278,7 +278,7 @@ void TestParseTree::typingBeforeToken()
     ParseNode *bc = source.nodes().head()->next->next;
     ParseNode *d = bc->next;
     source.edit(2, 0, typed);
-    QCOMPARE(storedTokens(source.nodes()), expected);
+    QCOMPARE(storedTokens(source), expected);
     bool found = false;
     for (ParseNode *n = source.nodes().head(); n; n = n->next)
         found = found || n == bc;
