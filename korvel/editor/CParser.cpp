@@ -24,7 +24,7 @@ bool CParser::isDefinitionRule(int rule) const
 
 QString CParser::definitionName(ParseNoneTerminal *definition, int base) const
 {
-    auto *head = static_cast<ParseNoneTerminal *>(definition->firstChild);
+    auto *head = static_cast<ParseNoneTerminal *>(definition->firstChild.get());
     base += definition->pending + head->pending;
     ParseNode *name = head->firstChild;
     for (ParseNode *child = name; child; child = child->next) {

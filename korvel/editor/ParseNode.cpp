@@ -54,5 +54,7 @@ ParseTerminal *ParseNode::lastTerminal()
     return static_cast<ParseTerminal *>(node);
 }
 
-static_assert(sizeof(ParseTerminal) <= 40 && sizeof(ParseNoneTerminal) <= 56,
+#ifndef KORVEL_PLAIN_NODE_ALLOCATION
+static_assert(sizeof(ParseTerminal) <= 28 && sizeof(ParseNoneTerminal) <= 40,
               "parse nodes grew: they are the bulk of a parsed file's memory");
+#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ParseNodePool.h"
 #include "editor/Token.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ class ParseNoneTerminal;
 //
 // A large source file has millions of nodes, which are most of the memory of
 // its analysis: they carry no table of virtual functions (the kind of node is
-// a flag) and tokens no copy of their text, which the source holds.
+// a flag), links are 32-bit indices and tokens keep no copy of their text,
+// which the source holds.
 class ParseNode
 {
 public:
@@ -32,11 +34,11 @@ public:
     // Deletes a node of any of the three kinds (not its children).
     static void destroy(ParseNode *node);
 
-    // Laid out to keep nodes small; symbols and states fit in 16 bits, as in
-    // the parser tables.
-    ParseNode *next = nullptr;
-    ParseNode *previous = nullptr;
-    ParseNoneTerminal *parent = nullptr;
+    // Laid out to keep nodes small: links are indices into the pool, and
+    // symbols and states fit in 16 bits, as in the parser tables.
+    ParseNodeLink<ParseNode> next;
+    ParseNodeLink<ParseNode> previous;
+    ParseNodeLink<ParseNoneTerminal> parent;
     int start;
     int end;
     qint16 kind;
@@ -115,7 +117,7 @@ public:
     qint16 stateBelow = 0;  // parser state under this node when it was last shifted
     qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
     int pending = 0;
-    ParseNode *firstChild = nullptr;
+    ParseNodeLink<ParseNode> firstChild;
 
     // The child whose next is null. Found by walking the children, of which
     // a rule node has a handful, so that nodes need not store it.

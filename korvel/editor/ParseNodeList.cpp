@@ -5,26 +5,28 @@
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
     ignoredKinds.fill(-1);
-    headSentinel.next = &tailSentinel;
-    tailSentinel.previous = &headSentinel;
+    headSentinel->next = tailSentinel;
+    tailSentinel->previous = headSentinel;
 }
 
 ParseNodeList::~ParseNodeList()
 {
-    ParseNode *node = headSentinel.next;
-    while (node != &tailSentinel) {
+    ParseNode *node = headSentinel->next;
+    while (node != tailSentinel) {
         ParseNode *following = node->next;
         deleteSubtree(node);
         node = following;
     }
+    delete headSentinel;
+    delete tailSentinel;
 }
 
 void ParseNodeList::append(ParseNode *node)
 {
-    node->previous = tailSentinel.previous;
-    node->next = &tailSentinel;
-    tailSentinel.previous->next = node;
-    tailSentinel.previous = node;
+    node->previous = tailSentinel->previous;
+    node->next = tailSentinel;
+    tailSentinel->previous->next = node;
+    tailSentinel->previous = node;
 }
 
 ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *first, ParseNode *last)
@@ -146,9 +148,9 @@ void ParseNodeList::breakDownRight(ParseCursor &cursor)
 
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
 {
-    const ParseNode *before = &headSentinel;
+    const ParseNode *before = headSentinel;
     int beforeBase = 0;
-    const ParseNode *node = headSentinel.next;
+    const ParseNode *node = headSentinel->next;
     int base = 0;
     for (;;) {
         while (node && node->endPosition(base) < a) {
@@ -202,7 +204,7 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     int lastBase = range->lastReplacedBase;
     int metBase = lastBase;
     const ParseNode *met = followingToken(last, metBase);
-    while (met != &tailSentinel && met->position(metBase) < b) {
+    while (met != tailSentinel && met->position(metBase) < b) {
         last = met;
         lastBase = metBase;
         met = followingToken(last, metBase);
