@@ -1,5 +1,10 @@
 #include "editor/AdaParser.h"
 
+static_assert(AdaParser::TERMINAL_COUNT <= ParseNode::terminalLimit
+                  && AdaParser::TERMINAL_COUNT + AdaParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
+                  && AdaParser::STATE_COUNT <= ParseNode::stateLimit,
+              "the grammar's symbols or states do not fit a parse node");
+
 const ParserTables AdaParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
     action_index, action_info, action_check, action_default, goto_default, lhs, rhs,

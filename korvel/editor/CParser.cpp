@@ -2,6 +2,11 @@
 
 #include <QStringView>
 
+static_assert(CParser::TERMINAL_COUNT <= ParseNode::terminalLimit
+                  && CParser::TERMINAL_COUNT + CParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
+                  && CParser::STATE_COUNT <= ParseNode::stateLimit,
+              "the grammar's symbols or states do not fit a parse node");
+
 const ParserTables CParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
     action_index, action_info, action_check, action_default, goto_default, lhs, rhs,

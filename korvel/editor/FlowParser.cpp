@@ -157,7 +157,7 @@ const ParseTerminal *FlowParser::nextInput()
         if (node->isTerminal())
             return static_cast<const ParseTerminal *>(node);
         auto *rule = static_cast<ParseNoneTerminal *>(node);
-        const int lookahead = rule->firstKind;
+        const int lookahead = rule->firstKind();
         int action;
         while ((action = tables.terminalAction(state, lookahead)) < 0)
             reduce(-action - 1, lookahead);
@@ -171,7 +171,7 @@ const ParseTerminal *FlowParser::nextInput()
             && (region
                 || (action != 0
                     && (rule->lookahead == tables.noLookahead
-                        || rule->lookahead == cursor.advanced(1).node->firstKind)));
+                        || rule->lookahead == cursor.advanced(1).node->firstKind())));
         if (reusable) {
             if (rule->holdsRecoveredRegion && !errorSeen)
                 recordError(firstErrorIn(rule, 0));

@@ -55,6 +55,6 @@ ParseTerminal *ParseNode::lastTerminal()
 }
 
 #ifndef KORVEL_PLAIN_NODE_ALLOCATION
-static_assert(sizeof(ParseTerminal) <= 28 && sizeof(ParseNoneTerminal) <= 40,
+static_assert(sizeof(ParseTerminal) <= 24 && sizeof(ParseNoneTerminal) <= 36,
               "parse nodes grew: they are the bulk of a parsed file's memory");
 #endif

@@ -34,34 +34,27 @@ public:
     // Deletes a node of any of the three kinds (not its children).
     static void destroy(ParseNode *node);
 
+    // What the grammars' tables number must fit the fields below.
+    static constexpr int symbolLimit = 1 << 10;
+    static constexpr int terminalLimit = 1 << 8;
+    static constexpr int stateLimit = 1 << 16;
+
     // Laid out to keep nodes small: links are indices into the pool, and
-    // symbols and states fit in 16 bits, as in the parser tables.
+    // symbols, states and flags share one word.
     ParseNodeLink<ParseNode> next;
     ParseNodeLink<ParseNode> previous;
     ParseNodeLink<ParseNoneTerminal> parent;
     int start;
     int end;
-    qint16 kind;
-    qint16 state = 0;  // parser state after this node was shifted
-    // The kind of firstTerminal(), kept so the parser need not descend to it:
-    // a rule node's first token stays the same for the node's whole life.
-    qint16 firstKind;
+    unsigned kind : 10;
+    unsigned state : 16;  // parser state after this node was shifted
 
 private:
     const bool terminal : 1;
     const bool region : 1;
 
-protected:
-    ParseNode(int kind, int start, int end, bool terminal, bool region)
-        : start(start), end(end), kind(qint16(kind)), firstKind(qint16(kind)), terminal(terminal), region(region),
-          isCall(false), notifiesRemoval(false), holdsRecoveredRegion(false)
-    {
-    }
-    ~ParseNode() = default;
-
 public:
-    // The flags of rule nodes, kept here where they fill the space the
-    // fields above leave.
+    // The flags of rule nodes, kept here where they fill the word.
     // Set on the rule nodes of calls; a definition gathers them from its subtree.
     bool isCall : 1;
     // Set when the list's removal listener is to hear of this node's removal.
@@ -69,6 +62,18 @@ public:
     // Set when the node is a recovered region or has one in its subtree.
     bool holdsRecoveredRegion : 1;
 
+protected:
+    ParseNode(int kind, int start, int end, bool terminal, bool region)
+        : start(start), end(end), kind(unsigned(kind)), state(0), terminal(terminal), region(region), isCall(false),
+          notifiesRemoval(false), holdsRecoveredRegion(false)
+    {
+    }
+    ~ParseNode() = default;
+
+public:
+    // The kind of firstTerminal(), which a rule node keeps so that the parser
+    // need not descend to it: its first token stays the same for its whole life.
+    inline int firstKind() const;
     bool isTerminal() const { return terminal; }
     bool isRecoveredRegion() const { return region; }
     inline int pendingShift() const;
@@ -112,10 +117,14 @@ protected:
 class ParseNoneTerminal : public ParseNode
 {
 public:
-    explicit ParseNoneTerminal(int symbol) : ParseNode(symbol, 0, 0, false, false) {}
+    explicit ParseNoneTerminal(int symbol)
+        : ParseNode(symbol, 0, 0, false, false), stateBelow(0), lookahead(0), firstTokenKind(0)
+    {
+    }
 
-    qint16 stateBelow = 0;  // parser state under this node when it was last shifted
-    qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
+    unsigned stateBelow : 16;  // parser state under this node when it was last shifted
+    unsigned lookahead : 8;    // lookahead kind then, or the grammar's no-lookahead marker
+    unsigned firstTokenKind : 8;
     int pending = 0;
     ParseNodeLink<ParseNode> firstChild;
 
@@ -130,7 +139,10 @@ public:
     }
 
 protected:
-    explicit ParseNoneTerminal(int symbol, bool region) : ParseNode(symbol, 0, 0, false, region) {}
+    explicit ParseNoneTerminal(int symbol, bool region)
+        : ParseNode(symbol, 0, 0, false, region), stateBelow(0), lookahead(0), firstTokenKind(0)
+    {
+    }
     // Protected, as a recovered region must not be deleted as a plain rule
     // node: destroy() deletes each node as what it is.
     ~ParseNoneTerminal() = default;
@@ -155,6 +167,11 @@ public:
     // last character of the token at which the parse failed.
     int errorOffset;
 };
+
+int ParseNode::firstKind() const
+{
+    return terminal ? int(kind) : int(static_cast<const ParseNoneTerminal *>(this)->firstTokenKind);
+}
 
 int ParseNode::pendingShift() const
 {

@@ -32,7 +32,7 @@ void ParseNodeList::append(ParseNode *node)
 ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *first, ParseNode *last)
 {
     rule->firstChild = first;
-    rule->firstKind = first->firstKind;
+    rule->firstTokenKind = unsigned(first->firstKind());
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
         if (child->holdsRecoveredRegion)
