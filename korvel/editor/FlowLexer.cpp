@@ -24,12 +24,6 @@ Token FlowLexer::nextToken()
     }
 }
 
-void FlowLexer::clearMatch()
-{
-    tokenStart = nullptr;
-    tokenEnd = nullptr;
-}
-
 Token FlowLexer::deliver(int kind)
 {
     current = tokenEnd - 1;  // makeToken steps over the match's last character

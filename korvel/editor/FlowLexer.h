@@ -73,7 +73,11 @@ protected:
     // and its kind, or nullptr when no token begins there.
     virtual const QChar *matchToken(int *kind) const = 0;
 
-    void clearMatch();
+    void clearMatch()
+    {
+        tokenStart = nullptr;
+        tokenEnd = nullptr;
+    }
     // Builds the token from tokenStart..tokenEnd and moves `current` just past
     // it; the end-of-text token leaves `current` one beyond textEnd.
     Token deliver(int kind);

@@ -106,7 +106,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
         }
         events.beforeToken();
         Token token = lexer->nextToken();
-        if (isEndOfInput(token.kind)) {
+        if (token.kind == 0) {  // the end of the text, in every language
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, lexer->position() - delta);
             if (range.damageEnd == damageEnd)
