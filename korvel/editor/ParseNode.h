@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <utility>
 
 class ParseTerminal;
 class ParseNoneTerminal;
@@ -75,7 +74,6 @@ public:
     // need not descend to it: its first token stays the same for its whole life.
     inline int firstKind() const;
     bool isTerminal() const { return terminal; }
-    bool isRecoveredRegion() const { return region; }
     inline int pendingShift() const;
     // Moves the node and its subtree by delta.
     inline void shift(int delta);
@@ -124,7 +122,7 @@ public:
 
     unsigned stateBelow : 16;  // parser state under this node when it was last shifted
     unsigned lookahead : 8;    // lookahead kind then, or the grammar's no-lookahead marker
-    unsigned firstTokenKind : 8;
+    unsigned firstTokenKind : 8;  // what firstKind() answers
     int pending = 0;
     ParseNodeLink<ParseNode> firstChild;
 

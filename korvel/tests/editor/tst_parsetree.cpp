@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // Kind 1 is ignored, as a C preprocessor line is.
@@ -87,6 +89,7 @@ private slots:
     void typingAfterIdentifierReplacesIt();
     void typingBeforeToken_data();
     void typingBeforeToken();
+    void threadsParseApartInBlocksLeftByAnEndedOne();
 };
 
 void TestParseTree::emptyListDamageSearch()
@@ -284,6 +287,36 @@ void TestParseTree::typingBeforeToken()
         found = found || n == bc;
     QCOMPARE(found, oldTokenKept);
     QCOMPARE(source.nodes().tail()->previous, d);
+}
+
+// Each thread makes its nodes in blocks of its own; those of a thread that
+// ended go to the next ones. Two threads that parse at once, after one ended
+// with a large tree, each get the tree a parse on this thread gives.
+void TestParseTree::threadsParseApartInBlocksLeftByAnEndedOne()
+{
+    const auto textOf = [](int functions, const char *name) {
+        QString text;
+        for (int i = 0; i < functions; ++i)
+            text += QStringLiteral("int %1%2(int a) { return g(a, %2) + 1; }\n").arg(QLatin1String(name)).arg(i);
+        return text;
+    };
+    const auto treeOf = [](const QString &text) {
+        SourceAnalysis source(QStringLiteral("x.c"));
+        source.edit(0, 0, text);
+        source.parse();
+        return treeText(source.nodes());
+    };
+    std::thread([&] { treeOf(textOf(20000, "first")); }).join();
+    const QString left = textOf(3000, "left");
+    const QString right = textOf(3000, "right");
+    QString leftTree;
+    QString rightTree;
+    std::thread leftThread([&] { leftTree = treeOf(left); });
+    std::thread rightThread([&] { rightTree = treeOf(right); });
+    leftThread.join();
+    rightThread.join();
+    QCOMPARE(leftTree, treeOf(left));
+    QCOMPARE(rightTree, treeOf(right));
 }
 
 QTEST_GUILESS_MAIN(TestParseTree)
