@@ -232,7 +232,7 @@ void measure(const QString &name, const QString &text, qint64 bytes, bool ada, c
                 oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
                 oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
                 oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
-    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
+    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, the source text apart); "
                 "peak memory of the process so far %ld kB\n",
                 nodes.tokens, nodes.rules, nodeBytes / 1e6, nodes.tokens ? nodeBytes / nodes.tokens : 0.0,
                 peakKilobytes());
