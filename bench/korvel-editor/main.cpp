@@ -1,8 +1,10 @@
 // Measures the source parsing core: full scan and parse of generated C and Ada
 // files of 10,000, 50,000 and 200,000 lines (and of any files given on the
-// command line), the time of a one-character edit with its re-parse at the
-// top, the middle and the end of each file, and the memory the analysis holds.
-// Where ctags is installed, its time on the same file is shown beside.
+// command line), the first one of the process (in fresh memory) and the
+// median of five more, the time of a one-character edit with its re-parse at
+// the top, the middle and the end of each file, and the memory the analysis
+// holds. Where ctags is installed, the best and the median of five runs of
+// it on the same file are shown beside.
 //
 // With --corpora [folder] it compares, instead, the definitions found in the
 // real sources of this machine with ctags' (recall and precision per corpus,
@@ -113,18 +115,46 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The best of several runs of ctags on the file, wall clock and CPU apart.
-ctagscomparison::Timing bestCtagsTiming(const QString &path)
+// The best and the median of five runs of ctags on the file, wall clock
+// and CPU apart.
+struct CtagsRuns
 {
     ctagscomparison::Timing best;
+    ctagscomparison::Timing median;
+};
+
+CtagsRuns ctagsRuns(const QString &path)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
     for (int run = 0; run < 5; ++run) {
         const ctagscomparison::Timing t = ctagscomparison::ctagsTiming({path}, SourceAnalysis::isAdaFile(path));
         if (t.wall < 0)
-            return t;
-        best.wall = best.wall < 0 ? t.wall : std::min(best.wall, t.wall);
-        best.cpu = best.cpu < 0 ? t.cpu : std::min(best.cpu, t.cpu);
+            return {t, t};
+        walls.push_back(t.wall);
+        cpus.push_back(t.cpu);
     }
-    return best;
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {{walls.front(), cpus.front()}, {walls[walls.size() / 2], cpus[cpus.size() / 2]}};
+}
+
+// The median wall-clock seconds of five more full scans and parses of the
+// text, each by a new analysis: these re-use the memory that the ones
+// before freed, where the first parse of a process takes fresh memory.
+double medianRepeatedParse(const QString &text, bool ada)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        SourceAnalysis analysis(ada ? QStringLiteral("bench.adb") : QStringLiteral("bench.c"));
+        QElapsedTimer timer;
+        timer.start();
+        analysis.edit(0, 0, text);
+        analysis.parse();
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // Median time in milliseconds of inserting one character at `position` and
@@ -184,19 +214,25 @@ void measure(const QString &name, const QString &text, qint64 bytes, bool ada, c
     std::printf("  full scan %.1f ms + parse %.1f ms = %.1f ms (%.0f lines/s, %.1f MB/s), CPU %.1f ms\n",
                 scanSeconds * 1e3, parseSeconds * 1e3, total * 1e3, lines / total, bytes / total / 1e6,
                 cpuSeconds * 1e3);
+    const double repeated = medianRepeatedParse(text, ada);
+    std::printf("  full scan and parse by a new analysis, median of 5 more: %.1f ms (%.1f MB/s)\n", repeated * 1e3,
+                bytes / repeated / 1e6);
     if (!pathForCtags.isEmpty()) {
-        const ctagscomparison::Timing ctags = bestCtagsTiming(pathForCtags);
-        if (ctags.wall >= 0)
-            std::printf("  ctags on the same file, best of 5: %.1f ms (%.1f MB/s), CPU %.1f ms; full parse %.2fx as "
-                        "fast (CPU %.2fx)\n",
-                        ctags.wall * 1e3, bytes / ctags.wall / 1e6, ctags.cpu * 1e3, ctags.wall / total,
-                        ctags.cpu / cpuSeconds);
+        const CtagsRuns ctags = ctagsRuns(pathForCtags);
+        if (ctags.best.wall >= 0)
+            std::printf("  ctags on the same file, 5 runs: best %.1f ms (%.1f MB/s), CPU %.1f ms; median %.1f ms, "
+                        "CPU %.1f ms\n"
+                        "  the first full parse is %.2fx as fast as ctags' best (CPU %.2fx), %.2fx as fast as its "
+                        "median; the median full parse %.2fx as fast as ctags' median\n",
+                        ctags.best.wall * 1e3, bytes / ctags.best.wall / 1e6, ctags.best.cpu * 1e3,
+                        ctags.median.wall * 1e3, ctags.median.cpu * 1e3, ctags.best.wall / total,
+                        ctags.best.cpu / cpuSeconds, ctags.median.wall / total, ctags.median.wall / repeated);
     }
     std::printf("  one-character edit with re-parse: top %.3f ms, middle %.3f ms, end %.3f ms\n",
                 oneCharacterEdit(analysis, editPosition(text, 0.0, ada)),
                 oneCharacterEdit(analysis, editPosition(text, 0.5, ada)),
                 oneCharacterEdit(analysis, editPosition(text, 0.99, ada)));
-    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, texts apart); "
+    std::printf("  parse nodes: %ld tokens and %ld rule nodes, %.1f MB (%.0f bytes per token, the source text apart); "
                 "peak memory of the process so far %ld kB\n",
                 nodes.tokens, nodes.rules, nodeBytes / 1e6, nodes.tokens ? nodeBytes / nodes.tokens : 0.0,
                 peakKilobytes());

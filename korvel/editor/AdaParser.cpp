@@ -1,5 +1,10 @@
 #include "editor/AdaParser.h"
 
+static_assert(AdaParser::TERMINAL_COUNT <= ParseNode::terminalLimit
+                  && AdaParser::TERMINAL_COUNT + AdaParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
+                  && AdaParser::STATE_COUNT <= ParseNode::stateLimit,
+              "the grammar's symbols or states do not fit a parse node");
+
 const ParserTables AdaParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
     action_index, action_info, action_check, action_default, goto_default, lhs, rhs,
@@ -24,19 +29,22 @@ bool AdaParser::isDefinitionRule(int rule) const
 
 // The heading is the definition's first child; its tokens are walked
 // in order up to the one after "procedure" or "function".
-QString AdaParser::functionName(ParseNode *node) const
+QString AdaParser::definitionName(ParseNoneTerminal *definition, int base) const
 {
-    ParseNode *at = static_cast<ParseNoneTerminal *>(node)->firstChild;
+    base += definition->pending;
+    ParseNode *at = definition->firstChild;
     bool afterKeyword = false;
     for (;;) {
-        while (!at->isTerminal())
-            at = static_cast<ParseNoneTerminal *>(at)->firstChild;
-        if (afterKeyword && !isIgnored(at->kind))
-            return static_cast<ParseTerminal *>(at)->text;
-        if (at->kind == T_PROCEDURE || at->kind == T_FUNCTION)
+        ParseTerminal *token = at->firstTerminal(&base);
+        if (afterKeyword && !isIgnored(token->kind))
+            return tokenText(token, base);
+        if (token->kind == T_PROCEDURE || token->kind == T_FUNCTION)
             afterKeyword = true;
-        while (!at->next)
+        at = token;
+        while (!at->next) {
             at = at->parent;
+            base -= at->pendingShift();
+        }
         at = at->next;
     }
 }
@@ -77,11 +85,12 @@ void AdaParser::beginTrace()
     trace.write("\" Node-Text \",token,state,action\n");
 }
 
-void AdaParser::traceStep(const QString &tokenText, int lookahead, int state, int action)
+void AdaParser::traceStep(const ParseTerminal *token, int lookahead, int state, int action)
 {
     if (!trace.isOpen())
         return;
-    trace.write('"' + tokenText.toUtf8() + "\"," + QByteArray::number(lookahead) + ','
+    const QString text = token ? tokenText(token, token->ancestorShift()) : QString();
+    trace.write('"' + text.toUtf8() + "\"," + QByteArray::number(lookahead) + ','
                 + QByteArray::number(state) + ',' + QByteArray::number(action) + '\n');
 }
 

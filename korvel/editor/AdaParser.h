@@ -33,10 +33,9 @@ public:
     bool isComment(int kind) const override { return kind == T_COMMENT; }
     bool isIgnored(int kind) const override { return kind == T_COMMENT; }
 
-    // The designator after "procedure" or "function".
-    QString functionName(ParseNode *node) const override;
-
 protected:
+    // The designator after "procedure" or "function".
+    QString definitionName(ParseNoneTerminal *definition, int base) const override;
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
     // The prefix of a qualified name is the target: Hub.Send (X) gives
@@ -48,7 +47,7 @@ protected:
     bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
 
     void beginTrace() override;
-    void traceStep(const QString &tokenText, int lookahead, int state, int action) override;
+    void traceStep(const ParseTerminal *token, int lookahead, int state, int action) override;
     void endTrace() override;
 
 private:

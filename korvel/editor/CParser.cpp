@@ -2,6 +2,11 @@
 
 #include <QStringView>
 
+static_assert(CParser::TERMINAL_COUNT <= ParseNode::terminalLimit
+                  && CParser::TERMINAL_COUNT + CParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
+                  && CParser::STATE_COUNT <= ParseNode::stateLimit,
+              "the grammar's symbols or states do not fit a parse node");
+
 const ParserTables CParser::tables = {
     TERMINAL_COUNT, STATE_COUNT, ACCEPT_STATE, GOTO_INFO_OFFSET, T_NO_LOOKAHEAD, T_RECOVERED,
     action_index, action_info, action_check, action_default, goto_default, lhs, rhs,
@@ -22,9 +27,10 @@ bool CParser::isDefinitionRule(int rule) const
     return rule == Definition || rule == OldStyleDefinition;
 }
 
-QString CParser::functionName(ParseNode *node) const
+QString CParser::definitionName(ParseNoneTerminal *definition, int base) const
 {
-    const auto *head = static_cast<ParseNoneTerminal *>(static_cast<ParseNoneTerminal *>(node)->firstChild);
+    auto *head = static_cast<ParseNoneTerminal *>(definition->firstChild.get());
+    base += definition->pending + head->pending;
     ParseNode *name = head->firstChild;
     for (ParseNode *child = name; child; child = child->next) {
         if (child->kind == T_LPAREN)
@@ -32,7 +38,7 @@ QString CParser::functionName(ParseNode *node) const
         if (!isIgnored(child->kind))
             name = child;
     }
-    return name->firstTerminal()->text;
+    return tokenText(name->firstTerminal(&base), base);
 }
 
 bool CParser::isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const

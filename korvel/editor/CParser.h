@@ -26,10 +26,9 @@ public:
     bool isComment(int kind) const override { return kind == T_COMMENT; }
     bool isIgnored(int kind) const override { return kind == T_PREPROCESSOR || kind == T_COMMENT; }
 
-    // The name before the parameter list of the definition's head.
-    QString functionName(ParseNode *node) const override;
-
 protected:
+    // The name before the parameter list of the definition's head.
+    QString definitionName(ParseNoneTerminal *definition, int base) const override;
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
     // Split at "(", ")" and ","; the first two pieces are the operation and

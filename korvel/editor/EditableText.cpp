@@ -3,6 +3,37 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace {
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+}  // namespace
+
+char16_t *EditableText::allocate(int size)
+{
+    const std::size_t bytes = std::size_t(size) * sizeof(char16_t);
+    void *buffer = nullptr;
+    if (bytes < 2 * hugePage) {
+        buffer = std::malloc(bytes);
+    } else {
+        const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+        buffer = std::aligned_alloc(hugePage, rounded);
+#ifdef MADV_HUGEPAGE
+        if (buffer)
+            madvise(buffer, rounded, MADV_HUGEPAGE);
+#endif
+    }
+    if (!buffer)
+        throw std::bad_alloc();
+    return static_cast<char16_t *>(buffer);
+}
+
+void EditableText::FreeBuffer::operator()(char16_t *buffer) const
+{
+    std::free(buffer);
+}
 
 int EditableText::usualRoom(int size)
 {
@@ -45,7 +76,7 @@ void EditableText::reserve(int size)
 void EditableText::regrow(int before, int after)
 {
     const int grownCapacity = before + length + after;
-    std::unique_ptr<char16_t[]> grown(new char16_t[std::size_t(grownCapacity)]);
+    std::unique_ptr<char16_t[], FreeBuffer> grown(allocate(grownCapacity));
     if (length > 0)
         std::memcpy(grown.get() + before, buffer.get() + front, std::size_t(length) * sizeof(char16_t));
     buffer = std::move(grown);

@@ -24,7 +24,11 @@ public:
     void reserve(int size);
 
 private:
-    std::unique_ptr<char16_t[]> buffer;
+    struct FreeBuffer
+    {
+        void operator()(char16_t *buffer) const;
+    };
+    std::unique_ptr<char16_t[], FreeBuffer> buffer;
     int capacity = 0;
     int front = 0;   // where the text begins in the buffer
     int length = 0;
@@ -36,4 +40,8 @@ private:
     static int usualRoom(int size);
     // Moves the text into a new buffer with the given room before and after it.
     void regrow(int before, int after);
+    // An uninitialised buffer of `size` characters; one of a large text is
+    // backed by huge pages where the system offers them, so that filling it
+    // costs a few page faults instead of one per 4 kB.
+    static char16_t *allocate(int size);
 };

@@ -24,12 +24,6 @@ Token FlowLexer::nextToken()
     }
 }
 
-void FlowLexer::clearMatch()
-{
-    tokenStart = nullptr;
-    tokenEnd = nullptr;
-}
-
 Token FlowLexer::deliver(int kind)
 {
     current = tokenEnd - 1;  // makeToken steps over the match's last character
@@ -225,7 +219,7 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
-    if (layoutText || !isLayout(kind))
+    if (tokenTexts)
         token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;
     return token;

@@ -51,9 +51,9 @@ public:
     // Blanks, line feeds and comments: the tokens that an owner which
     // stores only the significant ones drops.
     bool isLayout(int kind) const { return kind == blanksKind || kind == newLineKind || kind == commentKind; }
-    // When off, layout tokens come without their text, which such an owner
-    // never reads; on by default.
-    bool layoutText = true;
+    // When off, tokens come without their text, which an owner that reads
+    // the scanned text itself never needs; on by default.
+    bool tokenTexts = true;
 
     struct Operator { const char *text; int kind; };
     struct Keyword { const char *word; int kind; };
@@ -73,7 +73,11 @@ protected:
     // and its kind, or nullptr when no token begins there.
     virtual const QChar *matchToken(int *kind) const = 0;
 
-    void clearMatch();
+    void clearMatch()
+    {
+        tokenStart = nullptr;
+        tokenEnd = nullptr;
+    }
     // Builds the token from tokenStart..tokenEnd and moves `current` just past
     // it; the end-of-text token leaves `current` one beyond textEnd.
     Token deliver(int kind);

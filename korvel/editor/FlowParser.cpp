@@ -35,10 +35,6 @@ bool FlowParser::parse()
     return accepted;
 }
 
-// The trace's token text before any token was read; a reference to it costs
-// nothing in the untraced main loop, unlike a fresh string per step.
-static const QString noTokenText;
-
 bool FlowParser::run()
 {
     stackTop = ParseCursor(list->head(), list);
@@ -61,7 +57,7 @@ bool FlowParser::run()
             lookahead = input->kind;
             action = tables.terminalAction(state, lookahead);
         }
-        traceStep(lastToken ? lastToken->text : noTokenText, lookahead, state, action);
+        traceStep(lastToken, lookahead, state, action);
         if (action == tables.acceptState)
             return !errorSeen;
         if (action > 0) {
@@ -112,8 +108,10 @@ void FlowParser::reduce(int rule, int lookahead)
     if (isCallRule(rule))
         node->isCall = true;
     if (isDefinitionRule(rule)) {
-        emit functionAdded(functionInfo(node));
+        const FunctionDefinitionInfo info = functionInfo(node);
+        definitionNames.insert(node, info.name);
         node->notifiesRemoval = true;
+        emit functionAdded(info);
     }
     state = stackTop.node->state;
     shift(tables.gotoState(state, tables.lhs[rule]), lookahead);
@@ -136,12 +134,12 @@ const ParseTerminal *firstTokenOf(const ParseNode *node, int *position)
 // Where the first syntax error inside a re-used subtree lies: in its first
 // recovered region, or in a region inside that one, which the parser took off
 // its stack into it and which failed earlier.
-int firstErrorIn(const ParseNoneTerminal *node, int base, int recoveredKind)
+int firstErrorIn(const ParseNoneTerminal *node, int base)
 {
     for (;;) {
         base += node->pendingShift();
         const ParseNode *child = node->firstChild;
-        while (child && (child->isTerminal() || !static_cast<const ParseNoneTerminal *>(child)->holdsRecoveredRegion))
+        while (child && !child->holdsRecoveredRegion)
             child = child->next;
         if (!child)
             return node->start + base + static_cast<const ParseRecoveredRegion *>(node)->errorOffset;
@@ -159,7 +157,7 @@ const ParseTerminal *FlowParser::nextInput()
         if (node->isTerminal())
             return static_cast<const ParseTerminal *>(node);
         auto *rule = static_cast<ParseNoneTerminal *>(node);
-        const int lookahead = rule->firstKind;
+        const int lookahead = rule->firstKind();
         int action;
         while ((action = tables.terminalAction(state, lookahead)) < 0)
             reduce(-action - 1, lookahead);
@@ -173,10 +171,10 @@ const ParseTerminal *FlowParser::nextInput()
             && (region
                 || (action != 0
                     && (rule->lookahead == tables.noLookahead
-                        || rule->lookahead == cursor.advanced(1).node->firstKind)));
+                        || rule->lookahead == cursor.advanced(1).node->firstKind())));
         if (reusable) {
             if (rule->holdsRecoveredRegion && !errorSeen)
-                recordError(firstErrorIn(rule, 0, tables.recovered));
+                recordError(firstErrorIn(rule, 0));
             shift(rule->state, rule->lookahead);
             cursor = stackTop.advanced(1);
         } else if (rule->stateBelow == state && action != 0 && !region) {
@@ -267,10 +265,10 @@ void FlowParser::recover(const ParseTerminal *failed)
     shift(tables.terminalAction(state, tables.recovered), tables.noLookahead);
 }
 
-QString FlowParser::functionName(ParseNode *node) const
+QString FlowParser::definitionName(ParseNoneTerminal *definition, int base) const
 {
-    auto *rule = static_cast<ParseNoneTerminal *>(node);
-    return ParseCursor(rule->firstChild, list).advance().node->firstTerminal()->text;
+    base += definition->pending;
+    return tokenText(ParseCursor(definition->firstChild, list).advance().node->firstTerminal(&base), base);
 }
 
 static QString textOf(const QString &text, const ParseNode *node, int base)
@@ -292,9 +290,9 @@ QString FlowParser::nodeText(ParseNode *node) const
 FunctionDefinitionInfo FlowParser::functionInfo(ParseNoneTerminal *definition) const
 {
     FunctionDefinitionInfo info;
-    info.name = functionName(definition);
-    info.node = definition;
     int base = definition->ancestorShift();
+    info.name = definitionName(definition, base);
+    info.node = definition;
     const auto descend = [&base](ParseNode *node) {
         while (!node->isTerminal()) {
             base += node->pendingShift();
@@ -322,12 +320,7 @@ FunctionDefinitionInfo FlowParser::functionInfo(ParseNoneTerminal *definition) c
     return info;
 }
 
-void FlowParser::removeFunction(ParseNode *node)
-{
-    emit functionRemoved(functionName(node));
-}
-
 void FlowParser::nodeRemoved(ParseNoneTerminal *node)
 {
-    removeFunction(node);
+    emit functionRemoved(definitionNames.take(node));
 }

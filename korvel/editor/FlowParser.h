@@ -3,6 +3,7 @@
 #include "editor/FunctionDefinitionInfo.h"
 #include "editor/ParseNodeList.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -58,16 +59,25 @@ public:
     // The kind of the recovered regions in the parse-node list.
     int recoveredKind() const { return tables.recovered; }
 
-    virtual QString functionName(ParseNode *node) const;
+    // The name of a function definition's rule node.
+    QString functionName(ParseNode *node) const
+    {
+        return definitionName(static_cast<ParseNoneTerminal *>(node), node->ancestorShift());
+    }
     QString nodeText(ParseNode *node) const;
     FunctionDefinitionInfo functionInfo(ParseNoneTerminal *definition) const;
-    void removeFunction(ParseNode *node);
+
 
 signals:
     void functionAdded(FunctionDefinitionInfo function);
     void functionRemoved(QString name);
 
 protected:
+    // The name of the definition, given the sum of its ancestors' pending
+    // shifts; by default the text of the first token of its second child.
+    virtual QString definitionName(ParseNoneTerminal *definition, int base) const;
+    // The text of a token, given the sum of its ancestors' pending shifts.
+    QString tokenText(const ParseTerminal *token, int base) const { return token->text(*text, base); }
     virtual bool isCallRule(int rule) const = 0;
     virtual bool isDefinitionRule(int rule) const = 0;
     // The (operation, target) pair of a call's text, if it names a target.
@@ -81,9 +91,10 @@ protected:
 
     // Step trace of the main loop; nothing by default.
     virtual void beginTrace() {}
-    virtual void traceStep(const QString &tokenText, int lookahead, int state, int action)
+    // `token` is the last token read, null before the first.
+    virtual void traceStep(const ParseTerminal *token, int lookahead, int state, int action)
     {
-        Q_UNUSED(tokenText) Q_UNUSED(lookahead) Q_UNUSED(state) Q_UNUSED(action)
+        Q_UNUSED(token) Q_UNUSED(lookahead) Q_UNUSED(state) Q_UNUSED(action)
     }
     virtual void endTrace() {}
 
@@ -107,5 +118,9 @@ private:
     void recover(const ParseTerminal *failed);
     bool acceptsEndAfterRecovered(ParseCursor base) const;
     bool canShiftRecovered(int state) const { return tables.terminalAction(state, tables.recovered) > 0; }
+    // The names of the definitions in the tree: a removal is reported after
+    // the edit, when the text no longer holds the name.
+    QHash<const ParseNoneTerminal *, QString> definitionNames;
+
     void nodeRemoved(ParseNoneTerminal *node) override;
 };

@@ -12,6 +12,16 @@ void ParseNode::operator delete(void *node, std::size_t size)
     ParseNodePool::release(node, size);
 }
 
+void ParseNode::destroy(ParseNode *node)
+{
+    if (node->terminal)
+        delete static_cast<ParseTerminal *>(node);
+    else if (node->region)
+        delete static_cast<ParseRecoveredRegion *>(node);
+    else
+        delete static_cast<ParseNoneTerminal *>(node);
+}
+
 int ParseNode::ancestorShift() const
 {
     int sum = 0;
@@ -20,34 +30,31 @@ int ParseNode::ancestorShift() const
     return sum;
 }
 
-int ParseTerminal::shift(int delta)
+ParseTerminal *ParseNode::firstTerminal()
 {
-    start += delta;
-    end += delta;
-    return delta;
+    int base = 0;
+    return firstTerminal(&base);
 }
 
-int ParseNoneTerminal::shift(int delta)
+ParseTerminal *ParseNode::firstTerminal(int *base)
 {
-    pending += delta;
-    return delta;
-}
-
-ParseTerminal *ParseNoneTerminal::firstTerminal()
-{
-    ParseNode *node = firstChild;
-    while (!node->isTerminal())
+    ParseNode *node = this;
+    while (!node->terminal) {
+        *base += node->pendingShift();
         node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+    }
     return static_cast<ParseTerminal *>(node);
 }
 
-ParseTerminal *ParseNoneTerminal::lastTerminal()
+ParseTerminal *ParseNode::lastTerminal()
 {
-    ParseNode *node = lastChild();
-    while (!node->isTerminal())
+    ParseNode *node = this;
+    while (!node->terminal)
         node = static_cast<ParseNoneTerminal *>(node)->lastChild();
     return static_cast<ParseTerminal *>(node);
 }
 
-static_assert(sizeof(ParseTerminal) <= 56 && sizeof(ParseNoneTerminal) <= 64,
+#ifndef KORVEL_PLAIN_NODE_ALLOCATION
+static_assert(sizeof(ParseTerminal) <= 24 && sizeof(ParseNoneTerminal) <= 36,
               "parse nodes grew: they are the bulk of a parsed file's memory");
+#endif

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "editor/ParseNodePool.h"
 #include "editor/Token.h"
 
 #include <QString>
 
 #include <cstddef>
-#include <utility>
 
 class ParseTerminal;
 class ParseNoneTerminal;
@@ -15,11 +15,14 @@ class ParseNoneTerminal;
 // a rule node carries a pending shift that moves its whole subtree, so the
 // true position of a node is its start (end) plus the pending shifts of the
 // node and all its ancestors.
+//
+// A large source file has millions of nodes, which are most of the memory of
+// its analysis: they carry no table of virtual functions (the kind of node is
+// a flag), links are 32-bit indices and tokens keep no copy of their text,
+// which the source holds.
 class ParseNode
 {
 public:
-    ParseNode(int kind, int start, int end) : start(start), end(end), kind(qint16(kind)), firstKind(qint16(kind)) {}
-    virtual ~ParseNode() = default;
     ParseNode(const ParseNode &) = delete;
     ParseNode &operator=(const ParseNode &) = delete;
 
@@ -27,25 +30,58 @@ public:
     // them, and single allocations cost more than the parse itself.
     static void *operator new(std::size_t size);
     static void operator delete(void *node, std::size_t size);
+    // Deletes a node of any of the three kinds (not its children).
+    static void destroy(ParseNode *node);
 
-    // Laid out to keep nodes small; symbols and states fit in 16 bits, as in
-    // the parser tables.
-    ParseNode *next = nullptr;
-    ParseNode *previous = nullptr;
-    ParseNoneTerminal *parent = nullptr;
+    // What the grammars' tables number must fit the fields below.
+    static constexpr int symbolLimit = 1 << 10;
+    static constexpr int terminalLimit = 1 << 8;
+    static constexpr int stateLimit = 1 << 16;
+
+    // Laid out to keep nodes small: links are indices into the pool, and
+    // symbols, states and flags share one word.
+    ParseNodeLink<ParseNode> next;
+    ParseNodeLink<ParseNode> previous;
+    ParseNodeLink<ParseNoneTerminal> parent;
     int start;
     int end;
-    qint16 kind;
-    qint16 state = 0;  // parser state after this node was shifted
-    // The kind of firstTerminal(), kept so the parser need not descend to it:
-    // a rule node's first token stays the same for the node's whole life.
-    qint16 firstKind;
+    unsigned kind : 10;
+    unsigned state : 16;  // parser state after this node was shifted
 
-    virtual bool isTerminal() const = 0;
-    virtual int pendingShift() const = 0;
-    virtual int shift(int delta) = 0;
-    virtual ParseTerminal *firstTerminal() = 0;
-    virtual ParseTerminal *lastTerminal() = 0;
+private:
+    const bool terminal : 1;
+    const bool region : 1;
+
+public:
+    // The flags of rule nodes, kept here where they fill the word.
+    // Set on the rule nodes of calls; a definition gathers them from its subtree.
+    bool isCall : 1;
+    // Set when the list's removal listener is to hear of this node's removal.
+    bool notifiesRemoval : 1;
+    // Set when the node is a recovered region or has one in its subtree.
+    bool holdsRecoveredRegion : 1;
+
+protected:
+    ParseNode(int kind, int start, int end, bool terminal, bool region)
+        : start(start), end(end), kind(unsigned(kind)), state(0), terminal(terminal), region(region), isCall(false),
+          notifiesRemoval(false), holdsRecoveredRegion(false)
+    {
+    }
+    ~ParseNode() = default;
+
+public:
+    // The kind of firstTerminal(), which a rule node keeps so that the parser
+    // need not descend to it: its first token stays the same for its whole life.
+    inline int firstKind() const;
+    bool isTerminal() const { return terminal; }
+    inline int pendingShift() const;
+    // Moves the node and its subtree by delta.
+    inline void shift(int delta);
+    ParseTerminal *firstTerminal();
+    ParseTerminal *lastTerminal();
+    // The first token, with `base` raised by the pending shifts on the way
+    // down to it (this node's own included).
+    ParseTerminal *firstTerminal(int *base);
 
     // base = the sum of the ancestors' pending shifts (0 at the top level).
     int position(int base) const { return pendingShift() + start + base; }
@@ -57,21 +93,12 @@ public:
 class ParseTerminal : public ParseNode
 {
 public:
-    explicit ParseTerminal(const Token &token)
-        : ParseNode(token.kind, token.start, token.end), text(token.text) {}
-    // Takes the token's text over: no count of shared texts goes up and down.
-    explicit ParseTerminal(Token &&token)
-        : ParseNode(token.kind, token.start, token.end), text(std::move(token.text)) {}
-    // A sentinel at position p: kind 0, empty text.
-    explicit ParseTerminal(int position) : ParseNode(0, position, position) {}
+    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false) {}
+    // A sentinel at position p: kind 0.
+    explicit ParseTerminal(int position) : ParseNode(0, position, position, true, false) {}
 
-    QString text;
-
-    bool isTerminal() const override { return true; }
-    int pendingShift() const override { return 0; }
-    int shift(int delta) override;
-    ParseTerminal *firstTerminal() override { return this; }
-    ParseTerminal *lastTerminal() override { return this; }
+    // The token's text in `source`, given the sum of its ancestors' pending shifts.
+    QString text(const QString &source, int base) const { return source.mid(start + base, end - start); }
 };
 
 // Told when a rule node that asks for it leaves the tree (dissolved, broken
@@ -89,20 +116,15 @@ class ParseNoneTerminal : public ParseNode
 {
 public:
     explicit ParseNoneTerminal(int symbol)
-        : ParseNode(symbol, 0, 0), isCall(false), notifiesRemoval(false), holdsRecoveredRegion(false) {}
+        : ParseNode(symbol, 0, 0, false, false), stateBelow(0), lookahead(0), firstTokenKind(0)
+    {
+    }
 
-    // The small fields first, so they fill the space the base class leaves:
-    // a rule node fits one cache line of 64 bytes.
-    qint16 stateBelow = 0;  // parser state under this node when it was last shifted
-    qint16 lookahead = 0;   // lookahead kind then, or the grammar's no-lookahead marker
-    // Set on the rule nodes of calls; a definition gathers them from its subtree.
-    bool isCall : 1;
-    // Set when the list's removal listener is to hear of this node's removal.
-    bool notifiesRemoval : 1;
-    // Set when the node is a recovered region or has one in its subtree.
-    bool holdsRecoveredRegion : 1;
+    unsigned stateBelow : 16;  // parser state under this node when it was last shifted
+    unsigned lookahead : 8;    // lookahead kind then, or the grammar's no-lookahead marker
+    unsigned firstTokenKind : 8;  // what firstKind() answers
     int pending = 0;
-    ParseNode *firstChild = nullptr;
+    ParseNodeLink<ParseNode> firstChild;
 
     // The child whose next is null. Found by walking the children, of which
     // a rule node has a handful, so that nodes need not store it.
@@ -114,11 +136,17 @@ public:
         return child;
     }
 
-    bool isTerminal() const override { return false; }
-    int pendingShift() const override { return pending; }
-    int shift(int delta) override;
-    ParseTerminal *firstTerminal() override;
-    ParseTerminal *lastTerminal() override;
+protected:
+    explicit ParseNoneTerminal(int symbol, bool region)
+        : ParseNode(symbol, 0, 0, false, region), stateBelow(0), lookahead(0), firstTokenKind(0)
+    {
+    }
+    // Protected, as a recovered region must not be deleted as a plain rule
+    // node: destroy() deletes each node as what it is.
+    ~ParseNoneTerminal() = default;
+
+private:
+    friend class ParseNode;
 };
 
 // The stretch that the parser stepped over after a syntax error: the nodes it
@@ -128,7 +156,7 @@ public:
 class ParseRecoveredRegion : public ParseNoneTerminal
 {
 public:
-    ParseRecoveredRegion(int symbol, int errorOffset) : ParseNoneTerminal(symbol), errorOffset(errorOffset)
+    ParseRecoveredRegion(int symbol, int errorOffset) : ParseNoneTerminal(symbol, true), errorOffset(errorOffset)
     {
         holdsRecoveredRegion = true;
     }
@@ -137,6 +165,26 @@ public:
     // last character of the token at which the parse failed.
     int errorOffset;
 };
+
+int ParseNode::firstKind() const
+{
+    return terminal ? int(kind) : int(static_cast<const ParseNoneTerminal *>(this)->firstTokenKind);
+}
+
+int ParseNode::pendingShift() const
+{
+    return terminal ? 0 : static_cast<const ParseNoneTerminal *>(this)->pending;
+}
+
+void ParseNode::shift(int delta)
+{
+    if (terminal) {
+        start += delta;
+        end += delta;
+    } else {
+        static_cast<ParseNoneTerminal *>(this)->pending += delta;
+    }
+}
 
 // Answers which token kinds the parser steps over.
 class TokenClassifier

@@ -5,35 +5,37 @@
 ParseNodeList::ParseNodeList(const TokenClassifier *owner) : owner(owner)
 {
     ignoredKinds.fill(-1);
-    headSentinel.next = &tailSentinel;
-    tailSentinel.previous = &headSentinel;
+    headSentinel->next = tailSentinel;
+    tailSentinel->previous = headSentinel;
 }
 
 ParseNodeList::~ParseNodeList()
 {
-    ParseNode *node = headSentinel.next;
-    while (node != &tailSentinel) {
+    ParseNode *node = headSentinel->next;
+    while (node != tailSentinel) {
         ParseNode *following = node->next;
         deleteSubtree(node);
         node = following;
     }
+    delete headSentinel;
+    delete tailSentinel;
 }
 
 void ParseNodeList::append(ParseNode *node)
 {
-    node->previous = tailSentinel.previous;
-    node->next = &tailSentinel;
-    tailSentinel.previous->next = node;
-    tailSentinel.previous = node;
+    node->previous = tailSentinel->previous;
+    node->next = tailSentinel;
+    tailSentinel->previous->next = node;
+    tailSentinel->previous = node;
 }
 
 ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *first, ParseNode *last)
 {
     rule->firstChild = first;
-    rule->firstKind = first->firstKind;
+    rule->firstTokenKind = unsigned(first->firstKind());
     for (ParseNode *child = first;; child = child->next) {
         child->parent = rule;
-        if (!child->isTerminal() && static_cast<ParseNoneTerminal *>(child)->holdsRecoveredRegion)
+        if (child->holdsRecoveredRegion)
             rule->holdsRecoveredRegion = true;
         if (child == last)
             break;
@@ -66,7 +68,7 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
             }
         }
         ParseNode *up = node == root ? nullptr : node->parent;
-        delete node;
+        ParseNode::destroy(node);
         node = up;
     }
 }
@@ -101,7 +103,7 @@ void ParseNodeList::dissolve(ParseNoneTerminal *node, const ParseNode *boundary,
         if (child == boundary)
             delta += extra;
     }
-    delete node;
+    ParseNode::destroy(node);
 }
 
 void ParseNodeList::collectAncestors(const ParseNode *node, const ParseNode *stop,
@@ -146,9 +148,9 @@ void ParseNodeList::breakDownRight(ParseCursor &cursor)
 
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
 {
-    const ParseNode *before = &headSentinel;
+    const ParseNode *before = headSentinel;
     int beforeBase = 0;
-    const ParseNode *node = headSentinel.next;
+    const ParseNode *node = headSentinel->next;
     int base = 0;
     for (;;) {
         while (node && node->endPosition(base) < a) {
@@ -202,7 +204,7 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     int lastBase = range->lastReplacedBase;
     int metBase = lastBase;
     const ParseNode *met = followingToken(last, metBase);
-    while (met != &tailSentinel && met->position(metBase) < b) {
+    while (met != tailSentinel && met->position(metBase) < b) {
         last = met;
         lastBase = metBase;
         met = followingToken(last, metBase);

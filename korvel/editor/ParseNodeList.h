@@ -61,8 +61,8 @@ public:
     ParseNodeList(const ParseNodeList &) = delete;
     ParseNodeList &operator=(const ParseNodeList &) = delete;
 
-    ParseTerminal *head() { return &headSentinel; }
-    ParseTerminal *tail() { return &tailSentinel; }
+    ParseTerminal *head() { return headSentinel; }
+    ParseTerminal *tail() { return tailSentinel; }
     // The owner's answer, remembered per kind: the cursor asks at every step.
     bool isIgnored(int kind) const
     {
@@ -115,8 +115,9 @@ private:
     const TokenClassifier *owner;
     static constexpr unsigned knownKinds = 1024;
     mutable std::array<qint8, knownKinds> ignoredKinds;
-    ParseTerminal headSentinel{0};
-    ParseTerminal tailSentinel{1};
+    // From the pool, like every node the links lead to.
+    ParseTerminal *const headSentinel = new ParseTerminal(0);
+    ParseTerminal *const tailSentinel = new ParseTerminal(1);
     ParseNodeRemovalListener *removalListener = nullptr;
     // The ancestor paths that an edit dissolves, kept between edits: a
     // left-recursive list makes thousands of them at the top of a file, and

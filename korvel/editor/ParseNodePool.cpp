@@ -1,55 +1,111 @@
 #include "editor/ParseNodePool.h"
 
-#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVEL_PLAIN_NODE_ALLOCATION 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVEL_PLAIN_NODE_ALLOCATION 1
-#endif
-#endif
+#ifndef KORVEL_PLAIN_NODE_ALLOCATION
 
 namespace {
 
-constexpr std::size_t granule = 8;
-constexpr std::size_t sizeClasses = 32;  // nodes of up to 248 bytes
 constexpr std::size_t blockBytes = std::size_t(2) << 20;
-constexpr std::uintptr_t cacheLine = 64;
+constexpr std::size_t granule = ParseNodePool::granule;
+constexpr std::size_t sizeClasses = 64;  // nodes of up to 252 bytes
 
+// A freed node holds the index of the next one of its size.
 struct FreeNode
 {
-    FreeNode *next;
+    std::uint32_t next;
 };
+
+}  // namespace
+
+// The address range that holds every block: as large as 32-bit indices
+// reach, reserved at the first node without taking memory (a smaller one
+// where the system refuses that much). Blocks are carved from it in turn;
+// those of a thread that ended are handed out again first.
+class ParseNodeRange
+{
+public:
+    static ParseNodeRange &instance()
+    {
+        static ParseNodeRange range;
+        return range;
+    }
+
+    char *takeBlock()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!returned.empty()) {
+            char *block = returned.back();
+            returned.pop_back();
+            return block;
+        }
+        if (std::size_t(end - cursor) < blockBytes)
+            throw std::bad_alloc();
+        char *block = cursor;
+        cursor += blockBytes;
+        return block;
+    }
+
+    void giveBack(const std::vector<char *> &blocks)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        returned.insert(returned.end(), blocks.begin(), blocks.end());
+    }
+
+private:
+    std::mutex mutex;
+    char *cursor = nullptr;
+    char *end = nullptr;
+    std::vector<char *> returned;
+
+    ParseNodeRange()
+    {
+        for (std::size_t bytes = (std::size_t(1) << 32) * granule; bytes >= 16 * blockBytes; bytes /= 2) {
+            void *reserved = mmap(nullptr, bytes + blockBytes, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (reserved == MAP_FAILED)
+                continue;
+            auto *start = static_cast<char *>(reserved);
+            ParseNodePool::rangeStart = start;
+            // Blocks start on 2 MB, so that each can be one huge page; the
+            // first granule stays unused, as index 0 stands for no node.
+            cursor = start + (blockBytes - std::uintptr_t(start) % blockBytes) % blockBytes;
+            if (cursor == start)
+                cursor += blockBytes;
+            end = start + bytes;
+#ifdef MADV_HUGEPAGE
+            madvise(cursor, std::size_t(end - cursor), MADV_HUGEPAGE);
+#endif
+            return;
+        }
+        throw std::bad_alloc();
+    }
+};
+
+namespace {
 
 class Pool
 {
 public:
-    ~Pool()
-    {
-        for (void *block : blocks)
-            std::free(block);
-    }
+    ~Pool() { ParseNodeRange::instance().giveBack(blocks); }
 
     void *allocate(std::size_t size)
     {
         const std::size_t index = (size + granule - 1) / granule;
         if (index >= sizeClasses)
-            return ::operator new(size);
-        if (FreeNode *node = freeLists[index]) {
-            freeLists[index] = node->next;
+            throw std::bad_alloc();
+        if (std::uint32_t free = freeLists[index]) {
+            void *node = ParseNodePool::at(free);
+            freeLists[index] = static_cast<FreeNode *>(node)->next;
             return node;
         }
         const std::size_t bytes = index * granule;
-        // Nodes of a whole cache line start on one, so each costs one miss.
-        if (bytes % cacheLine == 0)
-            cursor += (cacheLine - std::uintptr_t(cursor) % cacheLine) % cacheLine;
-        if (cursor > blockEnd || std::size_t(blockEnd - cursor) < bytes)
+        if (std::size_t(blockEnd - cursor) < bytes)
             newBlock();
         void *memory = cursor;
         cursor += bytes;
@@ -59,44 +115,34 @@ public:
     void release(void *memory, std::size_t size)
     {
         const std::size_t index = (size + granule - 1) / granule;
-        if (index >= sizeClasses) {
-            ::operator delete(memory);
-            return;
-        }
-        auto *node = static_cast<FreeNode *>(memory);
-        node->next = freeLists[index];
-        freeLists[index] = node;
+        static_cast<FreeNode *>(memory)->next = freeLists[index];
+        freeLists[index] = ParseNodePool::indexOf(memory);
     }
 
 private:
-    FreeNode *freeLists[sizeClasses] = {};
+    std::uint32_t freeLists[sizeClasses] = {};
     char *cursor = nullptr;
     char *blockEnd = nullptr;
-    std::vector<void *> blocks;
+    std::vector<char *> blocks;
 
     void newBlock()
     {
-        void *block = std::aligned_alloc(blockBytes, blockBytes);
-        if (!block)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        madvise(block, blockBytes, MADV_HUGEPAGE);
-#endif
+        char *block = ParseNodeRange::instance().takeBlock();
         blocks.push_back(block);
-        cursor = static_cast<char *>(block);
-        blockEnd = cursor + blockBytes;
+        cursor = block;
+        blockEnd = block + blockBytes;
     }
 };
 
-#ifndef KORVEL_PLAIN_NODE_ALLOCATION
 Pool &threadPool()
 {
     thread_local Pool pool;
     return pool;
 }
-#endif
 
 }  // namespace
+
+#endif
 
 void *ParseNodePool::allocate(std::size_t size)
 {

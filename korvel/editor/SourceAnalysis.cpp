@@ -17,7 +17,7 @@ SourceAnalysis::SourceAnalysis(const QString &fileName) : list(this)
         lexer = std::make_unique<CLexer>();
         parserObject = std::make_unique<CParser>(&list, &source.view(), nullptr);
     }
-    lexer->layoutText = false;
+    lexer->tokenTexts = false;
 }
 
 // The list goes first: its definition nodes report their removal through the
@@ -106,7 +106,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
         }
         events.beforeToken();
         Token token = lexer->nextToken();
-        if (isEndOfInput(token.kind)) {
+        if (token.kind == 0) {  // the end of the text, in every language
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, lexer->position() - delta);
             if (range.damageEnd == damageEnd)
@@ -114,7 +114,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             continue;
         }
         if (!lexer->isLayout(token.kind))
-            newTokens.append(new ParseTerminal(std::move(token)));
+            newTokens.append(new ParseTerminal(token));
     }
     list.replaceTokens(range, newTokens, delta);
     dissolveRegionBefore(range.lastKept);
@@ -132,6 +132,6 @@ void SourceAnalysis::dissolveRegionBefore(ParseNode *lastKept)
     ParseNode *node = lastKept->previous;
     while (node && isIgnored(node->kind))
         node = node->previous;
-    if (node && !node->isTerminal() && static_cast<ParseNoneTerminal *>(node)->holdsRecoveredRegion)
+    if (node && node->holdsRecoveredRegion)
         list.dissolveAncestors(node->lastTerminal());
 }

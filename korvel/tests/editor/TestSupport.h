@@ -112,9 +112,11 @@ private:
     QObject context;  // ends the connections with the log
 };
 
-// The stored tokens of a list in order, with their true positions.
-inline QStringList storedTokens(ParseNodeList &list)
+// The stored tokens of a source in order, with their true positions and texts.
+inline QStringList storedTokens(SourceAnalysis &source)
 {
+    ParseNodeList &list = source.nodes();
+    const QString &text = source.textInPlace();
     QStringList out;
     ParseNode *node = list.head()->next;
     int base = 0;
@@ -129,7 +131,7 @@ inline QStringList storedTokens(ParseNodeList &list)
                        .arg(token->kind)
                        .arg(token->position(base))
                        .arg(token->endPosition(base))
-                       .arg(token->text));
+                       .arg(token->text(text, base)));
         while (node && !node->next && node->parent) {
             node = node->parent;
             base -= node->pendingShift();

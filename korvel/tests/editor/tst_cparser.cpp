@@ -317,7 +317,7 @@ void TestCParser::commentOpenerRemovesContainedDefinitions()
     QVERIFY(source.parse());
     source.edit(source.text().indexOf(QLatin1String("void g")), 0, QStringLiteral("/*"));
     QCOMPARE(live.sorted(), QStringList{});
-    QCOMPARE(storedTokens(source.nodes()).size(), 6);
+    QCOMPARE(storedTokens(source).size(), 6);
     QVERIFY(source.parse());
     QCOMPARE(live.sorted(), QStringList{"f"});
 }

@@ -179,7 +179,7 @@ bool TestIncremental::applyAndCheck(SourceAnalysis &source, const Edit &edit, co
     fresh.edit(0, 0, source.text());
     const bool freshAccepted = fresh.parse();
     [&] {
-        QCOMPARE(storedTokens(source.nodes()), storedTokens(fresh.nodes()));
+        QCOMPARE(storedTokens(source), storedTokens(fresh));
         if (!parse)
             return;
         const bool incrementalAccepted = source.parse();

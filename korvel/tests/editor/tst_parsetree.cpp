@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // Kind 1 is ignored, as a C preprocessor line is.
@@ -87,6 +89,7 @@ private slots:
     void typingAfterIdentifierReplacesIt();
     void typingBeforeToken_data();
     void typingBeforeToken();
+    void threadsParseApartInBlocksLeftByAnEndedOne();
 };
 
 void TestParseTree::emptyListDamageSearch()
@@ -246,7 +249,7 @@ void TestParseTree::whiteSpaceInsertReplacesNoToken()
     source.edit(2, 0, QStringLiteral(" "));
     QCOMPARE(source.nodes().head()->next, a);
     QCOMPARE(a->next, b);
-    QCOMPARE(storedTokens(source.nodes()), (QStringList{"14@0-1:a", "14@4-5:b"}));
+    QCOMPARE(storedTokens(source), (QStringList{"14@0-1:a", "14@4-5:b"}));
 }
 
 void TestParseTree::typingAfterIdentifierReplacesIt()
@@ -255,7 +258,7 @@ void TestParseTree::typingAfterIdentifierReplacesIt()
     source.edit(0, 0, QStringLiteral("ab cd"));
     ParseNode *cd = source.nodes().head()->next->next;
     source.edit(2, 0, QStringLiteral("x"));
-    QCOMPARE(storedTokens(source.nodes()), (QStringList{"14@0-3:abx", "14@4-6:cd"}));
+    QCOMPARE(storedTokens(source), (QStringList{"14@0-3:abx", "14@4-6:cd"}));
     QCOMPARE(source.nodes().head()->next->next, cd);
 }
 
@@ -278,12 +281,42 @@ void TestParseTree::typingBeforeToken()
     ParseNode *bc = source.nodes().head()->next->next;
     ParseNode *d = bc->next;
     source.edit(2, 0, typed);
-    QCOMPARE(storedTokens(source.nodes()), expected);
+    QCOMPARE(storedTokens(source), expected);
     bool found = false;
     for (ParseNode *n = source.nodes().head(); n; n = n->next)
         found = found || n == bc;
     QCOMPARE(found, oldTokenKept);
     QCOMPARE(source.nodes().tail()->previous, d);
+}
+
+// Each thread makes its nodes in blocks of its own; those of a thread that
+// ended go to the next ones. Two threads that parse at once, after one ended
+// with a large tree, each get the tree a parse on this thread gives.
+void TestParseTree::threadsParseApartInBlocksLeftByAnEndedOne()
+{
+    const auto textOf = [](int functions, const char *name) {
+        QString text;
+        for (int i = 0; i < functions; ++i)
+            text += QStringLiteral("int %1%2(int a) { return g(a, %2) + 1; }\n").arg(QLatin1String(name)).arg(i);
+        return text;
+    };
+    const auto treeOf = [](const QString &text) {
+        SourceAnalysis source(QStringLiteral("x.c"));
+        source.edit(0, 0, text);
+        source.parse();
+        return treeText(source.nodes());
+    };
+    std::thread([&] { treeOf(textOf(20000, "first")); }).join();
+    const QString left = textOf(3000, "left");
+    const QString right = textOf(3000, "right");
+    QString leftTree;
+    QString rightTree;
+    std::thread leftThread([&] { leftTree = treeOf(left); });
+    std::thread rightThread([&] { rightTree = treeOf(right); });
+    leftThread.join();
+    rightThread.join();
+    QCOMPARE(leftTree, treeOf(left));
+    QCOMPARE(rightTree, treeOf(right));
 }
 
 QTEST_GUILESS_MAIN(TestParseTree)
