@@ -314,7 +314,7 @@ private slots:
 
     void hitModelIsSound()
     {
-        for (const QString &term : {"limit", "int"}) {
+        for (const char *term : {"limit", "int"}) {
             search(term);
             QVERIFY(tree()->topLevelItemCount() > 0);
             // Checked while the tree stands; the next search deletes it.
