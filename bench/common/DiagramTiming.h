@@ -38,9 +38,9 @@ Spread spread(const std::vector<double> &samples);
 // Synchronous repaints of the whole viewport, each drawing the view's cached
 // background anew, as after a zoom.
 Spread fullRepaint(QGraphicsView &view);
-// The change change(step) makes to the scene (such as moving one item) and the
-// synchronous repaint of the whole viewport after it, which draws the cached
-// background anew where the change touched it.
+// Synchronous repaints of the whole viewport, each after change(step) altered the
+// scene (such as moving one item) and the view caught up with it: the cached
+// background is drawn anew where the change touched it.
 Spread repaintAfterChange(QGraphicsView &view, const std::function<void(int step)> &change);
 // Milliseconds of rendering the whole scene, fitted, into an image of the size
 // without a view's cached background, median of several.

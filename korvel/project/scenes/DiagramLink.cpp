@@ -93,18 +93,24 @@ QColor DiagramLink::colour(bool selected)
 
 bool DiagramLink::isDetailed(const QPainter *painter)
 {
-    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) >= detailScale;
+    return isDetailed(painter->worldTransform());
+}
+
+bool DiagramLink::isDetailed(const QTransform &transform)
+{
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(transform) >= detailScale;
 }
 
 void DiagramLink::invalidateSimpleCurve()
 {
-    if (scene() && m_source && m_target)
-        scene()->invalidate(sceneBoundingRect(), QGraphicsScene::BackgroundLayer);
+    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        diagram->linkChanged(this);
 }
 
 QVariant DiagramLink::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSceneChange || change == ItemVisibleChange)
+    // Far out the scene paints a selected link itself.
+    if (change == ItemSceneChange || change == ItemVisibleChange || change == ItemSelectedHasChanged)
         invalidateSimpleCurve();
     if (change == ItemSceneChange) {
         if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
