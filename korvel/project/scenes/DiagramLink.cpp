@@ -190,7 +190,11 @@ void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     const QColor inColour = colour(selected);
     painter->setPen(QPen(inColour, selected ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(m_curve);
+    // A straight link is a line, much quicker to draw than its degenerate curve.
+    if (m_curveOffset == 0)
+        painter->drawLine(m_sourcePoint, m_targetPoint);
+    else
+        painter->drawPath(m_curve);
     if (!detailed)
         return;
     if (!m_endPressed && !m_label.isEmpty())

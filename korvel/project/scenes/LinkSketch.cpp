@@ -11,7 +11,7 @@ namespace {
 
 // The lines that may meet the area, in bands from top to bottom: drawn in that
 // order, neighbouring lines find the picture's memory at hand.
-QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QRectF &area)
+QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QVector<QLineF> &curves, const QRectF &area)
 {
     constexpr int bands = 64;
     const auto band = [&area](const QLineF &line) {
@@ -19,11 +19,13 @@ QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QRectF &area)
     };
     std::array<int, bands + 1> starts{};
     QVector<const QLineF *> met;
-    met.reserve(lines.size());
-    for (const QLineF &line : lines) {
-        if (area.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1))) {
-            met.append(&line);
-            ++starts[band(line) + 1];
+    met.reserve(lines.size() + curves.size());
+    for (const QVector<QLineF> *from : {&lines, &curves}) {
+        for (const QLineF &line : *from) {
+            if (area.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1))) {
+                met.append(&line);
+                ++starts[band(line) + 1];
+            }
         }
     }
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
@@ -38,6 +40,7 @@ QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QRectF &area)
 void LinkSketch::update(const DiagramLink *link)
 {
     remove(link);
+    changed();
     if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
         return;
     const bool curved = link->curveOffset() != 0;
@@ -64,6 +67,7 @@ void LinkSketch::remove(const DiagramLink *link)
         return;
     const Slot slot = found.value();
     m_slots.erase(found);
+    changed();
     // The last slot moves into the freed one.
     Strokes &from = strokes(slot.curved);
     const int width = slot.curved ? curveSegments : 1;
@@ -90,7 +94,10 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
     pen.setCosmetic(true);
     painter->setPen(pen);
     // A line outside the area would still be walked pixel by pixel.
-    painter->drawLines(linesIn(m_straight.lines, area));
-    painter->drawLines(linesIn(m_curves.lines, area));
+    if (area != m_drawnArea) {
+        m_drawn = linesIn(m_straight.lines, m_curves.lines, area);
+        m_drawnArea = area;
+    }
+    painter->drawLines(m_drawn);
     painter->restore();
 }

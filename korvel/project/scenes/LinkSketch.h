@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <QLineF>
+#include <QRectF>
 #include <QVector>
 
 class DiagramLink;
 class QPainter;
-class QRectF;
 
 // Far out, the links of a diagram as bare strokes that a scene draws in one go
 // under its nodes: a straight link as one line, a curved one as a few. Each link
@@ -39,8 +39,13 @@ private:
         QVector<const DiagramLink *> owners;
     };
     Strokes &strokes(bool curved) { return curved ? m_curves : m_straight; }
+    void changed() { m_drawnArea = QRectF(); }
 
     QHash<const DiagramLink *, Slot> m_slots;
     Strokes m_straight;
     Strokes m_curves;
+    // The lines last drawn, in the order drawn, and the area they were picked for:
+    // kept while no link changes and the area stays.
+    mutable QVector<QLineF> m_drawn;
+    mutable QRectF m_drawnArea;
 };
