@@ -72,12 +72,14 @@ void DiagramNode::paintLabelBar(QPainter *painter, const QRectF &label, bool sel
     const QRectF bar = label.adjusted(0, label.height() * 0.3, 0, -label.height() * 0.3);
     // A bar of a pixel or two needs no antialiasing, and fills much quicker without.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    if (antialiased)
+        painter->setRenderHint(QPainter::Antialiasing, false);
     if (selected)
         painter->fillRect(bar, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     else
         painter->fillRect(bar, QColor(0x2b, 0x4a, 0x6f));
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    if (antialiased)
+        painter->setRenderHint(QPainter::Antialiasing, true);
 }
 
 void DiagramNode::updateLinks()

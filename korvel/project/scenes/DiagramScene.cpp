@@ -175,6 +175,26 @@ void DiagramScene::linkLeft(DiagramLink *link)
         linkChanged(link);
 }
 
+void DiagramScene::nodeEntered(DiagramNode *node)
+{
+    m_nodeIndex.insert(node, m_nodes.size());
+    m_nodes.append(node);
+}
+
+void DiagramScene::nodeLeft(DiagramNode *node)
+{
+    const auto found = m_nodeIndex.constFind(node);
+    if (found == m_nodeIndex.constEnd())
+        return;
+    const int index = found.value();
+    m_nodeIndex.erase(found);
+    DiagramNode *last = m_nodes.takeLast();
+    if (last != node) {
+        m_nodes[index] = last;
+        m_nodeIndex[last] = index;
+    }
+}
+
 void DiagramScene::linkChanged(DiagramLink *link)
 {
     if (m_links.contains(link))
@@ -209,8 +229,10 @@ void DiagramScene::drawItemsFarOut(QPainter *painter, const QRectF &area, QWidge
     QStyleOptionGraphicsItem option;
     option.palette = widget->palette();
     // Far out, items paint without leaving state behind that the next one relies
-    // on: the painter is kept once for all of them.
+    // on: the painter is kept once for all of them. Pictures copied unscaled and
+    // bars a pixel or two high need no antialiasing, and go much quicker without.
     painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
     const auto paintItem = [&](QGraphicsItem *item) {
         if (!item->isVisible())
             return;

@@ -3,7 +3,9 @@
 #include "project/scenes/LinkSketch.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QSet>
+#include <QVector>
 
 class DiagramLink;
 class DiagramNode;
@@ -42,9 +44,8 @@ public:
     // and its place is drawn anew.
     void linkChanged(DiagramLink *link);
     // The node items in the scene, kept by the nodes themselves as they come and go.
-    const QSet<DiagramNode *> &nodeItems() const { return m_nodes; }
-    void nodeEntered(DiagramNode *node) { m_nodes.insert(node); }
-    void nodeLeft(DiagramNode *node) { m_nodes.remove(node); }
+    void nodeEntered(DiagramNode *node);
+    void nodeLeft(DiagramNode *node);
 
     // Far out, what lies on the background in the area (in scene coordinates):
     // the nodes, the selected links and the rubber band, each painted as the
@@ -94,7 +95,9 @@ private:
     qreal m_grabTop = 0;
     qreal m_grabBottom = 0;
     QSet<DiagramLink *> m_links;
-    QSet<DiagramNode *> m_nodes;
+    // Side by side, so that painting them all far out walks through memory in order.
+    QVector<DiagramNode *> m_nodes;
+    QHash<DiagramNode *, int> m_nodeIndex;
     LinkSketch m_sketch;
     bool m_linksSimplified = false;
 };
