@@ -176,13 +176,7 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
     DiagramLink *link = scene.addLink(a, b);
     // The middle of the link lies far from both nodes: ink there is the link's.
     DiagramView view;
-    view.setCacheMode(QGraphicsView::CacheBackground);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setScene(&scene);
-    view.setSceneRect(-100, -300, 1200, 600);
-    view.setTransform(QTransform::fromScale(0.25, 0.25));
-    view.resize(400, 200);
-    view.show();
+    showFarOut(view, &scene);
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QPointF oldMiddle(500, 0);
     const QPointF newMiddle(500, 200);
