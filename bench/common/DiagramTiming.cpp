@@ -36,19 +36,35 @@ double median(std::vector<double> samples)
     return samples.at(samples.size() / 2);
 }
 
-double fullRepaint(QGraphicsView &view, double *cold)
+Spread spread(const std::vector<double> &samples)
 {
-    view.resetCachedContent();
-    Stopwatch first;
-    view.viewport()->repaint();
-    *cold = first.elapsed();
+    return {median(samples), *std::max_element(samples.begin(), samples.end())};
+}
+
+Spread fullRepaint(QGraphicsView &view)
+{
     std::vector<double> samples;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 11; ++i) {
+        Stopwatch timer;
+        view.resetCachedContent();
+        view.viewport()->repaint();
+        samples.push_back(timer.elapsed());
+    }
+    return spread(samples);
+}
+
+Spread repaintAfterChange(QGraphicsView &view, const std::function<void(int step)> &change)
+{
+    std::vector<double> samples;
+    for (int step = 0; step < 11; ++step) {
+        change(step);
+        // What the change has repainted by itself is the drag step's measure.
+        QApplication::processEvents();
         Stopwatch timer;
         view.viewport()->repaint();
         samples.push_back(timer.elapsed());
     }
-    return median(samples);
+    return spread(samples);
 }
 
 double sceneRender(QGraphicsScene *scene, const QSize &size)
@@ -66,7 +82,7 @@ double sceneRender(QGraphicsScene *scene, const QSize &size)
     return median(samples);
 }
 
-double dragStep(QGraphicsView &view, const QPoint &start, double *worst)
+Spread dragStep(QGraphicsView &view, const QPoint &start)
 {
     sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents();
@@ -79,8 +95,7 @@ double dragStep(QGraphicsView &view, const QPoint &start, double *worst)
     }
     sendMouse(view, QEvent::MouseButtonRelease, start + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
-    *worst = *std::max_element(samples.begin(), samples.end());
-    return median(samples);
+    return spread(samples);
 }
 
 } // namespace DiagramTiming

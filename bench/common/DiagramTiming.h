@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class QGraphicsScene;
@@ -26,14 +27,26 @@ private:
 
 double median(std::vector<double> samples);
 
-// Milliseconds of a synchronous repaint of the whole viewport, median of several;
-// the first, which draws the view's cached background anew, in cold.
-double fullRepaint(QGraphicsView &view, double *cold);
+// Milliseconds over several samples: the median and the worst.
+struct Spread
+{
+    double median = 0;
+    double worst = 0;
+};
+Spread spread(const std::vector<double> &samples);
+
+// Synchronous repaints of the whole viewport, each drawing the view's cached
+// background anew, as after a zoom.
+Spread fullRepaint(QGraphicsView &view);
+// Synchronous repaints of the whole viewport, each after change(step) altered the
+// scene (such as moving one item) and the view caught up with it: the cached
+// background is drawn anew where the change touched it.
+Spread repaintAfterChange(QGraphicsView &view, const std::function<void(int step)> &change);
 // Milliseconds of rendering the whole scene, fitted, into an image of the size
 // without a view's cached background, median of several.
 double sceneRender(QGraphicsScene *scene, const QSize &size);
 // Milliseconds per step of dragging what is under the start point in the view:
-// the move and the repaint it causes; the worst step in worst.
-double dragStep(QGraphicsView &view, const QPoint &start, double *worst);
+// the move and the repaint it causes.
+Spread dragStep(QGraphicsView &view, const QPoint &start);
 
 } // namespace DiagramTiming

@@ -1,10 +1,10 @@
 // Builds the application diagram of a generated project of many tasks that wait
-// on one another and measures in processor time, in an offscreen view of
-// 1600 x 900 whose backing store is an image: loading the project (the entity
-// items included), making the entity items again on their own, adding the
-// interaction links, a full repaint fitted to the
-// whole diagram, a full repaint at the page's farthest zoom, and the repaints
-// while one entity is dragged.
+// on one another and measures in processor time, in a view of 1600 x 900 (shown
+// offscreen unless QT_QPA_PLATFORM names a window system): loading the project (the entity items included), making the entity
+// items again on their own, adding the interaction links; then, fitted to the
+// whole diagram and at the page's farthest zoom, full repaints that draw the
+// background anew as after a zoom, full repaints after one entity moved, and the
+// steps of dragging one entity; and a full repaint at natural size.
 //   build/bin/korvel-application-bench [entities [links]]
 #include "DiagramTiming.h"
 #include "ProjectFiles.h"
@@ -118,32 +118,46 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     ApplicationNode *middle = system->entities().at(system->entities().size() / 2)->diagramItem();
+    const QPointF home = middle->pos();
+    // One entity moved to and fro, its links following.
+    const auto moveMiddle = [middle, home](int step) {
+        middle->setPos(home + QPointF(step % 2 ? 60 : 0, step % 2 ? 40 : 0));
+        middle->updateLinks();
+    };
+
     view.fitInView(scene->itemsBoundingRect(), Qt::KeepAspectRatio);
     QApplication::processEvents();
-    double fittedCold = 0;
-    const double fitted = fullRepaint(view, &fittedCold);
     const double fittedScale = view.transform().m11();
-    double fittedDragWorst = 0;
-    const double fittedDrag = dragStep(view, view.mapFromScene(middle->pos()), &fittedDragWorst);
+    const Spread fitted = fullRepaint(view);
+    const Spread fittedChanged = repaintAfterChange(view, moveMiddle);
+    const Spread fittedDrag = dragStep(view, view.mapFromScene(middle->pos()));
 
     view.setTransform(QTransform::fromScale(50.0 / 75, 50.0 / 75));
     view.centerOn(middle);
     QApplication::processEvents();
-    double farthestCold = 0;
-    const double farthest = fullRepaint(view, &farthestCold);
-    double dragWorst = 0;
-    const double drag = dragStep(view, view.mapFromScene(middle->pos()), &dragWorst);
+    const Spread farthest = fullRepaint(view);
+    const Spread farthestChanged = repaintAfterChange(view, moveMiddle);
+    const Spread drag = dragStep(view, view.mapFromScene(middle->pos()));
+
+    view.setTransform(QTransform());
+    view.centerOn(middle);
+    QApplication::processEvents();
+    const Spread natural = fullRepaint(view);
 
     std::printf("entities %d, interaction links %d\n", int(system->entities().size()), int(scene->linkItems().size()));
     std::printf("load, entity items included:         %8.1f ms\n", loadTime);
     std::printf("entity items made again:             %8.1f ms\n", itemTime);
     std::printf("interaction links added:             %8.1f ms\n", linkTime);
     std::printf("entities moved onto a grid:          %8.1f ms\n", placeTime);
+    std::printf("diagram built (items, links, grid):  %8.1f ms\n", itemTime + linkTime + placeTime);
     std::printf("scene rendered fitted into an image: %8.2f ms\n", rendered);
-    std::printf("full repaint fitted (scale %.3f):    %8.2f ms (background anew: %.2f)\n", fittedScale, fitted,
-                fittedCold);
-    std::printf("drag step fitted, median (worst):    %8.2f ms (%.2f)\n", fittedDrag, fittedDragWorst);
-    std::printf("full repaint at the farthest zoom:   %8.2f ms (background anew: %.2f)\n", farthest, farthestCold);
-    std::printf("drag step at that zoom, median (worst): %5.2f ms (%.2f)\n", drag, dragWorst);
+    std::printf("                                      median    worst\n");
+    std::printf("fitted (scale %.3f), full repaint:   %8.2f %8.2f ms\n", fittedScale, fitted.median, fitted.worst);
+    std::printf("  repaint after moving one entity:   %8.2f %8.2f ms\n", fittedChanged.median, fittedChanged.worst);
+    std::printf("  drag step:                         %8.2f %8.2f ms\n", fittedDrag.median, fittedDrag.worst);
+    std::printf("farthest zoom (0.667), full repaint: %8.2f %8.2f ms\n", farthest.median, farthest.worst);
+    std::printf("  repaint after moving one entity:   %8.2f %8.2f ms\n", farthestChanged.median, farthestChanged.worst);
+    std::printf("  drag step:                         %8.2f %8.2f ms\n", drag.median, drag.worst);
+    std::printf("natural size (1.0), full repaint:    %8.2f %8.2f ms\n", natural.median, natural.worst);
     return 0;
 }

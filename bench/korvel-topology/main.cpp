@@ -1,8 +1,8 @@
 // Builds the topology diagram of a generated project of many linked nodes and
-// measures in processor time, in an offscreen view of 1600 x 900 whose backing
-// store is an image:
-// building the scene, a full repaint fitted to the whole diagram, a full repaint
-// at the page's farthest zoom, and the repaints while one node is dragged.
+// measures in processor time, in a view of 1600 x 900 (shown offscreen unless
+// QT_QPA_PLATFORM names a window system): building the scene; fitted to the whole
+// diagram and at the page's farthest zoom, full repaints that draw the background
+// anew as after a zoom, and the steps of dragging one node.
 //   build/bin/korvel-topology-bench [nodes [links-per-node]]
 #include "DiagramTiming.h"
 #include "ProjectFiles.h"
@@ -73,28 +73,24 @@ int main(int argc, char **argv)
 
     view.fitInView(scene->itemsBoundingRect(), Qt::KeepAspectRatio);
     QApplication::processEvents();
-    double fittedCold = 0;
-    const double fitted = fullRepaint(view, &fittedCold);
+    const Spread fitted = fullRepaint(view);
     const double fittedScale = view.transform().m11();
-    double fittedDragWorst = 0;
-    const double fittedDrag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()), &fittedDragWorst);
+    const Spread fittedDrag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()));
 
     view.setTransform(QTransform::fromScale(50.0 / 75, 50.0 / 75));
     view.centerOn(system->nodes().at(nodes / 2)->diagramItem());
     QApplication::processEvents();
-    double farthestCold = 0;
-    const double farthest = fullRepaint(view, &farthestCold);
-    double dragWorst = 0;
-    const double drag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()), &dragWorst);
+    const Spread farthest = fullRepaint(view);
+    const Spread drag = dragStep(view, view.mapFromScene(system->nodes().at(nodes / 2)->diagramItem()->pos()));
 
     std::printf("nodes %d, links %d\n", int(system->nodes().size()), int(system->links().size()));
     std::printf("load, diagram items included:        %8.1f ms\n", loadTime);
     std::printf("nodes moved onto a grid:             %8.1f ms\n", buildTime);
     std::printf("scene rendered fitted into an image: %8.2f ms\n", rendered);
-    std::printf("full repaint fitted (scale %.3f):    %8.2f ms (background anew: %.2f)\n", fittedScale, fitted,
-                fittedCold);
-    std::printf("drag step fitted, median (worst):    %8.2f ms (%.2f)\n", fittedDrag, fittedDragWorst);
-    std::printf("full repaint at the farthest zoom:   %8.2f ms (background anew: %.2f)\n", farthest, farthestCold);
-    std::printf("drag step at that zoom, median (worst): %5.2f ms (%.2f)\n", drag, dragWorst);
+    std::printf("                                      median    worst\n");
+    std::printf("fitted (scale %.3f), full repaint:   %8.2f %8.2f ms\n", fittedScale, fitted.median, fitted.worst);
+    std::printf("  drag step:                         %8.2f %8.2f ms\n", fittedDrag.median, fittedDrag.worst);
+    std::printf("farthest zoom (0.667), full repaint: %8.2f %8.2f ms\n", farthest.median, farthest.worst);
+    std::printf("  drag step:                         %8.2f %8.2f ms\n", drag.median, drag.worst);
     return 0;
 }

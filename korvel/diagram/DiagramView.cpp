@@ -1,5 +1,6 @@
 #include "diagram/DiagramView.h"
 
+#include "project/scenes/DiagramLink.h"
 #include "project/scenes/DiagramScene.h"
 
 #include <QCursor>
@@ -75,6 +76,50 @@ void DiagramView::drawBackground(QPainter *painter, const QRectF &rect)
     if (cacheMode() & CacheBackground)
         painter->fillRect(rect, viewport()->palette().brush(viewport()->backgroundRole()));
     QGraphicsView::drawBackground(painter, rect);
+}
+
+void DiagramView::paintEvent(QPaintEvent *event)
+{
+    auto *diagram = qobject_cast<DiagramScene *>(scene());
+    setFarOut(diagram && !DiagramLink::isDetailed(viewportTransform()));
+    if (m_farOut)
+        paintFarOut(event);
+    else
+        QGraphicsView::paintEvent(event);
+}
+
+void DiagramView::setFarOut(bool farOut)
+{
+    if (farOut == m_farOut)
+        return;
+    m_farOut = farOut;
+    // Far out every repaint draws the background with the links anew: a picture
+    // of it would be drawn for nothing.
+    if (farOut) {
+        m_detailedCacheMode = cacheMode();
+        setCacheMode(CacheNone);
+    } else {
+        setCacheMode(m_detailedCacheMode);
+    }
+}
+
+void DiagramView::paintFarOut(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        painter.setRenderHints(renderHints());
+        painter.setClipRegion(event->region());
+        const QTransform toViewport = viewportTransform();
+        painter.setWorldTransform(toViewport);
+        const QRectF area = toViewport.inverted().mapRect(QRectF(event->rect())).adjusted(-1, -1, 1, 1);
+        // The viewport has filled itself with its background already.
+        QGraphicsView::drawBackground(&painter, area);
+        static_cast<DiagramScene *>(scene())->drawItemsFarOut(&painter, area, viewport());
+        drawForeground(&painter, area);
+    }
+    // The view's own repaint of nothing, which readies it for the next changes.
+    QPaintEvent nothing{QRegion()};
+    QGraphicsView::paintEvent(&nothing);
 }
 
 void DiagramView::mousePressEvent(QMouseEvent *event)

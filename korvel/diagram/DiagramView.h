@@ -28,6 +28,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Far out, where links are bare lines and nodes too small to read, the view
+    // paints the scene in two passes of its own (the links' sketch with the
+    // background, then the nodes) instead of visiting every item.
+    void paintEvent(QPaintEvent *event) override;
     // Far out the scene draws its links with the background; a background kept as
     // a picture is cleared where it is drawn anew, so a link that moved or went
     // leaves nothing behind.
@@ -42,6 +46,8 @@ private:
     // The point the pointer may reach while a node is dragged: as close to each
     // border as the node's extent on that side lets it.
     QPoint allowedPointerPosition(const QPoint &pos, qreal left, qreal right, qreal top, qreal bottom) const;
+    void paintFarOut(QPaintEvent *event);
+    void setFarOut(bool farOut);
 
     bool m_dragging = false;
     QToolButton *m_zoomInButton;
@@ -49,4 +55,6 @@ private:
     QToolButton *m_zoomOutButton;
     QToolBar *m_scaleToolBar;
     double m_scale = 1.0;
+    bool m_farOut = false;
+    CacheMode m_detailedCacheMode = CacheNone;
 };

@@ -25,7 +25,7 @@ void ApplicationNode::setEntity(PXEntity *entity)
 {
     m_entity = entity;
     if (auto *system = qobject_cast<PXSystem *>(entity->parent()))
-        m_picture.load(system->metamodel()->entitySvgPath(entity->type()));
+        m_picture.load(entity->type(), system->metamodel()->entitySvgPath(entity->type()));
     entity->setDiagramItem(this);
     updateLabelRect();
 }
@@ -86,15 +86,14 @@ QRectF ApplicationNode::boundingRect() const
 void ApplicationNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const bool selected = option->state & QStyle::State_Selected;
-    const QString type = m_entity ? m_entity->type() : QString();
     if (QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) < detailScale) {
-        m_picture.paint(painter, type, selected);
+        m_picture.paint(painter, selected);
         paintLabelBar(painter, m_labelRect, selected);
         m_paintedLabelRect = m_labelRect;
         return;
     }
     paintLabel(painter, option);
-    m_picture.paint(painter, type, selected);
+    m_picture.paint(painter, selected);
 }
 
 void ApplicationNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem *option)

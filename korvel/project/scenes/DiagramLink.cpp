@@ -93,18 +93,24 @@ QColor DiagramLink::colour(bool selected)
 
 bool DiagramLink::isDetailed(const QPainter *painter)
 {
-    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) >= detailScale;
+    return isDetailed(painter->worldTransform());
+}
+
+bool DiagramLink::isDetailed(const QTransform &transform)
+{
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(transform) >= detailScale;
 }
 
 void DiagramLink::invalidateSimpleCurve()
 {
-    if (scene() && m_source && m_target)
-        scene()->invalidate(sceneBoundingRect(), QGraphicsScene::BackgroundLayer);
+    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        diagram->linkChanged(this);
 }
 
 QVariant DiagramLink::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSceneChange || change == ItemVisibleChange)
+    // Far out the scene paints a selected link itself.
+    if (change == ItemSceneChange || change == ItemVisibleChange || change == ItemSelectedHasChanged)
         invalidateSimpleCurve();
     if (change == ItemSceneChange) {
         if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
@@ -184,7 +190,11 @@ void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     const QColor inColour = colour(selected);
     painter->setPen(QPen(inColour, selected ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(m_curve);
+    // A straight link is a line, much quicker to draw than its degenerate curve.
+    if (m_curveOffset == 0)
+        painter->drawLine(m_sourcePoint, m_targetPoint);
+    else
+        painter->drawPath(m_curve);
     if (!detailed)
         return;
     if (!m_endPressed && !m_label.isEmpty())

@@ -70,6 +70,7 @@ public:
     // (DiagramScene::drawBackground), and a link item draws only its selection.
     static constexpr qreal detailScale = 0.4;
     static bool isDetailed(const QPainter *painter);
+    static bool isDetailed(const QTransform &transform);
     static QColor colour(bool selected);
 
 protected:

@@ -1,6 +1,7 @@
 #include "project/scenes/DiagramNode.h"
 
 #include "project/scenes/DiagramLink.h"
+#include "project/scenes/DiagramScene.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -12,8 +13,33 @@
 
 DiagramNode::DiagramNode()
 {
-    setFlags(ItemIsMovable | ItemIsSelectable);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setZValue(1.0);
+}
+
+DiagramNode::~DiagramNode()
+{
+    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        diagram->nodeLeft(this);
+}
+
+QVariant DiagramNode::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionChange || change == ItemVisibleChange || change == ItemSceneChange
+        || change == ItemSelectedHasChanged) {
+        if (QGraphicsScene *shown = scene())
+            shown->update(sceneBoundingRect());
+    }
+    if (change == ItemSceneChange) {
+        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+            diagram->nodeLeft(this);
+    }
+    const QVariant result = QGraphicsObject::itemChange(change, value);
+    if (change == ItemSceneHasChanged) {
+        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+            diagram->nodeEntered(this);
+    }
+    return result;
 }
 
 void DiagramNode::addLink(DiagramLink *link)
@@ -43,9 +69,17 @@ void DiagramNode::paintLabelSelection(QPainter *painter, const QStyleOptionGraph
 
 void DiagramNode::paintLabelBar(QPainter *painter, const QRectF &label, bool selected)
 {
-    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     const QRectF bar = label.adjusted(0, label.height() * 0.3, 0, -label.height() * 0.3);
-    painter->fillRect(bar, selected ? highlight : QColor(0x2b, 0x4a, 0x6f));
+    // A bar of a pixel or two needs no antialiasing, and fills much quicker without.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (antialiased)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    if (selected)
+        painter->fillRect(bar, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    else
+        painter->fillRect(bar, QColor(0x2b, 0x4a, 0x6f));
+    if (antialiased)
+        painter->setRenderHint(QPainter::Antialiasing, true);
 }
 
 void DiagramNode::updateLinks()

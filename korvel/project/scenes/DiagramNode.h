@@ -8,6 +8,9 @@ class DiagramLink;
 // The base of every node item of both diagrams: a movable, selectable item
 // drawn above the links, which keeps the link items that end at it and makes
 // them follow while it is dragged. Its origin is the point that links aim at.
+// Far out, where the scene paints its nodes itself (DiagramScene::drawItemsFarOut)
+// and no view knows where, a node has its place repainted before it moves, hides
+// or leaves, and when its selection changes.
 class DiagramNode : public QGraphicsObject
 {
 public:
@@ -15,6 +18,7 @@ public:
     enum { Type = UserType + 1 };
 
     DiagramNode();
+    ~DiagramNode() override;
 
     int type() const override { return Type; }
     // The offset from the origin at which a link pointing towards the point (in
@@ -35,6 +39,7 @@ protected:
     // Far out, where text could not be read, the label drawn as a bar.
     static void paintLabelBar(QPainter *painter, const QRectF &label, bool selected);
 
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;

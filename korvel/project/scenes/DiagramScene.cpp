@@ -7,6 +7,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QUndoStack>
 
 DiagramScene::DiagramScene(QObject *parent)
@@ -161,30 +162,47 @@ void DiagramScene::finishMove(QGraphicsSceneMouseEvent *event)
     undoStack()->push(move);
 }
 
-QList<DiagramLink *> DiagramScene::linksIn(const QRectF &rect) const
-{
-    QList<DiagramLink *> found;
-    // A small area, such as a dragged node's, is looked up in the scene's index;
-    // for a large one going through the links is quicker than sorting the index's answer.
-    const QRectF all = sceneRect();
-    if (rect.width() * rect.height() < 0.25 * all.width() * all.height()) {
-        for (QGraphicsItem *item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
-            if (item->type() == DiagramLink::Type)
-                found << static_cast<DiagramLink *>(item);
-        }
-        return found;
-    }
-    for (DiagramLink *link : m_links) {
-        if (link->boundingRect().intersects(rect))
-            found << link;
-    }
-    return found;
-}
-
 void DiagramScene::linkEntered(DiagramLink *link)
 {
     m_links.insert(link);
     link->setFlag(QGraphicsItem::ItemHasNoContents, m_linksSimplified);
+    m_sketch.update(link);
+}
+
+void DiagramScene::linkLeft(DiagramLink *link)
+{
+    if (m_links.remove(link))
+        linkChanged(link);
+}
+
+void DiagramScene::nodeEntered(DiagramNode *node)
+{
+    m_nodeIndex.insert(node, m_nodes.size());
+    m_nodes.append(node);
+}
+
+void DiagramScene::nodeLeft(DiagramNode *node)
+{
+    const auto found = m_nodeIndex.constFind(node);
+    if (found == m_nodeIndex.constEnd())
+        return;
+    const int index = found.value();
+    m_nodeIndex.erase(found);
+    DiagramNode *last = m_nodes.takeLast();
+    if (last != node) {
+        m_nodes[index] = last;
+        m_nodeIndex[last] = index;
+    }
+}
+
+void DiagramScene::linkChanged(DiagramLink *link)
+{
+    if (m_links.contains(link))
+        m_sketch.update(link);
+    else
+        m_sketch.remove(link);
+    if (link->source() && link->target())
+        invalidate(link->sceneBoundingRect(), QGraphicsScene::BackgroundLayer);
 }
 
 void DiagramScene::simplifyLinks(bool simplified)
@@ -202,27 +220,43 @@ void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
     simplifyLinks(!DiagramLink::isDetailed(painter));
     if (DiagramLink::isDetailed(painter))
         return;
-    // A straight link is a line, much quicker to draw than its degenerate curve.
-    QVector<QLineF> lines;
-    QPainterPath curves;
-    for (const DiagramLink *link : linksIn(rect)) {
-        if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
-            continue;
-        if (link->curveOffset() == 0)
-            lines.append(QLineF(link->sourcePoint(), link->targetPoint()));
-        else
-            curves.addPath(link->curve());
-    }
-    // Stroking thin curves is far quicker with an explicit clip, and hairlines
-    // this far out need no antialiasing.
+    m_sketch.draw(painter, rect);
+}
+
+void DiagramScene::drawItemsFarOut(QPainter *painter, const QRectF &area, QWidget *widget)
+{
+    const QTransform view = painter->worldTransform();
+    QStyleOptionGraphicsItem option;
+    option.palette = widget->palette();
+    // Far out, items paint without leaving state behind that the next one relies
+    // on: the painter is kept once for all of them. Pictures copied unscaled and
+    // bars a pixel or two high need no antialiasing, and go much quicker without.
     painter->save();
-    painter->setClipRect(rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(DiagramLink::colour(false), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawLines(lines);
-    painter->drawPath(curves);
+    const auto paintItem = [&](QGraphicsItem *item) {
+        if (!item->isVisible())
+            return;
+        const QRectF bounds = item->boundingRect();
+        const QTransform toScene = item->sceneTransform();
+        if (!area.intersects(toScene.mapRect(bounds)))
+            return;
+        option.state = QStyle::State_None;
+        if (item->isEnabled())
+            option.state |= QStyle::State_Enabled;
+        if (item->isSelected())
+            option.state |= QStyle::State_Selected;
+        option.rect = bounds.toAlignedRect();
+        option.exposedRect = bounds;
+        painter->setWorldTransform(toScene * view);
+        item->paint(painter, &option, widget);
+    };
+    // Links under the nodes, as the scene stacks them.
+    for (QGraphicsItem *item : selectedItems()) {
+        if (item->type() == DiagramLink::Type)
+            paintItem(item);
+    }
+    for (DiagramNode *node : qAsConst(m_nodes))
+        paintItem(node);
+    paintItem(m_fakeLink);
     painter->restore();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "project/scenes/LinkSketch.h"
+
 #include <QGraphicsScene>
+#include <QHash>
 #include <QSet>
+#include <QVector>
 
 class DiagramLink;
 class DiagramNode;
@@ -35,7 +39,19 @@ public:
     // The link items in the scene, kept by the links themselves as they come and go.
     const QSet<DiagramLink *> &linkItems() const { return m_links; }
     void linkEntered(DiagramLink *link);
-    void linkLeft(DiagramLink *link) { m_links.remove(link); }
+    void linkLeft(DiagramLink *link);
+    // A link moved, bent, went or was shown or hidden: far out, its sketch follows
+    // and its place is drawn anew.
+    void linkChanged(DiagramLink *link);
+    // The node items in the scene, kept by the nodes themselves as they come and go.
+    void nodeEntered(DiagramNode *node);
+    void nodeLeft(DiagramNode *node);
+
+    // Far out, what lies on the background in the area (in scene coordinates):
+    // the nodes, the selected links and the rubber band, each painted as the
+    // view would paint it, without the view's visit of every item. The painter
+    // maps scene coordinates to the widget's.
+    void drawItemsFarOut(QPainter *painter, const QRectF &area, QWidget *widget);
 
     // What each diagram supplies.
     virtual QUndoStack *undoStack() = 0;
@@ -65,8 +81,6 @@ private:
     void finishLinkDrag(QGraphicsSceneMouseEvent *event);
     void finishMove(QGraphicsSceneMouseEvent *event);
     DiagramNode *nodeAt(const QPointF &pos) const;
-    // The link items whose bounding rectangles meet the area.
-    QList<DiagramLink *> linksIn(const QRectF &rect) const;
     // Far out, where the background draws the links, their items have no contents
     // for a view to visit, but for those selected then.
     void simplifyLinks(bool simplified);
@@ -81,5 +95,9 @@ private:
     qreal m_grabTop = 0;
     qreal m_grabBottom = 0;
     QSet<DiagramLink *> m_links;
+    // Side by side, so that painting them all far out walks through memory in order.
+    QVector<DiagramNode *> m_nodes;
+    QHash<DiagramNode *, int> m_nodeIndex;
+    LinkSketch m_sketch;
     bool m_linksSimplified = false;
 };

@@ -3,6 +3,7 @@
 #include "project/scenes/DiagramNode.h"
 #include "project/scenes/DiagramScene.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QtMath>
 
@@ -22,6 +23,13 @@ void FakeLink::setEndPoint(const QPointF &scenePos)
         m_endPoint = scenePos;
     updatePosition();
     update();
+}
+
+QVariant FakeLink::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemVisibleChange && scene())
+        scene()->update(sceneBoundingRect());
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void FakeLink::updatePosition()

@@ -27,6 +27,11 @@ public:
     QPointF startPoint() const { return m_startPoint; }
     QPointF endPoint() const { return m_currentEnd; }
 
+protected:
+    // Far out no view knows where the scene painted the band: it has that place
+    // repainted when it hides.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     DiagramNode *m_source = nullptr;
     bool m_bidirectional = false;

@@ -23,20 +23,21 @@ NodePicture::NodePicture()
 
 NodePicture::~NodePicture() = default;
 
-void NodePicture::load(const QString &path)
+void NodePicture::load(const QString &type, const QString &path)
 {
+    m_type = type;
     m_renderer->load(path);
     const QSize size = m_renderer->defaultSize();
     m_rect = QRectF(-size.width() * 0.5, -size.height() * 0.5, size.width(), size.height());
     m_picture = QPixmap();
 }
 
-void NodePicture::paint(QPainter *painter, const QString &type, bool selected)
+void NodePicture::paint(QPainter *painter, bool selected)
 {
     const QTransform world = painter->worldTransform();
     const QTransform linear = linearPart(world);
     if (m_picture.isNull() || linear != m_transform || selected != m_selected) {
-        m_picture = cached(type, linear, selected);
+        m_picture = cached(linear, selected);
         m_transform = linear;
         m_selected = selected;
     }
@@ -45,10 +46,10 @@ void NodePicture::paint(QPainter *painter, const QString &type, bool selected)
     painter->setWorldTransform(world);
 }
 
-QPixmap NodePicture::cached(const QString &type, const QTransform &linear, bool selected) const
+QPixmap NodePicture::cached(const QTransform &linear, bool selected) const
 {
     const QString key = QStringLiteral("%1_%2_%3_%4_%5_%6")
-                            .arg(type, QLatin1String(selected ? "s" : "n"), QString::number(linear.m11()),
+                            .arg(m_type, QLatin1String(selected ? "s" : "n"), QString::number(linear.m11()),
                                  QString::number(linear.m12()), QString::number(linear.m21()),
                                  QString::number(linear.m22()));
     QPixmap picture;

@@ -22,17 +22,19 @@ public:
     NodePicture(const NodePicture &) = delete;
     NodePicture &operator=(const NodePicture &) = delete;
 
-    // Loads the picture file; a missing or broken file leaves nothing to draw.
-    void load(const QString &path);
+    // Loads the picture file of the type; a missing or broken file leaves nothing to draw.
+    void load(const QString &type, const QString &path);
     // The picture's default size centred on the origin; empty before a load.
     QRectF rect() const { return m_rect; }
-    // Draws the picture of the type for the painter's world transformation.
-    void paint(QPainter *painter, const QString &type, bool selected);
+    // Draws the picture for the painter's world transformation.
+    void paint(QPainter *painter, bool selected);
 
 private:
-    QPixmap cached(const QString &type, const QTransform &linear, bool selected) const;
+    QPixmap cached(const QTransform &linear, bool selected) const;
 
     std::unique_ptr<QSvgRenderer> m_renderer;
+    // The type names the renderings in the shared cache.
+    QString m_type;
     QRectF m_rect;
     // The picture of the last paint serves while neither the scale nor the selection changed.
     QPixmap m_picture;

@@ -62,7 +62,7 @@ TopologyNode::~TopologyNode()
 void TopologyNode::setNode(PXNode *node)
 {
     m_node = node;
-    m_picture.load(node->system()->metamodel()->nodeSvgPath(node->type()));
+    m_picture.load(node->type(), node->system()->metamodel()->nodeSvgPath(node->type()));
     node->setDiagramItem(this);
     updateLabelRect();
 }
@@ -101,7 +101,7 @@ void TopologyNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         return;
     }
     paintLabel(painter, option);
-    m_picture.paint(painter, m_node->type(), selected);
+    m_picture.paint(painter, selected);
 }
 
 void TopologyNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem *option)
@@ -115,7 +115,7 @@ void TopologyNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem 
 
 void TopologyNode::paintSimply(QPainter *painter, bool selected)
 {
-    m_picture.paint(painter, m_node->type(), selected);
+    m_picture.paint(painter, selected);
     paintLabelBar(painter, m_labelRect, selected);
     m_paintedLabelRect = m_labelRect;
 }

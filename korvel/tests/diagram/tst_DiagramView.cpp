@@ -1,6 +1,7 @@
 #include "DiagramTestSupport.h"
 #include "diagram/DiagramView.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolBar>
@@ -20,6 +21,10 @@ private slots:
     void draggingAgainstTheBorderScrolls();
     void farOutLinksLeaveNoTraceInTheCachedBackground_data();
     void farOutLinksLeaveNoTraceInTheCachedBackground();
+    void farOutNodesLeaveNoTrace_data();
+    void farOutNodesLeaveNoTrace();
+    void farOutRubberBandLeavesNoTrace();
+    void farOutSketchFollowsEachLinkAfterOthersWent();
 };
 
 namespace {
@@ -39,6 +44,28 @@ int inkIn(const QImage &picture, const QRect &area)
 QRect around(const QGraphicsView &view, const QPointF &scenePos)
 {
     return QRect(view.mapFromScene(scenePos) - QPoint(2, 2), QSize(5, 5));
+}
+
+// The ink around the point of the scene as the window shows it now: what the
+// view has repainted of itself after the changes, not a fresh rendering.
+int inkAt(DiagramView &view, const QPointF &scenePos)
+{
+    QApplication::processEvents();
+    const QPixmap shown = QGuiApplication::primaryScreen()->grabWindow(view.winId());
+    return inkIn(shown.toImage(), around(view, scenePos).translated(view.viewport()->pos()));
+}
+
+// Far out (a quarter of the natural size) and shown, with the background kept
+// as a picture as the diagram pages keep it.
+void showFarOut(DiagramView &view, QGraphicsScene *scene)
+{
+    view.setCacheMode(QGraphicsView::CacheBackground);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setScene(scene);
+    view.setSceneRect(-100, -300, 1200, 600);
+    view.setTransform(QTransform::fromScale(0.25, 0.25));
+    view.resize(400, 200);
+    view.show();
 }
 
 } // namespace
@@ -136,6 +163,7 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground_data()
     QTest::newRow("link hidden for another") << "hidden" << false;
     QTest::newRow("link item hidden") << "hide" << false;
     QTest::newRow("link taken out of the scene") << "remove" << false;
+    QTest::newRow("link deleted") << "delete" << false;
 }
 
 void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
@@ -148,13 +176,7 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
     DiagramLink *link = scene.addLink(a, b);
     // The middle of the link lies far from both nodes: ink there is the link's.
     DiagramView view;
-    view.setCacheMode(QGraphicsView::CacheBackground);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setScene(&scene);
-    view.setSceneRect(-100, -300, 1200, 600);
-    view.setTransform(QTransform::fromScale(0.25, 0.25));
-    view.resize(400, 200);
-    view.show();
+    showFarOut(view, &scene);
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QPointF oldMiddle(500, 0);
     const QPointF newMiddle(500, 200);
@@ -170,6 +192,10 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
         link->setHidden(true);
     } else if (change == "hide") {
         link->hide();
+    } else if (change == "delete") {
+        a->removeLink(link);
+        b->removeLink(link);
+        delete link;
     } else {
         scene.removeItem(link);
     }
@@ -181,6 +207,107 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
         a->removeLink(link);
         b->removeLink(link);
         delete link;
+    }
+}
+
+// Far out the scene paints its nodes itself, unknown to the view: a node that
+// moves, hides or goes must not stay where it was.
+void TestDiagramView::farOutNodesLeaveNoTrace_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("drawnAtTheNewPlace");
+    QTest::newRow("moved") << "move" << true;
+    QTest::newRow("dragged with the mouse") << "drag" << true;
+    QTest::newRow("hidden") << "hide" << false;
+    QTest::newRow("taken out of the scene") << "remove" << false;
+}
+
+void TestDiagramView::farOutNodesLeaveNoTrace()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, drawnAtTheNewPlace);
+    RecordingScene scene;
+    const QPointF oldPlace(500, 0);
+    const QPointF newPlace(500, 200);
+    RoundNode *node = scene.addNode(oldPlace);
+    DiagramView view;
+    showFarOut(view, &scene);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(inkAt(view, oldPlace) > 0);
+
+    if (change == "move")
+        node->setPos(newPlace);
+    else if (change == "drag")
+        dragWith(&view, Qt::LeftButton, oldPlace, newPlace);
+    else if (change == "hide")
+        node->hide();
+    else
+        scene.removeItem(node);
+    QCOMPARE(inkAt(view, oldPlace), 0);
+    QCOMPARE(inkAt(view, newPlace) > 0, drawnAtTheNewPlace);
+    if (change == "remove")
+        delete node;
+}
+
+void TestDiagramView::farOutRubberBandLeavesNoTrace()
+{
+    RecordingScene scene;
+    scene.addNode({0, 0});
+    scene.setMode(DiagramScene::UnidirectionalLink);
+    DiagramView view;
+    showFarOut(view, &scene);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPointF start(0, 0);
+    const QPointF end(1000, 0);
+    sendMouse(&view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&view, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    QVERIFY(inkAt(view, {500, 0}) > 0);
+    sendMouse(&view, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(inkAt(view, {500, 0}), 0);
+}
+
+// Far out the links are drawn from a sketch that keeps each link's strokes: when
+// some links go, the others are still drawn, and still follow their nodes.
+void TestDiagramView::farOutSketchFollowsEachLinkAfterOthersWent()
+{
+    RecordingScene scene;
+    QList<RoundNode *> sources;
+    QList<DiagramLink *> links;
+    // Three straight links and a curved one, one above the other.
+    for (int i = 0; i < 4; ++i) {
+        RoundNode *source = scene.addNode({0, -200.0 + 120 * i});
+        RoundNode *target = scene.addNode({1000, -200.0 + 120 * i});
+        DiagramLink *link = scene.addLink(source, target);
+        if (i == 3) {
+            link->setCurveOffset(40);
+            link->updatePosition();
+        }
+        sources << source;
+        links << link;
+    }
+    DiagramView view;
+    showFarOut(view, &scene);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto middle = [&links](int i) { return links.at(i)->curve().pointAtPercent(0.5); };
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(inkAt(view, middle(i)) > 0, qPrintable(QString::number(i)));
+
+    for (int i : {0, 2}) {
+        const QPointF gone = middle(i);
+        links.at(i)->source()->removeLink(links.at(i));
+        links.at(i)->target()->removeLink(links.at(i));
+        delete links.at(i);
+        QCOMPARE(inkAt(view, gone), 0);
+    }
+    QVERIFY(inkAt(view, middle(1)) > 0);
+    QVERIFY(inkAt(view, middle(3)) > 0);
+
+    for (int i : {1, 3}) {
+        const QPointF before = middle(i);
+        sources.at(i)->setPos(sources.at(i)->pos() + QPointF(0, 60));
+        sources.at(i)->updateLinks();
+        QCOMPARE(inkAt(view, before), 0);
+        QVERIFY(inkAt(view, middle(i)) > 0);
     }
 }
 
