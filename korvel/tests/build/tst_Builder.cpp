@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(printed.count(QStringLiteral("Build succeeded\n")), 1);
     }
 
-    // A line that arrives in two pieces is passed on once, whole.
+    // A line that arrives in two chunks is passed on once, whole.
     void linesArriveWhole()
     {
         qputenv("FAKE_MAKE_SPLIT", "1");

@@ -8,18 +8,18 @@ class TestOutputLineBuffer : public QObject
     Q_OBJECT
 
 private slots:
-    void pieces_data()
+    void chunks_data()
     {
-        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<QString>("rest");
         QTest::newRow("whole lines") << QList<QByteArray>{"a.c:1: x\nb\n"} << QStringList{"a.c:1: x\nb\n"} << "";
-        QTest::newRow("a line in two pieces")
+        QTest::newRow("a line in two chunks")
             << QList<QByteArray>{"main.c:1", "2:5: error: x\nnext"} << QStringList{"", "main.c:12:5: error: x\n"}
             << "next\n";
-        QTest::newRow("a line in three pieces")
+        QTest::newRow("a line in three chunks")
             << QList<QByteArray>{"ab", "cd", "e\n"} << QStringList{"", "", "abcde\n"} << "";
-        // "ü" is two bytes in UTF-8; its first byte ends one piece.
+        // "ü" is two bytes in UTF-8; its first byte ends one chunk.
         QTest::newRow("a character cut in two")
             << QList<QByteArray>{"gr\xc3", "\xbc\xc3\x9f\n"} << QStringList{"", QString::fromUtf8("grüß\n")} << "";
         QTest::newRow("NUL bytes dropped")
@@ -28,14 +28,14 @@ private slots:
         QTest::newRow("nothing") << QList<QByteArray>{""} << QStringList{""} << "";
     }
 
-    void pieces()
+    void chunks()
     {
-        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<QByteArray>, chunks);
         QFETCH(QStringList, given);
         OutputLineBuffer buffer;
         QStringList actual;
-        for (const QByteArray &piece : pieces)
-            actual << buffer.take(piece);
+        for (const QByteArray &chunk : chunks)
+            actual << buffer.take(chunk);
         QCOMPARE(actual, given);
         QTEST(buffer.takeRest(), "rest");
         QCOMPARE(buffer.takeRest(), QString());
@@ -45,14 +45,14 @@ private slots:
     void endlessLineIsGivenBack()
     {
         OutputLineBuffer buffer;
-        const QByteArray piece(4096, 'x');
+        const QByteArray chunk(4096, 'x');
         QString given;
-        int pieces = 0;
-        while (given.isEmpty() && pieces < 100) {
-            given = buffer.take(piece);
-            ++pieces;
+        int chunks = 0;
+        while (given.isEmpty() && chunks < 100) {
+            given = buffer.take(chunk);
+            ++chunks;
         }
-        QCOMPARE(given.size(), pieces * piece.size() + 1);
+        QCOMPARE(given.size(), chunks * chunk.size() + 1);
         QVERIFY(given.size() > OutputLineBuffer::longestLine);
         QVERIFY(given.endsWith('\n'));
         QCOMPARE(buffer.takeRest(), QString());
