@@ -9,6 +9,7 @@
 #include "DiagramTiming.h"
 #include "ProjectFiles.h"
 #include "SyntheticSystem.h"
+#include "diagram/ApplicationDiagram.h"
 #include "diagram/DiagramView.h"
 #include "project/PXEntity.h"
 #include "project/PXProject.h"
@@ -109,10 +110,7 @@ int main(int argc, char **argv)
 
     // As the application page shows it.
     DiagramView view;
-    view.setCacheMode(QGraphicsView::CacheBackground);
-    view.setRenderHints(QPainter::Antialiasing);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setScene(scene);
+    view.showScene(scene, ApplicationDiagram::viewRenderHints);
     view.resize(1600, 900);
     view.show();
     QApplication::processEvents();

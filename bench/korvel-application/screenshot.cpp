@@ -3,8 +3,8 @@
 // the sampler queues samples that the controller takes, and the dispatcher puts
 // commands to its port twice (counted on one arrow) and takes them back.
 //   build/bin/korvel_application_screenshots <output folder>
-#include "FolderCopy.h"
-#include "diagram/DiagramView.h"
+#include "DiagramPicture.h"
+#include "diagram/ApplicationDiagram.h"
 #include "project/PXEntity.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -14,10 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QSlider>
 #include <QTemporaryDir>
-#include <QToolBar>
 
 #include <cstdio>
 
@@ -68,8 +65,7 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString folder = work.filePath(QStringLiteral("sample"));
     PXProject sample;
-    if (!copyDirectory(QDir(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample")), QDir(folder)).isEmpty()
-        || !typeSampleCalls(folder)
+    if (!DiagramPicture::copySample(folder) || !typeSampleCalls(folder)
         || !sample.load(folder + QStringLiteral("/sample.tnx")))
         return 1;
     PXSystem *system = sample.system();
@@ -77,20 +73,8 @@ int main(int argc, char **argv)
     if (PXEntity *controller = system->entity(QStringLiteral("Controller")))
         controller->diagramItem()->setSelected(true);
 
-    // The scene in a window as the application page shows it.
-    QMainWindow window;
-    auto *view = new DiagramView;
-    view->setCacheMode(QGraphicsView::CacheBackground);
-    view->setRenderHints(QPainter::Antialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setScene(scene);
-    window.setCentralWidget(view);
-    window.addToolBar(view->scaleToolBar());
-    window.setWindowTitle(QStringLiteral("Application"));
-    window.resize(900, 560);
-    window.show();
-    view->zoomSlider()->setValue(25);
-    view->centerOn(scene->itemsBoundingRect().center());
-    QApplication::processEvents();
-    return window.grab().save(out + QStringLiteral("/korvel-application-sample.png")) ? 0 : 1;
+    return DiagramPicture::write(scene, QStringLiteral("Application"), ApplicationDiagram::viewRenderHints,
+                                 QSize(900, 560), 25, out + QStringLiteral("/korvel-application-sample.png"))
+        ? 0
+        : 1;
 }

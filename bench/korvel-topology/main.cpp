@@ -9,6 +9,7 @@
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
 #include "diagram/DiagramView.h"
+#include "diagram/TopologyDiagram.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -63,10 +64,7 @@ int main(int argc, char **argv)
 
     // As the topology page shows it.
     DiagramView view;
-    view.setCacheMode(QGraphicsView::CacheBackground);
-    view.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    view.setFrameShape(QFrame::NoFrame);
-    view.setScene(scene);
+    view.showScene(scene, TopologyDiagram::viewRenderHints);
     view.resize(1600, 900);
     view.show();
     QApplication::processEvents();

@@ -1,11 +1,11 @@
 // Writes pictures of the topology diagram: the bundled sample project, and a
 // generated project of 200 nodes in a grid at the page's farthest zoom.
 //   build/bin/korvel_topology_screenshots <output folder>
-#include "FolderCopy.h"
+#include "DiagramPicture.h"
 #include "ProjectFiles.h"
 #include "SyntheticSystem.h"
 #include "TopologyBuilder.h"
-#include "diagram/DiagramView.h"
+#include "diagram/TopologyDiagram.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -15,36 +15,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QSlider>
 #include <QTemporaryDir>
-#include <QToolBar>
 
 #include <cstdio>
-
-namespace {
-
-// The scene in a window as the topology page shows it, at the zoom of the slider value.
-bool writePicture(TopologyScene *scene, const QSize &size, int zoom, const QString &path)
-{
-    QMainWindow window;
-    auto *view = new DiagramView;
-    view->setCacheMode(QGraphicsView::CacheBackground);
-    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setScene(scene);
-    window.setCentralWidget(view);
-    window.addToolBar(view->scaleToolBar());
-    window.setWindowTitle(QStringLiteral("Topology"));
-    window.resize(size);
-    window.show();
-    view->zoomSlider()->setValue(zoom);
-    view->centerOn(scene->itemsBoundingRect().center());
-    QApplication::processEvents();
-    return window.grab().save(path);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -61,8 +34,7 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString sampleFolder = work.filePath(QStringLiteral("sample"));
     PXProject sample;
-    if (!copyDirectory(QDir(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample")), QDir(sampleFolder)).isEmpty()
-        || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
+    if (!DiagramPicture::copySample(sampleFolder) || !sample.load(sampleFolder + QStringLiteral("/sample.tnx")))
         return 1;
     // Laid out by the sample's position file.
     TopologyScene *sampleScene = sample.system()->topologyScene();
@@ -85,7 +57,11 @@ int main(int argc, char **argv)
     TopologyScene *generatedScene = generated.system()->topologyScene();
     TopologyBuilder::placeOnGrid(generatedScene, 20, 115, 100);
 
-    const bool written = writePicture(sampleScene, QSize(900, 560), 25, out + QStringLiteral("/korvel-topology-sample.png"))
-        && writePicture(generatedScene, QSize(1600, 900), 50, out + QStringLiteral("/korvel-topology-200-nodes.png"));
+    const auto writePicture = [&out](TopologyScene *scene, const QSize &size, int zoom, const char *name) {
+        return DiagramPicture::write(scene, QStringLiteral("Topology"), TopologyDiagram::viewRenderHints, size, zoom,
+                                     out + QLatin1Char('/') + QLatin1String(name));
+    };
+    const bool written = writePicture(sampleScene, QSize(900, 560), 25, "korvel-topology-sample.png")
+        && writePicture(generatedScene, QSize(1600, 900), 50, "korvel-topology-200-nodes.png");
     return written ? 0 : 1;
 }

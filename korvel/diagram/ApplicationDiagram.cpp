@@ -10,10 +10,9 @@
 
 ApplicationDiagram::ApplicationDiagram(PXSystem *system, MainWindow *mainWindow)
     : DiagramPage(system, mainWindow, system->applicationScene(), tr("Application"),
-                  MainWindow::ShowApplicationDiagram)
+                  MainWindow::ShowApplicationDiagram, viewRenderHints)
     , m_scene(system->applicationScene())
 {
-    m_view->setRenderHints(QPainter::Antialiasing);
     buildToolBar();
     connect(m_scene, &ApplicationScene::objectSelected, m_mainWindow, &MainWindow::selectObject);
     connect(m_mainWindow, &MainWindow::objectSelected, m_scene, &ApplicationScene::selectObject);

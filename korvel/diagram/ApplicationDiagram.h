@@ -14,6 +14,9 @@ class ApplicationDiagram : public DiagramPage
 public:
     ApplicationDiagram(PXSystem *system, MainWindow *mainWindow);
 
+    // How the page's view draws its scene.
+    static constexpr QPainter::RenderHints viewRenderHints = QPainter::Antialiasing;
+
     // The factory the main window opens the page with.
     static MainWindowPage *create(PXSystem *system, MainWindow *mainWindow);
 

@@ -12,7 +12,7 @@
 #include <QUndoStack>
 
 DiagramPage::DiagramPage(PXSystem *system, MainWindow *mainWindow, DiagramScene *scene, const QString &title,
-                         MainWindow::Action showAction)
+                         MainWindow::Action showAction, QPainter::RenderHints viewHints)
     : MainWindowPage(mainWindow)
     , m_system(system)
     , m_view(new DiagramView(this))
@@ -25,10 +25,7 @@ DiagramPage::DiagramPage(PXSystem *system, MainWindow *mainWindow, DiagramScene 
     auto *layout = new QGridLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view->setCacheMode(QGraphicsView::CacheBackground);
-    m_view->setDragMode(QGraphicsView::NoDrag);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setScene(scene);
+    m_view->showScene(scene, viewHints);
     layout->addWidget(m_view, 0, 0, 1, 1);
     m_view->installEventFilter(this);
     setFocusProxy(m_view);

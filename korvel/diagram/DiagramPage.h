@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MainWindowPage.h"
 
+#include <QPainter>
 #include <QPointer>
 
 class DiagramScene;
@@ -38,7 +39,7 @@ public:
 
 protected:
     DiagramPage(PXSystem *system, MainWindow *mainWindow, DiagramScene *scene, const QString &title,
-                MainWindow::Action showAction);
+                MainWindow::Action showAction, QPainter::RenderHints viewHints);
 
     // A checkable tool of the group, added to the tool bar.
     QAction *addTool(const QIcon &icon, const QString &text);

@@ -59,6 +59,15 @@ void DiagramView::scaleUp()
     m_zoomSlider->setValue(m_zoomSlider->value() - 1);
 }
 
+void DiagramView::showScene(QGraphicsScene *shown, QPainter::RenderHints hints)
+{
+    setCacheMode(CacheBackground);
+    setDragMode(NoDrag);
+    setFrameShape(QFrame::NoFrame);
+    setRenderHints(hints);
+    setScene(shown);
+}
+
 void DiagramView::scaleDown()
 {
     m_zoomSlider->setValue(m_zoomSlider->value() + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPainter>
 
 class QSlider;
 class QToolBar;
@@ -22,6 +23,9 @@ public:
     QToolButton *zoomInButton() const { return m_zoomInButton; }
     QToolButton *zoomOutButton() const { return m_zoomOutButton; }
     double scale() const { return m_scale; }
+    // Shows the scene as a diagram page does: on a cached background, without a
+    // frame, the view itself never dragged; the page adds its render hints.
+    void showScene(QGraphicsScene *scene, QPainter::RenderHints hints);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

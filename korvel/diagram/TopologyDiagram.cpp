@@ -13,10 +13,10 @@
 #include <algorithm>
 
 TopologyDiagram::TopologyDiagram(PXSystem *system, MainWindow *mainWindow)
-    : DiagramPage(system, mainWindow, system->topologyScene(), tr("Topology"), MainWindow::ShowNodeDiagram)
+    : DiagramPage(system, mainWindow, system->topologyScene(), tr("Topology"), MainWindow::ShowNodeDiagram,
+                  viewRenderHints)
     , m_scene(system->topologyScene())
 {
-    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     buildToolBar();
     connect(m_scene, &TopologyScene::objectSelected, m_mainWindow, &MainWindow::selectObject);
     connect(m_mainWindow, &MainWindow::objectSelected, m_scene, &TopologyScene::selectObject);

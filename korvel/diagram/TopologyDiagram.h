@@ -12,6 +12,9 @@ class TopologyDiagram : public DiagramPage
 public:
     TopologyDiagram(PXSystem *system, MainWindow *mainWindow);
 
+    // How the page's view draws its scene.
+    static constexpr QPainter::RenderHints viewRenderHints = QPainter::Antialiasing | QPainter::TextAntialiasing;
+
     // The factory the main window opens the page with.
     static MainWindowPage *create(PXSystem *system, MainWindow *mainWindow);
 
