@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <ctime>
 
 namespace DiagramTiming {
 
@@ -22,13 +21,6 @@ void sendMouse(QGraphicsView &view, QEvent::Type type, const QPoint &pos, Qt::Mo
 }
 
 } // namespace
-
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 double median(std::vector<double> samples)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadClock.h"
+
 #include <QPoint>
 #include <QSize>
 
@@ -12,8 +14,6 @@ class QGraphicsView;
 // What the diagram benchmarks measure, in processor time of this thread: what a
 // repaint costs, whatever else the machine runs at the same time.
 namespace DiagramTiming {
-
-double threadMilliseconds();
 
 class Stopwatch
 {

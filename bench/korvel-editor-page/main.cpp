@@ -5,6 +5,7 @@
 // painting the line numbers scrolled to the end, colouring lines of 40,000
 // characters, and the memory an open file takes.
 
+#include "ThreadClock.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -81,13 +81,6 @@ double milliseconds(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
-}
-
-double threadCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // An editor built and configured as the source page builds it.
@@ -182,7 +175,7 @@ void measureFile(const QString &name, const QString &path)
         document.reset();
         if (run == 0)
             memory[0] = residentKilobytes();
-        const double cpuBefore = threadCpuMilliseconds();
+        const double cpuBefore = threadMilliseconds();
         wall.push_back(milliseconds([&] {
             read.push_back(milliseconds([&] {
                 document = std::make_unique<FlowDocument>(nullptr, path, QString(), FlowDocument::FillWhenShown);
@@ -192,7 +185,7 @@ void measureFile(const QString &name, const QString &path)
                 memory[1] = residentKilobytes();
             page->showAndPaint();
         }));
-        cpu.push_back(threadCpuMilliseconds() - cpuBefore);
+        cpu.push_back(threadMilliseconds() - cpuBefore);
         if (run == 0)
             memory[2] = residentKilobytes();
         analysis = scanAndParse(document.get());

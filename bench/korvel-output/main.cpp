@@ -10,6 +10,7 @@
 // longest time of a turn (wall clock and this thread's CPU time), the total, and
 // the rows the Error List holds at the end. Goal: every turn well under one
 // frame (16 ms).
+#include "ThreadClock.h"
 #include "BuildOutput.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -42,21 +42,13 @@ QByteArray buildLog(int lines, int errorEvery)
     return log;
 }
 
-// CPU time of this thread: what a chunk costs, whatever else the machine runs.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 double percentile(std::vector<double> times, double share)
 {
     std::sort(times.begin(), times.end());
     return times.at(std::min(times.size() - 1, size_t(share * times.size())));
 }
 
-void measure(MainWindow &window, const QByteArray &log, int pieceBytes, const char *kind)
+void measure(MainWindow &window, const QByteArray &log, int chunkBytes, const char *kind)
 {
     window.outputPane()->clear();
     window.errorModel()->removeRows(0, window.errorModel()->rowCount());
@@ -79,14 +71,14 @@ void measure(MainWindow &window, const QByteArray &log, int pieceBytes, const ch
         wall.push_back(watch.nsecsElapsed() / 1e6);
         cpu.push_back(threadMilliseconds() - cpuStart);
     };
-    for (int at = 0; at < log.size(); at += pieceBytes) {
-        turn(lines.take(log.mid(at, pieceBytes)));
+    for (int at = 0; at < log.size(); at += chunkBytes) {
+        turn(lines.take(log.mid(at, chunkBytes)));
         while (window.buildOutput()->hasPending())
             turn(QString());
     }
     std::printf("%-15s %5d B %5zu turns | wall median %5.2f p99 %6.2f max %6.2f ms | cpu median %5.2f p99 %6.2f "
                 "max %6.2f ms | total %5.2f s, %d rows\n",
-                kind, pieceBytes, wall.size(), percentile(wall, 0.5), percentile(wall, 0.99),
+                kind, chunkBytes, wall.size(), percentile(wall, 0.5), percentile(wall, 0.99),
                 *std::max_element(wall.begin(), wall.end()), percentile(cpu, 0.5), percentile(cpu, 0.99),
                 *std::max_element(cpu.begin(), cpu.end()), total.nsecsElapsed() / 1e9, window.errorModel()->rowCount());
     std::fflush(stdout);
@@ -111,8 +103,8 @@ int main(int argc, char **argv)
     } logs[] = {{"1 in 20 errors", 20}, {"all errors", 1}};
     for (const auto &kind : logs) {
         const QByteArray log = buildLog(lineCount, kind.errorEvery);
-        for (int pieceBytes : {4096, 65536})
-            measure(window, log, pieceBytes, kind.kind);
+        for (int chunkBytes : {4096, 65536})
+            measure(window, log, chunkBytes, kind.kind);
     }
     return 0;
 }

@@ -19,6 +19,7 @@
 //    chart once, and the chart must show the selected event.
 // Each figure is given in wall-clock time and in the thread's CPU time, the latter
 // undisturbed by other load on the machine; goal for every frame: under 16 ms.
+#include "ThreadClock.h"
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
@@ -64,15 +65,6 @@ class SilentPrompt : public ConsolePrompt
 public:
     void information(const QString&, const QString&) override {}
 };
-
-// CPU time of this thread: the frame's own work, without the time the machine's other
-// load kept it waiting.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 double residentMegabytes()
 {
@@ -120,12 +112,12 @@ class Stopwatch
 {
 public:
     Stopwatch()
-        : cpuStart(threadCpuMs())
+        : cpuStart(threadMilliseconds())
     {
         timer.start();
     }
     double wallMs() const { return timer.nsecsElapsed() / 1e6; }
-    double cpuMs() const { return threadCpuMs() - cpuStart; }
+    double cpuMs() const { return threadMilliseconds() - cpuStart; }
 
 private:
     QElapsedTimer timer;
