@@ -1,3 +1,4 @@
+#include "ClickPicking.h"
 #include "MainWindow.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
@@ -205,22 +206,8 @@ void TestApplicationDiagram::selectionTravelsBothWays()
     m_window->activateApplicationDiagram();
     DiagramView *view = page()->view();
     view->centerOn(dispatcher->diagramItem());
-    qRegisterMetaType<PXObject *>();
-    QSignalSpy picked(m_window, &MainWindow::objectSelected);
-    const QPoint onDispatcher = view->mapFromScene(dispatcher->diagramItem()->pos());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, onDispatcher);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onDispatcher);
-    QVERIFY(m_window->action(MainWindow::Delete)->isEnabled());
-    QVERIFY(dispatcher->diagramItem()->isSelected());
-    QVERIFY(!logger->diagramItem()->isSelected());
-    QCOMPARE(picked.last().first().value<PXObject *>(), dispatcher);
-
-    const QPoint empty(2, 2);
-    QVERIFY(!view->itemAt(empty));
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, empty);
-    QVERIFY(!m_window->action(MainWindow::Delete)->isEnabled());
-    QCOMPARE(picked.last().first().value<PXObject *>(), nullptr);
+    checkClickPicking(m_window, view, dispatcher->diagramItem()->pos(), dispatcher->diagramItem(), dispatcher,
+                      logger->diagramItem());
 }
 
 QTEST_MAIN(TestApplicationDiagram)

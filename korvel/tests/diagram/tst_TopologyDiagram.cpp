@@ -1,3 +1,4 @@
+#include "ClickPicking.h"
 #include "MainWindow.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
@@ -214,23 +215,8 @@ void TestTopologyDiagram::selectionTravelsBothWays()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     DiagramView *view = page()->view();
-    qRegisterMetaType<PXObject *>();
-    QSignalSpy picked(m_window, &MainWindow::objectSelected);
-    const QPoint onGateway = view->mapFromScene(gateway->diagramItem()->sceneBoundingRect().center());
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, onGateway);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, onGateway);
-    QVERIFY(m_window->action(MainWindow::Delete)->isEnabled());
-    QVERIFY(gateway->diagramItem()->isSelected());
-    QVERIFY(!monitor->diagramItem()->isSelected());
-    QVERIFY(!picked.isEmpty());
-    QCOMPARE(picked.last().first().value<PXObject *>(), gateway);
-
-    const QPoint empty(2, 2);
-    QVERIFY(!view->itemAt(empty));
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, empty);
-    QVERIFY(!m_window->action(MainWindow::Delete)->isEnabled());
-    QCOMPARE(picked.last().first().value<PXObject *>(), nullptr);
+    checkClickPicking(m_window, view, gateway->diagramItem()->sceneBoundingRect().center(), gateway->diagramItem(),
+                      gateway, monitor->diagramItem());
 }
 
 QTEST_MAIN(TestTopologyDiagram)
