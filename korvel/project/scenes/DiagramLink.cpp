@@ -2,6 +2,7 @@
 
 #include "project/scenes/DiagramNode.h"
 #include "project/scenes/DiagramScene.h"
+#include "project/scenes/QuadraticCurve.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -101,6 +102,11 @@ bool DiagramLink::isDetailed(const QTransform &transform)
     return QStyleOptionGraphicsItem::levelOfDetailFromTransform(transform) >= detailScale;
 }
 
+bool DiagramLink::isSketched(const QPainter *painter)
+{
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) <= sketchScale + 1e-9;
+}
+
 void DiagramLink::invalidateSimpleCurve()
 {
     if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
@@ -140,11 +146,12 @@ void DiagramLink::updatePosition()
     // The label path lies above the curve and runs from left to right.
     if (m_targetPoint.x() > m_sourcePoint.x()) {
         const QPointF m = scaledNormal(m_sourcePoint, m_targetPoint, 3);
-        m_path = quadratic(m_sourcePoint + m, m_controlPoint + m, m_targetPoint + m);
+        m_labelPoints = {m_sourcePoint + m, m_controlPoint + m, m_targetPoint + m};
     } else {
         const QPointF m = scaledNormal(m_sourcePoint, m_targetPoint, 2);
-        m_path = quadratic(m_targetPoint - m, m_controlPoint - m, m_sourcePoint - m);
+        m_labelPoints = {m_targetPoint - m, m_controlPoint - m, m_sourcePoint - m};
     }
+    m_path = quadratic(m_labelPoints[0], m_labelPoints[1], m_labelPoints[2]);
     m_curve = quadratic(m_sourcePoint, m_controlPoint, m_targetPoint);
     m_labelArea = QRectF();
     const qreal extra = (m_arrowSize + 1) * 0.5 + 50;
@@ -184,17 +191,19 @@ void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 {
     const bool selected = option->state & QStyle::State_Selected;
     const bool detailed = isDetailed(painter);
-    // Far out, the scene has drawn the curve already.
     if (m_hidden || (!detailed && !selected))
         return;
     const QColor inColour = colour(selected);
     painter->setPen(QPen(inColour, selected ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
-    // A straight link is a line, much quicker to draw than its degenerate curve.
-    if (m_curveOffset == 0)
-        painter->drawLine(m_sourcePoint, m_targetPoint);
-    else
-        painter->drawPath(m_curve);
+    // Where the line is a hairline, the scene has drawn it already.
+    if (selected || !isSketched(painter)) {
+        // A straight link is a line, much quicker to draw than its degenerate curve.
+        if (m_curveOffset == 0)
+            painter->drawLine(m_sourcePoint, m_targetPoint);
+        else
+            painter->drawPath(m_curve);
+    }
     if (!detailed)
         return;
     if (!m_endPressed && !m_label.isEmpty())
@@ -205,19 +214,25 @@ void DiagramLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     painter->drawPolygon(arrowHead(m_controlPoint, m_targetPoint), Qt::OddEvenFill);
 }
 
+QuadraticCurve DiagramLink::labelCurve() const
+{
+    return QuadraticCurve(m_labelPoints[0], m_labelPoints[1], m_labelPoints[2]);
+}
+
 QRectF DiagramLink::labelArea(const QString &text) const
 {
     // The glyphs stand beside the label path, no farther from it than a line of
     // text is high, over the stretch of the path that the text takes.
     const QFontMetricsF metrics(labelFont(QFont()));
     const qreal margin = metrics.height() + 2;
-    const qreal length = m_path.length();
+    const QuadraticCurve along = labelCurve();
+    const qreal length = along.length();
     const qreal width = metrics.horizontalAdvance(text) + text.size();
     const qreal start = qMax<qreal>(0, (length - width) / 2);
     const qreal end = qMin(length, start + width);
     QPolygonF stretch;
     for (int i = 0; i <= 4; ++i)
-        stretch << m_path.pointAtPercent(m_path.percentAtLength(start + (end - start) * i / 4));
+        stretch << along.pointAt(along.percentAtLength(start + (end - start) * i / 4));
     return stretch.boundingRect().adjusted(-margin, -margin, margin, margin);
 }
 
@@ -258,11 +273,12 @@ void DiagramLink::renderLabel(const QRectF &area, const QTransform &world)
 
     const QString text = labelText();
     const QFontMetricsF metrics(font);
-    qreal along = (m_path.length() - metrics.horizontalAdvance(text)) / 2;
+    const QuadraticCurve curve = labelCurve();
+    qreal along = (curve.length() - metrics.horizontalAdvance(text)) / 2;
     for (const QChar character : text) {
         const qreal width = metrics.horizontalAdvance(character);
-        const QPointF point = m_path.pointAtPercent(m_path.percentAtLength(along));
-        const qreal angle = m_path.angleAtPercent(m_path.percentAtLength(along + width / 2 + 0.5)) + 1e-8;
+        const QPointF point = curve.pointAt(curve.percentAtLength(along));
+        const qreal angle = curve.angleAt(curve.percentAtLength(along + width / 2 + 0.5)) + 1e-8;
         painter.save();
         painter.translate(point);
         painter.rotate(-angle);

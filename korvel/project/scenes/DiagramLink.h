@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
+
 class DiagramNode;
+class QuadraticCurve;
 
 // The base of every link item of both diagrams: a quadratic curve between the
 // outlines of two node items, bent to one side by a signed offset so that
@@ -66,11 +69,15 @@ public:
     QString labelText() const;
 
     // Below this scale of the painter the label and arrow heads would be too
-    // small to read: the scene draws the bare curves of all links as one path
-    // (DiagramScene::drawBackground), and a link item draws only its selection.
+    // small to read, and a link item draws only its selection.
     static constexpr qreal detailScale = 0.4;
     static bool isDetailed(const QPainter *painter);
     static bool isDetailed(const QTransform &transform);
+    // Up to this scale a link's line is no more than a pixel wide: the scene draws
+    // the lines of all links as one sketch (DiagramScene::drawBackground), and a
+    // link item draws its line only while selected.
+    static constexpr qreal sketchScale = 1.0;
+    static bool isSketched(const QPainter *painter);
     static QColor colour(bool selected);
 
 protected:
@@ -80,12 +87,16 @@ private:
     // The scene redraws the curves it draws as one path where this link was.
     void invalidateSimpleCurve();
     void paintLabel(QPainter *painter);
+    // The curve of the label path, measured.
+    QuadraticCurve labelCurve() const;
     // Where the label's glyphs go, in the link's coordinates.
     QRectF labelArea(const QString &text) const;
     void renderLabel(const QRectF &area, const QTransform &world);
 
     int m_curveOffset = 0;
     QPainterPath m_path;
+    // The start, control point and end of the label path.
+    std::array<QPointF, 3> m_labelPoints;
     QPainterPath m_curve;
     // The views ask for it on every repaint: kept from the last updatePosition().
     QRectF m_bounds;

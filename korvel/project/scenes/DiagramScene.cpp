@@ -218,9 +218,8 @@ void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);
     simplifyLinks(!DiagramLink::isDetailed(painter));
-    if (DiagramLink::isDetailed(painter))
-        return;
-    m_sketch.draw(painter, rect);
+    if (DiagramLink::isSketched(painter))
+        m_sketch.draw(painter, rect);
 }
 
 void DiagramScene::drawItemsFarOut(QPainter *painter, const QRectF &area, QWidget *widget)

@@ -40,7 +40,7 @@ public:
     const QSet<DiagramLink *> &linkItems() const { return m_links; }
     void linkEntered(DiagramLink *link);
     void linkLeft(DiagramLink *link);
-    // A link moved, bent, went or was shown or hidden: far out, its sketch follows
+    // A link moved, bent, went or was shown or hidden: its sketch follows
     // and its place is drawn anew.
     void linkChanged(DiagramLink *link);
     // The node items in the scene, kept by the nodes themselves as they come and go.
@@ -72,7 +72,7 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
-    // Far out, the curves of all links in the area as one path, under the nodes.
+    // Where links are hairlines, the lines of all links in the area as one sketch, under the nodes.
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:

@@ -1,38 +1,21 @@
 #include "project/scenes/LinkSketch.h"
 
 #include "project/scenes/DiagramLink.h"
+#include "project/scenes/HairlineRaster.h"
 
 #include <QPainter>
 
-#include <array>
-#include <numeric>
-
 namespace {
 
-// The lines that may meet the area, in bands from top to bottom: drawn in that
-// order, neighbouring lines find the picture's memory at hand.
-QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QVector<QLineF> &curves, const QRectF &area)
+// The device pixels of the painter that the area covers, in its logical
+// coordinates, no more than its clip.
+QRect coveredPixels(const QPainter *painter, const QRectF &area)
 {
-    constexpr int bands = 64;
-    const auto band = [&area](const QLineF &line) {
-        return qBound(0, int((qMin(line.y1(), line.y2()) - area.top()) * bands / area.height()), bands - 1);
-    };
-    std::array<int, bands + 1> starts{};
-    QVector<const QLineF *> met;
-    met.reserve(lines.size() + curves.size());
-    for (const QVector<QLineF> *from : {&lines, &curves}) {
-        for (const QLineF &line : *from) {
-            if (area.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1))) {
-                met.append(&line);
-                ++starts[band(line) + 1];
-            }
-        }
-    }
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    QVector<QLineF> banded(met.size());
-    for (const QLineF *line : qAsConst(met))
-        banded[starts[band(*line)]++] = *line;
-    return banded;
+    const QTransform world = painter->worldTransform();
+    QRect covered = world.mapRect(area).toAlignedRect();
+    if (painter->hasClipping())
+        covered &= world.mapRect(painter->clipBoundingRect()).toAlignedRect();
+    return covered;
 }
 
 } // namespace
@@ -40,24 +23,27 @@ QVector<QLineF> linesIn(const QVector<QLineF> &lines, const QVector<QLineF> &cur
 void LinkSketch::update(const DiagramLink *link)
 {
     remove(link);
-    changed();
     if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
         return;
-    const bool curved = link->curveOffset() != 0;
-    Strokes &into = strokes(curved);
-    m_slots.insert(link, Slot{curved, int(into.owners.size())});
-    into.owners.append(link);
-    if (!curved) {
-        into.lines.append(QLineF(link->sourcePoint(), link->targetPoint()));
-        return;
+    Stroke stroke;
+    if (link->curveOffset() == 0) {
+        stroke.points[0] = link->sourcePoint();
+        stroke.points[1] = link->targetPoint();
+        stroke.count = 2;
+    } else {
+        const QPainterPath &curve = link->curve();
+        for (int i = 0; i <= curveSegments; ++i)
+            stroke.points[size_t(i)] = curve.pointAtPercent(qreal(i) / curveSegments);
+        stroke.count = curveSegments + 1;
     }
-    const QPainterPath &curve = link->curve();
-    QPointF from = curve.pointAtPercent(0);
-    for (int i = 1; i <= curveSegments; ++i) {
-        const QPointF to = curve.pointAtPercent(qreal(i) / curveSegments);
-        into.lines.append(QLineF(from, to));
-        from = to;
-    }
+    QPolygonF outline;
+    outline.reserve(stroke.count);
+    for (int i = 0; i < stroke.count; ++i)
+        outline << stroke.points[size_t(i)];
+    stroke.bounds = outline.boundingRect().adjusted(-1, -1, 1, 1);
+    m_slots.insert(link, m_strokes.size());
+    m_strokes.append(stroke);
+    m_owners.append(link);
 }
 
 void LinkSketch::remove(const DiagramLink *link)
@@ -65,39 +51,48 @@ void LinkSketch::remove(const DiagramLink *link)
     const auto found = m_slots.constFind(link);
     if (found == m_slots.constEnd())
         return;
-    const Slot slot = found.value();
+    const int index = found.value();
     m_slots.erase(found);
-    changed();
     // The last slot moves into the freed one.
-    Strokes &from = strokes(slot.curved);
-    const int width = slot.curved ? curveSegments : 1;
-    const int last = from.owners.size() - 1;
-    if (slot.index != last) {
-        const DiagramLink *moved = from.owners.at(last);
-        from.owners[slot.index] = moved;
-        for (int i = 0; i < width; ++i)
-            from.lines[slot.index * width + i] = from.lines.at(last * width + i);
-        m_slots[moved].index = slot.index;
+    const int last = m_strokes.size() - 1;
+    if (index != last) {
+        m_strokes[index] = m_strokes.at(last);
+        m_owners[index] = m_owners.at(last);
+        m_slots[m_owners.at(index)] = index;
     }
-    from.owners.removeLast();
-    from.lines.resize(last * width);
+    m_strokes.removeLast();
+    m_owners.removeLast();
 }
 
 void LinkSketch::draw(QPainter *painter, const QRectF &area) const
 {
-    // Stroking thin lines is far quicker with an explicit clip, and hairlines
-    // this far out need no antialiasing.
-    painter->save();
-    painter->setClipRect(area, Qt::IntersectClip);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(DiagramLink::colour(false), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
-    // A line outside the area would still be walked pixel by pixel.
-    if (area != m_drawnArea) {
-        m_drawn = linesIn(m_straight.lines, m_curves.lines, area);
-        m_drawnArea = area;
+    const QRect covered = coveredPixels(painter, area);
+    if (covered.isEmpty())
+        return;
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize size = covered.size() * ratio;
+    if (m_layer.size() != size)
+        m_layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (m_layer.isNull())
+        return;
+    m_layer.setDevicePixelRatio(ratio);
+    m_layer.fill(Qt::transparent);
+
+    const QTransform toLayer = painter->worldTransform() * QTransform::fromTranslate(-covered.left(), -covered.top())
+                               * QTransform::fromScale(ratio, ratio);
+    // Far out, where the lines crowd, they need no antialiasing.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing) && DiagramLink::isDetailed(painter);
+    HairlineRaster raster(&m_layer, DiagramLink::colour(false), antialiased);
+    std::array<QPointF, curveSegments + 1> mapped;
+    for (const Stroke &stroke : m_strokes) {
+        if (!area.intersects(stroke.bounds))
+            continue;
+        for (int i = 0; i < stroke.count; ++i)
+            mapped[size_t(i)] = toLayer.map(stroke.points[size_t(i)]);
+        raster.drawPolyline(mapped.data(), stroke.count);
     }
-    painter->drawLines(m_drawn);
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(covered.topLeft(), m_layer);
     painter->restore();
 }

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 // The view of both diagrams: zoom, the scene rectangle and edge scrolling.
 class TestDiagramView : public QObject
 {
@@ -19,12 +21,13 @@ private slots:
     void zoomIsClampedAtBothEnds();
     void resizeKeepsTheVisibleAreaInTheScene();
     void draggingAgainstTheBorderScrolls();
-    void farOutLinksLeaveNoTraceInTheCachedBackground_data();
-    void farOutLinksLeaveNoTraceInTheCachedBackground();
+    void linksLeaveNoTraceInTheCachedBackground_data();
+    void linksLeaveNoTraceInTheCachedBackground();
     void farOutNodesLeaveNoTrace_data();
     void farOutNodesLeaveNoTrace();
     void farOutRubberBandLeavesNoTrace();
-    void farOutSketchFollowsEachLinkAfterOthersWent();
+    void sketchFollowsEachLinkAfterOthersWent_data();
+    void sketchFollowsEachLinkAfterOthersWent();
 };
 
 namespace {
@@ -55,17 +58,31 @@ int inkAt(DiagramView &view, const QPointF &scenePos)
     return inkIn(shown.toImage(), around(view, scenePos).translated(view.viewport()->pos()));
 }
 
-// Far out (a quarter of the natural size) and shown, with the background kept
-// as a picture as the diagram pages keep it.
-void showFarOut(DiagramView &view, QGraphicsScene *scene)
+// Shown at the scale, the whole scene rectangle in sight, with the background
+// kept as a picture as the diagram pages keep it.
+void showAt(DiagramView &view, QGraphicsScene *scene, qreal scale)
 {
     view.setCacheMode(QGraphicsView::CacheBackground);
     view.setFrameShape(QFrame::NoFrame);
     view.setScene(scene);
     view.setSceneRect(-100, -300, 1200, 600);
-    view.setTransform(QTransform::fromScale(0.25, 0.25));
-    view.resize(400, 200);
+    view.setTransform(QTransform::fromScale(scale, scale));
+    view.resize(QSizeF(1300 * scale, 700 * scale).toSize());
     view.show();
+}
+
+// Far out: a quarter of the natural size.
+void showFarOut(DiagramView &view, QGraphicsScene *scene)
+{
+    showAt(view, scene, 0.25);
+}
+
+// The scales at which the scene draws the links' lines with its background: far
+// out, and zoomed out with the labels and arrow heads drawn.
+void addSketchedScales(const std::function<void(const QString &name, qreal scale)> &addRows)
+{
+    addRows(QStringLiteral("far out"), 0.25);
+    addRows(QStringLiteral("zoomed out"), 2.0 / 3);
 }
 
 } // namespace
@@ -152,22 +169,27 @@ void TestDiagramView::draggingAgainstTheBorderScrolls()
     QVERIFY(node->pos().x() > 100);
 }
 
-// Far out the scene draws the links' curves with its background, which the view
-// keeps as a picture: a link that moves, hides or goes must not stay in it.
-void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground_data()
+// Zoomed out the scene draws the links' lines with its background, which the
+// view keeps as a picture: a link that moves, hides or goes must not stay in it.
+void TestDiagramView::linksLeaveNoTraceInTheCachedBackground_data()
 {
+    QTest::addColumn<qreal>("scale");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("drawnAtTheNewPlace");
-    QTest::newRow("node moved") << "move" << true;
-    QTest::newRow("node dragged with the mouse") << "drag" << true;
-    QTest::newRow("link hidden for another") << "hidden" << false;
-    QTest::newRow("link item hidden") << "hide" << false;
-    QTest::newRow("link taken out of the scene") << "remove" << false;
-    QTest::newRow("link deleted") << "delete" << false;
+    addSketchedScales([](const QString &name, qreal scale) {
+        const auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(name + ", " + what)) << scale; };
+        row("node moved") << "move" << true;
+        row("node dragged with the mouse") << "drag" << true;
+        row("link hidden for another") << "hidden" << false;
+        row("link item hidden") << "hide" << false;
+        row("link taken out of the scene") << "remove" << false;
+        row("link deleted") << "delete" << false;
+    });
 }
 
-void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
+void TestDiagramView::linksLeaveNoTraceInTheCachedBackground()
 {
+    QFETCH(qreal, scale);
     QFETCH(QString, change);
     QFETCH(bool, drawnAtTheNewPlace);
     RecordingScene scene;
@@ -176,7 +198,7 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
     DiagramLink *link = scene.addLink(a, b);
     // The middle of the link lies far from both nodes: ink there is the link's.
     DiagramView view;
-    showFarOut(view, &scene);
+    showAt(view, &scene, scale);
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QPointF oldMiddle(500, 0);
     const QPointF newMiddle(500, 200);
@@ -187,7 +209,8 @@ void TestDiagramView::farOutLinksLeaveNoTraceInTheCachedBackground()
         b->updateLinks();
     } else if (change == "drag") {
         dragWith(&view, Qt::LeftButton, b->pos(), QPointF(1000, 400));
-        QCOMPARE(b->pos(), QPointF(1000, 400));
+        // The mouse moves by whole pixels of the view.
+        QVERIFY(QLineF(b->pos(), QPointF(1000, 400)).length() < 2);
     } else if (change == "hidden") {
         link->setHidden(true);
     } else if (change == "hide") {
@@ -266,10 +289,17 @@ void TestDiagramView::farOutRubberBandLeavesNoTrace()
     QCOMPARE(inkAt(view, {500, 0}), 0);
 }
 
-// Far out the links are drawn from a sketch that keeps each link's strokes: when
-// some links go, the others are still drawn, and still follow their nodes.
-void TestDiagramView::farOutSketchFollowsEachLinkAfterOthersWent()
+// Zoomed out the links are drawn from a sketch that keeps each link's strokes:
+// when some links go, the others are still drawn, and still follow their nodes.
+void TestDiagramView::sketchFollowsEachLinkAfterOthersWent_data()
 {
+    QTest::addColumn<qreal>("scale");
+    addSketchedScales([](const QString &name, qreal scale) { QTest::newRow(qPrintable(name)) << scale; });
+}
+
+void TestDiagramView::sketchFollowsEachLinkAfterOthersWent()
+{
+    QFETCH(qreal, scale);
     RecordingScene scene;
     QList<RoundNode *> sources;
     QList<DiagramLink *> links;
@@ -286,7 +316,7 @@ void TestDiagramView::farOutSketchFollowsEachLinkAfterOthersWent()
         links << link;
     }
     DiagramView view;
-    showFarOut(view, &scene);
+    showAt(view, &scene, scale);
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const auto middle = [&links](int i) { return links.at(i)->curve().pointAtPercent(0.5); };
     for (int i = 0; i < 4; ++i)
