@@ -1,11 +1,13 @@
 #include "DiagramTiming.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 
@@ -19,6 +21,20 @@ void sendMouse(QGraphicsView &view, QEvent::Type type, const QPoint &pos, Qt::Mo
     QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &event);
 }
+
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -35,6 +51,10 @@ Spread spread(const std::vector<double> &samples)
 
 Spread fullRepaint(QGraphicsView &view)
 {
+    // The first full repaint at a scale fills what is kept for that scale (glyphs
+    // at that size, pictures): the zoom step measures that, it is not counted here.
+    view.resetCachedContent();
+    view.viewport()->repaint();
     std::vector<double> samples;
     for (int i = 0; i < 11; ++i) {
         Stopwatch timer;
@@ -72,6 +92,37 @@ double sceneRender(QGraphicsScene *scene, const QSize &size)
         samples.push_back(timer.elapsed());
     }
     return median(samples);
+}
+
+ZoomStep zoomStep(QGraphicsView &view, qreal scale)
+{
+    // As while the slider moves, the step follows a repaint: the caches are warm.
+    view.viewport()->repaint();
+    view.setTransform(QTransform::fromScale(scale, scale));
+    ZoomStep step;
+    Stopwatch first;
+    view.viewport()->repaint();
+    step.first = first.elapsed();
+    // The view is still once a tenth of a second passes without a repaint.
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < 100) {
+        const int before = paints.count;
+        Stopwatch timer;
+        QApplication::processEvents();
+        if (paints.count == before) {
+            QThread::usleep(200);
+            continue;
+        }
+        step.lastFollowing = timer.elapsed();
+        step.worstFollowing = std::max(step.worstFollowing, step.lastFollowing);
+        ++step.following;
+        still.restart();
+    }
+    view.viewport()->removeEventFilter(&paints);
+    return step;
 }
 
 Spread dragStep(QGraphicsView &view, const QPoint &start)

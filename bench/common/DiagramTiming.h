@@ -36,7 +36,7 @@ struct Spread
 Spread spread(const std::vector<double> &samples);
 
 // Synchronous repaints of the whole viewport, each drawing the view's cached
-// background anew, as after a zoom.
+// background anew, as after a zoom (the first at the scale not counted).
 Spread fullRepaint(QGraphicsView &view);
 // Synchronous repaints of the whole viewport, each after change(step) altered the
 // scene (such as moving one item) and the view caught up with it: the cached
@@ -45,6 +45,17 @@ Spread repaintAfterChange(QGraphicsView &view, const std::function<void(int step
 // Milliseconds of rendering the whole scene, fitted, into an image of the size
 // without a view's cached background, median of several.
 double sceneRender(QGraphicsScene *scene, const QSize &size);
+// A step of zooming to the scale right after a repaint at the old one: the
+// repaint at the new scale, then the repaints that the view asks for by itself
+// (such as labels rendered a few at a time) until it is still.
+struct ZoomStep
+{
+    double first = 0;
+    int following = 0;
+    double worstFollowing = 0;
+    double lastFollowing = 0;
+};
+ZoomStep zoomStep(QGraphicsView &view, qreal scale);
 // Milliseconds per step of dragging what is under the start point in the view:
 // the move and the repaint it causes.
 Spread dragStep(QGraphicsView &view, const QPoint &start);

@@ -1,10 +1,13 @@
 // Builds the application diagram of a generated project of many tasks that wait
 // on one another and measures in processor time, in a view of 1600 x 900 (shown
-// offscreen unless QT_QPA_PLATFORM names a window system): loading the project (the entity items included), making the entity
-// items again on their own, adding the interaction links; then, fitted to the
-// whole diagram and at the page's farthest zoom, full repaints that draw the
-// background anew as after a zoom, full repaints after one entity moved, and the
-// steps of dragging one entity; and a full repaint at natural size.
+// offscreen unless QT_QPA_PLATFORM names a window system): loading the project
+// (the entity items included), making the entity items again on their own,
+// adding the interaction links; then, fitted to the whole diagram and at the
+// page's farthest zoom, full repaints that draw the background anew as after a
+// zoom, full repaints after one entity moved, and the steps of dragging one
+// entity; the slider's last step to its farthest zoom and the step to natural
+// size, each with the repaints that render the labels at the new scale; and a
+// full repaint at natural size.
 //   build/bin/korvel-application-bench [entities [links]]
 #include "DiagramTiming.h"
 #include "ProjectFiles.h"
@@ -130,16 +133,17 @@ int main(int argc, char **argv)
     const Spread fittedChanged = repaintAfterChange(view, moveMiddle);
     const Spread fittedDrag = dragStep(view, view.mapFromScene(middle->pos()));
 
-    view.setTransform(QTransform::fromScale(50.0 / 75, 50.0 / 75));
+    // The slider's last step out, to its farthest zoom.
+    zoomStep(view, 50.0 / 74);
     view.centerOn(middle);
-    QApplication::processEvents();
+    const ZoomStep farthestZoom = zoomStep(view, 50.0 / 75);
     const Spread farthest = fullRepaint(view);
     const Spread farthestChanged = repaintAfterChange(view, moveMiddle);
     const Spread drag = dragStep(view, view.mapFromScene(middle->pos()));
 
-    view.setTransform(QTransform());
+    zoomStep(view, 50.0 / 51);
     view.centerOn(middle);
-    QApplication::processEvents();
+    const ZoomStep naturalZoom = zoomStep(view, 1.0);
     const Spread natural = fullRepaint(view);
 
     std::printf("entities %d, interaction links %d\n", int(system->entities().size()), int(scene->linkItems().size()));
@@ -157,5 +161,11 @@ int main(int argc, char **argv)
     std::printf("  repaint after moving one entity:   %8.2f %8.2f ms\n", farthestChanged.median, farthestChanged.worst);
     std::printf("  drag step:                         %8.2f %8.2f ms\n", drag.median, drag.worst);
     std::printf("natural size (1.0), full repaint:    %8.2f %8.2f ms\n", natural.median, natural.worst);
+    const auto printZoom = [](const char *to, const ZoomStep &step) {
+        std::printf("zoom step to %s: repaint %.2f ms, then %d repaints (worst %.2f ms, last %.2f ms)\n", to,
+                    step.first, step.following, step.worstFollowing, step.lastFollowing);
+    };
+    printZoom("the farthest zoom (0.667)", farthestZoom);
+    printZoom("natural size (1.0)", naturalZoom);
     return 0;
 }

@@ -91,10 +91,17 @@ void DiagramView::paintEvent(QPaintEvent *event)
 {
     auto *diagram = qobject_cast<DiagramScene *>(scene());
     setFarOut(diagram && !DiagramLink::isDetailed(viewportTransform()));
+    if (diagram)
+        diagram->beginRepaint();
     if (m_farOut)
         paintFarOut(event);
     else
         QGraphicsView::paintEvent(event);
+    if (!diagram)
+        return;
+    diagram->endRepaint();
+    if (diagram->labelsLeftForLater())
+        viewport()->update();
 }
 
 void DiagramView::setFarOut(bool farOut)

@@ -47,7 +47,7 @@ DiagramLink::DiagramLink()
 
 DiagramLink::~DiagramLink()
 {
-    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+    if (DiagramScene *diagram = diagramScene())
         diagram->linkLeft(this);
 }
 
@@ -109,7 +109,7 @@ bool DiagramLink::isSketched(const QPainter *painter)
 
 void DiagramLink::invalidateSimpleCurve()
 {
-    if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+    if (DiagramScene *diagram = diagramScene())
         diagram->linkChanged(this);
 }
 
@@ -119,12 +119,12 @@ QVariant DiagramLink::itemChange(GraphicsItemChange change, const QVariant &valu
     if (change == ItemSceneChange || change == ItemVisibleChange || change == ItemSelectedHasChanged)
         invalidateSimpleCurve();
     if (change == ItemSceneChange) {
-        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        if (DiagramScene *diagram = diagramScene())
             diagram->linkLeft(this);
     }
     const QVariant result = QGraphicsItem::itemChange(change, value);
     if (change == ItemSceneHasChanged) {
-        if (auto *diagram = qobject_cast<DiagramScene *>(scene()))
+        if (DiagramScene *diagram = diagramScene())
             diagram->linkEntered(this);
     }
     if (change == ItemSceneHasChanged || change == ItemVisibleHasChanged)
@@ -247,14 +247,28 @@ void DiagramLink::paintLabel(QPainter *painter)
     // The label is drawn in the link's colour, which follows the selection.
     LabelImageKey key{text, isSelected(), m_labelArea,
                       QTransform(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0)};
-    if (!(key == m_labelKey)) {
-        renderLabel(m_labelArea, world);
-        m_labelKey = std::move(key);
-    }
-    painter->save();
+    const bool current = key == m_labelKey;
+    DiagramScene *diagram = diagramScene();
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(world.map(m_labelArea.topLeft()), m_labelImage);
-    painter->restore();
+    if (current || !diagram || diagram->mayRenderLabel()) {
+        if (!current) {
+            renderLabel(m_labelArea, world);
+            m_labelKey = std::move(key);
+        }
+        painter->drawPixmap(world.map(m_labelArea.topLeft()), m_labelImage);
+    } else {
+        // Rendered in a later repaint; until then the same label at another
+        // scale is shown scaled.
+        if (key.text == m_labelKey.text && key.selected == m_labelKey.selected && key.area == m_labelKey.area)
+            painter->drawPixmap(world.mapRect(m_labelArea), m_labelImage, m_labelImage.rect());
+        diagram->labelLeftForLater();
+    }
+    painter->setWorldTransform(world);
+}
+
+DiagramScene *DiagramLink::diagramScene() const
+{
+    return qobject_cast<DiagramScene *>(scene());
 }
 
 void DiagramLink::renderLabel(const QRectF &area, const QTransform &world)

@@ -10,6 +10,7 @@
 #include <array>
 
 class DiagramNode;
+class DiagramScene;
 class QuadraticCurve;
 
 // The base of every link item of both diagrams: a quadratic curve between the
@@ -87,6 +88,8 @@ private:
     // The scene redraws the curves it draws as one path where this link was.
     void invalidateSimpleCurve();
     void paintLabel(QPainter *painter);
+    // The scene as a diagram's; null outside one.
+    DiagramScene *diagramScene() const;
     // The curve of the label path, measured.
     QuadraticCurve labelCurve() const;
     // Where the label's glyphs go, in the link's coordinates.

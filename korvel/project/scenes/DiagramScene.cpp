@@ -214,6 +214,30 @@ void DiagramScene::simplifyLinks(bool simplified)
         link->setFlag(QGraphicsItem::ItemHasNoContents, simplified && !link->isSelected());
 }
 
+void DiagramScene::beginRepaint()
+{
+    m_repainting = true;
+    m_labelsLeft = false;
+    m_labelRenderClock.invalidate();
+}
+
+void DiagramScene::endRepaint()
+{
+    m_repainting = false;
+}
+
+bool DiagramScene::mayRenderLabel()
+{
+    if (!m_repainting)
+        return true;
+    // The first label of a repaint is always rendered, so that every repaint gets on.
+    if (!m_labelRenderClock.isValid()) {
+        m_labelRenderClock.start();
+        return true;
+    }
+    return m_labelRenderClock.nsecsElapsed() < m_labelRenderBudget;
+}
+
 void DiagramScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);

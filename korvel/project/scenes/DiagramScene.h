@@ -2,6 +2,7 @@
 
 #include "project/scenes/LinkSketch.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QSet>
@@ -53,6 +54,19 @@ public:
     // maps scene coordinates to the widget's.
     void drawItemsFarOut(QPainter *painter, const QRectF &area, QWidget *widget);
 
+    // While a view repaints, the labels whose pictures must be rendered anew (after
+    // a zoom, or when first shown) share a few milliseconds; the others show their
+    // old picture scaled, or nothing yet, and are rendered in the next repaints.
+    // Outside a view's repaint (the scene rendered into a picture) every label is
+    // rendered at once.
+    void beginRepaint();
+    void endRepaint();
+    bool mayRenderLabel();
+    // A label not rendered in this repaint asks for another.
+    void labelLeftForLater() { m_labelsLeft = true; }
+    bool labelsLeftForLater() const { return m_labelsLeft; }
+    void setLabelRenderBudget(qint64 nanoseconds) { m_labelRenderBudget = nanoseconds; }
+
     // What each diagram supplies.
     virtual QUndoStack *undoStack() = 0;
     virtual void nodeClicked(DiagramNode *node, const QPoint &screenPos) = 0;
@@ -99,5 +113,10 @@ private:
     QVector<DiagramNode *> m_nodes;
     QHash<DiagramNode *, int> m_nodeIndex;
     LinkSketch m_sketch;
+    bool m_repainting = false;
+    bool m_labelsLeft = false;
+    // Started by the first label rendered in a repaint.
+    QElapsedTimer m_labelRenderClock;
+    qint64 m_labelRenderBudget = 4'000'000;
     bool m_linksSimplified = false;
 };

@@ -64,25 +64,35 @@ void LinkSketch::remove(const DiagramLink *link)
     m_owners.removeLast();
 }
 
+QImage LinkSketch::layer(const QSize &size) const
+{
+    // Fresh memory would be cleared by the system page by page at its first
+    // touch, a cost every zoom would pay again: the largest layer is kept.
+    if (size.width() > m_layerMemory.width() || size.height() > m_layerMemory.height())
+        m_layerMemory = QImage(size.expandedTo(m_layerMemory.size()), QImage::Format_ARGB32_Premultiplied);
+    if (m_layerMemory.isNull() || size.isEmpty())
+        return QImage();
+    return QImage(m_layerMemory.bits(), size.width(), size.height(), m_layerMemory.bytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
 void LinkSketch::draw(QPainter *painter, const QRectF &area) const
 {
     const QRect covered = coveredPixels(painter, area);
     if (covered.isEmpty())
         return;
     const qreal ratio = painter->device()->devicePixelRatioF();
-    const QSize size = covered.size() * ratio;
-    if (m_layer.size() != size)
-        m_layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (m_layer.isNull())
+    QImage layer = this->layer(covered.size() * ratio);
+    if (layer.isNull())
         return;
-    m_layer.setDevicePixelRatio(ratio);
-    m_layer.fill(Qt::transparent);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
 
     const QTransform toLayer = painter->worldTransform() * QTransform::fromTranslate(-covered.left(), -covered.top())
                                * QTransform::fromScale(ratio, ratio);
     // Far out, where the lines crowd, they need no antialiasing.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing) && DiagramLink::isDetailed(painter);
-    HairlineRaster raster(&m_layer, DiagramLink::colour(false), antialiased);
+    HairlineRaster raster(&layer, DiagramLink::colour(false), antialiased);
     std::array<QPointF, curveSegments + 1> mapped;
     for (const Stroke &stroke : m_strokes) {
         if (!area.intersects(stroke.bounds))
@@ -93,6 +103,6 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
     }
     painter->save();
     painter->resetTransform();
-    painter->drawImage(covered.topLeft(), m_layer);
+    painter->drawImage(covered.topLeft(), layer);
     painter->restore();
 }

@@ -39,7 +39,8 @@ private:
     QHash<const DiagramLink *, int> m_slots;
     QVector<Stroke> m_strokes;
     QVector<const DiagramLink *> m_owners;
-    // The picture the strokes are drawn into before it goes onto the painter's
-    // device, kept for the next repaint of the same size.
-    mutable QImage m_layer;
+    // A picture of that size, in memory kept for the next repaints, that the
+    // strokes are drawn into before it goes onto the painter's device.
+    QImage layer(const QSize &size) const;
+    mutable QImage m_layerMemory;
 };

@@ -28,6 +28,7 @@ private slots:
     void farOutRubberBandLeavesNoTrace();
     void sketchFollowsEachLinkAfterOthersWent_data();
     void sketchFollowsEachLinkAfterOthersWent();
+    void labelsAtANewScaleAreRenderedInTheFollowingRepaints();
 };
 
 namespace {
@@ -339,6 +340,51 @@ void TestDiagramView::sketchFollowsEachLinkAfterOthersWent()
         QCOMPARE(inkAt(view, before), 0);
         QVERIFY(inkAt(view, middle(i)) > 0);
     }
+}
+
+// After a zoom, a repaint renders only as many labels as its time allows; it
+// shows the others at their old scale and asks for more repaints, which the
+// event loop runs until every label is rendered at the new scale.
+void TestDiagramView::labelsAtANewScaleAreRenderedInTheFollowingRepaints()
+{
+    RecordingScene scene;
+    for (int i = 0; i < 12; ++i) {
+        const qreal y = -250.0 + 45 * i;
+        DiagramLink *link = scene.addLink(scene.addNode({0, y}), scene.addNode({1000, y}));
+        link->setLabel(QStringLiteral("Label_%1").arg(i));
+    }
+    // One label a repaint.
+    scene.setLabelRenderBudget(0);
+    DiagramView view;
+    showAt(view, &scene, 2.0 / 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!scene.labelsLeftForLater());
+    view.setTransform(QTransform::fromScale(0.7, 0.7));
+    view.viewport()->repaint();
+    QVERIFY(scene.labelsLeftForLater());
+    const QImage firstRepaint = view.viewport()->grab().toImage();
+
+    int repaints = 0;
+    while (scene.labelsLeftForLater() && repaints < 100) {
+        QApplication::processEvents();
+        ++repaints;
+    }
+    QVERIFY(!scene.labelsLeftForLater());
+    QVERIFY2(repaints >= 11, qPrintable(QString::number(repaints)));
+    const QImage shown = view.viewport()->grab().toImage();
+    QVERIFY(shown != firstRepaint);
+    // The same as the view renders with no time limit.
+    QImage rendered(shown.size(), shown.format());
+    rendered.fill(Qt::white);
+    QPainter painter(&rendered);
+    view.render(&painter, QRectF(), view.viewport()->rect());
+    painter.end();
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != rendered.pixel(x, y);
+    }
+    QVERIFY2(differing < shown.width() * shown.height() / 1000, qPrintable(QString::number(differing)));
 }
 
 QTEST_MAIN(TestDiagramView)
