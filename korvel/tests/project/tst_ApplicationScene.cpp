@@ -328,7 +328,7 @@ void TestApplicationScene::deletionIsUndoableWithItsLinks()
     QCOMPARE(restored.mid(0, 2), (QStringList{"Alarm", "Replies"}));
     restored.sort();
     QCOMPARE(restored, (QStringList{"Alarm", "Commands", "Dispatcher", "Relay", "Replies"}));
-    for (const QString &name : {"Commands", "Dispatcher", "Relay"}) {
+    for (const QString name : {"Commands", "Dispatcher", "Relay"}) {
         QCOMPARE(item(name)->scene(), m_fixture->scene);
         QVERIFY(!item(name)->isSelected());
     }
@@ -367,7 +367,7 @@ void TestApplicationScene::clicksReportEntitiesAndNotLinks()
     showUnscaled(&view, scene);
     item("Dispatcher")->setPos(200, 300);
     item("Commands")->setPos(600, 300);
-    for (const QString &name : {"Relay", "Alarm", "Replies"})
+    for (const QString name : {"Relay", "Alarm", "Replies"})
         item(name)->setPos(400, 100);
     scene->addInteraction(entity("Commands"), "L1_PutPacket", entity("Dispatcher"));
     QSignalSpy picked(scene, &ApplicationScene::objectSelected);
@@ -442,7 +442,7 @@ void TestApplicationScene::mapPlacement()
         m_fixture->files.writeFile("Configuration/sample.system.application.map", map);
     QVERIFY(m_fixture->open(ApplicationFixture::systemText("<task name=\"A\"/><task name=\"B\"/><task name=\"C\"/>")));
     QStringList found;
-    for (const QString &name : {"A", "B", "C"})
+    for (const QString name : {"A", "B", "C"})
         found << QStringLiteral("%1,%2").arg(qRound(item(name)->x())).arg(qRound(item(name)->y()));
     QCOMPARE(found.join(' '), placed);
     QCOMPARE(m_fixture->scene->sceneRect(), m_fixture->scene->itemsBoundingRect());
