@@ -48,9 +48,14 @@ QFont ApplicationNode::labelFont(QFont font) const
 void ApplicationNode::updateLabelRect()
 {
     prepareGeometryChange();
-    const QRectF measured =
-        QFontMetricsF(labelFont(QFont())).boundingRect(QRectF(0, 0, 0, 0), Qt::AlignHCenter, labelText());
+    m_labelFont = labelFont(QFont());
+    const QString text = labelText();
+    const QRectF measured = QFontMetricsF(m_labelFont).boundingRect(QRectF(0, 0, 0, 0), Qt::AlignHCenter, text);
     m_labelRect = QRectF(measured.x() - 1, 20, measured.width() + 2, measured.height());
+    m_label.setText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    m_label.setTextFormat(Qt::PlainText);
+    m_label.setTextOption(QTextOption(Qt::AlignHCenter));
+    m_label.setTextWidth(m_labelRect.width());
 }
 
 void ApplicationNode::removeLinks()
@@ -98,9 +103,9 @@ void ApplicationNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
 
 void ApplicationNode::paintLabel(QPainter *painter, const QStyleOptionGraphicsItem *option)
 {
-    painter->setFont(labelFont(painter->font()));
+    painter->setFont(m_labelFont);
     if (option->state & QStyle::State_Selected)
         paintLabelSelection(painter, option, m_labelRect);
-    painter->drawText(m_labelRect, Qt::AlignCenter, labelText());
+    painter->drawStaticText(m_labelRect.topLeft(), m_label);
     m_paintedLabelRect = m_labelRect;
 }

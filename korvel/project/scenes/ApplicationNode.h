@@ -4,8 +4,10 @@
 #include "project/scenes/DiagramNode.h"
 #include "project/scenes/NodePicture.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QRectF>
+#include <QStaticText>
 
 // The item of one entity of the application diagram: the picture of the entity's
 // type with a label below it that names the entity's node and, on the next line,
@@ -49,5 +51,8 @@ private:
     // The label as last painted, so that a repaint after a change covers the old label too.
     QRectF m_paintedLabelRect;
     QRectF m_labelRect;
+    // The label laid out once for all repaints (again at each new scale), in its font.
+    QStaticText m_label;
+    QFont m_labelFont;
     NodePicture m_picture;
 };
