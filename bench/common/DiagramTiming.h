@@ -36,7 +36,8 @@ struct Spread
 Spread spread(const std::vector<double> &samples);
 
 // Synchronous repaints of the whole viewport, each drawing the view's cached
-// background anew, as after a zoom (the first at the scale not counted).
+// background anew (a diagram zoomed out keeps the links' picture itself; the
+// zoom step measures drawing it anew); the first at the scale is not counted.
 Spread fullRepaint(QGraphicsView &view);
 // Synchronous repaints of the whole viewport, each after change(step) altered the
 // scene (such as moving one item) and the view caught up with it: the cached

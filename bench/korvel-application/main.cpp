@@ -3,11 +3,10 @@
 // offscreen unless QT_QPA_PLATFORM names a window system): loading the project
 // (the entity items included), making the entity items again on their own,
 // adding the interaction links; then, fitted to the whole diagram and at the
-// page's farthest zoom, full repaints that draw the background anew as after a
-// zoom, full repaints after one entity moved, and the steps of dragging one
-// entity; the slider's last step to its farthest zoom and the step to natural
-// size, each with the repaints that render the labels at the new scale; and a
-// full repaint at natural size.
+// page's farthest zoom, full repaints, full repaints after one entity moved, and
+// the steps of dragging one entity; the slider's last step to its farthest zoom
+// and the step to natural size, each with the repaints that render the labels
+// at the new scale; and a full repaint at natural size.
 //   build/bin/korvel-application-bench [entities [links]]
 #include "DiagramTiming.h"
 #include "ProjectFiles.h"

@@ -90,7 +90,9 @@ void DiagramView::drawBackground(QPainter *painter, const QRectF &rect)
 void DiagramView::paintEvent(QPaintEvent *event)
 {
     auto *diagram = qobject_cast<DiagramScene *>(scene());
-    setFarOut(diagram && !DiagramLink::isDetailed(viewportTransform()));
+    const QTransform transform = viewportTransform();
+    m_farOut = diagram && !DiagramLink::isDetailed(transform);
+    keepBackground(!diagram || !DiagramLink::isSketched(transform));
     if (diagram)
         diagram->beginRepaint();
     if (m_farOut)
@@ -104,18 +106,19 @@ void DiagramView::paintEvent(QPaintEvent *event)
         viewport()->update();
 }
 
-void DiagramView::setFarOut(bool farOut)
+void DiagramView::keepBackground(bool kept)
 {
-    if (farOut == m_farOut)
+    if (kept == m_backgroundKept)
         return;
-    m_farOut = farOut;
-    // Far out every repaint draws the background with the links anew: a picture
-    // of it would be drawn for nothing.
-    if (farOut) {
-        m_detailedCacheMode = cacheMode();
+    m_backgroundKept = kept;
+    // Where the scene draws the links' sketch with the background, it keeps that
+    // picture itself: a picture of the view's would be made anew at every zoom
+    // (a costly first touch of fresh memory) and cleared wherever a link moves.
+    if (!kept) {
+        m_pageCacheMode = cacheMode();
         setCacheMode(CacheNone);
     } else {
-        setCacheMode(m_detailedCacheMode);
+        setCacheMode(m_pageCacheMode);
     }
 }
 

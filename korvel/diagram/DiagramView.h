@@ -51,7 +51,8 @@ private:
     // border as the node's extent on that side lets it.
     QPoint allowedPointerPosition(const QPoint &pos, qreal left, qreal right, qreal top, qreal bottom) const;
     void paintFarOut(QPaintEvent *event);
-    void setFarOut(bool farOut);
+    // Whether the view keeps its background as a picture, as the page set it.
+    void keepBackground(bool kept);
 
     bool m_dragging = false;
     QToolButton *m_zoomInButton;
@@ -60,5 +61,6 @@ private:
     QToolBar *m_scaleToolBar;
     double m_scale = 1.0;
     bool m_farOut = false;
-    CacheMode m_detailedCacheMode = CacheNone;
+    bool m_backgroundKept = true;
+    CacheMode m_pageCacheMode = CacheNone;
 };

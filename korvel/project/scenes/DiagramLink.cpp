@@ -104,7 +104,12 @@ bool DiagramLink::isDetailed(const QTransform &transform)
 
 bool DiagramLink::isSketched(const QPainter *painter)
 {
-    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()) <= sketchScale + 1e-9;
+    return isSketched(painter->worldTransform());
+}
+
+bool DiagramLink::isSketched(const QTransform &transform)
+{
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(transform) <= sketchScale + 1e-9;
 }
 
 void DiagramLink::invalidateSimpleCurve()

@@ -79,6 +79,7 @@ public:
     // link item draws its line only while selected.
     static constexpr qreal sketchScale = 1.0;
     static bool isSketched(const QPainter *painter);
+    static bool isSketched(const QTransform &transform);
     static QColor colour(bool selected);
 
 protected:

@@ -23,6 +23,7 @@ QRect coveredPixels(const QPainter *painter, const QRectF &area)
 void LinkSketch::update(const DiagramLink *link)
 {
     remove(link);
+    ++m_version;
     if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
         return;
     Stroke stroke;
@@ -53,6 +54,7 @@ void LinkSketch::remove(const DiagramLink *link)
         return;
     const int index = found.value();
     m_slots.erase(found);
+    ++m_version;
     // The last slot moves into the freed one.
     const int last = m_strokes.size() - 1;
     if (index != last) {
@@ -81,18 +83,28 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
     const QRect covered = coveredPixels(painter, area);
     if (covered.isEmpty())
         return;
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    QImage layer = this->layer(covered.size() * ratio);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-
-    const QTransform toLayer = painter->worldTransform() * QTransform::fromTranslate(-covered.left(), -covered.top())
-                               * QTransform::fromScale(ratio, ratio);
     // Far out, where the lines crowd, they need no antialiasing.
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing) && DiagramLink::isDetailed(painter);
-    HairlineRaster raster(&layer, DiagramLink::colour(false), antialiased);
+    const Look look{painter->worldTransform(), painter->device()->devicePixelRatioF(),
+                    painter->testRenderHint(QPainter::Antialiasing) && DiagramLink::isDetailed(painter), m_version};
+    if (!(m_drawnLook == look && m_drawnPixels.contains(covered)) && !drawLayer(look, covered, area))
+        return;
+    const QRectF source(QPointF(covered.topLeft() - m_drawnPixels.topLeft()) * look.ratio, QSizeF(covered.size()) * look.ratio);
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(QRectF(covered), layer(m_drawnPixels.size() * look.ratio), source);
+    painter->restore();
+}
+
+bool LinkSketch::drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const
+{
+    m_drawnLook = Look();
+    QImage layer = this->layer(pixels.size() * look.ratio);
+    if (layer.isNull())
+        return false;
+    layer.fill(Qt::transparent);
+    const QTransform toLayer =
+        look.transform * QTransform::fromTranslate(-pixels.left(), -pixels.top()) * QTransform::fromScale(look.ratio, look.ratio);
+    HairlineRaster raster(&layer, DiagramLink::colour(false), look.antialiased);
     std::array<QPointF, curveSegments + 1> mapped;
     for (const Stroke &stroke : m_strokes) {
         if (!area.intersects(stroke.bounds))
@@ -101,8 +113,7 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
             mapped[size_t(i)] = toLayer.map(stroke.points[size_t(i)]);
         raster.drawPolyline(mapped.data(), stroke.count);
     }
-    painter->save();
-    painter->resetTransform();
-    painter->drawImage(covered.topLeft(), layer);
-    painter->restore();
+    m_drawnLook = look;
+    m_drawnPixels = pixels;
+    return true;
 }

@@ -21,8 +21,8 @@ private slots:
     void zoomIsClampedAtBothEnds();
     void resizeKeepsTheVisibleAreaInTheScene();
     void draggingAgainstTheBorderScrolls();
-    void linksLeaveNoTraceInTheCachedBackground_data();
-    void linksLeaveNoTraceInTheCachedBackground();
+    void linksLeaveNoTraceInTheKeptBackground_data();
+    void linksLeaveNoTraceInTheKeptBackground();
     void farOutNodesLeaveNoTrace_data();
     void farOutNodesLeaveNoTrace();
     void farOutRubberBandLeavesNoTrace();
@@ -170,9 +170,10 @@ void TestDiagramView::draggingAgainstTheBorderScrolls()
     QVERIFY(node->pos().x() > 100);
 }
 
-// Zoomed out the scene draws the links' lines with its background, which the
-// view keeps as a picture: a link that moves, hides or goes must not stay in it.
-void TestDiagramView::linksLeaveNoTraceInTheCachedBackground_data()
+// Zoomed out the scene draws the links' lines with its background, from a
+// picture kept while nothing changes (far in, the view keeps the background as a
+// picture): a link that moves, hides or goes must not stay in it.
+void TestDiagramView::linksLeaveNoTraceInTheKeptBackground_data()
 {
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QString>("change");
@@ -188,7 +189,7 @@ void TestDiagramView::linksLeaveNoTraceInTheCachedBackground_data()
     });
 }
 
-void TestDiagramView::linksLeaveNoTraceInTheCachedBackground()
+void TestDiagramView::linksLeaveNoTraceInTheKeptBackground()
 {
     QFETCH(qreal, scale);
     QFETCH(QString, change);
