@@ -42,9 +42,18 @@ void LinkSketch::update(const DiagramLink *link)
     for (int i = 0; i < stroke.count; ++i)
         outline << stroke.points[size_t(i)];
     stroke.bounds = outline.boundingRect().adjusted(-1, -1, 1, 1);
+    changedIn(stroke.bounds);
     m_slots.insert(link, m_strokes.size());
     m_strokes.append(stroke);
     m_owners.append(link);
+}
+
+void LinkSketch::changedIn(const QRectF &bounds)
+{
+    if (m_changed.size() >= maximumChanges)
+        m_changedTooMuch = true;
+    if (!m_changedTooMuch)
+        m_changed.append(bounds);
 }
 
 void LinkSketch::remove(const DiagramLink *link)
@@ -55,6 +64,7 @@ void LinkSketch::remove(const DiagramLink *link)
     const int index = found.value();
     m_slots.erase(found);
     ++m_version;
+    changedIn(m_strokes.at(index).bounds);
     // The last slot moves into the freed one.
     const int last = m_strokes.size() - 1;
     if (index != last) {
@@ -66,16 +76,19 @@ void LinkSketch::remove(const DiagramLink *link)
     m_owners.removeLast();
 }
 
-QImage LinkSketch::layer(const QSize &size) const
+bool LinkSketch::reserveLayer(const QSize &size) const
 {
     // Fresh memory would be cleared by the system page by page at its first
     // touch, a cost every zoom would pay again: the largest layer is kept.
     if (size.width() > m_layerMemory.width() || size.height() > m_layerMemory.height())
         m_layerMemory = QImage(size.expandedTo(m_layerMemory.size()), QImage::Format_ARGB32_Premultiplied);
-    if (m_layerMemory.isNull() || size.isEmpty())
-        return QImage();
-    return QImage(m_layerMemory.bits(), size.width(), size.height(), m_layerMemory.bytesPerLine(),
-                  QImage::Format_ARGB32_Premultiplied);
+    return !m_layerMemory.isNull() && !size.isEmpty();
+}
+
+QImage LinkSketch::layerPart(const QRect &part) const
+{
+    return QImage(m_layerMemory.bits() + part.top() * m_layerMemory.bytesPerLine() + part.left() * 4, part.width(),
+                  part.height(), m_layerMemory.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
 }
 
 void LinkSketch::draw(QPainter *painter, const QRectF &area) const
@@ -86,34 +99,70 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
     // Far out, where the lines crowd, they need no antialiasing.
     const Look look{painter->worldTransform(), painter->device()->devicePixelRatioF(),
                     painter->testRenderHint(QPainter::Antialiasing) && DiagramLink::isDetailed(painter), m_version};
-    if (!(m_drawnLook == look && m_drawnPixels.contains(covered)) && !drawLayer(look, covered, area))
+    if (!m_drawnPixels.contains(covered) || !(m_drawnLook == look || redrawChanged(look)))
+        drawLayer(look, covered, area);
+    if (!(m_drawnLook == look))
         return;
     const QRectF source(QPointF(covered.topLeft() - m_drawnPixels.topLeft()) * look.ratio, QSizeF(covered.size()) * look.ratio);
     painter->save();
     painter->resetTransform();
-    painter->drawImage(QRectF(covered), layer(m_drawnPixels.size() * look.ratio), source);
+    painter->drawImage(QRectF(covered), layerPart(QRect(QPoint(), m_drawnPixels.size() * look.ratio)), source);
     painter->restore();
 }
 
-bool LinkSketch::drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const
+void LinkSketch::drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const
 {
     m_drawnLook = Look();
-    QImage layer = this->layer(pixels.size() * look.ratio);
-    if (layer.isNull())
+    m_changed.clear();
+    m_changedTooMuch = false;
+    const QSize size = pixels.size() * look.ratio;
+    if (!reserveLayer(size))
+        return;
+    m_drawnLook = look;
+    m_drawnPixels = pixels;
+    drawInto(QRect(QPoint(), size), area);
+}
+
+bool LinkSketch::redrawChanged(const Look &look) const
+{
+    Look before = look;
+    before.version = m_drawnLook.version;
+    if (!(before == m_drawnLook) || m_changedTooMuch)
         return false;
-    layer.fill(Qt::transparent);
-    const QTransform toLayer =
-        look.transform * QTransform::fromTranslate(-pixels.left(), -pixels.top()) * QTransform::fromScale(look.ratio, look.ratio);
-    HairlineRaster raster(&layer, DiagramLink::colour(false), look.antialiased);
+    m_drawnLook = look;
+    const QTransform toLayer = layerTransform();
+    const QTransform toScene = toLayer.inverted();
+    // One pass over the strokes for all the places together: the changes of a
+    // repaint lie together, around what moved.
+    QRectF changed;
+    for (const QRectF &place : qAsConst(m_changed))
+        changed |= place;
+    m_changed.clear();
+    const QRect part = toLayer.mapRect(changed).toAlignedRect().adjusted(-1, -1, 1, 1)
+                       & QRect(QPoint(), m_drawnPixels.size() * look.ratio);
+    if (!part.isEmpty())
+        drawInto(part, toScene.mapRect(QRectF(part)));
+    return true;
+}
+
+QTransform LinkSketch::layerTransform() const
+{
+    return m_drawnLook.transform * QTransform::fromTranslate(-m_drawnPixels.left(), -m_drawnPixels.top())
+           * QTransform::fromScale(m_drawnLook.ratio, m_drawnLook.ratio);
+}
+
+void LinkSketch::drawInto(const QRect &part, const QRectF &area) const
+{
+    QImage target = layerPart(part);
+    target.fill(Qt::transparent);
+    const QTransform toTarget = layerTransform() * QTransform::fromTranslate(-part.left(), -part.top());
+    HairlineRaster raster(&target, DiagramLink::colour(false), m_drawnLook.antialiased);
     std::array<QPointF, curveSegments + 1> mapped;
     for (const Stroke &stroke : m_strokes) {
         if (!area.intersects(stroke.bounds))
             continue;
         for (int i = 0; i < stroke.count; ++i)
-            mapped[size_t(i)] = toLayer.map(stroke.points[size_t(i)]);
+            mapped[size_t(i)] = toTarget.map(stroke.points[size_t(i)]);
         raster.drawPolyline(mapped.data(), stroke.count);
     }
-    m_drawnLook = look;
-    m_drawnPixels = pixels;
-    return true;
 }

@@ -17,7 +17,7 @@ class QPainter;
 // diagram as one sketch that the scene draws under its nodes: a straight link as
 // one line, a curved one as a few joined. Each link has its strokes redone as it
 // changes, so a repaint after a change goes through no link; a repaint with no
-// change and no zoom copies the picture drawn last.
+// zoom copies the picture drawn last, drawn anew only where links changed.
 class LinkSketch
 {
 public:
@@ -57,12 +57,24 @@ private:
         }
     };
     // The strokes that meet the area drawn into the layer for those device pixels
-    // (in the painter's logical coordinates); false when no layer could be had.
-    bool drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const;
-    // A picture of that size, in memory kept for the next repaints, that the
-    // strokes are drawn into before it goes onto the painter's device.
-    QImage layer(const QSize &size) const;
+    // (in the painter's logical coordinates); nothing drawn when no layer could be had.
+    void drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const;
+    // Where the strokes changed since the layer was drawn with an otherwise equal
+    // look, the layer drawn anew there (within the places' bounding rectangle);
+    // false when that cannot be done.
+    bool redrawChanged(const Look &look) const;
+    // The strokes that meet the area drawn into that part of the layer (in its pixels), cleared first.
+    void drawInto(const QRect &part, const QRectF &area) const;
+    void changedIn(const QRectF &bounds);
+    // From scene coordinates to the layer's pixels, as it is drawn.
+    QTransform layerTransform() const;
+    // Memory for a layer of that size, kept for the next repaints.
+    bool reserveLayer(const QSize &size) const;
+    // That part of the layer, as a picture of its own.
+    QImage layerPart(const QRect &part) const;
 
+    // A few changed places are drawn anew one by one; more, the whole layer.
+    static constexpr int maximumChanges = 64;
     // Counts the changes of the strokes.
     quint64 m_version = 1;
     mutable QImage m_layerMemory;
@@ -70,4 +82,7 @@ private:
     // view copies it.
     mutable Look m_drawnLook;
     mutable QRect m_drawnPixels;
+    // Where strokes changed since then, in scene coordinates.
+    mutable QVector<QRectF> m_changed;
+    mutable bool m_changedTooMuch = false;
 };

@@ -28,6 +28,8 @@ private slots:
     void farOutRubberBandLeavesNoTrace();
     void sketchFollowsEachLinkAfterOthersWent_data();
     void sketchFollowsEachLinkAfterOthersWent();
+    void manyLinksChangedAtOnceAreAllDrawnAnew_data();
+    void manyLinksChangedAtOnceAreAllDrawnAnew();
     void labelsAtANewScaleAreRenderedInTheFollowingRepaints();
 };
 
@@ -340,6 +342,52 @@ void TestDiagramView::sketchFollowsEachLinkAfterOthersWent()
         sources.at(i)->updateLinks();
         QCOMPARE(inkAt(view, before), 0);
         QVERIFY(inkAt(view, middle(i)) > 0);
+    }
+}
+
+// The sketch draws anew only where links changed, a few places one by one and
+// many all at once: either way every link is where it is now, and nowhere else.
+void TestDiagramView::manyLinksChangedAtOnceAreAllDrawnAnew_data()
+{
+    QTest::addColumn<int>("moved");
+    QTest::newRow("one link") << 1;
+    QTest::newRow("more links than places kept one by one") << 100;
+}
+
+void TestDiagramView::manyLinksChangedAtOnceAreAllDrawnAnew()
+{
+    QFETCH(int, moved);
+    RecordingScene scene;
+    QList<QPair<RoundNode *, RoundNode *>> ends;
+    QList<DiagramLink *> links;
+    // Level links from the left side to the right, four scene units apart.
+    for (int i = 0; i < 100; ++i) {
+        RoundNode *source = scene.addNode({0, -250.0 + 4 * i});
+        RoundNode *target = scene.addNode({1000, -250.0 + 4 * i});
+        ends << qMakePair(source, target);
+        links << scene.addLink(source, target);
+    }
+    DiagramView view;
+    showAt(view, &scene, 2.0 / 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto middle = [&](int i) { return view.mapFromScene(links.at(i)->curve().pointAtPercent(0.5)); };
+    const auto middleOf = [&](int i) { return links.at(i)->curve().pointAtPercent(0.5); };
+    QVERIFY(inkAt(view, middleOf(moved - 1)) > 0);
+
+    // The moved links go down below all the others.
+    QList<QPoint> before;
+    for (int i = 0; i < moved; ++i) {
+        before << middle(i);
+        for (RoundNode *end : {ends.at(i).first, ends.at(i).second}) {
+            end->setPos(end->x(), 200.0 + 0.8 * i);
+            end->updateLinks();
+        }
+    }
+    QApplication::processEvents();
+    const QImage shown = view.viewport()->grab().toImage();
+    for (int i = 0; i < moved; ++i) {
+        QVERIFY2(inkIn(shown, QRect(middle(i) - QPoint(1, 1), QSize(3, 3))) > 0, qPrintable(QString::number(i)));
+        QVERIFY2(QColor(shown.pixel(before.at(i))) == QColor(Qt::white), qPrintable(QString::number(i)));
     }
 }
 
