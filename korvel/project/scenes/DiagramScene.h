@@ -117,6 +117,6 @@ private:
     bool m_labelsLeft = false;
     // Started by the first label rendered in a repaint.
     QElapsedTimer m_labelRenderClock;
-    qint64 m_labelRenderBudget = 3'000'000;
+    qint64 m_labelRenderBudget = 2'000'000;
     bool m_linksSimplified = false;
 };
