@@ -34,11 +34,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Far out, where links are bare lines and nodes too small to read, the view
     // paints the scene in two passes of its own (the links' sketch with the
-    // background, then the nodes) instead of visiting every item.
+    // background, then the nodes) instead of visiting every item. Up to natural
+    // size, where the scene keeps the links' sketch itself, the view keeps no
+    // background picture. A repaint that left labels to render asks for another.
     void paintEvent(QPaintEvent *event) override;
-    // Far out the scene draws its links with the background; a background kept as
-    // a picture is cleared where it is drawn anew, so a link that moved or went
-    // leaves nothing behind.
+    // A background kept as a picture is cleared where it is drawn anew, so that
+    // nothing the scene drew there before stays behind.
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private slots:
