@@ -177,22 +177,12 @@ void DiagramScene::linkLeft(DiagramLink *link)
 
 void DiagramScene::nodeEntered(DiagramNode *node)
 {
-    m_nodeIndex.insert(node, m_nodes.size());
-    m_nodes.append(node);
+    m_nodes.insert(node, node);
 }
 
 void DiagramScene::nodeLeft(DiagramNode *node)
 {
-    const auto found = m_nodeIndex.constFind(node);
-    if (found == m_nodeIndex.constEnd())
-        return;
-    const int index = found.value();
-    m_nodeIndex.erase(found);
-    DiagramNode *last = m_nodes.takeLast();
-    if (last != node) {
-        m_nodes[index] = last;
-        m_nodeIndex[last] = index;
-    }
+    m_nodes.take(node);
 }
 
 void DiagramScene::linkChanged(DiagramLink *link)
@@ -278,7 +268,7 @@ void DiagramScene::drawItemsFarOut(QPainter *painter, const QRectF &area, QWidge
         if (item->type() == DiagramLink::Type)
             paintItem(item);
     }
-    for (DiagramNode *node : qAsConst(m_nodes))
+    for (DiagramNode *node : m_nodes.values())
         paintItem(node);
     paintItem(m_fakeLink);
     painter->restore();

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "project/scenes/LinkSketch.h"
+#include "project/scenes/SlotList.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
-#include <QHash>
 #include <QSet>
-#include <QVector>
 
 class DiagramLink;
 class DiagramNode;
@@ -110,8 +109,7 @@ private:
     qreal m_grabBottom = 0;
     QSet<DiagramLink *> m_links;
     // Side by side, so that painting them all far out walks through memory in order.
-    QVector<DiagramNode *> m_nodes;
-    QHash<DiagramNode *, int> m_nodeIndex;
+    SlotList<DiagramNode *, DiagramNode *> m_nodes;
     LinkSketch m_sketch;
     bool m_repainting = false;
     bool m_labelsLeft = false;

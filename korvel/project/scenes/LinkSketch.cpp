@@ -2,6 +2,7 @@
 
 #include "project/scenes/DiagramLink.h"
 #include "project/scenes/HairlineRaster.h"
+#include "project/scenes/QuadraticCurve.h"
 
 #include <QPainter>
 
@@ -23,7 +24,6 @@ QRect coveredPixels(const QPainter *painter, const QRectF &area)
 void LinkSketch::update(const DiagramLink *link)
 {
     remove(link);
-    ++m_version;
     if (link->isHidden() || !link->isVisible() || !link->source() || !link->target())
         return;
     Stroke stroke;
@@ -32,9 +32,9 @@ void LinkSketch::update(const DiagramLink *link)
         stroke.points[1] = link->targetPoint();
         stroke.count = 2;
     } else {
-        const QPainterPath &curve = link->curve();
+        const QuadraticCurve curve(link->sourcePoint(), link->controlPoint(), link->targetPoint());
         for (int i = 0; i <= curveSegments; ++i)
-            stroke.points[size_t(i)] = curve.pointAtPercent(qreal(i) / curveSegments);
+            stroke.points[size_t(i)] = curve.pointAt(qreal(i) / curveSegments);
         stroke.count = curveSegments + 1;
     }
     QPolygonF outline;
@@ -42,38 +42,20 @@ void LinkSketch::update(const DiagramLink *link)
     for (int i = 0; i < stroke.count; ++i)
         outline << stroke.points[size_t(i)];
     stroke.bounds = outline.boundingRect().adjusted(-1, -1, 1, 1);
-    changedIn(stroke.bounds);
-    m_slots.insert(link, m_strokes.size());
-    m_strokes.append(stroke);
-    m_owners.append(link);
-}
-
-void LinkSketch::changedIn(const QRectF &bounds)
-{
-    if (m_changed.size() >= maximumChanges)
-        m_changedTooMuch = true;
-    if (!m_changedTooMuch)
-        m_changed.append(bounds);
+    changed(stroke.bounds);
+    m_strokes.insert(link, stroke);
 }
 
 void LinkSketch::remove(const DiagramLink *link)
 {
-    const auto found = m_slots.constFind(link);
-    if (found == m_slots.constEnd())
-        return;
-    const int index = found.value();
-    m_slots.erase(found);
+    if (const std::optional<Stroke> removed = m_strokes.take(link))
+        changed(removed->bounds);
+}
+
+void LinkSketch::changed(const QRectF &bounds)
+{
     ++m_version;
-    changedIn(m_strokes.at(index).bounds);
-    // The last slot moves into the freed one.
-    const int last = m_strokes.size() - 1;
-    if (index != last) {
-        m_strokes[index] = m_strokes.at(last);
-        m_owners[index] = m_owners.at(last);
-        m_slots[m_owners.at(index)] = index;
-    }
-    m_strokes.removeLast();
-    m_owners.removeLast();
+    m_changed |= bounds;
 }
 
 bool LinkSketch::reserveLayer(const QSize &size) const
@@ -113,8 +95,7 @@ void LinkSketch::draw(QPainter *painter, const QRectF &area) const
 void LinkSketch::drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const
 {
     m_drawnLook = Look();
-    m_changed.clear();
-    m_changedTooMuch = false;
+    m_changed = QRectF();
     const QSize size = pixels.size() * look.ratio;
     if (!reserveLayer(size))
         return;
@@ -127,21 +108,15 @@ bool LinkSketch::redrawChanged(const Look &look) const
 {
     Look before = look;
     before.version = m_drawnLook.version;
-    if (!(before == m_drawnLook) || m_changedTooMuch)
+    if (!(before == m_drawnLook))
         return false;
     m_drawnLook = look;
     const QTransform toLayer = layerTransform();
-    const QTransform toScene = toLayer.inverted();
-    // One pass over the strokes for all the places together: the changes of a
-    // repaint lie together, around what moved.
-    QRectF changed;
-    for (const QRectF &place : qAsConst(m_changed))
-        changed |= place;
-    m_changed.clear();
-    const QRect part = toLayer.mapRect(changed).toAlignedRect().adjusted(-1, -1, 1, 1)
+    const QRect part = toLayer.mapRect(m_changed).toAlignedRect().adjusted(-1, -1, 1, 1)
                        & QRect(QPoint(), m_drawnPixels.size() * look.ratio);
+    m_changed = QRectF();
     if (!part.isEmpty())
-        drawInto(part, toScene.mapRect(QRectF(part)));
+        drawInto(part, toLayer.inverted().mapRect(QRectF(part)));
     return true;
 }
 
@@ -158,7 +133,7 @@ void LinkSketch::drawInto(const QRect &part, const QRectF &area) const
     const QTransform toTarget = layerTransform() * QTransform::fromTranslate(-part.left(), -part.top());
     HairlineRaster raster(&target, DiagramLink::colour(false), m_drawnLook.antialiased);
     std::array<QPointF, curveSegments + 1> mapped;
-    for (const Stroke &stroke : m_strokes) {
+    for (const Stroke &stroke : m_strokes.values()) {
         if (!area.intersects(stroke.bounds))
             continue;
         for (int i = 0; i < stroke.count; ++i)

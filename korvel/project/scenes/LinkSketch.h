@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QHash>
+#include "project/scenes/SlotList.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
-#include <QVector>
 
 #include <array>
 
@@ -39,9 +39,7 @@ private:
         QRectF bounds;
     };
 
-    QHash<const DiagramLink *, int> m_slots;
-    QVector<Stroke> m_strokes;
-    QVector<const DiagramLink *> m_owners;
+    SlotList<const DiagramLink *, Stroke> m_strokes;
     // How the strokes are drawn: with that transform onto a device of that pixel
     // ratio, as the strokes were at that version.
     struct Look
@@ -60,12 +58,12 @@ private:
     // (in the painter's logical coordinates); nothing drawn when no layer could be had.
     void drawLayer(const Look &look, const QRect &pixels, const QRectF &area) const;
     // Where the strokes changed since the layer was drawn with an otherwise equal
-    // look, the layer drawn anew there (within the places' bounding rectangle);
-    // false when that cannot be done.
+    // look, the layer drawn anew there; false when that cannot be done.
     bool redrawChanged(const Look &look) const;
     // The strokes that meet the area drawn into that part of the layer (in its pixels), cleared first.
     void drawInto(const QRect &part, const QRectF &area) const;
-    void changedIn(const QRectF &bounds);
+    // The strokes changed in those bounds.
+    void changed(const QRectF &bounds);
     // From scene coordinates to the layer's pixels, as it is drawn.
     QTransform layerTransform() const;
     // Memory for a layer of that size, kept for the next repaints.
@@ -73,8 +71,6 @@ private:
     // That part of the layer, as a picture of its own.
     QImage layerPart(const QRect &part) const;
 
-    // A few changed places are drawn anew one by one; more, the whole layer.
-    static constexpr int maximumChanges = 64;
     // Counts the changes of the strokes.
     quint64 m_version = 1;
     mutable QImage m_layerMemory;
@@ -82,7 +78,8 @@ private:
     // view copies it.
     mutable Look m_drawnLook;
     mutable QRect m_drawnPixels;
-    // Where strokes changed since then, in scene coordinates.
-    mutable QVector<QRectF> m_changed;
-    mutable bool m_changedTooMuch = false;
+    // Where strokes changed since then, in scene coordinates: one pass over the
+    // strokes draws it anew, as the changes of a repaint lie together, around
+    // what moved.
+    mutable QRectF m_changed;
 };

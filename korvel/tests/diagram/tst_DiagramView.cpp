@@ -345,13 +345,13 @@ void TestDiagramView::sketchFollowsEachLinkAfterOthersWent()
     }
 }
 
-// The sketch draws anew only where links changed, a few places one by one and
-// many all at once: either way every link is where it is now, and nowhere else.
+// The sketch draws anew only where links changed, for one link or many: either
+// way every link is where it is now, and nowhere else.
 void TestDiagramView::manyLinksChangedAtOnceAreAllDrawnAnew_data()
 {
     QTest::addColumn<int>("moved");
     QTest::newRow("one link") << 1;
-    QTest::newRow("more links than places kept one by one") << 100;
+    QTest::newRow("a hundred links") << 100;
 }
 
 void TestDiagramView::manyLinksChangedAtOnceAreAllDrawnAnew()
