@@ -20,6 +20,7 @@
 #include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
 #include "project/scenes/ApplicationScene.h"
+#include "project/scenes/DiagramPositions.h"
 #include "project/scenes/TopologyScene.h"
 
 #include <QDir>
@@ -112,8 +113,8 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
         return false;
     reportLeftOut();
     m_systemFilePath = path;
-    m_topologyScene->loadMap(path + QStringLiteral(".topology.map"));
-    m_applicationScene->loadMap(path + QStringLiteral(".application.map"));
+    const QStringList farOffNodes = m_topologyScene->loadMap(path + QStringLiteral(".topology.map"));
+    reportFarOffPlaces(farOffNodes, m_applicationScene->loadMap(path + QStringLiteral(".application.map")));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
     m_sourceWatcher->scanBodies();
@@ -129,6 +130,22 @@ void PXSystem::reportLeftOut()
                                                  "out; saving the system removes them from its file:\n%1")
                                       .arg(m_leftOut.join(QLatin1Char('\n'))));
     m_leftOut.clear();
+}
+
+void PXSystem::reportFarOffPlaces(const QStringList &nodes, const QStringList &entities)
+{
+    QStringList lines;
+    if (!nodes.isEmpty())
+        lines << QStringLiteral("Topology diagram: ") + nodes.join(QStringLiteral(", "));
+    if (!entities.isEmpty())
+        lines << QStringLiteral("Application diagram: ") + entities.join(QStringLiteral(", "));
+    if (lines.isEmpty())
+        return;
+    PXPrompt::instance()->warning(QStringLiteral("Korvel"),
+                                  QStringLiteral("The saved places of these items lie too far out to be shown (beyond "
+                                                 "%1 either way); they stand at default places now, which the next "
+                                                 "save keeps:\n%2")
+                                      .arg(QString::number(DiagramPositions::farLimit, 'f', 0), lines.join(QLatin1Char('\n'))));
 }
 
 void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)

@@ -219,6 +219,9 @@ private:
     void reindexNodes(KDNodeGroup *group);
     void watchNodeGroup(KDNodeGroup *group);
     void reportLeftOut();
+    // One message naming the nodes and entities whose diagram places were too far
+    // out to be used.
+    static void reportFarOffPlaces(const QStringList &nodes, const QStringList &entities);
 
     QUndoStack *m_undoStack;
     TopologyScene *m_topologyScene;

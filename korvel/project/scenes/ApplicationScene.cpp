@@ -72,17 +72,20 @@ void ApplicationScene::updateEntity(PXEntity *entity)
     }
 }
 
-void ApplicationScene::loadMap(const QString &path)
+QStringList ApplicationScene::loadMap(const QString &path)
 {
-    const QList<PXEntity *> entities = m_system->entities();
+    QList<DiagramNode *> items;
     QStringList names;
-    for (const PXEntity *entity : entities)
+    for (PXEntity *entity : m_system->entities()) {
+        auto *item = new ApplicationNode;
+        item->setEntity(entity);
+        items.append(item);
         names.append(entity->value(QStringLiteral("name")));
-    const QVector<QPointF> positions =
-        DiagramPositions::place(names, DiagramPositions::read(path, DiagramPositions::Naming::Application));
-    for (int i = 0; i < entities.size(); ++i)
-        addEntityItem(entities.at(i), positions.at(i));
+    }
+    const QStringList farOff =
+        addPlacedNodes(items, names, DiagramPositions::read(path, DiagramPositions::Naming::Application));
     setSceneRect(itemsBoundingRect());
+    return farOff;
 }
 
 bool ApplicationScene::saveMap(const QString &path) const

@@ -33,9 +33,10 @@ public:
     // meta entity's entity (a Port is a "hub"), else the entity's own type.
     QString interactionType(const PXEntity *entity) const;
 
-    // Makes the item of every entity, placed as the position file says; the
-    // others go on a circle. Then fits the scene rectangle to them.
-    void loadMap(const QString &path);
+    // Makes the item of every entity, placed as the position file says and the
+    // others at their default places; then fits the scene rectangle to them.
+    // Gives the names of the entities whose places were too far out.
+    QStringList loadMap(const QString &path);
     // Writes the position of every entity item; false when the file could not be
     // replaced (the user has been told).
     bool saveMap(const QString &path) const;

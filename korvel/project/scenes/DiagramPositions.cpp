@@ -1,31 +1,47 @@
 #include "project/scenes/DiagramPositions.h"
 
 #include "project/PXAtomicFile.h"
+#include "project/scenes/DefaultPlaces.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
+
 #include <cmath>
+#include <optional>
 
 namespace DiagramPositions {
 
 namespace {
 
-// Read in single precision; text that is no finite number reads as 0, so that an
-// item is never put out of reach.
-qreal coordinate(const QString &text)
+// Read in single precision; text that is no number reads as 0. A number beyond
+// the far limit, an infinite one or an overflow among them, gives nothing.
+std::optional<qreal> coordinate(const QString &text)
 {
     bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    const double value = text.toDouble(&ok);
+    if (!ok && !std::isinf(value))
+        return 0.0;
+    if (!(std::abs(value) <= farLimit))
+        return std::nullopt;
+    return qreal(float(value));
+}
+
+Line lineAt(const QString &name, const QString &x, const QString &y)
+{
+    const std::optional<qreal> left = coordinate(x);
+    const std::optional<qreal> top = coordinate(y);
+    if (!left || !top)
+        return {name, QPointF(), true};
+    return {name, QPointF(*left, *top)};
 }
 
 Line lineFrom(const QStringList &fields, Naming naming)
 {
     if (naming == Naming::Application)
-        return {fields.at(0), QPointF(coordinate(fields.at(1)), coordinate(fields.at(2)))};
+        return lineAt(fields.at(0), fields.at(1), fields.at(2));
     const int count = fields.size();
-    return {fields.mid(0, count - 2).join(QLatin1Char(':')),
-            QPointF(coordinate(fields.at(count - 2)), coordinate(fields.at(count - 1)))};
+    return lineAt(fields.mid(0, count - 2).join(QLatin1Char(':')), fields.at(count - 2), fields.at(count - 1));
 }
 
 QString coordinateText(qreal value)
@@ -70,31 +86,43 @@ bool write(const QString &path, const QList<Line> &lines, const QString &project
     return PXAtomicFile::replaceOrReport(path, format(lines), projectFolder);
 }
 
-QVector<QPointF> place(const QStringList &names, const QList<Line> &lines)
+Placement place(const QStringList &names, const QVector<QRectF> &shapes, const QList<Line> &lines)
 {
     QHash<QString, QList<int>> pending;
     for (int i = 0; i < names.size(); ++i)
         pending[names.at(i)].append(i);
-    QVector<QPointF> positions(names.size());
+    Placement placement;
+    placement.positions.resize(names.size());
     QVector<bool> placed(names.size(), false);
+    QSet<QString> farOff;
+    QRectF occupied;
     for (const Line &line : lines) {
         auto found = pending.find(line.name);
         if (found == pending.end() || found->isEmpty())
             continue;
+        if (line.farOff) {
+            farOff.insert(line.name);
+            continue;
+        }
         const int index = found->takeFirst();
-        positions[index] = line.pos;
+        placement.positions[index] = line.pos;
         placed[index] = true;
+        occupied = occupied.united(shapes.at(index).translated(line.pos));
     }
-    const int onCircle = int(placed.count(false));
-    int step = 0;
+    QVector<int> unplaced;
+    QVector<QRectF> unplacedShapes;
     for (int i = 0; i < names.size(); ++i) {
         if (placed.at(i))
             continue;
-        // 6.28 rather than 2π: the layout that earlier files were written with.
-        const qreal angle = step++ * 6.28 / onCircle;
-        positions[i] = QPointF(100 * std::cos(angle), 100 * std::sin(angle));
+        unplaced.append(i);
+        unplacedShapes.append(shapes.at(i));
+        if (farOff.remove(names.at(i)))
+            placement.farOff.append(names.at(i));
     }
-    return positions;
+    const QVector<QPointF> defaults = DefaultPlaces::arrange(unplacedShapes, occupied);
+    for (int i = 0; i < unplaced.size(); ++i)
+        placement.positions[unplaced.at(i)] = defaults.at(i);
+    return placement;
 }
 
 } // namespace DiagramPositions

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,7 +19,12 @@ struct Line
 {
     QString name;
     QPointF pos;
+    // A coordinate lies beyond farLimit on either side, where no diagram reaches
+    // and a view that showed it could not show the others: the line places nothing.
+    bool farOff = false;
 };
+
+constexpr qreal farLimit = 1e6;
 
 enum class Naming
 {
@@ -36,9 +42,18 @@ QByteArray format(const QList<Line> &lines);
 // Replaces the file atomically; a failure is shown to the user and gives false.
 bool write(const QString &path, const QList<Line> &lines, const QString &projectFolder);
 
-// Where the item of each name goes: the first line for the name that is not yet
-// taken wins; names without a line are spread over a circle of radius 100 around
-// the origin, in their order.
-QVector<QPointF> place(const QStringList &names, const QList<Line> &lines);
+struct Placement
+{
+    QVector<QPointF> positions;
+    // The names whose only lines were far off, in the order of the names: they
+    // took a default place.
+    QStringList farOff;
+};
+
+// Where the item of each name goes, given the bounding rectangle of each item in
+// its own coordinates: the first line for the name that is not yet taken and not
+// far off wins; names without such a line go to their default places, where they
+// overlap neither one another nor the items placed by the lines.
+Placement place(const QStringList &names, const QVector<QRectF> &shapes, const QList<Line> &lines);
 
 } // namespace DiagramPositions

@@ -44,6 +44,21 @@ DiagramNode *DiagramScene::nodeAt(const QPointF &pos) const
     return static_cast<DiagramNode *>(typedItemAt(pos, DiagramNode::Type));
 }
 
+QStringList DiagramScene::addPlacedNodes(const QList<DiagramNode *> &items, const QStringList &names,
+                                         const QList<DiagramPositions::Line> &lines)
+{
+    QVector<QRectF> shapes;
+    shapes.reserve(items.size());
+    for (const DiagramNode *item : items)
+        shapes.append(item->boundingRect());
+    const DiagramPositions::Placement placement = DiagramPositions::place(names, shapes, lines);
+    for (int i = 0; i < items.size(); ++i) {
+        items.at(i)->setPos(placement.positions.at(i));
+        addItem(items.at(i));
+    }
+    return placement.farOff;
+}
+
 void DiagramScene::grabMargins(qreal *left, qreal *right, qreal *top, qreal *bottom) const
 {
     *left = m_grabLeft;

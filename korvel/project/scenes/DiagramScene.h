@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/scenes/DiagramPositions.h"
 #include "project/scenes/LinkSketch.h"
 #include "project/scenes/SlotList.h"
 
@@ -65,6 +66,12 @@ public:
     void labelLeftForLater() { m_labelsLeft = true; }
     bool labelsLeftForLater() const { return m_labelsLeft; }
     void setLabelRenderBudget(qint64 nanoseconds) { m_labelRenderBudget = nanoseconds; }
+
+    // Adds the node items, each bound to its object and named as in the position
+    // file, placed as its lines say and the others at their default places; gives
+    // the names whose lines were too far out to be used.
+    QStringList addPlacedNodes(const QList<DiagramNode *> &items, const QStringList &names,
+                               const QList<DiagramPositions::Line> &lines);
 
     // What each diagram supplies.
     virtual QUndoStack *undoStack() = 0;

@@ -156,18 +156,21 @@ void TopologyScene::updateLink(PXLink *link)
                     static_cast<const TopologyNode *>(oldTarget)->node());
 }
 
-void TopologyScene::loadMap(const QString &path)
+QStringList TopologyScene::loadMap(const QString &path)
 {
-    const QList<PXNode *> nodes = m_system->nodes();
+    QList<DiagramNode *> items;
     QStringList names;
-    for (const PXNode *node : nodes)
+    for (PXNode *node : m_system->nodes()) {
+        auto *item = new TopologyNode;
+        item->setNode(node);
+        items.append(item);
         names.append(node->fullName());
-    const QVector<QPointF> positions =
-        DiagramPositions::place(names, DiagramPositions::read(path, DiagramPositions::Naming::Topology));
-    for (int i = 0; i < nodes.size(); ++i)
-        addNodeItem(nodes.at(i), positions.at(i));
+    }
+    const QStringList farOff =
+        addPlacedNodes(items, names, DiagramPositions::read(path, DiagramPositions::Naming::Topology));
     addLinkItems();
     setSceneRect(itemsBoundingRect());
+    return farOff;
 }
 
 bool TopologyScene::saveMap(const QString &path) const
@@ -179,15 +182,6 @@ bool TopologyScene::saveMap(const QString &path) const
             lines.append({node->fullName(), item->pos()});
     }
     return DiagramPositions::write(path, lines, m_system->projectDirectory());
-}
-
-TopologyNode *TopologyScene::addNodeItem(PXNode *node, const QPointF &pos)
-{
-    auto *item = new TopologyNode;
-    item->setPos(pos);
-    item->setNode(node);
-    addItem(item);
-    return item;
 }
 
 TopologyLink *TopologyScene::createLinkItem(PXLink *link) const

@@ -27,14 +27,13 @@ public:
     void contextHelp();
 
     // Makes the item of every node, placed as the position file says, and the
-    // items of every link; then fits the scene rectangle to them.
-    void loadMap(const QString &path);
+    // items of every link; then fits the scene rectangle to them. Gives the names
+    // of the nodes whose places were too far out and that took a default place.
+    QStringList loadMap(const QString &path);
     // Writes the position of every node item; false when the file could not be
     // replaced (the user has been told).
     bool saveMap(const QString &path) const;
 
-    // Makes the item of a node, placed and bound to it, and adds it to the scene.
-    TopologyNode *addNodeItem(PXNode *node, const QPointF &pos);
     // Makes the item of a link between the items of its end nodes, bound to it,
     // not yet in the scene.
     TopologyLink *createLinkItem(PXLink *link) const;

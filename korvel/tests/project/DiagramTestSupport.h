@@ -13,6 +13,25 @@
 
 #include <cmath>
 
+// The pairs of node items of the scene whose bounding rectangles meet, as
+// "i/j" by their places in the list of items.
+inline QStringList overlappingNodes(const QGraphicsScene *scene)
+{
+    QList<QRectF> shapes;
+    for (const QGraphicsItem *item : scene->items()) {
+        if (item->type() == DiagramNode::Type)
+            shapes << item->sceneBoundingRect();
+    }
+    QStringList pairs;
+    for (int i = 0; i < shapes.size(); ++i) {
+        for (int j = i + 1; j < shapes.size(); ++j) {
+            if (shapes.at(i).intersects(shapes.at(j)))
+                pairs << QStringLiteral("%1/%2").arg(i).arg(j);
+        }
+    }
+    return pairs;
+}
+
 // A round node of radius 10 for the diagram bases.
 class RoundNode : public DiagramNode
 {

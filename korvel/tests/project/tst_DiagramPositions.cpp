@@ -1,3 +1,4 @@
+#include "DiagramTestSupport.h"
 #include "TopologyFixture.h"
 #include "project/PXLink.h"
 #include "project/scenes/DiagramPositions.h"
@@ -17,7 +18,8 @@ QString describe(const QList<Line> &lines)
 {
     QStringList parts;
     for (const Line &line : lines)
-        parts << QStringLiteral("%1@%2,%3").arg(line.name).arg(line.pos.x()).arg(line.pos.y());
+        parts << (line.farOff ? line.name + QStringLiteral("@far")
+                              : QStringLiteral("%1@%2,%3").arg(line.name).arg(line.pos.x()).arg(line.pos.y()));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -25,6 +27,25 @@ QPointF onCircle(int i, int n)
 {
     const qreal angle = i * 6.28 / n;
     return QPointF(100 * std::cos(angle), 100 * std::sin(angle));
+}
+
+// Every item the same small square around its origin.
+QVector<QRectF> squares(int count)
+{
+    return QVector<QRectF>(count, QRectF(-20, -20, 40, 40));
+}
+
+// The pairs of items, as "i/j", whose rectangles at their places meet.
+QStringList overlaps(const QVector<QPointF> &positions, const QVector<QRectF> &shapes)
+{
+    QStringList pairs;
+    for (int i = 0; i < positions.size(); ++i) {
+        for (int j = i + 1; j < positions.size(); ++j) {
+            if (shapes.at(i).translated(positions.at(i)).intersects(shapes.at(j).translated(positions.at(j))))
+                pairs << QStringLiteral("%1/%2").arg(i).arg(j);
+        }
+    }
+    return pairs;
 }
 
 bool near(const QPointF &a, const QPointF &b)
@@ -45,7 +66,12 @@ private slots:
     void formatsLines();
     void placesByFirstLineAndOnCircle_data();
     void placesByFirstLineAndOnCircle();
+    void farOffLinesLeaveTheirNamesToDefaultPlaces();
+    void defaultPlacesNeverOverlap_data();
+    void defaultPlacesNeverOverlap();
+    void defaultPlacesKeepClearOfPlacedItems();
     void topologyLoadPlacesNodesAndBuildsLinks();
+    void topologyWithoutFileKeepsManyLabelsApart();
     void topologyWithoutFileGoesOnCircle();
     void topologySaveIsStableAndFollowsMoves();
     void topologyReadsBadInputWithoutHarm();
@@ -68,8 +94,12 @@ void TestDiagramPositions::parsesLines_data()
     QTest::newRow("not a number reads 0") << QByteArray("a:x:7\nb:1e+06:\n") << topology << "a@0,7 b@1e+06,0";
     QTest::newRow("text after a zero byte") << QByteArray("a:1:2\0junk:9:9\nb:5:6\n", 22) << topology
                                            << "a@1,2 b@5,6";
-    QTest::newRow("beyond single precision reads 0") << QByteArray("a:1e39:-inf\nb:nan:2\n") << topology
-                                                     << "a@0,0 b@0,2";
+    QTest::newRow("far off, infinite or no number at all") << QByteArray("a:1e39:-inf\nb:nan:2\nc:1:1e999\n")
+                                                          << topology << "a@far b@far c@far";
+    QTest::newRow("huge but finite") << QByteArray("Yard:1e30:1e30\nShed:5:-3.4e38\n") << topology
+                                     << "Yard@far Shed@far";
+    QTest::newRow("the limit itself is near") << QByteArray("a:1000000:-1e6\nb:1000001:0\nc:0:-1000000.5\n")
+                                              << topology << "a@1e+06,-1e+06 b@far c@far";
     QTest::newRow("utf-8 name") << QByteArray("\xc3\x9c" "berwachung:1:2\n") << topology
                                 << QString::fromUtf8("\xc3\x9c" "berwachung@1,2");
     QTest::newRow("too few fields") << QByteArray("\n:\na:1\n") << topology << "";
@@ -128,8 +158,8 @@ void TestDiagramPositions::placesByFirstLineAndOnCircle_data()
     QTest::newRow("one on the circle") << QStringList{"a"} << QByteArray() << QList<QPointF>{{100, 0}};
     QTest::newRow("first line wins") << QStringList{"a"} << QByteArray("a:1:1\na:2:2\n") << QList<QPointF>{{1, 1}};
     QTest::newRow("unknown names dropped, the rest on the circle")
-        << QStringList{"a", "b", "c"} << QByteArray("zz:5:5\nb:7:8\n")
-        << QList<QPointF>{onCircle(0, 2), {7, 8}, onCircle(1, 2)};
+        << QStringList{"a", "b", "c"} << QByteArray("zz:5:5\nb:700:800\n")
+        << QList<QPointF>{onCircle(0, 2), {700, 800}, onCircle(1, 2)};
     QTest::newRow("names are case-sensitive") << QStringList{"a"} << QByteArray("A:5:5\n") << QList<QPointF>{{100, 0}};
     QTest::newRow("a repeated name places the next one")
         << QStringList{"t", "t"} << QByteArray("t:1:1\nt:2:2\n") << QList<QPointF>{{1, 1}, {2, 2}};
@@ -140,11 +170,73 @@ void TestDiagramPositions::placesByFirstLineAndOnCircle()
     QFETCH(QStringList, names);
     QFETCH(QByteArray, text);
     QFETCH(QList<QPointF>, positions);
-    const QVector<QPointF> placed = DiagramPositions::place(names, DiagramPositions::parse(text, Naming::Topology));
+    const QVector<QPointF> placed =
+        DiagramPositions::place(names, squares(names.size()), DiagramPositions::parse(text, Naming::Topology)).positions;
     QCOMPARE(placed.size(), positions.size());
     for (int i = 0; i < positions.size(); ++i)
         QVERIFY2(near(placed.at(i), positions.at(i)), qPrintable(QStringLiteral("%1: %2,%3").arg(names.at(i))
                                                                     .arg(placed.at(i).x()).arg(placed.at(i).y())));
+}
+
+void TestDiagramPositions::farOffLinesLeaveTheirNamesToDefaultPlaces()
+{
+    const QStringList names{"Yard", "Shed", "Gate", "Pier"};
+    const QList<Line> lines = DiagramPositions::parse("Yard:1e30:1e30\nShed:-3.4e38:0\nGate:5:5\n"
+                                                      "Pier:0:1e7\nPier:40:-300\n",
+                                                      Naming::Topology);
+    const DiagramPositions::Placement placement = DiagramPositions::place(names, squares(4), lines);
+    // A later line that is near still places its name.
+    QCOMPARE(placement.farOff, (QStringList{"Yard", "Shed"}));
+    QCOMPARE(placement.positions.at(2), QPointF(5, 5));
+    QCOMPARE(placement.positions.at(3), QPointF(40, -300));
+    for (const QPointF &position : placement.positions)
+        QVERIFY(std::abs(position.x()) < 1000 && std::abs(position.y()) < 1000);
+    QCOMPARE(overlaps(placement.positions, squares(4)), QStringList());
+}
+
+void TestDiagramPositions::defaultPlacesNeverOverlap_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QRectF>("shape");
+    // Items as wide as a long label, with the picture above it.
+    const QRectF labelled(-90, -24, 180, 70);
+    QTest::newRow("two") << 2 << labelled;
+    QTest::newRow("three") << 3 << labelled;
+    QTest::newRow("sixteen on a wider circle") << 16 << labelled;
+    QTest::newRow("twenty-four") << 24 << labelled;
+    QTest::newRow("twenty-five in rows") << 25 << labelled;
+    QTest::newRow("a thousand in rows") << 1000 << labelled;
+    QTest::newRow("items without extent") << 16 << QRectF();
+}
+
+void TestDiagramPositions::defaultPlacesNeverOverlap()
+{
+    QFETCH(int, count);
+    QFETCH(QRectF, shape);
+    QStringList names;
+    QVector<QRectF> shapes;
+    for (int i = 0; i < count; ++i) {
+        names << QStringLiteral("n%1").arg(i);
+        // Every third item narrower: the widest one sets the spacing.
+        shapes << (i % 3 ? shape : QRectF(shape.x() / 2, shape.y(), shape.width() / 2, shape.height()));
+    }
+    const QVector<QPointF> positions = DiagramPositions::place(names, shapes, {}).positions;
+    QCOMPARE(overlaps(positions, shapes), QStringList());
+    for (const QPointF &position : positions)
+        QVERIFY(std::abs(position.x()) < DiagramPositions::farLimit && std::abs(position.y()) < DiagramPositions::farLimit);
+}
+
+void TestDiagramPositions::defaultPlacesKeepClearOfPlacedItems()
+{
+    const QStringList names{"a", "b", "c", "d", "e"};
+    const QVector<QRectF> shapes(names.size(), QRectF(-60, -24, 120, 60));
+    // Two items placed where the circle would go, one far to the side.
+    const QList<Line> lines = DiagramPositions::parse("b:100:0\nc:-90:10\nd:2000:-500\n", Naming::Topology);
+    const QVector<QPointF> positions = DiagramPositions::place(names, shapes, lines).positions;
+    QCOMPARE(positions.at(1), QPointF(100, 0));
+    QCOMPARE(positions.at(2), QPointF(-90, 10));
+    QCOMPARE(positions.at(3), QPointF(2000, -500));
+    QCOMPARE(overlaps(positions, shapes), QStringList());
 }
 
 static const char *const kMap = "Configuration/sample.system.topology.map";
@@ -162,8 +254,10 @@ void TestDiagramPositions::topologyLoadPlacesNodesAndBuildsLinks()
     QCOMPARE(system->node("Board:cpu0")->diagramItem()->pos(), QPointF(15, -40));
     QCOMPARE(system->node("Gateway")->diagramItem()->pos(), QPointF(120, -35.5));
     QCOMPARE(system->node("Monitor")->diagramItem()->pos(), QPointF(300, 0));
-    // The one node without a line goes to the start of the circle.
-    QCOMPARE(system->node("Board:cpu1")->diagramItem()->pos(), QPointF(100, 0));
+    // The one node without a line goes where it covers none of the others.
+    const QRectF unplaced = system->node("Board:cpu1")->diagramItem()->sceneBoundingRect();
+    for (const QString name : {"Board:cpu0", "Gateway", "Monitor"})
+        QVERIFY(!unplaced.intersects(system->node(name)->diagramItem()->sceneBoundingRect()));
     QVERIFY(!system->links().isEmpty());
     for (PXLink *link : system->links()) {
         QVERIFY(link->diagramItem());
@@ -183,6 +277,20 @@ void TestDiagramPositions::topologyWithoutFileGoesOnCircle()
     const QStringList names{"a", "b", "c"};
     for (int i = 0; i < names.size(); ++i)
         QVERIFY(near(project->system()->node(names.at(i))->diagramItem()->pos(), onCircle(i, 3)));
+}
+
+void TestDiagramPositions::topologyWithoutFileKeepsManyLabelsApart()
+{
+    PromptRecorder prompt;
+    SystemFixture files;
+    QByteArray nodes;
+    for (int i = 0; i < 16; ++i)
+        nodes += TopologyFixture::node(QStringLiteral("Conveyor_section_controller_%1").arg(i));
+    PXProject *project = files.open("<?xml version=\"1.0\"?>\n<system rtosDir=\"@RTOS@\" version=\"1.8.0\">\n" + nodes
+                                    + "</system>\n");
+    QVERIFY(project);
+    QCOMPARE(overlappingNodes(project->system()->topologyScene()), QStringList());
+    QVERIFY(prompt.calls.isEmpty());
 }
 
 void TestDiagramPositions::topologySaveIsStableAndFollowsMoves()
