@@ -143,22 +143,22 @@ void PXBodies::drawIncomingInteractions(PXEntity *entity)
     }
 }
 
-bool PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+QTextCursor PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
 {
     const QStringList entryPoints = entryPointNames(subject);
     if (entryPoints.isEmpty()) {
         PXPrompt::instance()->warning(QStringLiteral("Korvel"), QStringLiteral("There is no body to add the interaction to."));
-        return false;
+        return QTextCursor();
     }
     PXBody *body = m_system->body(subject->value(entryPoints.first()));
     if (!body) {
         PXPrompt::instance()->warning(QStringLiteral("Error inserting Interaction"), QStringLiteral("The Task has no body!"));
-        return false;
+        return QTextCursor();
     }
-    if (!body->insertInteraction(subject, interaction, object)) {
+    const QTextCursor call = body->insertInteraction(subject, interaction, object);
+    if (call.isNull()) {
         PXPrompt::instance()->warning(QStringLiteral("Korvel"),
                                       QStringLiteral("Could not find the place where to insert the interaction."));
-        return false;
     }
-    return true;
+    return call;
 }

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTextCursor>
 
 class FlowDocument;
 class PXBody;
@@ -37,7 +38,7 @@ public:
     // How many (body, call) entries name the entity as called.
     int interactionCount(const QString &calledName) const { return m_calledBy.value(calledName).size(); }
 
-    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
 private:
     using Interaction = QPair<QString, QString>; // (calling body name, call name)

@@ -97,30 +97,31 @@ void PXBody::removeFunction(const QString &name, const QString &file)
         m_functions.erase(found);
 }
 
-bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
+QTextCursor PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
 {
     const QString extension = interaction->owner ? interaction->owner->fileExtension().toLower() : QStringLiteral("c");
     const bool c = extension == QLatin1String("c");
     if (!c && extension != QLatin1String("adb"))
-        return false;
+        return QTextCursor();
     const PXFunctionRecord *record = function(c ? m_entryPoint : QStringLiteral("EP"));
     PXWorkbench *workbench = PXWorkbench::instance();
     if (!record || !workbench)
-        return false;
+        return QTextCursor();
     const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
     if (c && position < 0)
-        return false;
+        return QTextCursor();
     QPlainTextEdit *editor = workbench->openFile(record->file, true, QString());
     if (!editor)
-        return false;
+        return QTextCursor();
     QTextCursor cursor = editor->textCursor();
     if (c)
         cursor.setPosition(qMin(position, editor->document()->characterCount() - 1));
-    if (!interaction->insertCall(cursor, object->value(QStringLiteral("name")), m_entryPoint))
-        return false;
+    const QTextCursor call = interaction->insertCall(cursor, object->value(QStringLiteral("name")), m_entryPoint);
+    if (call.isNull())
+        return call;
     editor->setTextCursor(cursor);
     editor->ensureCursorVisible();
-    return true;
+    return call;
 }
 
 QDomElement PXBody::save(QDomDocument &document) const

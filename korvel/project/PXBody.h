@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 class ParseNode;
 class PXEntity;
@@ -61,7 +62,10 @@ public:
     // both branches of a conditional).
     void removeFunction(const QString &name, const QString &file);
 
-    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // Writes the call into the source of the entry point, opened in the workbench;
+    // the cursor returned selects the text written, a null one tells that no
+    // place was found.
+    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
     QDomElement save(QDomDocument &document) const;
     bool load(const QDomElement &element);

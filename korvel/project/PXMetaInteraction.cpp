@@ -5,9 +5,33 @@
 #include "project/PXSettings.h"
 #include "project/PXSystemMetamodel.h"
 
+#include <QTextBlock>
+
 namespace {
 const QString task = QStringLiteral("task");
 const QString routine = QStringLiteral("InterruptServiceRoutine");
+
+// The blanks and tabs that the line starts with.
+QString leadingSpace(const QString &line)
+{
+    int end = 0;
+    while (end < line.size() && (line.at(end) == QLatin1Char(' ') || line.at(end) == QLatin1Char('\t')))
+        ++end;
+    return line.left(end);
+}
+
+// Writes the text at the cursor, in place of nothing, as one step of the
+// document's undo history; the cursor returned selects it.
+QTextCursor written(QTextCursor cursor, const QString &text)
+{
+    cursor.clearSelection();
+    const int start = cursor.position();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
+    return cursor;
+}
 } // namespace
 
 PXMetaInteraction *PXMetaInteraction::fromElement(const QDomElement &element)
@@ -45,24 +69,21 @@ bool PXMetaInteraction::involvesTaskOrRoutine() const
     return subject == task || object == task || subject == routine || object == routine;
 }
 
-bool PXMetaInteraction::insertCall(QTextCursor cursor, const QString &entityName,
-                                   const QString &entryPointName) const
+QTextCursor PXMetaInteraction::insertCall(QTextCursor cursor, const QString &entityName,
+                                          const QString &entryPointName) const
 {
-    const QString indentation(PXSettings::instance()->tabSpacer(), QLatin1Char(' '));
-    if (!owner) {
-        cursor.insertText(QStringLiteral("%1%2(%3);\n").arg(indentation, name, entityName));
-        return true;
-    }
-    QTextCursor position = cursor;
+    QString indentation(PXSettings::instance()->tabSpacer(), QLatin1Char(' '));
+    if (!owner)
+        return written(cursor, QStringLiteral("%1%2(%3);\n").arg(indentation, name, entityName));
     if (!owner->usesCursorPosition()) {
-        position = owner->prepareInsertionPoint(cursor.document(), entryPointName);
-        if (position.isNull())
-            return false;
+        cursor = owner->prepareInsertionPoint(cursor.document(), entryPointName);
+        if (cursor.isNull())
+            return cursor;
+        indentation = leadingSpace(cursor.block().text());
     }
     QString statement = prefix + owner->interactionTemplate();
     statement.replace(QLatin1String("${EntityName}"), entityName);
     statement.replace(QLatin1String("${Interaction}"), name);
     statement += arguments + owner->statementClosure();
-    position.insertText(QStringLiteral("%1%2\n").arg(indentation, statement));
-    return true;
+    return written(cursor, QStringLiteral("%1%2\n").arg(indentation, statement));
 }

@@ -31,8 +31,11 @@ struct PXMetaInteraction
     // Whether a task or an interrupt service routine is on one side.
     bool involvesTaskOrRoutine() const;
 
-    // Writes the call of this interaction on the entity into a source text, at the
-    // cursor or where the language's insertion rule finds the entry point; false
-    // (with the text unchanged) when no place is found.
-    bool insertCall(QTextCursor cursor, const QString &entityName, const QString &entryPointName) const;
+    // Writes the call of this interaction on the entity into a source text, as one
+    // step of its undo history: at the cursor, indented by the tab width, or where
+    // the language's insertion rule finds the entry point, on a line of its own
+    // before the line found and indented as that line is. The cursor returned
+    // selects the text written; a null cursor (with the text unchanged) when no
+    // place is found.
+    QTextCursor insertCall(QTextCursor cursor, const QString &entityName, const QString &entryPointName) const;
 };

@@ -83,10 +83,7 @@ QTextCursor PXMetaInteractions::prepareInsertionPoint(QTextDocument *document,
     if (beforeMatch.isNull())
         return QTextCursor();
 
-    const int matchStart = beforeMatch.selectionStart();
-    const int lineStart = document->findBlock(matchStart).position();
-    QTextCursor cursor(document);
-    cursor.setPosition(lineStart);
-    cursor.insertText(QString(matchStart - lineStart, QLatin1Char(' ')));
+    QTextCursor cursor = beforeMatch;
+    cursor.movePosition(QTextCursor::StartOfBlock);
     return cursor;
 }

@@ -24,8 +24,9 @@ public:
 
     // True when calls go where the caller's cursor stands.
     bool usesCursorPosition() const;
-    // A cursor at the insertion point for the entry point, indented to the column
-    // of the insertBefore match; a null cursor when a pattern is not found.
+    // A cursor at the start of the line that holds the insertBefore match after
+    // the entry point's start; a null cursor when a pattern is not found. The
+    // document is left as it is.
     QTextCursor prepareInsertionPoint(QTextDocument *document, const QString &entryPointName) const;
 
     PXMetaEntity *owner() const { return m_owner; }

@@ -464,9 +464,9 @@ void PXSystem::removeEntityFromGroup(const QString &entityName)
     m_undoStack->push(new MemoryGroupRemoveMember(this, member->value(QStringLiteral("memoryGroup")), entityName));
 }
 
-void PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+QTextCursor PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
 {
-    m_tracking->insertInteraction(subject, interaction, object);
+    return m_tracking->insertInteraction(subject, interaction, object);
 }
 
 int PXSystem::interactionCount(const QString &calledName) const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -137,8 +138,10 @@ public:
     // relative to the project folder.
     QString resolvedRtosDir() const;
 
-    // What the bodies' code calls: the interaction arrows and the insertion of calls.
-    void insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // What the bodies' code calls: the interaction arrows and the insertion of
+    // calls. The cursor returned selects the call written into the source; a
+    // null one when none was (the user has been told why).
+    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
     // file that exists and shared by every path that names the same file; it
     // reports the functions of its file to the body it was first watched for.

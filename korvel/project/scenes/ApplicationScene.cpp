@@ -15,6 +15,7 @@
 #include "project/scenes/CreateEntity.h"
 #include "project/scenes/DeleteEntities.h"
 #include "project/scenes/DiagramPositions.h"
+#include "project/scenes/InsertInteraction.h"
 
 #include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
@@ -357,8 +358,13 @@ const PXMetaInteraction *ApplicationScene::definitionFor(const QString &name, bo
 
 void ApplicationScene::insertInteraction(const QString &name, PXEntity *from, PXEntity *to)
 {
+    QList<QTextCursor> calls;
     if (const PXMetaInteraction *put = definitionFor(name, true, from, to))
-        m_system->insertInteraction(from, put, to);
+        calls << m_system->insertInteraction(from, put, to);
     if (const PXMetaInteraction *get = definitionFor(name, false, from, to))
-        m_system->insertInteraction(to, get, from);
+        calls << m_system->insertInteraction(to, get, from);
+    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QTextCursor &call) { return call.isNull(); }),
+                calls.end());
+    if (!calls.isEmpty())
+        undoStack()->push(new InsertInteraction(calls));
 }

@@ -89,7 +89,8 @@ private:
     QStringList interactionChoices(const QString &from, const QString &to) const;
     // Writes one call of the interaction for each direction of the data that its
     // definitions allow between the two: a "put" into the body of the entity the
-    // drag came from, a "get" into the body of the one it went to.
+    // drag came from, a "get" into the body of the one it went to; the calls
+    // written are one step on the undo stack.
     void insertInteraction(const QString &name, PXEntity *from, PXEntity *to);
     // The definition of the name for the direction, in the form of the language
     // of the subject's body where one is given, else the first that matches.

@@ -5,6 +5,9 @@
 #include "diagram/ApplicationDiagram.h"
 #include "diagram/DiagramView.h"
 #include "diagram/TopologyDiagram.h"
+#include "editor/FlowDocument.h"
+#include "editor/widgets/FlowChart.h"
+#include "project/PXBody.h"
 #include "project/PXEntity.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
@@ -30,6 +33,7 @@ private slots:
     void toolsSetTheSceneModeAndResetToArrow();
     void cancelledInsertionReturnsToTheArrow();
     void undoStackDrivesActionsOfBothPages();
+    void drawnInteractionIsUndoneOnThePage();
     void activationLeavesClipboardActions();
     void selectionTravelsBothWays();
 
@@ -180,6 +184,36 @@ void TestApplicationDiagram::undoStackDrivesActionsOfBothPages()
     const QByteArray saved = map.readAll();
     QVERIFY(saved.contains("Dispatcher:-70:45\n"));
     QVERIFY(!saved.contains("Logger:"));
+}
+
+void TestApplicationDiagram::drawnInteractionIsUndoneOnThePage()
+{
+    // The call is written through the source page, as the designer shows it.
+    m_window->setPageFactory(QStringLiteral("c"), FlowChart::create);
+    const QString path = system()->projectDirectory() + QStringLiteral("/Source/Gateway/dispatcher.c");
+    FlowDocument *source = system()->watchSourceFile(path, QStringLiteral("DispatcherBody"));
+    QVERIFY(source);
+    QTRY_VERIFY(system()->body(QStringLiteral("DispatcherBody"))->function(QStringLiteral("Dispatcher_main")));
+    const QString original = source->toPlainText();
+    m_prompt.menuChoices << QStringLiteral("L1_PutPacket");
+    scene()->insertLinkBetween(system()->entity("Dispatcher")->diagramItem(), system()->entity("Commands")->diagramItem(),
+                               QPoint());
+    QVERIFY(source->toPlainText().contains(
+        QStringLiteral("    (void)arguments;\n    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for (;;) {\n")));
+    // One step in the source's own history as well.
+    source->undo();
+    QCOMPARE(source->toPlainText(), original);
+    source->redo();
+    QVERIFY(page()->isModified());
+    QVERIFY(m_window->action(MainWindow::Undo)->isEnabled());
+    QCOMPARE(system()->undoStack()->undoText(), QStringLiteral("insert interaction"));
+
+    page()->undo();
+    QCOMPARE(source->toPlainText(), original);
+    QVERIFY(!page()->isModified());
+    QVERIFY(!m_window->action(MainWindow::Undo)->isEnabled());
+    page()->redo();
+    QCOMPARE(source->toPlainText().count(QStringLiteral("L1_PutPacket(Commands")), 1);
 }
 
 void TestApplicationDiagram::activationLeavesClipboardActions()

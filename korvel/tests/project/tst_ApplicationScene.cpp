@@ -1,9 +1,11 @@
 #include "ApplicationFixture.h"
 #include "DiagramTestSupport.h"
 #include "project/PXNode.h"
+#include "project/scenes/TopologyNode.h"
 #include "project/PXSystemMetamodel.h"
 
 #include <QGraphicsView>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -72,6 +74,10 @@ private slots:
     void mapRoundTrip();
     void mapPlacement_data();
     void mapPlacement();
+    void farOffPlacesAreToldOnceAndReplaced();
+    void manyEntitiesWithoutFileStayApart();
+    void drawnInteractionIsOneUndoableStep();
+    void undoLeavesAnEditedCall();
 
 private:
     PXEntity *entity(const QString &name) const { return m_fixture->system->entity(name); }
@@ -243,9 +249,9 @@ void TestApplicationScene::chosenInteractionIsWrittenAndDrawnAfterTheParse()
     QCOMPARE(written.count("L1_PutPacket"), 1);
     QVERIFY(written.contains("    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for"));
     QCOMPARE(m_fixture->workbench.opened.size(), 1);
-    // Nothing is drawn and nothing is undoable until the source is parsed again.
+    // Nothing is drawn until the source is parsed again; the call is one step on the diagram's stack.
     QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
-    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
+    QCOMPARE(m_fixture->system->undoStack()->count(), 1);
     m_fixture->parseDispatcher(written);
     QCOMPARE(m_fixture->links("Dispatcher"), QStringList{"Dispatcher>Commands:L1_PutPacket"});
 
@@ -424,14 +430,14 @@ void TestApplicationScene::mapPlacement_data()
         return QStringLiteral("%1,%2").arg(qRound(100 * std::cos(i * 6.28 / n))).arg(qRound(100 * std::sin(i * 6.28 / n)));
     };
     QTest::newRow("no file: 2.0933 rad apart") << QByteArray() << "100,0 -50,87 -50,-86";
-    QTest::newRow("first line wins") << QByteArray("B:10:20\nB:30:40\n")
-                                     << QStringLiteral("%1 10,20 %2").arg(circle(0, 2), circle(1, 2));
-    QTest::newRow("further fields ignored") << QByteArray("C:5:6:7\n")
-                                            << QStringLiteral("%1 %2 5,6").arg(circle(0, 2), circle(1, 2));
+    QTest::newRow("first line wins") << QByteArray("B:1000:2000\nB:30:40\n")
+                                     << QStringLiteral("%1 1000,2000 %2").arg(circle(0, 2), circle(1, 2));
+    QTest::newRow("further fields ignored") << QByteArray("C:500:600:7\n")
+                                            << QStringLiteral("%1 %2 500,600").arg(circle(0, 2), circle(1, 2));
     QTest::newRow("a colon in the name never matches")
         << QByteArray("Gateway:A:3:4\nGateway:B:1:2\n") << QStringList{circle(0, 3), circle(1, 3), circle(2, 3)}.join(' ');
-    QTest::newRow("unknown names and bad numbers") << QByteArray("Z:1:1\nA:nan-ish:7\n\nshort\n")
-                                                     << QStringLiteral("0,7 %1 %2").arg(circle(0, 2), circle(1, 2));
+    QTest::newRow("unknown names and bad numbers") << QByteArray("Z:1:1\nA:nan-ish:700\n\nshort\n")
+                                                     << QStringLiteral("0,700 %1 %2").arg(circle(0, 2), circle(1, 2));
 }
 
 void TestApplicationScene::mapPlacement()
@@ -446,6 +452,109 @@ void TestApplicationScene::mapPlacement()
         found << QStringLiteral("%1,%2").arg(qRound(item(name)->x())).arg(qRound(item(name)->y()));
     QCOMPARE(found.join(' '), placed);
     QCOMPARE(m_fixture->scene->sceneRect(), m_fixture->scene->itemsBoundingRect());
+}
+
+void TestApplicationScene::farOffPlacesAreToldOnceAndReplaced()
+{
+    m_fixture->files.writeFile("Configuration/sample.system.topology.map", "Gateway:1e30:1e30\n");
+    m_fixture->files.writeFile("Configuration/sample.system.application.map",
+                               "Dispatcher:-3.4e38:0\nRelay:12:inf\nCommands:700:800\nReplies:2e6:-5\n");
+    QVERIFY(m_fixture->open());
+    QCOMPARE(m_fixture->prompt.calls.size(), 1);
+    const QString told = m_fixture->prompt.calls.first();
+    QVERIFY2(told.startsWith("warning|Korvel|"), qPrintable(told));
+    QVERIFY2(told.endsWith("\nTopology diagram: Gateway\nApplication diagram: Dispatcher, Relay, Replies"),
+             qPrintable(told));
+    QCOMPARE(item("Commands")->pos(), QPointF(700, 800));
+    // Back among the others, where a view fitted to the diagram shows them all.
+    const QRectF diagram = m_fixture->scene->sceneRect();
+    QVERIFY(diagram.width() < 5000 && diagram.height() < 5000);
+    QVERIFY(std::abs(m_fixture->system->node("Gateway")->diagramItem()->x()) < 1000);
+    QCOMPARE(overlappingNodes(m_fixture->scene), QStringList());
+}
+
+void TestApplicationScene::manyEntitiesWithoutFileStayApart()
+{
+    QByteArray tasks;
+    for (int i = 0; i < 16; ++i)
+        tasks += QStringLiteral("<task name=\"Conveyor_belt_controller_%1\"/>").arg(i).toUtf8();
+    QVERIFY(m_fixture->open(ApplicationFixture::systemText(tasks)));
+    QCOMPARE(m_fixture->system->entities().size(), 16);
+    QCOMPARE(overlappingNodes(m_fixture->scene), QStringList());
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+}
+
+void TestApplicationScene::drawnInteractionIsOneUndoableStep()
+{
+    QVERIFY(m_fixture->open());
+    m_fixture->parseDispatcher(dispatcherText);
+    QPlainTextEdit &editor = m_fixture->workbench.editor;
+    editor.setPlainText(dispatcherText);
+    QUndoStack *stack = m_fixture->system->undoStack();
+    m_fixture->prompt.menuChoices << "L1_PutPacket";
+    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
+    // Indented as the loop it goes before, in one step of the source's own history too.
+    const QString written = "void Dispatcher_main(void)\n{\n    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n"
+                            "    for (;;) {\n    }\n}\n";
+    QCOMPARE(editor.toPlainText(), written);
+    editor.undo();
+    QCOMPARE(editor.toPlainText(), dispatcherText);
+    editor.redo();
+    QCOMPARE(editor.toPlainText(), written);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QString("insert interaction"));
+    QVERIFY(!stack->isClean());
+    m_fixture->parseDispatcher(written);
+    QCOMPARE(m_fixture->links("Dispatcher"), QStringList{"Dispatcher>Commands:L1_PutPacket"});
+
+    // Edits elsewhere in the source do not disturb it.
+    QTextCursor above(editor.document());
+    above.insertText("/* tasks */\n");
+    stack->undo();
+    QCOMPARE(editor.toPlainText(), "/* tasks */\n" + dispatcherText);
+    QVERIFY(stack->isClean());
+    m_fixture->parseDispatcher(editor.toPlainText());
+    QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
+    stack->redo();
+    QCOMPARE(editor.toPlainText(), "/* tasks */\n" + written);
+    QCOMPARE(m_fixture->prompt.calls, QStringList{"menu|L1_PutPacket,L1_SendToPort"});
+}
+
+void TestApplicationScene::undoLeavesAnEditedCall()
+{
+    QVERIFY(m_fixture->open());
+    m_fixture->parseDispatcher(dispatcherText);
+    QPlainTextEdit &editor = m_fixture->workbench.editor;
+    editor.setPlainText(dispatcherText);
+    m_fixture->prompt.menuChoices << "L1_PutPacket";
+    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
+    const QString edited = editor.toPlainText().replace("L1_INFINITE_TIMEOUT", "100");
+    QTextCursor all(editor.document());
+    const int timeout = editor.toPlainText().indexOf("L1_INFINITE_TIMEOUT");
+    all.setPosition(timeout);
+    all.setPosition(timeout + int(strlen("L1_INFINITE_TIMEOUT")), QTextCursor::KeepAnchor);
+    all.insertText("100");
+    m_fixture->prompt.calls.clear();
+    m_fixture->system->undoStack()->undo();
+    QCOMPARE(editor.toPlainText(), edited);
+    QCOMPARE(m_fixture->prompt.calls.size(), 1);
+    QVERIFY2(m_fixture->prompt.calls.first().startsWith("warning|Korvel|The interaction call was changed"),
+             qPrintable(m_fixture->prompt.calls.first()));
+    // Redo writes no second call.
+    m_fixture->system->undoStack()->redo();
+    QCOMPARE(editor.toPlainText(), edited);
+
+    // A call already taken out in its source page is passed over, and redo writes it again.
+    m_fixture->prompt.menuChoices << "L1_PutPacket";
+    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
+    editor.document()->undo();
+    QCOMPARE(editor.toPlainText(), edited);
+    m_fixture->prompt.calls.clear();
+    m_fixture->system->undoStack()->undo();
+    QCOMPARE(editor.toPlainText(), edited);
+    m_fixture->system->undoStack()->redo();
+    QCOMPARE(editor.toPlainText().count("L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);"), 1);
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
 }
 
 QTEST_MAIN(TestApplicationScene)

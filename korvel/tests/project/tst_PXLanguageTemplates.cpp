@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 class TestPXLanguageTemplates : public QObject
@@ -147,22 +148,26 @@ void TestPXLanguageTemplates::insertCall_data()
     QTest::addColumn<QString>("patterns");
     QTest::addColumn<QString>("interaction");
     QTest::addColumn<int>("tabSpacer");
-    QTest::addColumn<int>("cursorPosition");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     const QString before = source.left(source.indexOf("        for"));
     const QString after = source.mid(source.indexOf("        for"));
-    QTest::newRow("before the loop of the entry point")
+    QTest::newRow("before the loop of the entry point, indented as the loop")
         << "entryPointStart='${EntryPointName}' insertBefore='for'"
-        << "<interaction name='L1_Put' subject='task' object='hub' arguments=', ${EntityName}' prefix='(void)'/>" << 4 << 0
-        << before + "            (void)L1_Put(Queue, ${EntityName});\n" + after;
-    QTest::newRow("tab width eight")
+        << "<interaction name='L1_Put' subject='task' object='hub' arguments=', ${EntityName}' prefix='(void)'/>" << 4
+        << source << before + "        (void)L1_Put(Queue, ${EntityName});\n" + after;
+    QTest::newRow("the tab width does not change the loop's indentation")
         << "entryPointStart='${EntryPointName}' insertBefore='for'"
-        << "<interaction name='L1_Put' subject='task'/>" << 8 << 0
-        << before + QString(16, ' ') + "L1_Put(Queue);\n" + after;
+        << "<interaction name='L1_Put' subject='task'/>" << 8 << source
+        << before + QString(8, ' ') + "L1_Put(Queue);\n" + after;
+    const QString tabbed = "void Blink_main(void)\n{\n\tint i = 0;\n\tfor (;;) {\n\t}\n}\n";
+    QTest::newRow("tabs kept")
+        << "entryPointStart='${EntryPointName}' insertBefore='for'"
+        << "<interaction name='L1_Put' subject='task'/>" << 4 << tabbed
+        << "void Blink_main(void)\n{\n\tint i = 0;\n\tL1_Put(Queue);\n\tfor (;;) {\n\t}\n}\n";
     QTest::newRow("without insertBefore at the cursor")
         << "entryPointStart='${EntryPointName}'"
-        << "<interaction name='L1_Put' subject='task'/>" << 4 << 0
-        << "    L1_Put(Queue);\n" + source;
+        << "<interaction name='L1_Put' subject='task'/>" << 4 << source << "    L1_Put(Queue);\n" + source;
 }
 
 void TestPXLanguageTemplates::insertCall()
@@ -170,7 +175,7 @@ void TestPXLanguageTemplates::insertCall()
     QFETCH(QString, patterns);
     QFETCH(QString, interaction);
     QFETCH(int, tabSpacer);
-    QFETCH(int, cursorPosition);
+    QFETCH(QString, text);
     QFETCH(QString, expected);
     PXSettings::instance()->setTabSpacer(tabSpacer);
     LanguageForm language(patterns);
@@ -178,11 +183,15 @@ void TestPXLanguageTemplates::insertCall()
     record->owner = &language.form;
     record->prefix = elementOf(interaction).attribute("prefix");
     record->arguments = elementOf(interaction).attribute("arguments");
-    QTextDocument document(source);
+    QTextDocument document(text);
     QTextCursor cursor(&document);
-    cursor.setPosition(cursorPosition);
-    QVERIFY(record->insertCall(cursor, "Queue", "Blink_main"));
+    const QTextCursor call = record->insertCall(cursor, "Queue", "Blink_main");
     QCOMPARE(document.toPlainText(), expected);
+    // The cursor returned selects the line written, and one undo takes it out.
+    QVERIFY(call.selection().toPlainText().endsWith(");\n"));
+    QCOMPARE(document.toPlainText().remove(call.selectionStart(), call.selectionEnd() - call.selectionStart()), text);
+    document.undo();
+    QCOMPARE(document.toPlainText(), text);
 }
 
 void TestPXLanguageTemplates::failedInsertionLeavesTheTextUnchanged_data()
@@ -204,7 +213,7 @@ void TestPXLanguageTemplates::failedInsertionLeavesTheTextUnchanged()
     record.name = "L1_Put";
     record.owner = &language.form;
     QTextDocument document(source);
-    QVERIFY(!record.insertCall(QTextCursor(&document), "Queue", entryPoint));
+    QVERIFY(record.insertCall(QTextCursor(&document), "Queue", entryPoint).isNull());
     QCOMPARE(document.toPlainText(), source);
 }
 
