@@ -100,15 +100,6 @@ bool ApplicationScene::saveMap(const QString &path) const
     return DiagramPositions::write(path, lines, m_system->projectDirectory());
 }
 
-ApplicationNode *ApplicationScene::addEntityItem(PXEntity *entity, const QPointF &pos)
-{
-    auto *item = new ApplicationNode;
-    item->setPos(pos);
-    item->setEntity(entity);
-    addItem(item);
-    return item;
-}
-
 void ApplicationScene::addInteraction(PXEntity *object, const QString &interaction, PXEntity *subject)
 {
     if (object == subject)

@@ -40,8 +40,6 @@ public:
     // Writes the position of every entity item; false when the file could not be
     // replaced (the user has been told).
     bool saveMap(const QString &path) const;
-    // Makes the item of an entity, placed and bound to it, and adds it to the scene.
-    ApplicationNode *addEntityItem(PXEntity *entity, const QPointF &pos);
 
     // The link of one interaction call of subject on object, by the first
     // definition of that name between their types: from the object to the subject

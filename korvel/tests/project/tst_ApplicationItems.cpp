@@ -227,7 +227,9 @@ void TestApplicationItems::goingItemsClearTheirObjectsRecord()
     // An item that no longer stands for its entity leaves the newer one alone.
     auto *older = new ApplicationNode;
     older->setEntity(relay);
-    ApplicationNode *newer = m_fixture->scene->addEntityItem(relay, QPointF());
+    auto *newer = new ApplicationNode;
+    newer->setEntity(relay);
+    m_fixture->scene->addItem(newer);
     delete older;
     QCOMPARE(relay->diagramItem(), newer);
 
