@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray withBodies = R"(<?xml version="1.0"?>
@@ -40,7 +42,8 @@ const QByteArray withBodies = R"(<?xml version="1.0"?>
 </system>
 )";
 
-// Records the arrows as "called|call|calling" and the clearings as "clear|entity".
+// Records the arrows as "called|call|calling", their removals as
+// "remove|called|call|calling" and the clearings as "clear|entity".
 class InteractionRecorder : public PXInteractionView
 {
 public:
@@ -49,7 +52,34 @@ public:
     {
         calls << QStringLiteral("%1|%2|%3").arg(called->value("name"), callName, calling->value("name"));
     }
+    void removeInteraction(PXEntity *called, const QString &callName, PXEntity *calling) override
+    {
+        calls << QStringLiteral("remove|%1|%2|%3").arg(called->value("name"), callName, calling->value("name"));
+    }
     void clearInteractions(PXEntity *entity) override { calls << "clear|" + entity->value("name"); }
+
+    // The arrows the recorded calls leave standing, sorted, one entry per arrow.
+    QStringList standing() const
+    {
+        QStringList arrows;
+        for (const QString &call : calls) {
+            if (call.startsWith("remove|")) {
+                arrows.removeOne(call.mid(7));
+            } else if (call.startsWith("clear|")) {
+                const QString entity = call.mid(6);
+                arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
+                                            [&](const QString &arrow) {
+                                                const QStringList ends = arrow.split('|');
+                                                return ends.first() == entity || ends.last() == entity;
+                                            }),
+                             arrows.end());
+            } else {
+                arrows << call;
+            }
+        }
+        arrows.sort();
+        return arrows;
+    }
 };
 
 // Pages that are one editor each, opened on the text given for their path.
@@ -99,6 +129,7 @@ private slots:
     void functionsReachTheirBody();
     void repeatedParsesKeepTheIndexSize();
     void removedFunctionRemovesItsArrows();
+    void arrowsStandAsIfDrawnAnew();
     void functionStaysWhileADefinitionRemains();
     void abortHandlerDrawsNothing();
     void removingASourceFileReportsItsFunctions();
@@ -291,8 +322,9 @@ void TestPXBody::functionsReachTheirBody()
     QVERIFY(record);
     QCOMPARE(record->file, m_system->projectDirectory() + "/Source/Gateway/dispatcher.c");
     QCOMPARE(record->calls, putToCommands);
-    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Commands|L1_PutPacket|Dispatcher",
-                                        "Commands|L1_PutPacket|Relay"}));
+    // The new definition's calls are drawn from every entity the body serves;
+    // nothing else is cleared or drawn again.
+    QCOMPARE(m_view.calls, (QStringList{"Commands|L1_PutPacket|Dispatcher", "Commands|L1_PutPacket|Relay"}));
 
     // Documents without a body, or for a body that does not exist, record nothing.
     document("Source/other.c", QString()).defines("other", putToCommands);
@@ -345,12 +377,42 @@ void TestPXBody::removedFunctionRemovesItsArrows()
     parsed.loses("Dispatcher_main");
     QCOMPARE(removed.count(), 1);
     QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
-    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Replies|L1_PutPacket|Dispatcher",
-                                        "Replies|L1_PutPacket|Relay"}));
+    QCOMPARE(m_view.calls, (QStringList{"remove|Commands|L1_PutPacket|Dispatcher", "remove|Commands|L1_PutPacket|Relay"}));
     // Drawing the arrows into Commands anew finds no caller any more.
     m_view.calls.clear();
     m_system->entity("Commands")->setValue("memoryGroup", "Custom");
     QCOMPARE(m_view.calls, QStringList{"clear|Commands"});
+}
+
+// However the definitions came and went, the arrows left standing are those that
+// drawing the entities anew from the body's code gives: one per call made.
+void TestPXBody::arrowsStandAsIfDrawnAnew()
+{
+    QVERIFY(open());
+    ParsedDocument parsed = document("Source/Gateway/dispatcher.c");
+    const QList<QPair<QString, QString>> twiceToCommands{{"L1_PutPacket", "Commands"}, {"L1_PutPacket", "Commands"}};
+    parsed.defines("Dispatcher_main", twiceToCommands, 1);
+    parsed.defines("helper", putToCommands, 2);
+    parsed.defines("reply", putToReplies, 3);
+    // The same definition reported again with other calls, then one lost.
+    parsed.defines("Dispatcher_main", putToReplies, 1);
+    parsed.loses("helper");
+    parsed.defines("helper", twiceToCommands, 4);
+    const QStringList expected{"Commands|L1_PutPacket|Dispatcher", "Commands|L1_PutPacket|Dispatcher",
+                               "Commands|L1_PutPacket|Relay",      "Commands|L1_PutPacket|Relay",
+                               "Replies|L1_PutPacket|Dispatcher",  "Replies|L1_PutPacket|Dispatcher",
+                               "Replies|L1_PutPacket|Relay",       "Replies|L1_PutPacket|Relay"};
+    QCOMPARE(m_view.standing(), expected);
+    // Changed entities are cleared and drawn anew from the index.
+    for (const char *name : {"Dispatcher", "Relay", "Commands", "Replies"})
+        m_system->entity(name)->setValue("memoryGroup", "Custom");
+    QCOMPARE(m_view.standing(), expected);
+    parsed.loses("Dispatcher_main");
+    parsed.loses("reply");
+    parsed.loses("helper");
+    QCOMPARE(m_view.standing(), QStringList());
+    QCOMPARE(m_system->interactionCount("Commands"), 0);
+    QCOMPARE(m_system->interactionCount("Replies"), 0);
 }
 
 void TestPXBody::functionStaysWhileADefinitionRemains()
