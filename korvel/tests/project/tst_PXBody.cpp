@@ -1,3 +1,4 @@
+#include "editor/FileWatch.h"
 #include "editor/FlowDocument.h"
 #include "PromptRecorder.h"
 #include "WorkbenchRecorder.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +128,7 @@ private slots:
     void readingFailures();
     void addBodyRefusesATakenName();
     void watchSourceFileKeepsOneDocumentPerPath();
+    void manySourcesTakeOneInotifyInstance();
     void functionsReachTheirBody();
     void repeatedParsesKeepTheIndexSize();
     void removedFunctionRemovesItsArrows();
@@ -307,6 +310,46 @@ void TestPXBody::watchSourceFileKeepsOneDocumentPerPath()
     m_system->removeSourceFile(m_system->projectDirectory() + "/Linked/Gateway/dispatcher.c");
     QCOMPARE(removed.count(), 1);
     QVERIFY(!closed);
+}
+
+namespace {
+// The inotify instances the process holds open.
+int inotifyInstances()
+{
+    int count = 0;
+    const QDir descriptors("/proc/self/fd");
+    for (const QString &descriptor : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName(descriptors.filePath(descriptor));
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && QByteArray(target) == "anon_inode:inotify")
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// More source files than a user has inotify instances by default: all are
+// watched through one, and a change to any of them is still read in.
+void TestPXBody::manySourcesTakeOneInotifyInstance()
+{
+    const int files = 300;
+    QByteArray sources;
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = "Source/many/unit" + QByteArray::number(i) + ".c";
+        m_fixture->writeFile(name, "int unit" + QByteArray::number(i) + "(void) { return 0; }\n");
+        sources += "<sourceFile value=\"" + name + "\"/>";
+    }
+    const int before = inotifyInstances();
+    PXProject *project = m_fixture->open(QByteArray(withBodies).replace("<sourceFiles/>", "<sourceFiles>" + sources + "</sourceFiles>"));
+    QVERIFY(project);
+    m_system = project->system();
+    QCOMPARE(FileWatch::watchedFileCount(), files);
+    QVERIFY2(inotifyInstances() - before <= 1, qPrintable(QString::number(inotifyInstances() - before)));
+    const QString changed = m_system->projectDirectory() + "/Source/many/unit150.c";
+    FlowDocument *document = m_system->watchSourceFile(changed, QString());
+    QVERIFY(document);
+    m_fixture->writeFile("Source/many/unit150.c", "int changed(void) { return 1; }\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document->toPlainText(), QString("int changed(void) { return 1; }\n"), 5000);
 }
 
 void TestPXBody::functionsReachTheirBody()
