@@ -1,5 +1,5 @@
-// The folder copy of Save Project As: folders and files, hidden entries left
-// out, links copied as links and never followed.
+// The folder copy of Save Project As: folders, files and links, hidden ones
+// too, links copied as links and never followed.
 #include "FolderCopy.h"
 #include "WorkbenchTestSupport.h"
 
@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestFolderCopy : public QObject
 {
@@ -34,8 +37,18 @@ private slots:
         QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
         QCOMPARE(readFile(m_to + "/a.c"), QByteArray("int a;\n"));
         QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
-        QVERIFY(!QFileInfo::exists(m_to + "/.hidden"));
+        QCOMPARE(readFile(m_to + "/.hidden"), QByteArray("hidden\n"));
+        QCOMPARE(readFile(m_to + "/.trash/old.c"), QByteArray("old\n"));
+    }
+
+    void leftOutPathsAreNotCopied()
+    {
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to), QStringList{m_from + "/.trash", m_from + "/sub/b.c"}),
+                 QStringList());
         QVERIFY(!QFileInfo::exists(m_to + "/.trash"));
+        QVERIFY(!QFileInfo::exists(m_to + "/sub/b.c"));
+        QVERIFY(QFileInfo(m_to + "/sub").isDir());
+        QCOMPARE(readFile(m_to + "/.hidden"), QByteArray("hidden\n"));
     }
 
     // Links inside the tree point to the same place in the copy, links out of it
@@ -70,12 +83,36 @@ private slots:
         QVERIFY(!QFileInfo(m_to + "/secret.txt").exists());
     }
 
-    // A broken link is left out.
-    void brokenLinkLeftOut()
+    // A broken link is a link all the same, hidden or not.
+    void brokenLinkCopied_data()
     {
-        QVERIFY(QFile::link(m_dir.path() + "/nowhere", m_from + "/broken"));
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("copiedTarget");
+        QTest::newRow("outside") << "broken" << "@outside/nowhere" << "@outside/nowhere";
+        QTest::newRow("inside, hidden") << "sub/.broken" << "gone.c" << "@to/sub/gone.c";
+    }
+
+    void brokenLinkCopied()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, copiedTarget);
+        QVERIFY(QFile::link(filled(target), m_from + "/" + link));
         QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
-        QVERIFY(!QFileInfo(m_to + "/broken").isSymLink());
+        const QFileInfo copied(m_to + "/" + link);
+        QVERIFY(copied.isSymLink());
+        QCOMPARE(QDir::cleanPath(copied.symLinkTarget()), filled(copiedTarget));
+    }
+
+    // What is neither folder, file nor link is named among the failures, and the
+    // copy goes on; a pipe is not read (which would wait for a writer).
+    void pipeNamedAmongTheFailures()
+    {
+        QVERIFY(::mkfifo(QFile::encodeName(m_from + "/sub/pipe").constData(), 0600) == 0);
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList{m_to + "/sub/pipe"});
+        QVERIFY(!QFileInfo::exists(m_to + "/sub/pipe"));
+        QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
     }
 
     // A file that is already in the copy is kept and named among the failures.
