@@ -52,8 +52,8 @@ private slots:
     }
 
     // Links inside the tree point to the same place in the copy, links out of it
-    // to where the original points; none is followed, so a loop ends nothing and
-    // nothing outside is read.
+    // to where the original points, broken ones too; none is followed, so a loop
+    // ends nothing and nothing outside is read.
     void linksAreCopiedNotFollowed_data()
     {
         QTest::addColumn<QString>("link");
@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("folder outside") << "shared" << "@outside" << "@outside";
         QTest::newRow("file outside, relative") << "sub/secret" << "../../outside/secret.txt"
                                                 << "@outside/secret.txt";
+        QTest::newRow("broken, outside") << "broken" << "@outside/nowhere" << "@outside/nowhere";
+        QTest::newRow("broken inside, hidden") << "sub/.broken" << "gone.c" << "@to/sub/gone.c";
     }
 
     void linksAreCopiedNotFollowed()
@@ -81,28 +83,6 @@ private slots:
         QCOMPARE(QDir::cleanPath(copied.symLinkTarget()), filled(copiedTarget));
         // Nothing was copied through a link.
         QVERIFY(!QFileInfo(m_to + "/secret.txt").exists());
-    }
-
-    // A broken link is a link all the same, hidden or not.
-    void brokenLinkCopied_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("copiedTarget");
-        QTest::newRow("outside") << "broken" << "@outside/nowhere" << "@outside/nowhere";
-        QTest::newRow("inside, hidden") << "sub/.broken" << "gone.c" << "@to/sub/gone.c";
-    }
-
-    void brokenLinkCopied()
-    {
-        QFETCH(QString, link);
-        QFETCH(QString, target);
-        QFETCH(QString, copiedTarget);
-        QVERIFY(QFile::link(filled(target), m_from + "/" + link));
-        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
-        const QFileInfo copied(m_to + "/" + link);
-        QVERIFY(copied.isSymLink());
-        QCOMPARE(QDir::cleanPath(copied.symLinkTarget()), filled(copiedTarget));
     }
 
     // What is neither folder, file nor link is named among the failures, and the
