@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMultiHash>
 #include <QPair>
-#include <QSet>
 #include <QString>
 
 class FlowDocument;
