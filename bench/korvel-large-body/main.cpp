@@ -1,7 +1,7 @@
 // Opens a small generated project twice: once as generated, once with the source
 // file of one body replaced by a very large C file (generated, or given), and
 // compares what the large file adds to the opening with what the parser alone
-// takes for it. The opening runs as in the program: the sources are scanned while
+// (scan and parse) and a document of its own (read, scan and parse) take for it. The opening runs as in the program: the sources are scanned while
 // the project loads and parsed from their timers, and the longest stretch in
 // which no event could be handled (no paint, no answer) is reported.
 #include "editor/FlowDocument.h"
@@ -84,9 +84,15 @@ bool open(const QString &projectFile, const QString &bodyName, int expected, Ope
     return true;
 }
 
-// The scan and parse of the file by a document of its own: the parser's own
-// time (reading the file into the document is printed apart).
-double parserAlone(const QString &path, int *functions)
+// What a document of its own takes for the file, without a project.
+struct Alone
+{
+    double read = 0;  // the file into the document's text
+    double parser = 0;  // scan and parse: the parser's own time
+    double total() const { return read + parser; }
+};
+
+Alone documentAlone(const QString &path, int *functions)
 {
     const double start = threadMilliseconds();
     FlowDocument document(nullptr, path, QString());
@@ -99,9 +105,9 @@ double parserAlone(const QString &path, int *functions)
     const double scanned = threadMilliseconds();
     document.parse();
     const double parsed = threadMilliseconds();
-    std::printf("parser alone: read %.0f ms, scan %.0f ms, parse %.0f ms\n", read - start, scanned - read,
+    std::printf("document alone: read %.0f ms, scan %.0f ms, parse %.0f ms\n", read - start, scanned - read,
                 parsed - scanned);
-    return parsed - read;
+    return Alone{read - start, parsed - read};
 }
 
 } // namespace
@@ -145,9 +151,8 @@ int main(int argc, char **argv)
     file.close();
 
     int functions = 0;
-    const double parser = parserAlone(source, &functions);
-    std::printf("large file: %d lines, %d functions; scan and parse alone %.0f ms\n", int(text.count('\n')), functions,
-                parser);
+    const Alone alone = documentAlone(source, &functions);
+    std::printf("large file: %d lines, %d functions\n", int(text.count('\n')), functions);
     Opening withSmall;
     Opening withLarge;
     if (!open(small + QStringLiteral("/bench.tnx"), bodyName, 2, &withSmall)
@@ -156,8 +161,9 @@ int main(int argc, char **argv)
     const double added = withLarge.cpuMs - withSmall.cpuMs;
     std::printf("opening: %.0f ms as generated, %.0f ms with the large body (%d functions recorded)\n",
                 withSmall.cpuMs, withLarge.cpuMs, withLarge.functions);
-    std::printf("the large body adds %.0f ms: %.2f times the parser alone (goal: at most 3)\n", added,
-                added / qMax(1.0, parser));
+    std::printf("the large body adds %.0f ms: %.2f times the scan and parse alone (goal: at most 3), "
+                "%.2f times the document alone with its read\n",
+                added, added / qMax(1.0, alone.parser), added / qMax(1.0, alone.total()));
     std::printf("longest time without handling events while opening: %lld ms\n", withLarge.longestStallMs);
     PXPrompt::install(nullptr);
     return withLarge.functions == functions ? 0 : 1;
