@@ -1,9 +1,10 @@
 // Opens a small generated project twice: once as generated, once with the source
 // file of one body replaced by a very large C file (generated, or given), and
 // compares what the large file adds to the opening with what the parser alone
-// (scan and parse) and a document of its own (read, scan and parse) take for it. The opening runs as in the program: the sources are scanned while
-// the project loads and parsed from their timers, and the longest stretch in
-// which no event could be handled (no paint, no answer) is reported.
+// (scan and parse) and a document of its own (read, scan and parse) take for
+// it. The opening runs as in the program: the sources are scanned while the
+// project loads and parsed from their timers, and the longest stretch in which
+// no event could be handled (no paint, no answer) is reported.
 #include "editor/FlowDocument.h"
 #include "project/PXBody.h"
 #include "project/PXProject.h"
