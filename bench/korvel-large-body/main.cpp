@@ -81,6 +81,8 @@ bool open(const QString &projectFile, const QString &bodyName, int expected, Ope
     while (body && body->definitions().size() < expected && limit.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     opening->cpuMs = threadMilliseconds() - start;
+    // The turn in which the last function came.
+    opening->longestStallMs = qMax(opening->longestStallMs, sinceTurn.elapsed());
     opening->functions = body ? body->definitions().size() : 0;
     return true;
 }
