@@ -11,9 +11,10 @@ namespace {
 class FolderCopy
 {
 public:
-    FolderCopy(const QString &root, const QString &copyRoot)
+    FolderCopy(const QString &root, const QString &copyRoot, const QStringList &leftOut)
         : m_root(root)
         , m_copyRoot(copyRoot)
+        , m_leftOut(leftOut)
     {
     }
 
@@ -23,14 +24,20 @@ public:
             failures << to;
             return;
         }
-        const QFileInfoList entries = QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+        // Hidden entries too, and the system ones, among which broken links.
+        const QFileInfoList entries =
+            QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
+            if (m_leftOut.contains(entry.absoluteFilePath()))
+                continue;
             const QString target = to + QLatin1Char('/') + entry.fileName();
             if (entry.isSymLink())
                 copyLink(entry, target);
             else if (entry.isDir())
                 copyFolder(entry.filePath(), target);
-            else if (!QFile::copy(entry.filePath(), target))
+            // Pipes, sockets and devices are not files to copy; reading a pipe
+            // would wait for a writer.
+            else if (!entry.isFile() || !QFile::copy(entry.filePath(), target))
                 failures << target;
         }
     }
@@ -53,13 +60,17 @@ private:
 
     QString m_root;
     QString m_copyRoot;
+    QStringList m_leftOut;
 };
 
 } // namespace
 
-QStringList copyDirectory(const QDir &from, const QDir &to)
+QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut)
 {
-    FolderCopy copy(from.absolutePath(), to.absolutePath());
+    QStringList absoluteLeftOut;
+    for (const QString &path : leftOut)
+        absoluteLeftOut << QFileInfo(path).absoluteFilePath();
+    FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut);
     copy.copyFolder(from.absolutePath(), to.absolutePath());
     return copy.failures;
 }

@@ -10,6 +10,8 @@
 #include "view/DockViews.h"
 #include "view/Properties/PropertyListView.h"
 
+#include "writes/FileSizeLimit.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -31,6 +33,7 @@ private:
 
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
+    reportWritesPastFileSizeLimit();
     QIcon icon;
     // The style comes before the application, which takes it over.
     QApplication::setStyle(new OfficeStyle);

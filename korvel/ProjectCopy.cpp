@@ -4,6 +4,7 @@
 #include "ProjectLocation.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
+#include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,10 @@ bool copyFolders(const QString &from, const QString &to)
     if (!ProjectLocation::makeFolder(to + QStringLiteral("/Configuration")))
         return false;
     QStringList failures;
+    // The trash keeps files for the undo stack, which the copy does not take along.
+    const QStringList leftOut{PXSourceTrash::folder(from)};
     for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")})
-        failures << copyDirectory(QDir(from + folder), QDir(to + folder));
+        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut);
     if (failures.isEmpty())
         return true;
     PXPrompt::instance()->critical(QStringLiteral("Korvel"),

@@ -7,9 +7,9 @@ class PXProject;
 // Save Project As: the open project under a new name in a new folder.
 namespace ProjectCopy {
 
-// Copies the project's Source and Include folders into the folder of
-// projectPath, moves the project there (a relative RTOS folder is rewritten to
-// name the same folder from there) and saves its system description and project
+// Copies the project's Source and Include folders, all they hold but the
+// trash, into the folder of projectPath, moves the project there (a relative
+// RTOS folder is rewritten to name the same folder from there) and saves its system description and project
 // file in the new place. A folder that exists or lies inside the project's own
 // folder is refused. Every failure is shown through the prompt and gives false;
 // the project then keeps its old place.

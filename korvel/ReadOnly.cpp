@@ -1,11 +1,11 @@
 #include "ReadOnly.h"
 
 #include "MainWindow.h"
+#include "editor/FileWatch.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTextEdit>
@@ -27,18 +27,18 @@ ReadOnly::ReadOnly(MainWindow *mainWindow, const QString &fileName)
     setFocusProxy(m_editor);
     layout->addWidget(m_editor, 0, 0);
     load();
-    m_watcher = new QFileSystemWatcher(QStringList{fileName}, this);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ReadOnly::fileChanged);
-}
-
-MainWindowPage *ReadOnly::create(MainWindow *mainWindow, PXProject *, const QString &path, const QString &)
-{
-    return new ReadOnly(mainWindow, path);
+    auto *watch = new FileWatch(fileName, this);
+    connect(watch, &FileWatch::changed, this, [this, watch] { fileChanged(watch->path()); });
 }
 
 void ReadOnly::fileChanged(const QString &)
 {
     load();
+}
+
+MainWindowPage *ReadOnly::create(MainWindow *mainWindow, PXProject *, const QString &path, const QString &)
+{
+    return new ReadOnly(mainWindow, path);
 }
 
 void ReadOnly::load()

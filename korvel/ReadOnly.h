@@ -3,7 +3,6 @@
 #include "MainWindowFilePage.h"
 
 class PXProject;
-class QFileSystemWatcher;
 
 // The page of a project text file that the designer shows but does not edit (the
 // project file, the system description, linker, section, make and CMake files,
@@ -35,6 +34,4 @@ protected slots:
 
 private:
     void load();
-
-    QFileSystemWatcher *m_watcher;
 };

@@ -1,5 +1,6 @@
 #include "model/CommandLine.h"
 #include "model/Flavour.h"
+#include "writes/FileSizeLimit.h"
 
 #ifndef LOOMWRIGHT_FLAVOUR
 #error "LOOMWRIGHT_FLAVOUR names the build's flavour (posix32 or macosx)"
@@ -7,5 +8,6 @@
 
 int main(int argc, char** argv)
 {
+    reportWritesPastFileSizeLimit();
     return runLoomwright(Flavour::LOOMWRIGHT_FLAVOUR(), argc, argv);
 }

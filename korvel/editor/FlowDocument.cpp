@@ -2,6 +2,7 @@
 
 #include "editor/BackgroundLayout.h"
 #include "editor/DocumentText.h"
+#include "editor/FileWatch.h"
 #include "editor/FlowDocumentHost.h"
 #include "editor/OnDemandHighlighting.h"
 #include "editor/ParseNode.h"
@@ -9,7 +10,6 @@
 #include "editor/TabExpansion.h"
 
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -59,9 +59,8 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
             m_heldFile = std::move(file);
             QTimer::singleShot(0, this, &FlowDocument::fillText);
         }
-        m_watcher = new QFileSystemWatcher(this);
-        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FlowDocument::fileChanged);
-        watch(true);
+        m_fileWatch = new FileWatch(path, this);
+        connect(m_fileWatch, &FileWatch::changed, this, &FlowDocument::fileChanged);
         m_reloadTimer = new QTimer(this);
         m_reloadTimer->setSingleShot(true);
         connect(m_reloadTimer, &QTimer::timeout, this, &FlowDocument::updateFile);
@@ -270,17 +269,6 @@ int FlowDocument::tabSpacer() const
     return m_host ? qMax(1, m_host->tabSpacer()) : 4;
 }
 
-void FlowDocument::watch(bool on)
-{
-    if (!m_watcher)
-        return;
-    const bool watched = m_watcher->files().contains(m_path);
-    if (on && !watched && QFileInfo::exists(m_path))
-        m_watcher->addPath(m_path);
-    else if (!on && watched)
-        m_watcher->removePath(m_path);
-}
-
 void FlowDocument::fileChanged()
 {
     m_reloadTimer->start(reloadDelayMs);
@@ -289,7 +277,7 @@ void FlowDocument::fileChanged()
 void FlowDocument::updateFile()
 {
     // A file replaced by renaming another over it is no longer watched.
-    watch(true);
+    m_fileWatch->setWatching(true);
     SourceFile file;
     if (!file.read(m_path))
         return;
@@ -345,14 +333,16 @@ bool FlowDocument::save()
     if (m_loss != SourceFile::NoLoss
         && !(m_host && m_host->askYesNo(QLatin1String(title), lossDescription() + QStringLiteral("\nSave it all the same?"))))
         return false;
-    watch(false);
+    if (m_fileWatch)
+        m_fileWatch->setWatching(false);
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const bool written = writeFile();
     if (busy)
         QGuiApplication::restoreOverrideCursor();
-    watch(true);
+    if (m_fileWatch)
+        m_fileWatch->setWatching(true);
     if (!written)
         return false;
     setModified(false);

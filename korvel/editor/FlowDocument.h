@@ -10,10 +10,10 @@
 
 #include <memory>
 
+class FileWatch;
 class FlowDocumentHost;
 class OnDemandHighlighting;
 class QAbstractTextDocumentLayout;
-class QFileSystemWatcher;
 class QTimer;
 class RuleHighlighter;
 
@@ -136,7 +136,7 @@ private:
     QString m_path;
     QString m_bodyName;
     FlowDocumentHost *m_host = nullptr;
-    QFileSystemWatcher *m_watcher = nullptr;
+    FileWatch *m_fileWatch = nullptr;
     QTimer *m_reloadTimer = nullptr;
     bool m_openInEditor = false;
     std::unique_ptr<SourceAnalysis> m_analysis;
@@ -172,5 +172,4 @@ private:
     bool showError() const;
     int tabSpacer() const;
     bool writeFile();
-    void watch(bool on);
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,22 @@ namespace {
 
 // A chain of links longer than this is taken as a loop.
 const int maximumLinkHops = 40;
+
+// The temporary file of a save is hidden beside its target and named after it:
+// ".<target name>.korvel-save-XXXXXX", the last six characters chosen by mkstemp.
+const char temporaryMark[] = ".korvel-save-";
+
+QByteArray temporaryTemplate(const QByteArray &target)
+{
+    const int slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + temporaryMark + "XXXXXX";
+}
+
+bool isTemporaryName(const QString &name)
+{
+    const int mark = name.lastIndexOf(QLatin1String(temporaryMark));
+    return name.startsWith(QLatin1Char('.')) && mark > 1 && name.size() - mark == int(sizeof temporaryMark) - 1 + 6;
+}
 
 QString systemError(int code)
 {
@@ -72,15 +89,17 @@ bool writeAll(int descriptor, const QByteArray &bytes)
 }
 
 // Writes the bytes to a new file beside the target and renames it over the
-// target; errno holds the cause of a failure.
+// target; errno holds the cause of a failure. The new file is locked while it
+// is written, so that the clean-up of a program that opens the project at the
+// same time leaves it alone; a save that is killed leaves it unlocked.
 bool writeAndRename(const QByteArray &target, const QByteArray &bytes)
 {
-    QByteArray temporary = target + ".XXXXXX";
+    QByteArray temporary = temporaryTemplate(target);
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
-    const bool written = ::fchmod(descriptor, permissionsFor(target)) == 0 && writeAll(descriptor, bytes)
-        && ::fsync(descriptor) == 0;
+    const bool written = ::flock(descriptor, LOCK_EX) == 0 && ::fchmod(descriptor, permissionsFor(target)) == 0
+        && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
     int cause = errno;
     const bool closed = ::close(descriptor) == 0;
     if (written && !closed)
@@ -92,6 +111,19 @@ bool writeAndRename(const QByteArray &target, const QByteArray &bytes)
     ::unlink(temporary.constData());
     errno = cause;
     return false;
+}
+
+// Removes the file when it is a plain file that no save holds locked.
+void removeIfAbandoned(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(descriptor);
 }
 
 } // namespace
@@ -113,6 +145,18 @@ bool replace(const QString &path, const QByteArray &bytes, const QString &projec
         return false;
     }
     return true;
+}
+
+void removeAbandonedTemporaries(const QString &path, const QString &projectFolder)
+{
+    const QString target = resolvedTarget(path);
+    if (target.isEmpty() || !liesInside(target, projectFolder))
+        return;
+    const QDir folder = QFileInfo(target).dir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isTemporaryName(name))
+            removeIfAbandoned(folder.filePath(name));
+    }
 }
 
 bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder)

@@ -9,6 +9,23 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 
+namespace {
+// Counts one occurrence less of the key; a count that reaches zero leaves the
+// table, and so does a table that empties.
+template<typename Key>
+void countDown(QHash<QString, QHash<Key, int>> &tables, const QString &table, const Key &key)
+{
+    const auto found = tables.find(table);
+    if (found == tables.end())
+        return;
+    const auto count = found->find(key);
+    if (count != found->end() && --*count == 0)
+        found->erase(count);
+    if (found->isEmpty())
+        tables.erase(found);
+}
+} // namespace
+
 PXBodies::PXBodies(PXSystem *system)
     : m_system(system)
 {
@@ -25,17 +42,11 @@ void PXBodies::functionAdded(FlowDocument *document, const FunctionDefinitionInf
     record->calls = function.calls;
     record->node = function.node;
     record->document = document;
-    body->addFunction(record);
+    const std::unique_ptr<PXFunctionRecord> replaced = body->addFunction(record);
     emit m_system->functionAddedToBody(body, function.name);
-    if (body->type() == QLatin1String("abortHandler"))
-        return;
-    PXInteractionView *view = m_system->interactionView();
-    for (PXEntity *served : servedEntities(body->name())) {
-        if (view)
-            view->clearInteractions(served);
-        drawIncomingInteractions(served);
-    }
-    refreshInteractions(body);
+    if (replaced)
+        withdrawCalls(body, replaced->calls);
+    addCalls(body, record->calls);
 }
 
 void PXBodies::functionRemoved(FlowDocument *document, const QString &name)
@@ -43,43 +54,49 @@ void PXBodies::functionRemoved(FlowDocument *document, const QString &name)
     PXBody *body = m_system->body(document->bodyName());
     if (!body)
         return;
-    body->removeFunction(name, document->path());
+    const std::unique_ptr<PXFunctionRecord> removed = body->removeFunction(name, document->path());
     emit m_system->functionRemovedFromBody(body, name);
-    if (body->type() == QLatin1String("abortHandler"))
-        return;
-    if (PXInteractionView *view = m_system->interactionView()) {
-        for (PXEntity *served : servedEntities(body->name()))
-            view->clearInteractions(served);
-    }
-    refreshInteractions(body);
+    if (removed)
+        withdrawCalls(body, removed->calls);
 }
 
-void PXBodies::refreshInteractions(PXBody *body)
+bool PXBodies::drawsInteractions(const PXBody *body)
 {
+    return body->type() != QLatin1String("abortHandler");
+}
+
+void PXBodies::addCalls(const PXBody *body, const Calls &calls)
+{
+    if (!drawsInteractions(body))
+        return;
     const QString bodyName = body->name();
-    for (const QString &called : m_calledByBody.take(bodyName)) {
-        QSet<Interaction> &entries = m_calledBy[called];
-        for (auto it = entries.begin(); it != entries.end();)
-            it = it->first == bodyName ? entries.erase(it) : std::next(it);
-        if (entries.isEmpty())
-            m_calledBy.remove(called);
-    }
     PXInteractionView *view = m_system->interactionView();
-    const QList<PXEntity *> callers = servedEntities(bodyName);
-    QSet<QString> &calledNames = m_calledByBody[bodyName];
-    for (const PXFunctionRecord *record : body->definitions()) {
-        for (const QPair<QString, QString> &call : record->calls) {
-            m_calledBy[call.second].insert(Interaction(bodyName, call.first));
-            calledNames.insert(call.second);
-            PXEntity *called = m_system->entity(call.second);
-            if (!called || !view)
-                continue;
+    const QList<PXEntity *> callers = view ? servedEntities(bodyName) : QList<PXEntity *>();
+    for (const Call &call : calls) {
+        ++m_calledBy[call.second][Interaction(bodyName, call.first)];
+        ++m_callsOfBody[bodyName][call];
+        if (PXEntity *called = view ? m_system->entity(call.second) : nullptr) {
             for (PXEntity *caller : callers)
                 view->addInteraction(called, call.first, caller);
         }
     }
-    if (calledNames.isEmpty())
-        m_calledByBody.remove(bodyName);
+}
+
+void PXBodies::withdrawCalls(const PXBody *body, const Calls &calls)
+{
+    if (!drawsInteractions(body))
+        return;
+    const QString bodyName = body->name();
+    PXInteractionView *view = m_system->interactionView();
+    const QList<PXEntity *> callers = view ? servedEntities(bodyName) : QList<PXEntity *>();
+    for (const Call &call : calls) {
+        countDown(m_calledBy, call.second, Interaction(bodyName, call.first));
+        countDown(m_callsOfBody, bodyName, call);
+        if (PXEntity *called = view ? m_system->entity(call.second) : nullptr) {
+            for (PXEntity *caller : callers)
+                view->removeInteraction(called, call.first, caller);
+        }
+    }
 }
 
 QStringList PXBodies::entryPointNames(PXEntity *entity) const
@@ -121,13 +138,11 @@ void PXBodies::drawOutgoingInteractions(PXEntity *entity)
     const QStringList entryPoints = entryPointNames(entity);
     if (!view || entryPoints.isEmpty())
         return;
-    const PXBody *body = m_system->body(entity->value(entryPoints.first()));
-    if (!body)
-        return;
-    for (const PXFunctionRecord *record : body->definitions()) {
-        for (const QPair<QString, QString> &call : record->calls) {
-            if (PXEntity *called = m_system->entity(call.second))
-                view->addInteraction(called, call.first, entity);
+    const QHash<Call, int> calls = m_callsOfBody.value(entity->value(entryPoints.first()));
+    for (auto call = calls.cbegin(); call != calls.cend(); ++call) {
+        if (PXEntity *called = m_system->entity(call.key().second)) {
+            for (int made = 0; made < call.value(); ++made)
+                view->addInteraction(called, call.key().first, entity);
         }
     }
 }
@@ -137,9 +152,12 @@ void PXBodies::drawIncomingInteractions(PXEntity *entity)
     PXInteractionView *view = m_system->interactionView();
     if (!view)
         return;
-    for (const Interaction &interaction : m_calledBy.value(entity->value(QStringLiteral("name")))) {
-        for (PXEntity *caller : servedEntities(interaction.first))
-            view->addInteraction(entity, interaction.second, caller);
+    const QHash<Interaction, int> callers = m_calledBy.value(entity->value(QStringLiteral("name")));
+    for (auto interaction = callers.cbegin(); interaction != callers.cend(); ++interaction) {
+        for (PXEntity *caller : servedEntities(interaction.key().first)) {
+            for (int made = 0; made < interaction.value(); ++made)
+                view->addInteraction(entity, interaction.key().second, caller);
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMultiHash>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QTextCursor>
 
@@ -42,17 +41,26 @@ public:
 
 private:
     using Interaction = QPair<QString, QString>; // (calling body name, call name)
+    using Call = QPair<QString, QString>; // (call name, called entity name)
+    using Calls = QList<Call>;
 
     QStringList entryPointNames(PXEntity *entity) const;
     QList<PXEntity *> servedEntities(const QString &bodyName) const;
-    // Replaces the body's entries of the interaction index by the calls of its
-    // definitions, each once, and draws their arrows.
-    void refreshInteractions(PXBody *body);
+    // Whether the calls of the body's code are indexed and drawn.
+    static bool drawsInteractions(const PXBody *body);
+    // Counts the calls of one definition into the interaction index and draws
+    // their arrows from the entities the body serves; withdrawCalls undoes it.
+    // Each costs the definition's calls only, whatever the size of the body.
+    void addCalls(const PXBody *body, const Calls &calls);
+    void withdrawCalls(const PXBody *body, const Calls &calls);
 
     PXSystem *m_system;
     QMultiHash<QString, PXEntity *> m_functionIndex;
     // The keys each entity is indexed under, so that taking it out costs no scan.
     QHash<PXEntity *, QStringList> m_functionKeys;
-    QHash<QString, QSet<Interaction>> m_calledBy;
-    QHash<QString, QSet<QString>> m_calledByBody;
+    // The interaction index: how often each body makes each call of an entity,
+    // by called entity and, the same counts, by calling body. Each call made is
+    // one arrow from every entity the body serves.
+    QHash<QString, QHash<Interaction, int>> m_calledBy;
+    QHash<QString, QHash<Call, int>> m_callsOfBody;
 };

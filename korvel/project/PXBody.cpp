@@ -67,34 +67,38 @@ QList<const PXFunctionRecord *> PXBody::definitions() const
     return all;
 }
 
-void PXBody::addFunction(PXFunctionRecord *record)
+std::unique_ptr<PXFunctionRecord> PXBody::addFunction(PXFunctionRecord *record)
 {
     if (!record)
-        return;
+        return nullptr;
+    std::unique_ptr<PXFunctionRecord> replaced;
     QList<PXFunctionRecord *> &records = m_functions[record->name];
     for (int i = 0; i < records.size(); ++i) {
         if (record->node && records.at(i)->node == record->node && records.at(i)->file == record->file) {
-            delete records.takeAt(i);
+            replaced.reset(records.takeAt(i));
             break;
         }
     }
     records.append(record);
+    return replaced;
 }
 
-void PXBody::removeFunction(const QString &name, const QString &file)
+std::unique_ptr<PXFunctionRecord> PXBody::removeFunction(const QString &name, const QString &file)
 {
     auto found = m_functions.find(name);
     if (found == m_functions.end())
-        return;
+        return nullptr;
+    std::unique_ptr<PXFunctionRecord> removed;
     QList<PXFunctionRecord *> &records = found.value();
     for (int i = 0; i < records.size(); ++i) {
         if (records.at(i)->file == file) {
-            delete records.takeAt(i);
+            removed.reset(records.takeAt(i));
             break;
         }
     }
     if (records.isEmpty())
         m_functions.erase(found);
+    return removed;
 }
 
 QTextCursor PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <memory>
+
 class ParseNode;
 class PXEntity;
 class FlowDocument;
@@ -55,12 +57,12 @@ public:
     // Every recorded definition, of all names.
     QList<const PXFunctionRecord *> definitions() const;
     // Records a definition (taking it); the same definition reported again
-    // replaces the earlier report.
-    void addFunction(PXFunctionRecord *record);
-    // Drops the earliest definition of the name that came from the file. The
-    // function stays known while another definition of it remains (overloads,
-    // both branches of a conditional).
-    void removeFunction(const QString &name, const QString &file);
+    // replaces the earlier report, which is given back.
+    std::unique_ptr<PXFunctionRecord> addFunction(PXFunctionRecord *record);
+    // Takes out the earliest definition of the name that came from the file,
+    // null for none. The function stays known while another definition of it
+    // remains (overloads, both branches of a conditional).
+    std::unique_ptr<PXFunctionRecord> removeFunction(const QString &name, const QString &file);
 
     // Writes the call into the source of the entry point, opened in the workbench;
     // the cursor returned selects the text written, a null one tells that no

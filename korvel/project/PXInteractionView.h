@@ -13,5 +13,7 @@ public:
     // An arrow for the call from the calling entity to the called one, when the
     // meta-model defines the call as an interaction between their types.
     virtual void addInteraction(PXEntity *called, const QString &callName, PXEntity *calling) = 0;
+    // Takes away one arrow that addInteraction drew for the same call, if any.
+    virtual void removeInteraction(PXEntity *called, const QString &callName, PXEntity *calling) = 0;
     virtual void clearInteractions(PXEntity *entity) = 0;
 };

@@ -58,7 +58,10 @@ void PXProject::setProjectFile(const QString &path)
 bool PXProject::load(const QString &path)
 {
     setProjectFile(path);
-    if (!readProjectFile(path) || !loadSystem())
+    if (!readProjectFile(path))
+        return false;
+    removeAbandonedTemporaries();
+    if (!loadSystem())
         return false;
     if (!QFile::exists(m_directory + QStringLiteral("/Makefile")))
         writeMakefile();
@@ -90,6 +93,13 @@ bool PXProject::readProjectFile(const QString &path)
         return false;
     }
     return true;
+}
+
+// What saves that were killed while writing left behind.
+void PXProject::removeAbandonedTemporaries() const
+{
+    PXAtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_fileName, m_directory);
+    PXAtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_systemRelativePath, m_directory);
 }
 
 bool PXProject::loadSystem()

@@ -32,6 +32,7 @@ public:
 
 private:
     bool readProjectFile(const QString &path);
+    void removeAbandonedTemporaries() const;
     bool loadSystem();
     void setProjectFile(const QString &path);
 

@@ -33,7 +33,13 @@ QList<PXSourceTrashHolder *> holdersOf(const QUndoStack *stack)
 PXSourceTrash::PXSourceTrash(PXSystem *system)
     : m_system(system)
     , m_sourceFolder(system->projectDirectory() + QStringLiteral("/Source"))
+    , m_folder(folder(system->projectDirectory()))
 {
+}
+
+QString PXSourceTrash::folder(const QString &projectFolder)
+{
+    return projectFolder + QStringLiteral("/Source/.trash");
 }
 
 QString PXSourceTrash::sourcePath(const PXNode *node) const
@@ -43,7 +49,7 @@ QString PXSourceTrash::sourcePath(const PXNode *node) const
 
 QString PXSourceTrash::trashPath(const PXNode *node) const
 {
-    return QStringLiteral("%1/.trash/%2.c").arg(m_sourceFolder, node->value(QStringLiteral("name")));
+    return QStringLiteral("%1/%2.c").arg(m_folder, node->value(QStringLiteral("name")));
 }
 
 QString PXSourceTrash::moveIn(const PXNode *node) const
@@ -53,7 +59,7 @@ QString PXSourceTrash::moveIn(const PXNode *node) const
     if (PXWorkbench *workbench = PXWorkbench::instance())
         workbench->closeFilePage(source);
     m_system->removeSourceFile(source);
-    QDir(m_sourceFolder).mkpath(QStringLiteral(".trash"));
+    QDir().mkpath(m_folder);
     const QString trash = trashPath(node);
     const bool moved = QFile::rename(source, trash);
     const QDir folder = QFileInfo(source).dir();
@@ -76,7 +82,7 @@ void PXSourceTrash::keepHeld(const QUndoStack *stack) const
         holder->systemSaved();
         held << holder->heldTrashFiles();
     }
-    QDir trash(m_sourceFolder + QStringLiteral("/.trash"));
+    QDir trash(m_folder);
     // A linked trash folder must not make the save delete files elsewhere.
     const QString project = QFileInfo(m_system->projectDirectory()).canonicalFilePath();
     if (project.isEmpty() || !trash.canonicalPath().startsWith(project + QLatin1Char('/')))

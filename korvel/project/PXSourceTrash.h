@@ -30,6 +30,9 @@ class PXSourceTrash
 public:
     explicit PXSourceTrash(PXSystem *system);
 
+    // The trash folder of the project in the folder.
+    static QString folder(const QString &projectFolder);
+
     // Moves Source/<node>/<node>.c into the trash under the same file name, after
     // the main window has saved and closed its page and the bodies have let it
     // go; the node's folder goes too when that leaves it empty. Returns the path
@@ -52,4 +55,5 @@ private:
 
     PXSystem *m_system;
     QString m_sourceFolder;
+    QString m_folder;
 };

@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct FlavourTexts
@@ -115,6 +117,24 @@ TEST_P(ErrorLines, TruncatedProjectFileGivesFatalErrorLineThenStructureLine)
     EXPECT_EQ(match[1].str(), project.string() + ":0: error: Incorrect structure of file\n");
     EXPECT_EQ(result.out, GetParam().banner());
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// Past the file-size limit a write is an error like any other, told on standard
+// error, instead of the kernel's ending the run with SIGXFSZ halfway.
+TEST_P(ErrorLines, FileSizeLimitIsAWriteError)
+{
+    TempDir dir;
+    const auto project = copyFixture("single", dir.path()) / "single.tnx";
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    // Room for the progress lines, not for the Makefile.
+    limit.rlim_cur = 400;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ProgramResult result = run(project);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Cannot write " + (project.parent_path() / "Output" / "Makefile").string() + "\n");
 }
 
 TEST_P(ErrorLines, ProjectFileWithoutSystemPathIsRefused)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -248,6 +249,25 @@ TEST(LayoutRunTest, UnwritableOutputIsAnError)
               std::string::npos);
     EXPECT_EQ(result.err,
               "Unable to write file missing-folder/layout.xml: No such file or directory\n");
+    EXPECT_TRUE(filesIn(folder).empty());
+}
+
+// Past the file-size limit the write fails like any other, is told, and leaves
+// no temporary file, instead of the kernel's ending the run with SIGXFSZ halfway.
+TEST(LayoutRunTest, FileSizeLimitIsAWriteError)
+{
+    const std::string folder = makeTempFolder();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    // Less than the file needs; the captured output may be cut short.
+    limit.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ProgramResult result =
+        runMapsieveProgram({"-m", listing("worked-example"), "-o", "layout.xml"}, folder);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Unable to write file layout.xml: File too large\n");
     EXPECT_TRUE(filesIn(folder).empty());
 }
 

@@ -100,34 +100,58 @@ bool ApplicationScene::saveMap(const QString &path) const
     return DiagramPositions::write(path, lines, m_system->projectDirectory());
 }
 
+const PXMetaInteraction *ApplicationScene::interactionDefinition(PXEntity *object, const QString &interaction,
+                                                                 PXEntity *subject) const
+{
+    if (object == subject || !object->diagramItem() || !subject->diagramItem())
+        return nullptr;
+    // The same interaction declared again, for another language, is the same call.
+    for (const PXMetaInteraction *definition : m_system->metamodel()->interactions.value(interaction)) {
+        if (definition->object == interactionType(object) && definition->subject == interactionType(subject))
+            return definition;
+    }
+    return nullptr;
+}
+
 void ApplicationScene::addInteraction(PXEntity *object, const QString &interaction, PXEntity *subject)
 {
-    if (object == subject)
-        return;
-    ApplicationNode *objectItem = object->diagramItem();
-    ApplicationNode *subjectItem = subject->diagramItem();
     // The system draws the calls of entities as they join it, before their items
     // exist while it loads; the items' links come with the first parse.
-    if (!objectItem || !subjectItem)
+    const PXMetaInteraction *definition = interactionDefinition(object, interaction, subject);
+    if (!definition)
         return;
-    for (const PXMetaInteraction *definition : m_system->metamodel()->interactions.value(interaction)) {
-        if (definition->object != interactionType(object) || definition->subject != interactionType(subject))
-            continue;
-        ApplicationNode *source = definition->serviceNotGet ? subjectItem : objectItem;
-        ApplicationNode *target = definition->serviceNotGet ? objectItem : subjectItem;
-        auto *link = new ApplicationLink;
-        link->setSource(source);
-        link->setTarget(target);
-        source->addLink(link);
-        target->addLink(link);
-        link->setPos(0, 0);
-        link->updatePosition();
-        link->setLabel(interaction);
-        addItem(link);
-        spreadLinks(source, target);
-        // The same interaction declared again, for another language, is the same call.
+    ApplicationNode *source = definition->serviceNotGet ? subject->diagramItem() : object->diagramItem();
+    ApplicationNode *target = definition->serviceNotGet ? object->diagramItem() : subject->diagramItem();
+    auto *link = new ApplicationLink;
+    link->setSource(source);
+    link->setTarget(target);
+    source->addLink(link);
+    target->addLink(link);
+    link->setPos(0, 0);
+    link->updatePosition();
+    link->setLabel(interaction);
+    addItem(link);
+    spreadLinks(source, target);
+}
+
+void ApplicationScene::removeInteraction(PXEntity *object, const QString &interaction, PXEntity *subject)
+{
+    const PXMetaInteraction *definition = interactionDefinition(object, interaction, subject);
+    if (!definition)
         return;
-    }
+    ApplicationNode *source = definition->serviceNotGet ? subject->diagramItem() : object->diagramItem();
+    ApplicationNode *target = definition->serviceNotGet ? object->diagramItem() : subject->diagramItem();
+    const QList<DiagramLink *> &links = source->links();
+    const auto found = std::find_if(links.cbegin(), links.cend(), [&](const DiagramLink *link) {
+        return link->source() == source && link->target() == target && link->label() == interaction;
+    });
+    if (found == links.cend())
+        return;
+    DiagramLink *link = *found;
+    source->removeLink(link);
+    target->removeLink(link);
+    delete link;
+    spreadLinks(source, target);
 }
 
 void ApplicationScene::clearInteractions(PXEntity *entity)

@@ -46,6 +46,8 @@ public:
     // for a "get" and the other way for every other service. Nothing for a call of
     // an entity on itself, an unknown name or an entity without item.
     void addInteraction(PXEntity *object, const QString &interaction, PXEntity *subject) override;
+    // Removes one link that addInteraction made for the same call, if there is one.
+    void removeInteraction(PXEntity *object, const QString &interaction, PXEntity *subject) override;
     // Removes every link that ends at the entity's item, in both directions.
     void clearInteractions(PXEntity *entity) override;
     // Shows the links between the two items as one arrow per label with its
@@ -78,6 +80,11 @@ private slots:
     void updateEntity(PXEntity *entity);
 
 private:
+    // The first definition of the interaction between the types of the object
+    // and the subject, whose direction the call's link takes; null for a call of
+    // an entity on itself, an unknown name or an entity without item.
+    const PXMetaInteraction *interactionDefinition(PXEntity *object, const QString &interaction,
+                                                   PXEntity *subject) const;
     // Whether the definition joins the subject's and the object's types in the
     // direction of the data, from the entity that hands over to the receiver.
     static bool dataFlowsFrom(const PXMetaInteraction *definition, const QString &from, const QString &to);

@@ -25,6 +25,7 @@ private slots:
     void callsWithoutALinkAddNothing();
     void sameCallTwiceIsOneArrowWithACount();
     void labelsFanOutInTheirOrder();
+    void removingACallTakesOneLinkOfItsArrow();
     void clearingAnEntityRemovesItsLinksBothWays();
     void goingItemsClearTheirObjectsRecord();
 
@@ -198,6 +199,32 @@ void TestApplicationItems::labelsFanOutInTheirOrder()
     scene->addInteraction(commands, "L1_GetPacket", dispatcher);
     scene->spreadLinks(m_fixture->item("Dispatcher"), m_fixture->item("Commands"));
     QCOMPARE(offsets(), (QStringList{"L1_SendToPort=40", "L1_PutPacket=0", "L1_GetPacket=40"}));
+}
+
+void TestApplicationItems::removingACallTakesOneLinkOfItsArrow()
+{
+    QVERIFY(m_fixture->open());
+    PXEntity *commands = m_fixture->system->entity("Commands");
+    PXEntity *dispatcher = m_fixture->system->entity("Dispatcher");
+    ApplicationScene *scene = m_fixture->scene;
+    scene->addInteraction(commands, "L1_PutPacket", dispatcher);
+    scene->addInteraction(commands, "L1_PutPacket", dispatcher);
+    scene->addInteraction(commands, "L1_GetPacket", dispatcher);
+    // Calls that drew nothing take nothing away.
+    scene->removeInteraction(commands, "L1_SendToPort", dispatcher);
+    scene->removeInteraction(dispatcher, "L1_PutPacket", commands);
+    scene->removeInteraction(commands, "L1_PutPacket", commands);
+    QCOMPARE(scene->linkItems().size(), 3);
+
+    scene->removeInteraction(commands, "L1_PutPacket", dispatcher);
+    QCOMPARE(m_fixture->links("Commands"),
+             (QStringList{"Dispatcher>Commands:L1_PutPacket", "Commands>Dispatcher:L1_GetPacket"}));
+    QCOMPARE(m_fixture->item("Commands")->links().first()->labelText(), QString("L1_PutPacket"));
+    scene->removeInteraction(commands, "L1_PutPacket", dispatcher);
+    scene->removeInteraction(commands, "L1_GetPacket", dispatcher);
+    QCOMPARE(m_fixture->links("Commands"), QStringList());
+    QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
+    QCOMPARE(scene->linkItems().size(), 0);
 }
 
 void TestApplicationItems::clearingAnEntityRemovesItsLinksBothWays()

@@ -1,3 +1,4 @@
+#include "editor/FileWatch.h"
 #include "editor/FlowDocument.h"
 #include "PromptRecorder.h"
 #include "WorkbenchRecorder.h"
@@ -13,6 +14,9 @@
 #include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +44,8 @@ const QByteArray withBodies = R"(<?xml version="1.0"?>
 </system>
 )";
 
-// Records the arrows as "called|call|calling" and the clearings as "clear|entity".
+// Records the arrows as "called|call|calling", their removals as
+// "remove|called|call|calling" and the clearings as "clear|entity".
 class InteractionRecorder : public PXInteractionView
 {
 public:
@@ -49,7 +54,34 @@ public:
     {
         calls << QStringLiteral("%1|%2|%3").arg(called->value("name"), callName, calling->value("name"));
     }
+    void removeInteraction(PXEntity *called, const QString &callName, PXEntity *calling) override
+    {
+        calls << QStringLiteral("remove|%1|%2|%3").arg(called->value("name"), callName, calling->value("name"));
+    }
     void clearInteractions(PXEntity *entity) override { calls << "clear|" + entity->value("name"); }
+
+    // The arrows the recorded calls leave standing, sorted, one entry per arrow.
+    QStringList standing() const
+    {
+        QStringList arrows;
+        for (const QString &call : calls) {
+            if (call.startsWith("remove|")) {
+                arrows.removeOne(call.mid(7));
+            } else if (call.startsWith("clear|")) {
+                const QString entity = call.mid(6);
+                arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
+                                            [&](const QString &arrow) {
+                                                const QStringList ends = arrow.split('|');
+                                                return ends.first() == entity || ends.last() == entity;
+                                            }),
+                             arrows.end());
+            } else {
+                arrows << call;
+            }
+        }
+        arrows.sort();
+        return arrows;
+    }
 };
 
 // Pages that are one editor each, opened on the text given for their path.
@@ -96,9 +128,11 @@ private slots:
     void readingFailures();
     void addBodyRefusesATakenName();
     void watchSourceFileKeepsOneDocumentPerPath();
+    void manySourcesTakeOneInotifyInstance();
     void functionsReachTheirBody();
     void repeatedParsesKeepTheIndexSize();
     void removedFunctionRemovesItsArrows();
+    void arrowsStandAsIfDrawnAnew();
     void functionStaysWhileADefinitionRemains();
     void abortHandlerDrawsNothing();
     void removingASourceFileReportsItsFunctions();
@@ -278,6 +312,46 @@ void TestPXBody::watchSourceFileKeepsOneDocumentPerPath()
     QVERIFY(!closed);
 }
 
+namespace {
+// The inotify instances the process holds open.
+int inotifyInstances()
+{
+    int count = 0;
+    const QDir descriptors("/proc/self/fd");
+    for (const QString &descriptor : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName(descriptors.filePath(descriptor));
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && QByteArray(target) == "anon_inode:inotify")
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// More source files than a user has inotify instances by default: all are
+// watched through one, and a change to any of them is still read in.
+void TestPXBody::manySourcesTakeOneInotifyInstance()
+{
+    const int files = 300;
+    QByteArray sources;
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = "Source/many/unit" + QByteArray::number(i) + ".c";
+        m_fixture->writeFile(name, "int unit" + QByteArray::number(i) + "(void) { return 0; }\n");
+        sources += "<sourceFile value=\"" + name + "\"/>";
+    }
+    const int before = inotifyInstances();
+    PXProject *project = m_fixture->open(QByteArray(withBodies).replace("<sourceFiles/>", "<sourceFiles>" + sources + "</sourceFiles>"));
+    QVERIFY(project);
+    m_system = project->system();
+    QCOMPARE(FileWatch::watchedFileCount(), files);
+    QVERIFY2(inotifyInstances() - before <= 1, qPrintable(QString::number(inotifyInstances() - before)));
+    const QString changed = m_system->projectDirectory() + "/Source/many/unit150.c";
+    FlowDocument *document = m_system->watchSourceFile(changed, QString());
+    QVERIFY(document);
+    m_fixture->writeFile("Source/many/unit150.c", "int changed(void) { return 1; }\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document->toPlainText(), QString("int changed(void) { return 1; }\n"), 5000);
+}
+
 void TestPXBody::functionsReachTheirBody()
 {
     QVERIFY(open());
@@ -291,8 +365,9 @@ void TestPXBody::functionsReachTheirBody()
     QVERIFY(record);
     QCOMPARE(record->file, m_system->projectDirectory() + "/Source/Gateway/dispatcher.c");
     QCOMPARE(record->calls, putToCommands);
-    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Commands|L1_PutPacket|Dispatcher",
-                                        "Commands|L1_PutPacket|Relay"}));
+    // The new definition's calls are drawn from every entity the body serves;
+    // nothing else is cleared or drawn again.
+    QCOMPARE(m_view.calls, (QStringList{"Commands|L1_PutPacket|Dispatcher", "Commands|L1_PutPacket|Relay"}));
 
     // Documents without a body, or for a body that does not exist, record nothing.
     document("Source/other.c", QString()).defines("other", putToCommands);
@@ -345,12 +420,42 @@ void TestPXBody::removedFunctionRemovesItsArrows()
     parsed.loses("Dispatcher_main");
     QCOMPARE(removed.count(), 1);
     QVERIFY(!m_system->body("DispatcherBody")->function("Dispatcher_main"));
-    QCOMPARE(m_view.calls, (QStringList{"clear|Dispatcher", "clear|Relay", "Replies|L1_PutPacket|Dispatcher",
-                                        "Replies|L1_PutPacket|Relay"}));
+    QCOMPARE(m_view.calls, (QStringList{"remove|Commands|L1_PutPacket|Dispatcher", "remove|Commands|L1_PutPacket|Relay"}));
     // Drawing the arrows into Commands anew finds no caller any more.
     m_view.calls.clear();
     m_system->entity("Commands")->setValue("memoryGroup", "Custom");
     QCOMPARE(m_view.calls, QStringList{"clear|Commands"});
+}
+
+// However the definitions came and went, the arrows left standing are those that
+// drawing the entities anew from the body's code gives: one per call made.
+void TestPXBody::arrowsStandAsIfDrawnAnew()
+{
+    QVERIFY(open());
+    ParsedDocument parsed = document("Source/Gateway/dispatcher.c");
+    const QList<QPair<QString, QString>> twiceToCommands{{"L1_PutPacket", "Commands"}, {"L1_PutPacket", "Commands"}};
+    parsed.defines("Dispatcher_main", twiceToCommands, 1);
+    parsed.defines("helper", putToCommands, 2);
+    parsed.defines("reply", putToReplies, 3);
+    // The same definition reported again with other calls, then one lost.
+    parsed.defines("Dispatcher_main", putToReplies, 1);
+    parsed.loses("helper");
+    parsed.defines("helper", twiceToCommands, 4);
+    const QStringList expected{"Commands|L1_PutPacket|Dispatcher", "Commands|L1_PutPacket|Dispatcher",
+                               "Commands|L1_PutPacket|Relay",      "Commands|L1_PutPacket|Relay",
+                               "Replies|L1_PutPacket|Dispatcher",  "Replies|L1_PutPacket|Dispatcher",
+                               "Replies|L1_PutPacket|Relay",       "Replies|L1_PutPacket|Relay"};
+    QCOMPARE(m_view.standing(), expected);
+    // Changed entities are cleared and drawn anew from the index.
+    for (const char *name : {"Dispatcher", "Relay", "Commands", "Replies"})
+        m_system->entity(name)->setValue("memoryGroup", "Custom");
+    QCOMPARE(m_view.standing(), expected);
+    parsed.loses("Dispatcher_main");
+    parsed.loses("reply");
+    parsed.loses("helper");
+    QCOMPARE(m_view.standing(), QStringList());
+    QCOMPARE(m_system->interactionCount("Commands"), 0);
+    QCOMPARE(m_system->interactionCount("Replies"), 0);
 }
 
 void TestPXBody::functionStaysWhileADefinitionRemains()

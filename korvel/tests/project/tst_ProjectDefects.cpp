@@ -15,7 +15,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The hand-written conveyor project with one defect each, opened as a user
@@ -34,6 +36,7 @@ private slots:
     void namesAreCheckedOnEdit();
     void failedWriteNamesTheSystemsCause_data();
     void failedWriteNamesTheSystemsCause();
+    void savesKilledWhileWritingAreCleanedUpOnLoad();
     void linkedFolderLeadingOutsideIsNotWritten();
     void linkedFolderInsideIsWrittenThroughTheLink();
 
@@ -350,6 +353,53 @@ void TestProjectDefects::failedWriteNamesTheSystemsCause()
         QCOMPARE(SystemFixture::readAll(systemFile), original);
         QCOMPARE(QDir(path("Configuration")).entryList(QDir::Files | QDir::Hidden), QStringList{"conveyor.system"});
     }
+}
+
+// A save that the kernel ends halfway (here by the file-size limit, whose signal
+// the program ignores but this child does not) leaves its temporary file behind;
+// the next load removes it, and every other one of ours, but not the file of a
+// save that is still writing, nor files of the user that merely look alike.
+void TestProjectDefects::savesKilledWhileWritingAreCleanedUpOnLoad()
+{
+    const QString projectFile = copyProject();
+    {
+        PXProject project;
+        QVERIFY(project.load(projectFile));
+        project.system()->undoStack()->push(new QUndoCommand("edit"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit = {4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            project.system()->saveSystem(false);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    }
+    QDir configuration(path("Configuration"));
+    const QStringList killed = configuration.entryList({".conveyor.system.korvel-save-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(killed.size(), 1);
+    QCOMPARE(QFileInfo(configuration.filePath(killed.first())).size(), qint64(4096));
+    const QStringList kept{"conveyor.system.backup", ".conveyor.system.korvel-save-toolong", "notes.korvel-save-abcdef"};
+    for (const QString &name : kept)
+        SystemFixture::writeAll(configuration.filePath(name), "the user's\n");
+    SystemFixture::writeAll(path(".conveyor.tnx.korvel-save-Ab12Cd"), "<project");
+    const QString writing = configuration.filePath(".conveyor.system.application.map.korvel-save-Zy98Xw");
+    SystemFixture::writeAll(writing, "half");
+    QFile stillWriting(writing);
+    QVERIFY(stillWriting.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(stillWriting.handle(), LOCK_EX), 0);
+
+    PXProject project;
+    QVERIFY(project.load(projectFile));
+    QCOMPARE(m_prompt->calls, QStringList());
+    QVERIFY(!QFileInfo::exists(configuration.filePath(killed.first())));
+    QVERIFY(!QFileInfo::exists(path(".conveyor.tnx.korvel-save-Ab12Cd")));
+    QVERIFY(QFileInfo::exists(writing));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(configuration.filePath(name)), qPrintable(name));
 }
 
 void TestProjectDefects::linkedFolderLeadingOutsideIsNotWritten()

@@ -1,5 +1,5 @@
-// The folder copy of Save Project As: folders and files, hidden entries left
-// out, links copied as links and never followed.
+// The folder copy of Save Project As: folders, files and links, hidden ones
+// too, links copied as links and never followed.
 #include "FolderCopy.h"
 #include "WorkbenchTestSupport.h"
 
@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestFolderCopy : public QObject
 {
@@ -34,13 +37,23 @@ private slots:
         QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
         QCOMPARE(readFile(m_to + "/a.c"), QByteArray("int a;\n"));
         QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
-        QVERIFY(!QFileInfo::exists(m_to + "/.hidden"));
+        QCOMPARE(readFile(m_to + "/.hidden"), QByteArray("hidden\n"));
+        QCOMPARE(readFile(m_to + "/.trash/old.c"), QByteArray("old\n"));
+    }
+
+    void leftOutPathsAreNotCopied()
+    {
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to), QStringList{m_from + "/.trash", m_from + "/sub/b.c"}),
+                 QStringList());
         QVERIFY(!QFileInfo::exists(m_to + "/.trash"));
+        QVERIFY(!QFileInfo::exists(m_to + "/sub/b.c"));
+        QVERIFY(QFileInfo(m_to + "/sub").isDir());
+        QCOMPARE(readFile(m_to + "/.hidden"), QByteArray("hidden\n"));
     }
 
     // Links inside the tree point to the same place in the copy, links out of it
-    // to where the original points; none is followed, so a loop ends nothing and
-    // nothing outside is read.
+    // to where the original points, broken ones too; none is followed, so a loop
+    // ends nothing and nothing outside is read.
     void linksAreCopiedNotFollowed_data()
     {
         QTest::addColumn<QString>("link");
@@ -54,6 +67,8 @@ private slots:
         QTest::newRow("folder outside") << "shared" << "@outside" << "@outside";
         QTest::newRow("file outside, relative") << "sub/secret" << "../../outside/secret.txt"
                                                 << "@outside/secret.txt";
+        QTest::newRow("broken, outside") << "broken" << "@outside/nowhere" << "@outside/nowhere";
+        QTest::newRow("broken inside, hidden") << "sub/.broken" << "gone.c" << "@to/sub/gone.c";
     }
 
     void linksAreCopiedNotFollowed()
@@ -70,12 +85,14 @@ private slots:
         QVERIFY(!QFileInfo(m_to + "/secret.txt").exists());
     }
 
-    // A broken link is left out.
-    void brokenLinkLeftOut()
+    // What is neither folder, file nor link is named among the failures, and the
+    // copy goes on; a pipe is not read (which would wait for a writer).
+    void pipeNamedAmongTheFailures()
     {
-        QVERIFY(QFile::link(m_dir.path() + "/nowhere", m_from + "/broken"));
-        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
-        QVERIFY(!QFileInfo(m_to + "/broken").isSymLink());
+        QVERIFY(::mkfifo(QFile::encodeName(m_from + "/sub/pipe").constData(), 0600) == 0);
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList{m_to + "/sub/pipe"});
+        QVERIFY(!QFileInfo::exists(m_to + "/sub/pipe"));
+        QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
     }
 
     // A file that is already in the copy is kept and named among the failures.

@@ -282,6 +282,8 @@ private slots:
         writeFile(m_folder + "/Configuration/sample.system", system);
         writeFile(m_folder + "/Include/Nodes/node.h", "#define NODE 1\n");
         writeFile(m_folder + "/Source/.trash/Ghost.c", "ghost\n");
+        writeFile(m_folder + "/Source/.clang-format", "BasedOnStyle: LLVM\n");
+        QVERIFY(QFile::link("gone.c", m_folder + "/Source/Board/dangling.c"));
         writeFile(m_folder + "/Output/Makefile", "all:\n");
         PromptRecorder prompt;
         MainWindow window;
@@ -306,6 +308,9 @@ private slots:
         QVERIFY(readFile(copyPath).contains("systemRelativePath=\"Configuration/copy.system\""));
         QCOMPARE(readFile(copyFolder + "/Source/Board/controller.c"), readFile(m_folder + "/Source/Board/controller.c"));
         QCOMPARE(readFile(copyFolder + "/Include/Nodes/node.h"), QByteArray("#define NODE 1\n"));
+        // The user's dot-files and links come along, a dangling link too; the trash does not.
+        QCOMPARE(readFile(copyFolder + "/Source/.clang-format"), QByteArray("BasedOnStyle: LLVM\n"));
+        QCOMPARE(QFileInfo(copyFolder + "/Source/Board/dangling.c").symLinkTarget(), copyFolder + "/Source/Board/gone.c");
         QVERIFY(!QFileInfo::exists(copyFolder + "/Source/.trash"));
         QVERIFY(!QFileInfo::exists(copyFolder + "/Output"));
         QVERIFY(!QFileInfo::exists(copyFolder + "/Configuration/sample.system"));
