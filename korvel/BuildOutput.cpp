@@ -1,8 +1,5 @@
 #include "BuildOutput.h"
 
-#include "build/BuildErrorParser.h"
-
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -66,9 +63,11 @@ void BuildOutput::appendErrors(const QString &lines)
     for (const QStringRef &line : lines.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         // Rows are appended whole: filling inserted empty rows item by item costs
         // a search of all rows per item.
-        if (std::optional<BuildError> error = BuildErrorParser::parse(line.toString()))
-            m_errors->appendRow({new QStandardItem(error->description), new QStandardItem(error->file),
-                                 new QStandardItem(error->line)});
+        if (std::optional<BuildError> error = m_errorParser.parse(line.toString())) {
+            auto *file = new QStandardItem(error->file);
+            file->setData(error->folder, FolderRole);
+            m_errors->appendRow({new QStandardItem(error->description), file, new QStandardItem(error->line)});
+        }
     }
 }
 
@@ -83,13 +82,12 @@ void BuildOutput::clearPane()
 void BuildOutput::clearErrors()
 {
     m_errors->removeRows(0, m_errors->rowCount());
+    m_errorParser.restart();
 }
 
-QString BuildOutput::errorFilePath(const QString &file, const QString &projectFolder)
+QString BuildOutput::errorFilePath(const QModelIndex &file, const QString &projectFolder)
 {
-    if (QDir::isAbsolutePath(file))
-        return file;
-    return projectFolder + QLatin1Char('/') + file;
+    return BuildErrorParser::filePath(file.data().toString(), file.data(FolderRole).toString(), projectFolder);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "build/BuildErrorParser.h"
+
 #include <QObject>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -8,6 +10,7 @@ class QStandardItemModel;
 class QTextBrowser;
 class QPlainTextEdit;
 class QTextEdit;
+class QModelIndex;
 
 // What the build runner prints, shown in the Output pane and, for every line that
 // names a file and a line, in the Error List (columns Description, File, Line).
@@ -20,6 +23,9 @@ class BuildOutput : public QObject
     Q_OBJECT
 public:
     static constexpr int linesPerTurn = 100;
+    // Where the File item of an error row keeps the folder of the make that
+    // printed it.
+    static constexpr int FolderRole = Qt::UserRole;
 
     BuildOutput(QTextBrowser *pane, QStandardItemModel *errors);
 
@@ -33,9 +39,10 @@ public:
     void clearPane();
     void clearErrors();
 
-    // The file of an error row as a path: as printed when it is absolute, else
-    // within the project folder.
-    static QString errorFilePath(const QString &file, const QString &projectFolder);
+    // The file of an error row (its File item) as a path: as printed when it is
+    // absolute, else within the folder of the make that printed it, or within
+    // the project folder when make named none.
+    static QString errorFilePath(const QModelIndex &file, const QString &projectFolder);
     // Puts the editor's cursor at the start of line (from 1; 0 and below count
     // as 1, beyond the end as the last line), shows it and gives the editor the
     // keyboard focus.
@@ -49,6 +56,7 @@ private:
 
     QTextBrowser *m_pane;
     QStandardItemModel *m_errors;
+    BuildErrorParser m_errorParser;
     QTextCharFormat m_format;
     // Lines not shown yet: the text from m_pendingStart on.
     QString m_pending;

@@ -927,9 +927,8 @@ void MainWindow::errorsTableDoubleClick(QModelIndex index)
 {
     if (!m_project || !index.isValid())
         return;
-    const QString file = m_errorModel->index(index.row(), 1).data().toString();
     const int line = m_errorModel->index(index.row(), 2).data().toString().toInt();
-    const QString path = BuildOutput::errorFilePath(file, m_project->projectDirectory());
+    const QString path = BuildOutput::errorFilePath(m_errorModel->index(index.row(), 1), m_project->projectDirectory());
     auto *page = qobject_cast<MainWindowFilePage *>(openFile(path, true, QString()));
     if (page && page->sourceEditor())
         BuildOutput::showLine(page->sourceEditor(), line);

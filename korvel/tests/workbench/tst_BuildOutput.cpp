@@ -137,6 +137,20 @@ private slots:
         QCOMPARE(doubleClick(1, 0), page);
     }
 
+    // A relative file lies in the folder of the make that printed it.
+    void fileRelativeToMakesFolder()
+    {
+        writeLines(m->folder + "/Source/lines.c");
+        QVERIFY(QDir(m->folder).mkpath("Output/Gateway"));
+        m->window->output(QStringLiteral("make[1]: Entering directory '%1/Output/Gateway'\n"
+                                         "../../Source/lines.c:4:5: error: here\n")
+                              .arg(m->folder));
+        auto *page = qobject_cast<MainWindowFilePage *>(doubleClick(0, 0));
+        QVERIFY(page);
+        QCOMPARE(page->fileName(), QFileInfo(m->folder + "/Source/lines.c").canonicalFilePath());
+        QCOMPARE(page->editor()->textCursor().blockNumber(), 3);
+    }
+
     // Closing the project clears the pane and keeps the rows.
     void closingClearsThePaneOnly()
     {
