@@ -6,7 +6,7 @@
 #include "WorkbenchTestSupport.h"
 
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 // A page whose save writes nothing and unmarks it, unless told to fail.

@@ -11,7 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class TestBuildOutput : public QObject
@@ -37,21 +37,24 @@ private slots:
         QCOMPARE(m->pane(), QStringLiteral("first\nsecond\nthird\n"));
     }
 
-    // A big piece of output is shown in turns, in order, the later output after it.
+    // A big piece of output is shown in turns, in order, the later output after
+    // it; the pane keeps the last historyLines lines, the Error List every error.
     void bigOutputIsShownInTurns()
     {
+        const int count = 5 * BuildOutput::historyLines / 2;
         QString big;
-        for (int i = 0; i < 5 * BuildOutput::linesPerTurn / 2; ++i)
+        for (int i = 0; i < count; ++i)
             big += QStringLiteral("Source/main.c:%1: error: e%1\n").arg(i + 1);
         m->window->output(big);
         QVERIFY(m->window->buildOutput()->hasPending());
-        QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::linesPerTurn + 1);
-        QCOMPARE(m->window->errorModel()->rowCount(), BuildOutput::linesPerTurn);
+        QVERIFY(m->window->errorModel()->rowCount() < count);
         m->window->output("Build succeeded\n");
         QTRY_VERIFY(!m->window->buildOutput()->hasPending());
-        QCOMPARE(m->pane(), big + "Build succeeded\n");
-        QCOMPARE(m->window->errorModel()->rowCount(), 5 * BuildOutput::linesPerTurn / 2);
-        QCOMPARE(m->window->errorModel()->index(249, 0).data().toString(), QStringLiteral("error: e250"));
+        const QStringList lines = big.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(m->pane(), lines.mid(count - BuildOutput::historyLines + 1).join('\n') + "\nBuild succeeded\n");
+        QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::historyLines + 1);
+        QCOMPARE(m->window->errorModel()->rowCount(), count);
+        QCOMPARE(m->window->errorModel()->index(count - 1, 0).data().toString(), QStringLiteral("error: e%1").arg(count));
         // Clearing drops what still waits.
         m->window->output(big);
         m->window->buildOutput()->clearPane();

@@ -12,7 +12,6 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QtTest>
 
 class TestSampleBuild : public QObject
