@@ -23,7 +23,7 @@ class BuildOutput : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int turnMilliseconds = 6;
+    static constexpr int turnMilliseconds = 4;
     static constexpr int historyLines = 20000;
     // Where the File item of an error row keeps the folder of the make that
     // printed it.
