@@ -172,23 +172,7 @@ private:
             file.write(QStringLiteral("line %1\n").arg(i).toUtf8().left(i == 20 ? 7 : 100));
     }
 
-    // Double-clicks the cell with the mouse; returns the current page afterwards.
-    MainWindowPage *doubleClick(int row, int column)
-    {
-        m->window->resize(900, 700);
-        m->window->show();
-        QApplication::setActiveWindow(m->window.get());
-        m->window->showDock(m->window->dock(MainWindow::ErrorsDock));
-        QTableView *table = m->window->errorTable();
-        const QRect cell = table->visualRect(m->window->errorModel()->index(row, column));
-        if (cell.isEmpty())
-            return nullptr;
-        // A double click as the window system delivers it: a click, then the
-        // second press as a double click.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        return m->window->currentPage();
-    }
+    MainWindowPage *doubleClick(int row, int column) { return doubleClickErrorRow(m->window.get(), row, column); }
 
     std::unique_ptr<BuildWindowFixture> m;
 };

@@ -1,8 +1,7 @@
 // The sample project built through the main window's runner with the real make,
 // the installation's generator, the generated Makefiles and the host compiler,
 // in a project folder whose path holds a blank.
-#include "PromptRecorder.h"
-#include "WorkbenchTestSupport.h"
+#include "BuildWindowFixture.h"
 #include "BuildOutput.h"
 #include "MainWindowFilePage.h"
 
@@ -103,7 +102,7 @@ private slots:
         QCOMPARE(rows->index(row, 2).data().toString(), QString::number(line));
         QVERIFY(output.contains(QStringLiteral("%1:%2:").arg(source).arg(line)));
 
-        auto *page = qobject_cast<MainWindowFilePage *>(doubleClick(row));
+        auto *page = qobject_cast<MainWindowFilePage *>(doubleClickErrorRow(m_window.get(), row, 0));
         QVERIFY(page);
         QCOMPARE(page->fileName(), QFileInfo(source).canonicalFilePath());
         const QTextCursor cursor = page->sourceEditor() ? page->sourceEditor()->textCursor()
@@ -121,21 +120,6 @@ private:
             return QStringLiteral("(no end)");
         QTest::qWaitFor([this] { return !m_window->buildOutput()->hasPending(); });
         return m_window->outputPane()->toPlainText();
-    }
-
-    MainWindowPage *doubleClick(int row)
-    {
-        m_window->resize(900, 700);
-        m_window->show();
-        QApplication::setActiveWindow(m_window.get());
-        m_window->showDock(m_window->dock(MainWindow::ErrorsDock));
-        QTableView *table = m_window->errorTable();
-        const QRect cell = table->visualRect(m_window->errorModel()->index(row, 0));
-        if (cell.isEmpty())
-            return nullptr;
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        return m_window->currentPage();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
