@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(m->pane(), lines.mid(count - BuildOutput::historyLines + 1).join('\n') + "\nBuild succeeded\n");
         QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::historyLines + 1);
         QCOMPARE(m->window->errorModel()->rowCount(), count);
-        QCOMPARE(m->window->errorModel()->index(count - 1, 0).data().toString(), QStringLiteral("error: e%1").arg(count));
+        QCOMPARE(m->window->errorModel()->index(count - 1, 0).data().toString(),
+                 QStringLiteral("error: e%1").arg(count));
         // Clearing drops what still waits.
         m->window->output(big);
         m->window->buildOutput()->clearPane();
