@@ -1,18 +1,14 @@
 #include "BuildOutput.h"
 
-#include "build/BuildErrorParser.h"
-
-#include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextBlock>
-#include <QTextBrowser>
 
-BuildOutput::BuildOutput(QTextBrowser *pane, QStandardItemModel *errors)
+BuildOutput::BuildOutput(QPlainTextEdit *pane, QStandardItemModel *errors)
     : m_pane(pane)
     , m_errors(errors)
-    , m_format(pane->currentCharFormat())
 {
     m_nextTurn.setSingleShot(true);
     m_nextTurn.setInterval(0);
@@ -22,53 +18,80 @@ BuildOutput::BuildOutput(QTextBrowser *pane, QStandardItemModel *errors)
 void BuildOutput::append(const QString &lines)
 {
     m_pending += lines;
+    m_pendingLines += lines.count(QLatin1Char('\n'));
     if (!m_nextTurn.isActive())
         showNextLines();
 }
 
 void BuildOutput::showNextLines()
 {
-    int end = m_pendingStart;
-    for (int line = 0; line < linesPerTurn && end < m_pending.size(); ++line) {
-        const int feed = m_pending.indexOf(QLatin1Char('\n'), end);
-        end = feed < 0 ? m_pending.size() : feed + 1;
-    }
-    const QString lines = m_pending.mid(m_pendingStart, end - m_pendingStart);
-    if (end == m_pending.size()) {
-        m_pending.clear();
-        m_pendingStart = 0;
-    } else {
-        m_pendingStart = end;
-        // What was shown leaves the buffer once it is half of it.
-        if (m_pendingStart > m_pending.size() / 2) {
-            m_pending.remove(0, m_pendingStart);
-            m_pendingStart = 0;
-        }
-        m_nextTurn.start();
-    }
-    show(lines);
-}
-
-void BuildOutput::show(const QString &lines)
-{
     QScrollBar *bar = m_pane->verticalScrollBar();
     const bool showingEnd = bar->value() == bar->maximum();
-    QTextCursor end(m_pane->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(lines, m_format);
+    QElapsedTimer turn;
+    turn.start();
+    while (m_pendingStart < m_pending.size() && turn.nsecsElapsed() < turnMilliseconds * 1000000LL)
+        showLineGroup();
     if (showingEnd)
         bar->setValue(bar->maximum());
-    appendErrors(lines);
+    if (m_pendingStart == m_pending.size()) {
+        m_pending.clear();
+        m_pendingStart = 0;
+        m_pendingLines = 0;
+        return;
+    }
+    // What was shown leaves the buffer once it is half of it.
+    if (m_pendingStart > m_pending.size() / 2) {
+        m_pending.remove(0, m_pendingStart);
+        m_pendingStart = 0;
+    }
+    m_nextTurn.start();
 }
 
-void BuildOutput::appendErrors(const QString &lines)
+void BuildOutput::showLineGroup()
 {
-    for (const QStringRef &line : lines.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        // Rows are appended whole: filling inserted empty rows item by item costs
-        // a search of all rows per item.
-        if (std::optional<BuildError> error = BuildErrorParser::parse(line.toString()))
-            m_errors->appendRow({new QStandardItem(error->description), new QStandardItem(error->file),
-                                 new QStandardItem(error->line)});
+    // Groups are small enough for a turn to end close to its time, and big
+    // enough that the fixed cost of a change of the pane is shared out.
+    constexpr int groupLines = 128;
+    const int start = m_pendingStart;
+    for (int line = 0; line < groupLines && m_pendingStart < m_pending.size(); ++line) {
+        const int feed = m_pending.indexOf(QLatin1Char('\n'), m_pendingStart);
+        const int next = feed < 0 ? m_pending.size() : feed + 1;
+        appendError(m_pending.mid(m_pendingStart, next - m_pendingStart));
+        m_pendingStart = next;
+        m_pendingLines -= feed < 0 ? 0 : 1;
+    }
+    // Lines that the history would drop again for the lines still waiting are
+    // never put into the pane.
+    if (m_pendingLines >= historyLines)
+        return;
+    QTextCursor end(m_pane->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(m_pending.mid(start, m_pendingStart - start));
+    dropOldestLines();
+}
+
+void BuildOutput::dropOldestLines()
+{
+    // The lines beyond the history go in one edit, selected by position: a
+    // cursor moved block by block, as the document's own block limit does it,
+    // lays out every line it passes.
+    QTextDocument *document = m_pane->document();
+    const int excess = document->blockCount() - (historyLines + 1);
+    if (excess <= 0)
+        return;
+    QTextCursor oldest(document);
+    oldest.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    oldest.removeSelectedText();
+}
+
+void BuildOutput::appendError(const QString &line)
+{
+    // Rows are appended whole: filling inserted empty rows item by item costs
+    // a search of all rows per item.
+    if (std::optional<BuildError> error = m_errorParser.parse(line)) {
+        auto *file = new QStandardItem(error->file);
+        file->setData(error->folder, FolderRole);
+        m_errors->appendRow({new QStandardItem(error->description), file, new QStandardItem(error->line)});
     }
 }
 
@@ -77,19 +100,19 @@ void BuildOutput::clearPane()
     m_nextTurn.stop();
     m_pending.clear();
     m_pendingStart = 0;
+    m_pendingLines = 0;
     m_pane->clear();
 }
 
 void BuildOutput::clearErrors()
 {
     m_errors->removeRows(0, m_errors->rowCount());
+    m_errorParser.restart();
 }
 
-QString BuildOutput::errorFilePath(const QString &file, const QString &projectFolder)
+QString BuildOutput::errorFilePath(const QModelIndex &file, const QString &projectFolder)
 {
-    if (QDir::isAbsolutePath(file))
-        return file;
-    return projectFolder + QLatin1Char('/') + file;
+    return BuildErrorParser::filePath(file.data().toString(), file.data(FolderRole).toString(), projectFolder);
 }
 
 namespace {

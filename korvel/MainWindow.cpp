@@ -41,7 +41,6 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QTextCursor>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -360,12 +359,16 @@ void MainWindow::drawFrameDark(QWidget *framed)
 
 void MainWindow::createOutputPane()
 {
-    m_outputPane = new QTextBrowser;
-    m_outputPane->setLineWrapMode(QTextEdit::NoWrap);
+    // A plain-text pane: its layout takes lines added at the end and dropped
+    // at the start without laying out the rest again.
+    m_outputPane = new QPlainTextEdit;
+    m_outputPane->setReadOnly(true);
+    m_outputPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A log: no undo history grows beside it.
     m_outputPane->setUndoRedoEnabled(false);
-    m_outputPane->setFontFamily(QStringLiteral("Courier"));
-    m_outputPane->setFontPointSize(8);
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSize(8);
+    m_outputPane->setFont(font);
     m_outputPane->setFrameShape(QFrame::Box);
     m_outputPane->setFrameShadow(QFrame::Plain);
     drawFrameDark(m_outputPane);
@@ -512,6 +515,7 @@ void MainWindow::releaseProject()
     m_project = nullptr;
     // Ends a command that still runs, with everything it started.
     m_builder.reset();
+    m_docks[OutputDock]->setKept(false);
     m_actions[Cancel]->setVisible(false);
     setProjectActionsEnabled(false);
     setWindowTitle(tr(programTitle));
@@ -863,6 +867,9 @@ void MainWindow::createBuilder()
     connect(m_builder.get(), &Builder::output, this, &MainWindow::output);
     for (Action which : {Build, Run, Clean})
         connect(m_builder.get(), &Builder::canBuild, m_actions[which], &QAction::setEnabled);
+    // The Output dock stays while the runner works.
+    TabDockWidget *output = m_docks[OutputDock];
+    connect(m_builder.get(), &Builder::canBuild, output, [output](bool idle) { output->setKept(!idle); });
     connect(m_builder.get(), &Builder::canStop, m_actions[Stop], &QAction::setEnabled);
     connect(m_builder.get(), &Builder::canCancel, m_actions[Cancel], &QAction::setVisible);
     connect(m_actions[Stop], &QAction::triggered, m_builder.get(), &Builder::cancelBuild);
@@ -927,9 +934,8 @@ void MainWindow::errorsTableDoubleClick(QModelIndex index)
 {
     if (!m_project || !index.isValid())
         return;
-    const QString file = m_errorModel->index(index.row(), 1).data().toString();
     const int line = m_errorModel->index(index.row(), 2).data().toString().toInt();
-    const QString path = BuildOutput::errorFilePath(file, m_project->projectDirectory());
+    const QString path = BuildOutput::errorFilePath(m_errorModel->index(index.row(), 1), m_project->projectDirectory());
     auto *page = qobject_cast<MainWindowFilePage *>(openFile(path, true, QString()));
     if (page && page->sourceEditor())
         BuildOutput::showLine(page->sourceEditor(), line);

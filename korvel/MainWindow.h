@@ -22,7 +22,7 @@ class QMenu;
 class QSignalMapper;
 class QStandardItemModel;
 class QTableView;
-class QTextBrowser;
+class QPlainTextEdit;
 class QToolBar;
 
 // Builds the page of a file: (main window, open project or null, canonical path,
@@ -72,7 +72,7 @@ public:
     QLabel *statusLabel() const { return m_statusLabel; }
     QToolBar *standardToolBar() const { return m_standardToolBar; }
     QToolBar *buildToolBar() const { return m_buildToolBar; }
-    QTextBrowser *outputPane() const { return m_outputPane; }
+    QPlainTextEdit *outputPane() const { return m_outputPane; }
     QTableView *errorTable() const { return m_errorTable; }
     QStandardItemModel *errorModel() const { return m_errorModel; }
     PXProject *project() const { return m_project; }
@@ -213,7 +213,7 @@ private:
     QToolBar *m_buildToolBar = nullptr;
     QLabel *m_statusLabel = nullptr;
     QVector<TabDockWidget *> m_docks;
-    QTextBrowser *m_outputPane = nullptr;
+    QPlainTextEdit *m_outputPane = nullptr;
     QTableView *m_errorTable = nullptr;
     QStandardItemModel *m_errorModel = nullptr;
     PXProject *m_project = nullptr;

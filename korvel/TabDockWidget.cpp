@@ -47,7 +47,16 @@ void TabDockWidget::updateGeometries()
 
 void TabDockWidget::startHideTimer()
 {
-    m_hideTimer.start(hideDelay);
+    m_hideWaiting = m_kept;
+    if (!m_kept)
+        m_hideTimer.start(hideDelay);
+}
+
+void TabDockWidget::setKept(bool kept)
+{
+    m_kept = kept;
+    if (!kept && m_hideWaiting)
+        startHideTimer();
 }
 
 void TabDockWidget::setAutoHideIcon(const QIcon &icon)
@@ -58,6 +67,7 @@ void TabDockWidget::setAutoHideIcon(const QIcon &icon)
 void TabDockWidget::slideIn()
 {
     m_hideTimer.stop();
+    m_hideWaiting = false;
     QRect from = m_hiddenGeometry;
     if (m_slideOut) {
         // Turned back where it is on its way out.

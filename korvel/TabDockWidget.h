@@ -31,7 +31,10 @@ public:
     // window's docking rectangle and the dock's size hint; moves it to the former.
     void updateGeometries();
     // Slides the dock out one second from now, unless it is slid in again before.
+    // While the dock is kept, the second starts only when the keep ends.
     void startHideTimer();
+    // A kept dock does not slide out by itself (its tab still slides it out).
+    void setKept(bool kept);
     void setAutoHideIcon(const QIcon &icon);
 
     // The length of one slide, in milliseconds.
@@ -54,6 +57,9 @@ private:
     QRect m_shownGeometry;
     QRect m_hiddenGeometry;
     int m_area = 0;
+    bool m_kept = false;
+    // A hide timer asked for while the dock was kept.
+    bool m_hideWaiting = false;
     // The slide out under way, if any: a slide in turns it back.
     QPointer<QPropertyAnimation> m_slideOut;
 };

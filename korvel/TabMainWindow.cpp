@@ -210,9 +210,9 @@ void TabMainWindow::toggleAutoHide(int area)
 
 void TabMainWindow::showDock(TabDockWidget *dock)
 {
-    if (dock->isVisible())
-        return;
-    m_dockToolBars.value(dock->area())->hideCurrentDock();
+    if (!dock->isVisible())
+        m_dockToolBars.value(dock->area())->hideCurrentDock();
+    // A shown dock is slid in as well: that calls off a slide out on its way.
     dock->slideIn();
     m_currentDock = dock;
 }

@@ -1,40 +1,53 @@
-// How the shown main window takes a big build log: the log is cut into chunks as
-// a pipe delivers them, each chunk goes through the runner's line buffer into
-// the Output pane and the Error List, and the window then handles its events
-// (layout, scroll bar, repaint). The time of each chunk is measured.
+// Whether the Output pane keeps up with a build that prints a lot. The "make" of
+// a shown main window with a small project open is this program itself, which
+// prints a build log at the pace of a real make (200,000 lines in 2.4 s by
+// default); Build (F8) runs it through the build runner into the Output pane and
+// the Error List, as a user's build does.
 //
-//   korvel-output-bench [lines]      (default: 100000)
+//   korvel-output-bench [lines ...]      (default: 200000 1000000)
+//   korvel-output-bench --produce <lines> <lines per ms>    (the stand-in make)
 //
-// Each row is one way of cutting the log and one share of error lines; it
-// prints the turns of the event loop it took, the median, 99th percentile and
-// longest time of a turn (wall clock and this thread's CPU time), the total, and
-// the rows the Error List holds at the end. Goal: every turn well under one
-// frame (16 ms).
+// For each size it prints the producer's own time (its output read and thrown
+// away), the time until the pane shows the last line ("Build succeeded"), their
+// ratio, and how long the event loop was busy at a time meanwhile (the
+// median, the 99th percentile and the longest, by the wall clock and by the
+// processor time of the window's thread). Goal: the pane within 1.5 times the
+// producer's time, and no turn over one frame (16 ms).
 #include "ThreadClock.h"
 #include "BuildOutput.h"
 #include "MainWindow.h"
-#include "TabDockWidget.h"
-#include "build/OutputLineBuffer.h"
+#include "ProjectFiles.h"
+#include "project/PXSettings.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardItemModel>
-#include <QTextBrowser>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A make log: compiler command lines, with every errorEvery-th line an error.
-QByteArray buildLog(int lines, int errorEvery)
+// The pace of the make run the figures are compared with.
+constexpr double makeLinesPerMillisecond = 200000 / 2400.0;
+
+// A make log: compiler command lines, every 20th line an error of a source.
+QByteArray buildLog(int lines)
 {
     QByteArray log;
     for (int i = 0; i < lines; ++i) {
-        if (errorEvery > 0 && i % errorEvery == 0)
-            log += QStringLiteral("Source/Node%1/task%2.c:%3:%4: error: 'counter%2' undeclared (first use in this "
-                                  "function)\n").arg(i % 97).arg(i).arg(i % 4000 + 1).arg(i % 80 + 1).toUtf8();
+        if (i % 20 == 0)
+            log += QStringLiteral("/home/u/my project/Source/Node%1/task%2.c:%3:%4: error: 'counter%2' undeclared "
+                                  "(first use in this function)\n")
+                       .arg(i % 97).arg(i).arg(i % 4000 + 1).arg(i % 80 + 1).toUtf8();
         else
             log += QStringLiteral("gcc -c -O2 -Wall -IInclude -IInclude/Nodes -IOutput/include Source/Node%1/task%2.c "
                                   "-o Output/Node%1/task%2.o\n").arg(i % 97).arg(i).toUtf8();
@@ -42,45 +55,116 @@ QByteArray buildLog(int lines, int errorEvery)
     return log;
 }
 
+// The stand-in make: writes the log, each millisecond the lines due by then.
+int produce(int lines, double linesPerMillisecond)
+{
+    const QByteArray log = buildLog(lines);
+    std::vector<int> lineEnds;
+    for (int at = log.indexOf('\n'); at >= 0; at = log.indexOf('\n', at + 1))
+        lineEnds.push_back(at + 1);
+    QElapsedTimer clock;
+    clock.start();
+    int written = 0;
+    int line = 0;
+    while (line < lines) {
+        line = std::min<int>(lines, int((clock.nsecsElapsed() / 1e6 + 1) * linesPerMillisecond));
+        const int end = lineEnds[line - 1];
+        for (int at = written; at < end;) {
+            const ssize_t n = ::write(1, log.constData() + at, size_t(end - at));
+            if (n <= 0)
+                return 1;
+            at += int(n);
+        }
+        written = end;
+        QThread::usleep(1000);
+    }
+    return 0;
+}
+
 double percentile(std::vector<double> times, double share)
 {
     std::sort(times.begin(), times.end());
-    return times.at(std::min(times.size() - 1, size_t(share * times.size())));
+    return times.empty() ? 0 : times.at(std::min(times.size() - 1, size_t(share * times.size())));
 }
 
-void measure(MainWindow &window, const QByteArray &log, int chunkBytes, const char *kind)
+QStringList producerArguments(int lines)
 {
-    window.outputPane()->clear();
-    window.errorModel()->removeRows(0, window.errorModel()->rowCount());
-    QCoreApplication::processEvents();
-    OutputLineBuffer lines;
+    return {QStringLiteral("--produce"), QString::number(lines), QString::number(makeLinesPerMillisecond)};
+}
+
+// The producer's time with its output read and dropped at once.
+double producerSeconds(int lines)
+{
+    QProcess producer;
+    QObject::connect(&producer, &QProcess::readyReadStandardOutput, [&] { producer.readAllStandardOutput(); });
+    QElapsedTimer clock;
+    clock.start();
+    producer.start(QCoreApplication::applicationFilePath(), producerArguments(lines));
+    QEventLoop loop;
+    QObject::connect(&producer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    loop.exec();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// How long the event loop is busy at a time: a timer due every millisecond
+// fires late by as long as the turn that held it up; the gaps between its
+// firings, less its interval, are the lengths of those turns. Beside the wall
+// clock, the thread's processor time over each gap tells the loop's own work
+// from the time the machine gave to others.
+class TurnClock : public QObject
+{
+public:
+    TurnClock()
+    {
+        m_probe.setTimerType(Qt::PreciseTimer);
+        m_probe.setInterval(1);
+        connect(&m_probe, &QTimer::timeout, this, [this] {
+            const double cpu = threadMilliseconds();
+            if (m_since.isValid()) {
+                wall.push_back(std::max(0.0, m_since.nsecsElapsed() / 1e6 - 1));
+                processor.push_back(cpu - m_cpuSince);
+            }
+            m_since.start();
+            m_cpuSince = cpu;
+        });
+        m_probe.start();
+    }
     std::vector<double> wall;
-    std::vector<double> cpu;
+    std::vector<double> processor;
+
+private:
+    QTimer m_probe;
+    QElapsedTimer m_since;
+    double m_cpuSince = 0;
+};
+
+void measure(MainWindow &window, int lines)
+{
+    const double producer = producerSeconds(lines);
+    PXSettings::instance()->setMake(QCoreApplication::applicationFilePath() + QLatin1Char(' ')
+                                    + producerArguments(lines).join(QLatin1Char(' ')));
+    TurnClock clock;
     QElapsedTimer total;
     total.start();
-    // One turn of the event loop: the chunk handed to the window (first turn),
-    // or the lines of it that were left for a later turn, with what the window
-    // then does (layout, scroll bar, repaint).
-    const auto turn = [&](const QString &whole) {
-        QElapsedTimer watch;
-        watch.start();
-        const double cpuStart = threadMilliseconds();
-        if (!whole.isEmpty())
-            window.output(whole);
-        QCoreApplication::processEvents();
-        wall.push_back(watch.nsecsElapsed() / 1e6);
-        cpu.push_back(threadMilliseconds() - cpuStart);
-    };
-    for (int at = 0; at < log.size(); at += chunkBytes) {
-        turn(lines.take(log.mid(at, chunkBytes)));
-        while (window.buildOutput()->hasPending())
-            turn(QString());
-    }
-    std::printf("%-15s %5d B %5zu turns | wall median %5.2f p99 %6.2f max %6.2f ms | cpu median %5.2f p99 %6.2f "
-                "max %6.2f ms | total %5.2f s, %d rows\n",
-                kind, chunkBytes, wall.size(), percentile(wall, 0.5), percentile(wall, 0.99),
-                *std::max_element(wall.begin(), wall.end()), percentile(cpu, 0.5), percentile(cpu, 0.99),
-                *std::max_element(cpu.begin(), cpu.end()), total.nsecsElapsed() / 1e9, window.errorModel()->rowCount());
+    double shown = 0;
+    QEventLoop loop;
+    // Checked once per turn, after the turn's work.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (window.action(MainWindow::Build)->isEnabled() && !window.buildOutput()->hasPending() && shown == 0) {
+            shown = total.nsecsElapsed() / 1e9;
+            loop.quit();
+        }
+    });
+    window.action(MainWindow::Build)->trigger();
+    loop.exec();
+    const bool ended = window.outputPane()->toPlainText().endsWith(QLatin1String("Build succeeded\n"));
+    std::printf("%8d lines | producer %6.2f s | pane %6.2f s (%.2fx)%s | busy wall median %5.2f p99 %6.2f max %6.2f ms,"
+                " processor p99 %6.2f max %6.2f ms | pane keeps %d lines, %d error rows\n",
+                lines, producer, shown, shown / producer, ended ? "" : " NOT ENDED", percentile(clock.wall, 0.5),
+                percentile(clock.wall, 0.99), percentile(clock.wall, 1), percentile(clock.processor, 0.99),
+                percentile(clock.processor, 1), window.outputPane()->document()->blockCount() - 1,
+                window.errorModel()->rowCount());
     std::fflush(stdout);
 }
 
@@ -88,23 +172,38 @@ void measure(MainWindow &window, const QByteArray &log, int chunkBytes, const ch
 
 int main(int argc, char **argv)
 {
+    // As make, it is given the target too ("all"), which it ignores.
+    if (argc >= 4 && QByteArray(argv[1]) == "--produce")
+        return produce(std::max(1, std::atoi(argv[2])), std::max(0.001, std::atof(argv[3])));
     QApplication application(argc, argv);
-    const int lineCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {200000, 1000000};
+
+    QTemporaryDir work;
+    SyntheticSystem::Shape shape;
+    shape.nodes = 2;
+    shape.links = {{0, 1}};
+    shape.rtosDir = SAMPLE_RTOS_DIR;
+    if (!work.isValid() || !ProjectFiles::write(work.path(), shape)) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    PXSettings::instance()->setBuildDontAsk(1);
     MainWindow window;
     window.resize(1200, 800);
     window.show();
-    window.showDock(window.dock(MainWindow::OutputDock));
-    QCoreApplication::processEvents();
-    std::printf("%d lines of build output into the shown Output pane and Error List\n", lineCount);
-    const struct
-    {
-        const char *kind;
-        int errorEvery;
-    } logs[] = {{"1 in 20 errors", 20}, {"all errors", 1}};
-    for (const auto &kind : logs) {
-        const QByteArray log = buildLog(lineCount, kind.errorEvery);
-        for (int chunkBytes : {4096, 65536})
-            measure(window, log, chunkBytes, kind.kind);
+    if (!QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, work.path() + "/bench.tnx"))
+        || !window.project()) {
+        std::fprintf(stderr, "cannot open the project\n");
+        return 1;
     }
+    QCoreApplication::processEvents();
+    std::printf("A build printing at %.0f lines per second into the shown Output pane and Error List\n",
+                makeLinesPerMillisecond * 1000);
+    for (int lines : sizes)
+        measure(window, lines);
     return 0;
 }

@@ -5,9 +5,31 @@
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QtTest>
+
+// Double-clicks a cell of the Error List with the mouse, in the shown window;
+// returns the current page afterwards.
+inline MainWindowPage *doubleClickErrorRow(MainWindow *window, int row, int column)
+{
+    window->resize(900, 700);
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->showDock(window->dock(MainWindow::ErrorsDock));
+    QTableView *table = window->errorTable();
+    const QRect cell = table->visualRect(window->errorModel()->index(row, column));
+    if (cell.isEmpty())
+        return nullptr;
+    // A double click as the window system delivers it: a click, then the second
+    // press as a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    return window->currentPage();
+}
 
 // A page whose save writes nothing and unmarks it, unless told to fail.
 class SavingPage : public TestPage

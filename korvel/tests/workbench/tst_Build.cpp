@@ -7,7 +7,7 @@
 #include "project/PXProject.h"
 
 #include <QStandardItemModel>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -31,6 +31,31 @@ class TestBuild : public QObject
 private slots:
     void init() { m = std::make_unique<BuildWindowFixture>(); QVERIFY(m->window->project()); }
     void cleanup() { m.reset(); }
+
+    // The Output dock slid in for a build stays while the build runs: a click
+    // into a page just before F8, or during the build, does not slide it out;
+    // once the build has ended it slides out as that click asked.
+    void outputDockStaysWhileTheBuildRuns()
+    {
+        auto *page = new TestPage(m->window.get(), QStringLiteral("Page"));
+        m->window->addPage(page, true);
+        m->window->resize(900, 700);
+        m->window->show();
+        TabDockWidget *output = m->window->dock(MainWindow::OutputDock);
+        m->window->showDock(output);
+        m->window->setActivePage(page);
+        QVERIFY(output->hideTimer().isActive());
+        m->holdMake();
+        m->window->action(MainWindow::Build)->trigger();
+        QVERIFY(!output->hideTimer().isActive());
+        m->window->setActivePage(page);
+        QTest::qWait(TabDockWidget::hideDelay + TabDockWidget::slideDuration + 300);
+        QVERIFY(output->isVisible());
+        m->release();
+        QVERIFY(m->waitForIdle());
+        QVERIFY(output->hideTimer().isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!output->isVisible(), 3000);
+    }
 
     // Build with nothing modified: no question; environment.mk and the Makefile
     // are there when make starts; the actions while it works; the output and the

@@ -11,7 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class TestBuildOutput : public QObject
@@ -37,21 +37,25 @@ private slots:
         QCOMPARE(m->pane(), QStringLiteral("first\nsecond\nthird\n"));
     }
 
-    // A big piece of output is shown in turns, in order, the later output after it.
+    // A big piece of output is shown in turns, in order, the later output after
+    // it; the pane keeps the last historyLines lines, the Error List every error.
     void bigOutputIsShownInTurns()
     {
+        const int count = 5 * BuildOutput::historyLines / 2;
         QString big;
-        for (int i = 0; i < 5 * BuildOutput::linesPerTurn / 2; ++i)
+        for (int i = 0; i < count; ++i)
             big += QStringLiteral("Source/main.c:%1: error: e%1\n").arg(i + 1);
         m->window->output(big);
         QVERIFY(m->window->buildOutput()->hasPending());
-        QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::linesPerTurn + 1);
-        QCOMPARE(m->window->errorModel()->rowCount(), BuildOutput::linesPerTurn);
+        QVERIFY(m->window->errorModel()->rowCount() < count);
         m->window->output("Build succeeded\n");
         QTRY_VERIFY(!m->window->buildOutput()->hasPending());
-        QCOMPARE(m->pane(), big + "Build succeeded\n");
-        QCOMPARE(m->window->errorModel()->rowCount(), 5 * BuildOutput::linesPerTurn / 2);
-        QCOMPARE(m->window->errorModel()->index(249, 0).data().toString(), QStringLiteral("error: e250"));
+        const QStringList lines = big.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(m->pane(), lines.mid(count - BuildOutput::historyLines + 1).join('\n') + "\nBuild succeeded\n");
+        QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::historyLines + 1);
+        QCOMPARE(m->window->errorModel()->rowCount(), count);
+        QCOMPARE(m->window->errorModel()->index(count - 1, 0).data().toString(),
+                 QStringLiteral("error: e%1").arg(count));
         // Clearing drops what still waits.
         m->window->output(big);
         m->window->buildOutput()->clearPane();
@@ -137,6 +141,20 @@ private slots:
         QCOMPARE(doubleClick(1, 0), page);
     }
 
+    // A relative file lies in the folder of the make that printed it.
+    void fileRelativeToMakesFolder()
+    {
+        writeLines(m->folder + "/Source/lines.c");
+        QVERIFY(QDir(m->folder).mkpath("Output/Gateway"));
+        m->window->output(QStringLiteral("make[1]: Entering directory '%1/Output/Gateway'\n"
+                                         "../../Source/lines.c:4:5: error: here\n")
+                              .arg(m->folder));
+        auto *page = qobject_cast<MainWindowFilePage *>(doubleClick(0, 0));
+        QVERIFY(page);
+        QCOMPARE(page->fileName(), QFileInfo(m->folder + "/Source/lines.c").canonicalFilePath());
+        QCOMPARE(page->editor()->textCursor().blockNumber(), 3);
+    }
+
     // Closing the project clears the pane and keeps the rows.
     void closingClearsThePaneOnly()
     {
@@ -155,23 +173,7 @@ private:
             file.write(QStringLiteral("line %1\n").arg(i).toUtf8().left(i == 20 ? 7 : 100));
     }
 
-    // Double-clicks the cell with the mouse; returns the current page afterwards.
-    MainWindowPage *doubleClick(int row, int column)
-    {
-        m->window->resize(900, 700);
-        m->window->show();
-        QApplication::setActiveWindow(m->window.get());
-        m->window->showDock(m->window->dock(MainWindow::ErrorsDock));
-        QTableView *table = m->window->errorTable();
-        const QRect cell = table->visualRect(m->window->errorModel()->index(row, column));
-        if (cell.isEmpty())
-            return nullptr;
-        // A double click as the window system delivers it: a click, then the
-        // second press as a double click.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        return m->window->currentPage();
-    }
+    MainWindowPage *doubleClick(int row, int column) { return doubleClickErrorRow(m->window.get(), row, column); }
 
     std::unique_ptr<BuildWindowFixture> m;
 };

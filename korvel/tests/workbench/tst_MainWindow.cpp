@@ -15,7 +15,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -193,7 +193,8 @@ private slots:
         QCOMPARE(window.dock(MainWindow::OutputDock)->widget(), window.outputPane());
         QCOMPARE(window.dock(MainWindow::ErrorsDock)->widget(), window.errorTable());
         QVERIFY(qobject_cast<DockTreeView *>(window.dock(MainWindow::NodesDock)->widget()));
-        QCOMPARE(window.outputPane()->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(window.outputPane()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(window.outputPane()->isReadOnly());
 
         QStandardItemModel *errors = window.errorModel();
         QCOMPARE(errors->columnCount(), 3);

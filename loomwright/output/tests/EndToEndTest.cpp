@@ -37,19 +37,34 @@ TEST(EndToEnd, SampleBuildsThroughTheXalanCommand)
     ASSERT_EQ(all.exitCode, 0) << all.out << all.err;
     expectBuilt(project, {"Gateway", "Monitor", "Board/nodes/Board_ngs_cpu0", "Board/nodes/Board_ngs_cpu1"},
                 {"L1_nodes_data.h", "L1_nodes_data.ads", "L1_nodes_data.adb", "L1_Gateway_data.h"});
+    // The sources that the nodes and their bodies list, each into its node's Build folder.
+    for (const char* object : {"Gateway/Build/Source/Gateway/Gateway.o", "Gateway/Build/Source/Gateway/dispatcher.o",
+                               "Monitor/Build/Source/Monitor/logger.o",
+                               "Board/nodes/Board_ngs_cpu0/Build/Source/Board/adc_isr.o",
+                               "Board/nodes/Board_ngs_cpu1/Build/Source/Board/controller.o"})
+        EXPECT_TRUE(fs::is_regular_file(project.output(object))) << object;
+    EXPECT_EQ(all.err.find("warning"), std::string::npos) << all.err;
     const ProgramResult build = make(project, "build");
     EXPECT_EQ(build.exitCode, 0) << build.out << build.err;
     const ProgramResult generate = make(project, "generateMonitor");
     EXPECT_EQ(generate.exitCode, 0) << generate.out << generate.err;
+    const ProgramResult run = make(project, "run");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nRun: the sample installation has no kernel to run the nodes on.\n"), std::string::npos)
+        << run.out;
 }
 
 TEST(EndToEnd, MacosxBuildsThroughXsltproc)
 {
     GeneratedProject project(readFile(fs::path(LOOMWRIGHT_TEST_DATA) / "pair.system"), "macosx");
     ASSERT_EQ(project.result().exitCode, 0) << project.result().err;
+    // The task source that Alpha's definition lists.
+    fs::create_directories(project.dir() / "Source/Alpha");
+    writeFile(project.dir() / "Source/Alpha/Worker.c", "int Worker_main(void) { return 0; }\n");
     const ProgramResult all = make(project, "all");
     ASSERT_EQ(all.exitCode, 0) << all.out << all.err;
     expectBuilt(project, {"Alpha", "Beta"}, {"L1_nodes_data.h", "L1_nodes_data.ads"});
+    EXPECT_TRUE(fs::is_regular_file(project.output("Alpha/Build/Source/Alpha/Worker.o")));
     EXPECT_FALSE(fs::exists(project.output("include/L1_nodes_data.adb")));
     EXPECT_EQ(make(project, "build").exitCode, 0);
 }
