@@ -219,6 +219,18 @@ QString NodeViewWindow::addNode(Node* node)
     return QString();
 }
 
+QString NodeViewWindow::addNodes(const QList<Node*>& nodes)
+{
+    const ViewRoot::ReportHold oneReport(*viewRoot);
+    QStringList errors;
+    for (Node* node : nodes) {
+        const QString error = addNode(node);
+        if (!error.isEmpty())
+            errors << error;
+    }
+    return errors.join('\n');
+}
+
 void NodeViewWindow::on_nodeUnderRemoving(Node* node)
 {
     if (!node)
