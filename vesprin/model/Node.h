@@ -98,6 +98,7 @@ public:
     QHash<quint32, QSharedPointer<Hub>> remoteHubs;
     QHash<int, ServiceInfo> services;
     EventStore events;
+    EventRanges eventRanges;
     PacketIndex packetIndex;
     quint32 lowestPacket = 0;
     quint32 highestPacket = 0;

@@ -111,6 +111,7 @@ void TraceLoad::fileRead()
         return;
     }
     batch->bytesBefore += batch->files[batch->reading].size;
+    emit progress(batch->bytesBefore, batch->totalBytes, QFileInfo(batch->files[batch->reading].path).fileName());
     ++batch->reading;
     readNextFile();
 }
