@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -88,29 +89,53 @@ int modelLoad(const QString& path)
     }
 }
 
-int windowOpen(const QString& path)
+// A shown main window over a viewer core of its own; the window goes before the projects.
+class ShownViewer
 {
-    ConsolePrompt prompt;
-    Tracer tracer(prompt);
-    tracer.buildTables();
-    int items = 0;
+public:
+    ShownViewer()
+        : tracer(prompt)
     {
-        TracerWindow window(tracer, prompt, nullptr);
-        window.resize(1280, 800);
-        window.show();
+        tracer.buildTables();
+        window = std::make_unique<TracerWindow>(tracer, prompt, nullptr);
+        window->resize(1280, 800);
+        window->show();
         QApplication::processEvents();
-        const Stopwatch stopwatch;
-        window.openNodeTracefile(path, FROM_CMDLINE);
-        QApplication::processEvents();
-        window.repaint();
+    }
+    ~ShownViewer()
+    {
+        window.reset();
+        closeAll();
+    }
+
+    // The events and tasks of the nodes open.
+    int items() const
+    {
+        int count = 0;
         for (const auto& project : tracer.projects())
             for (const auto& node : project->nodes)
-                items += node->eventCount() + node->tasks.size();
-        stopwatch.report(items);
+                count += node->eventCount() + node->tasks.size();
+        return count;
     }
-    for (const auto& project : tracer.projects().values())
-        tracer.removeProject(project.data());
-    return items > 0 ? 0 : 1;
+    void closeAll()
+    {
+        for (const auto& project : tracer.projects().values())
+            tracer.removeProject(project.data());
+    }
+
+    ConsolePrompt prompt;
+    Tracer tracer;
+    std::unique_ptr<TracerWindow> window;
+};
+
+int windowOpen(const QString& path)
+{
+    ShownViewer viewer;
+    const Stopwatch stopwatch;
+    viewer.window->openNodeTracefile(path, FROM_CMDLINE);
+    QApplication::processEvents();
+    viewer.window->repaint();
+    return stopwatch.report(viewer.items());
 }
 
 // The longest time between two turns of the event loop while it runs until `done`.
@@ -121,9 +146,7 @@ qint64 longestGapMs(const std::function<bool()>& done)
     qint64 longest = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTurn.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTurn.restart()); });
     ticker.start();
     while (!done())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -132,43 +155,29 @@ qint64 longestGapMs(const std::function<bool()>& done)
 
 int windowLoad(const QString& path)
 {
-    ConsolePrompt prompt;
-    Tracer tracer(prompt);
-    tracer.buildTables();
-    int items = 0;
+    ShownViewer viewer;
+    TraceLoad& load = viewer.window->traceLoad();
+    const auto loaded = [&load] { return !load.isLoading(); };
     qint64 gap = 0;
-    qint64 cancelMs = -1;
+    int items = 0;
     {
-        TracerWindow window(tracer, prompt, nullptr);
-        window.resize(1280, 800);
-        window.show();
-        QApplication::processEvents();
-        TraceLoad& load = window.traceLoad();
-        {
-            const Stopwatch stopwatch;
-            window.openTracefiles({path}, FROM_CMDLINE);
-            gap = longestGapMs([&load] { return !load.isLoading(); });
-            for (const auto& project : tracer.projects())
-                for (const auto& node : project->nodes)
-                    items += node->eventCount() + node->tasks.size();
-            stopwatch.report(items);
-        }
-        for (const auto& project : tracer.projects().values())
-            tracer.removeProject(project.data());
-        QElapsedTimer cancelled;
-        QObject::connect(&load, &TraceLoad::progress, [&](qint64 bytesRead, qint64 totalBytes, const QString&) {
-            if (!cancelled.isValid() && bytesRead >= totalBytes / 2) {
-                cancelled.start();
-                load.cancel();
-            }
-        });
-        window.openTracefiles({path}, FROM_CMDLINE);
-        longestGapMs([&load] { return !load.isLoading(); });
-        if (cancelled.isValid() && tracer.projects().isEmpty())
-            cancelMs = cancelled.elapsed();
+        const Stopwatch stopwatch;
+        viewer.window->openTracefiles({path}, FROM_CMDLINE);
+        gap = longestGapMs(loaded);
+        items = viewer.items();
+        stopwatch.report(items);
     }
-    for (const auto& project : tracer.projects().values())
-        tracer.removeProject(project.data());
+    viewer.closeAll();
+    QElapsedTimer cancelled;
+    QObject::connect(&load, &TraceLoad::progress, [&](qint64 bytesRead, qint64 totalBytes, const QString&) {
+        if (!cancelled.isValid() && bytesRead >= totalBytes / 2) {
+            cancelled.start();
+            load.cancel();
+        }
+    });
+    viewer.window->openTracefiles({path}, FROM_CMDLINE);
+    longestGapMs(loaded);
+    const qint64 cancelMs = cancelled.isValid() && viewer.tracer.projects().isEmpty() ? cancelled.elapsed() : -1;
     std::printf("%lld %lld\n", static_cast<long long>(gap), static_cast<long long>(cancelMs));
     return items > 0 ? 0 : 1;
 }

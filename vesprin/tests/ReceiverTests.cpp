@@ -47,19 +47,6 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFileInfo::exists(path);
 }
 
-// Sends raw bytes as a later start would, then closes; the answer, if any.
-QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(2000))
-        return "not connected";
-    socket.write(bytes);
-    socket.flush();
-    socket.disconnectFromServer();
-    return QByteArray();
-}
-
 // Connects as a later start would and sends the bytes; then either hangs up at once or
 // waits until the viewer closes the connection, and gives what the viewer answered.
 QByteArray exchange(const QString& socketPath, const QByteArray& bytes, bool hangUp)
@@ -71,7 +58,7 @@ QByteArray exchange(const QString& socketPath, const QByteArray& bytes, bool han
     socket.write(bytes);
     socket.flush();
     if (hangUp) {
-        socket.abort();
+        socket.disconnectFromServer();
         return QByteArray();
     }
     QByteArray answer;
@@ -183,7 +170,7 @@ void ReceiverTests::frameOfReceivedBytes()
     TraceFileReceiver receiver(socketPath);
     QVERIFY(receiver.listen());
     QSignalSpy received(&receiver, &TraceFileReceiver::addNodeFromReceiver);
-    QCOMPARE(sendRaw(socketPath, bytes), QByteArray());
+    QCOMPARE(exchange(socketPath, bytes, true), QByteArray());
     QTest::qWait(100);
     QTRY_COMPARE(received.size(), paths.size());
     for (int path = 0; path < paths.size(); ++path)
@@ -202,12 +189,12 @@ void ReceiverTests::oneFrameAtATime()
         ++depth;
         order << path;
         if (order.size() == 1) {
-            sendRaw(socketPath, ForwardingFrame::encode("/second.trace"));
+            exchange(socketPath, ForwardingFrame::encode("/second.trace"), true);
             QTest::qWait(200);
         }
         --depth;
     });
-    sendRaw(socketPath, ForwardingFrame::encode("/first.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/first.trace"), true);
     QTRY_COMPARE(order, (QStringList{"/first.trace", "/second.trace"}));
 }
 
@@ -218,7 +205,7 @@ void ReceiverTests::staleSocketIsTakenOver()
     TraceFileReceiver receiver(socketPath);
     QVERIFY2(receiver.listen(), qPrintable(receiver.errorString()));
     QSignalSpy received(&receiver, &TraceFileReceiver::addNodeFromReceiver);
-    sendRaw(socketPath, ForwardingFrame::encode("/after/recovery.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/after/recovery.trace"), true);
     QTRY_COMPARE(received.size(), 1);
 }
 
@@ -230,7 +217,7 @@ void ReceiverTests::runningInstanceIsLeftAlone()
     QVERIFY(!second.listen());
     QVERIFY(second.errorString().contains("Another running viewer"));
     QSignalSpy received(&first, &TraceFileReceiver::addNodeFromReceiver);
-    sendRaw(socketPath, ForwardingFrame::encode("/still/first.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/still/first.trace"), true);
     QTRY_COMPARE(received.size(), 1);
 }
 
