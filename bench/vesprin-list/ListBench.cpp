@@ -16,7 +16,10 @@
 //    scrolling a page down, dragging the scroll bar's handle to random places, and
 //    clicking a row of the list (selecting its event: the chart paints the selection
 //    and the property browser shows the event). Every frame must paint the list and the
-//    chart once, and the chart must show the selected event.
+//    chart once, and the chart must show the selected event;
+//  - the widths of the list's number, time, second-argument and delta columns on the big
+//    node, against the widest text each can show for it and the texts of its last rows:
+//    none may be cut.
 // Each figure is given in wall-clock time and in the thread's CPU time, the latter
 // undisturbed by other load on the machine; goal for every frame: under 16 ms.
 #include "ThreadClock.h"
@@ -38,6 +41,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QRandomGenerator>
@@ -164,6 +168,7 @@ public:
     {
         dataCost();
         switchingNodes();
+        columnWidths();
         zoomChartTo(300);
         paintAtRandom("paint the list", list.viewport());
         paintAtRandom("paint the chart", chart.viewport());
@@ -306,6 +311,29 @@ private:
         QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
+    }
+
+    // A column is wide enough for a text when the text fits between the cell's margins.
+    void columnWidths()
+    {
+        const auto* model = qobject_cast<const EventListModel*>(list.model());
+        const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        const auto fits = [&](int column, const QString& text) {
+            return list.fontMetrics().horizontalAdvance(text) + margins <= list.columnWidth(column);
+        };
+        bool allFit = true;
+        for (const int column : {EventListModel::NumberColumn, EventListModel::TimestampColumn,
+                                 EventListModel::Argument2Column, EventListModel::DeltaColumn}) {
+            const QString widest = model->widestText(column);
+            bool fit = fits(column, widest);
+            for (int row = big.eventCount() - 100; row < big.eventCount(); ++row)
+                fit = fits(column, model->index(row, column).data().toString()) && fit;
+            std::printf("%-30s column %d: %d px for \"%s\"%s\n", "", column, list.columnWidth(column),
+                        qPrintable(widest), fit ? "" : " (cut)");
+            allFit = allFit && fit;
+        }
+        std::printf("%-30s %s\n", "column widths", allFit ? "met: no number cut" : "MISSED: numbers cut");
+        std::fflush(stdout);
     }
 
     // A click on the middle row of the list at a random place selects its event; the

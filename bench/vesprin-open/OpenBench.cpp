@@ -8,16 +8,22 @@
 //  - model: the Node alone reading the file;
 //  - window: TracerWindow::openNodeTracefile on a shown main window, until the window
 //    has processed its events and repainted.
+//  - load: TracerWindow::openTracefiles, which reads the file on a worker thread while
+//    the window goes on: the time until the node is shown, the longest the window's event
+//    loop went without a turn meanwhile (reading, then adding and showing the node), and
+//    how long a cancel made halfway through the file takes to end the load.
 // With --tasks it does the same for a node that declares that many tasks.
 // Goals, on CPU time (least disturbed by other load): for the first count the window
 // costs at most 1.2 times the model; for every further count at most 1.2 times the
 // model's time of the first count scaled by the events; the node of many tasks opens in
-// the window within 2 s.
+// the window within 2 s; while a file loads, the event loop turns at least every 100 ms
+// until the node is added, and a cancel ends the load within 100 ms.
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
 #include "tracegen/SyntheticTrace.h"
+#include "widgets/TraceLoad.h"
 #include "widgets/TracerWindow.h"
 #include "widgets/ViewerPrompt.h"
 
@@ -27,10 +33,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -81,28 +89,96 @@ int modelLoad(const QString& path)
     }
 }
 
-int windowOpen(const QString& path)
+// A shown main window over a viewer core of its own; the window goes before the projects.
+class ShownViewer
 {
-    ConsolePrompt prompt;
-    Tracer tracer(prompt);
-    tracer.buildTables();
-    int items = 0;
+public:
+    ShownViewer()
+        : tracer(prompt)
     {
-        TracerWindow window(tracer, prompt, nullptr);
-        window.resize(1280, 800);
-        window.show();
+        tracer.buildTables();
+        window = std::make_unique<TracerWindow>(tracer, prompt, nullptr);
+        window->resize(1280, 800);
+        window->show();
         QApplication::processEvents();
-        const Stopwatch stopwatch;
-        window.openNodeTracefile(path, FROM_CMDLINE);
-        QApplication::processEvents();
-        window.repaint();
+    }
+    ~ShownViewer()
+    {
+        window.reset();
+        closeAll();
+    }
+
+    // The events and tasks of the nodes open.
+    int items() const
+    {
+        int count = 0;
         for (const auto& project : tracer.projects())
             for (const auto& node : project->nodes)
-                items += node->eventCount() + node->tasks.size();
+                count += node->eventCount() + node->tasks.size();
+        return count;
+    }
+    void closeAll()
+    {
+        for (const auto& project : tracer.projects().values())
+            tracer.removeProject(project.data());
+    }
+
+    ConsolePrompt prompt;
+    Tracer tracer;
+    std::unique_ptr<TracerWindow> window;
+};
+
+int windowOpen(const QString& path)
+{
+    ShownViewer viewer;
+    const Stopwatch stopwatch;
+    viewer.window->openNodeTracefile(path, FROM_CMDLINE);
+    QApplication::processEvents();
+    viewer.window->repaint();
+    return stopwatch.report(viewer.items());
+}
+
+// The longest time between two turns of the event loop while it runs until `done`.
+qint64 longestGapMs(const std::function<bool()>& done)
+{
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTurn.restart()); });
+    ticker.start();
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::max(longest, sinceTurn.elapsed());
+}
+
+int windowLoad(const QString& path)
+{
+    ShownViewer viewer;
+    TraceLoad& load = viewer.window->traceLoad();
+    const auto loaded = [&load] { return !load.isLoading(); };
+    qint64 gap = 0;
+    int items = 0;
+    {
+        const Stopwatch stopwatch;
+        viewer.window->openTracefiles({path}, FROM_CMDLINE);
+        gap = longestGapMs(loaded);
+        items = viewer.items();
         stopwatch.report(items);
     }
-    for (const auto& project : tracer.projects().values())
-        tracer.removeProject(project.data());
+    viewer.closeAll();
+    QElapsedTimer cancelled;
+    QObject::connect(&load, &TraceLoad::progress, [&](qint64 bytesRead, qint64 totalBytes, const QString&) {
+        if (!cancelled.isValid() && bytesRead >= totalBytes / 2) {
+            cancelled.start();
+            load.cancel();
+        }
+    });
+    viewer.window->openTracefiles({path}, FROM_CMDLINE);
+    longestGapMs(loaded);
+    const qint64 cancelMs = cancelled.isValid() && viewer.tracer.projects().isEmpty() ? cancelled.elapsed() : -1;
+    std::printf("%lld %lld\n", static_cast<long long>(gap), static_cast<long long>(cancelMs));
     return items > 0 ? 0 : 1;
 }
 
@@ -131,10 +207,40 @@ bool childTiming(const QString& program, const QString& mode, const QString& pat
     return true;
 }
 
+struct LoadTiming {
+    Timing shown;
+    qint64 longestGapMs = -1;
+    qint64 cancelMs = -1; // -1 when the file was read before half of it could be cancelled
+};
+
+// Runs the load in fresh child processes; the best of the runs.
+bool childLoadTiming(const QString& program, const QString& path, LoadTiming* timing)
+{
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program, {"--load", path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return false;
+        const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split('\n');
+        const QStringList fields = lines.value(0).split(' ');
+        const QStringList responses = lines.value(1).split(' ');
+        if (lines.size() != 2 || fields.size() != 3 || responses.size() != 2)
+            return false;
+        const auto least = [](double a, double b) { return a < 0 ? b : std::min(a, b); };
+        timing->shown.wall = least(timing->shown.wall, fields[1].toDouble());
+        timing->shown.cpu = least(timing->shown.cpu, fields[2].toDouble());
+        timing->longestGapMs = qint64(least(double(timing->longestGapMs), responses[0].toDouble()));
+        timing->cancelMs = std::max(timing->cancelMs, responses[1].toLongLong());
+    }
+    return true;
+}
+
 struct Result {
     qint64 events = 0;
     Timing model;
     Timing window;
+    LoadTiming load;
 };
 
 // Times the model and the window on the file that the writer makes; the line it prints
@@ -147,7 +253,8 @@ bool measureFile(const QString& program, const QString& path, const std::functio
         return false;
     file.close();
     const bool measured = childTiming(program, "--model", path, &result->model)
-                          && childTiming(program, "--window", path, &result->window);
+                          && childTiming(program, "--window", path, &result->window)
+                          && childLoadTiming(program, path, &result->load);
     QFile::remove(path);
     if (!measured)
         return false;
@@ -155,6 +262,10 @@ bool measureFile(const QString& program, const QString& path, const std::functio
                 "window/model %.3f (CPU)\n",
                 qPrintable(label), result->model.wall, result->model.cpu, result->window.wall, result->window.cpu,
                 result->window.cpu / result->model.cpu);
+    std::printf("%s | load: shown after %7.3f s wall, event loop waited at most %lld ms, cancel at half "
+                "ended in %lld ms\n",
+                qPrintable(label), result->load.shown.wall, static_cast<long long>(result->load.longestGapMs),
+                static_cast<long long>(result->load.cancelMs));
     std::fflush(stdout);
     return true;
 }
@@ -194,6 +305,8 @@ int main(int argc, char** argv)
         return modelLoad(arguments[1]);
     if (arguments.size() == 2 && arguments[0] == "--window")
         return windowOpen(arguments[1]);
+    if (arguments.size() == 2 && arguments[0] == "--load")
+        return windowLoad(arguments[1]);
 
     QList<qint64> counts;
     int tasks = 0;
@@ -226,6 +339,11 @@ int main(int argc, char** argv)
                     .arg(scale, 0, 'f', 0)
                     .arg(first.events)
                     .arg(results[i].window.cpu / (scale * first.model.cpu), 0, 'f', 3));
+    }
+    for (const Result& result : results) {
+        verdict(result.load.longestGapMs <= 100 && result.load.cancelMs >= 0 && result.load.cancelMs <= 100,
+                QString("%1 events: the event loop turns every 100 ms while loading, a cancel ends within 100 ms")
+                    .arg(result.events));
     }
     if (tasks > 0) {
         Result crowd;

@@ -2,6 +2,7 @@
 
 #include "model/Hub.h"
 #include "model/Project.h"
+#include "model/ReadControl.h"
 #include "model/Task.h"
 #include "model/TracerTreeItem.h"
 #include "model/XmlNodeHandler.h"
@@ -13,7 +14,8 @@
 
 #include <algorithm>
 
-Node::Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables)
+Node::Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables,
+           ReadControl* control)
     : TracerItem(NODE)
     , project(project)
     , source(source)
@@ -28,7 +30,12 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw QString("Can't open tracefile '%1'.").arg(fileName);
     createTreeItems();
-    parse(file, path);
+    if (control) {
+        ControlledDevice controlled(file, *control);
+        parse(controlled, path);
+    } else {
+        parse(file, path);
+    }
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
     nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
@@ -37,10 +44,16 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
         tasksItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (!hubs.isEmpty())
         hubsItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    // The branch joins the project's tree only when it is complete: a view of the tree
-    // then takes it in once instead of one row per task and hub.
     if (project)
-        project->treeItem->addChild(nodeItem.data());
+        joinProject(project);
+}
+
+// The branch joins the project's tree only when it is complete: a view of the tree then
+// takes it in once instead of one row per task and hub.
+void Node::joinProject(Project* owner)
+{
+    project = owner;
+    project->treeItem->addChild(nodeItem.data());
 }
 
 Node::~Node()

@@ -21,16 +21,22 @@
 
 class Project;
 class QIODevice;
+class ReadControl;
 class QTreeWidgetItem;
 
 // One opened trace file: one node of the system as its trace describes it. The
 // constructor reads the whole file or throws a QString message; a node never exists
-// partly read.
+// partly read. A node read without a project touches nothing but itself and the tables,
+// so it may be read on another thread, under a ReadControl, and join its project later.
 class Node : public TracerItem
 {
 public:
-    Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables);
+    Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables,
+         ReadControl* control = nullptr);
     ~Node() override;
+
+    // Places a node read without a project into the project's tree.
+    void joinProject(Project* owner);
 
     // The tree item under which an item of the category hangs; none for REMOTE_HUB.
     QTreeWidgetItem* treeItemFor(TracerItemCategory category) const;
@@ -92,6 +98,7 @@ public:
     QHash<quint32, QSharedPointer<Hub>> remoteHubs;
     QHash<int, ServiceInfo> services;
     EventStore events;
+    EventRanges eventRanges;
     PacketIndex packetIndex;
     quint32 lowestPacket = 0;
     quint32 highestPacket = 0;

@@ -24,6 +24,29 @@ struct TraceEvent {
     bool nodeIdValid = false;
 };
 
+// The ranges of the numbers that the records of a node hold, noted as they are read:
+// what a view needs to make room for the widest of them.
+struct EventRanges {
+    quint64 largestTs = 0;
+    quint64 largestDelta = 0; // ts of a record's successor minus its ts, taken unsigned
+    qint32 smallestArgument2 = 0;
+    qint32 largestArgument2 = 0;
+    qint32 largestNodeId = 0; // of the records whose node ID is valid
+    quint16 highestHop = 0;   // the upper half of argument 2 of the sync records
+
+    void note(const TraceEvent& record, quint64 ts)
+    {
+        largestTs = qMax(largestTs, ts);
+        smallestArgument2 = qMin(smallestArgument2, record.argument2);
+        largestArgument2 = qMax(largestArgument2, record.argument2);
+        if (record.nodeIdValid)
+            largestNodeId = qMax(largestNodeId, record.nodeId);
+        if (record.sync != 0)
+            highestHop = qMax(highestHop, static_cast<quint16>(static_cast<quint32>(record.argument2) >> 16));
+    }
+    void noteDelta(quint64 delta) { largestDelta = qMax(largestDelta, delta); }
+};
+
 // One event of a packet in the packet index of a node.
 struct PacketEventRef {
     qint32 eventIndex = 0;

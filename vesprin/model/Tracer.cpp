@@ -56,49 +56,70 @@ void Tracer::notifySettingsUpdated(const QStringList& keys)
 
 Node* Tracer::openTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source)
 {
-    QString refusal;
     try {
-        return readTracefile(path, projectsRoot, source);
+        checkTracefile(path);
+        return addNode(readNode(path, source), projectsRoot);
     } catch (const QString& message) {
-        refusal = message;
-    } catch (const std::bad_alloc&) {
-        refusal = QString("Tracefile '%1' is too big for the available memory.").arg(QFileInfo(path).fileName());
+        refuse(message, source);
     }
-    if (showsMessagesFor(source))
-        messages.warning(refusal);
     return nullptr;
 }
 
-// The checks of an open, in order; every refusal is thrown as its message. What this
-// call created is released on the way out, so a refusal leaves the projects unchanged.
-Node* Tracer::readTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source)
+void Tracer::refuse(const QString& message, TraceSource source)
+{
+    if (showsMessagesFor(source))
+        messages.warning(message);
+}
+
+void Tracer::checkTracefile(const QString& path) const
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
     const QString fileName = info.fileName();
     if (!info.exists())
         throw QString("Tracefile '%1' does not exist.").arg(fileName);
     if (info.size() == 0)
         throw QString("Tracefile '%1' is empty.").arg(fileName);
+    const QSharedPointer<Project> found = openProjects.value(info.absolutePath());
+    if (found && found->containsNode(fileName))
+        throw QString("Tracefile '%1' is already open.").arg(fileName);
+}
 
-    const QSharedPointer<Project> found = openProjects.value(folder);
-    if (found) {
-        if (found->containsNode(fileName))
-            throw QString("Tracefile '%1' is already open.").arg(fileName);
-        QScopedPointer<Node> node(new Node(info.absoluteFilePath(), found.data(), source, traceTables));
-        if (found->containsNodeId(node->id)) {
-            throw QString("Tracefile '%1' has ID:%2 which is already in use in the current project.")
-                .arg(fileName, QString::number(node->id));
-        }
-        found->addNode(node.data());
-        return node.take();
+// Every refusal names its file: when several files are opened together, the user sees
+// which one failed.
+std::unique_ptr<Node> Tracer::readNode(const QString& path, TraceSource source, ReadControl* control) const
+{
+    const QString fileName = QFileInfo(path).fileName();
+    try {
+        return std::make_unique<Node>(QFileInfo(path).absoluteFilePath(), nullptr, source, traceTables, control);
+    } catch (const QString& message) {
+        if (message.contains(QString("'%1'").arg(fileName)))
+            throw;
+        throw QString("Tracefile '%1' cannot be read:\n%2").arg(fileName, message);
+    } catch (const std::bad_alloc&) {
+        throw QString("Tracefile '%1' is too big for the available memory.").arg(fileName);
     }
+}
 
-    QSharedPointer<Project> project(new Project(folder, projectsRoot));
-    Node* node = new Node(info.absoluteFilePath(), project.data(), source, traceTables);
-    project->addNode(node);
-    openProjects.insert(folder, project);
-    return node;
+// The project of a new folder is made only for a node that joins it, so a refusal
+// leaves the projects as they were.
+Node* Tracer::addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot)
+{
+    QSharedPointer<Project> project = openProjects.value(node->folder);
+    if (project) {
+        if (project->containsNode(node->fileName))
+            throw QString("Tracefile '%1' is already open.").arg(node->fileName);
+        if (project->containsNodeId(node->id)) {
+            throw QString("Tracefile '%1' has ID:%2 which is already in use in the current project.")
+                .arg(node->fileName, QString::number(node->id));
+        }
+    } else {
+        project.reset(new Project(node->folder, projectsRoot));
+        openProjects.insert(node->folder, project);
+    }
+    node->joinProject(project.data());
+    Node* added = node.release();
+    project->addNode(added);
+    return added;
 }
 
 void Tracer::removeProject(Project* project)

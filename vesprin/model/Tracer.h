@@ -11,10 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Node;
 class NodeViewWindow;
 class Project;
 class QTreeWidgetItem;
+class ReadControl;
 class TracerMessages;
 
 // The core of the trace viewer: the event and service tables, the open projects (one
@@ -34,6 +37,21 @@ public:
     // Opens one trace file into the project of its folder; null after a refusal, which
     // is reported through the messages when the source asks for it.
     Node* openTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source);
+
+    // The steps of an open, for loads that read on another thread; each throws its
+    // refusal as a QString. First the checks that need no reading: the file exists, is
+    // not empty and is not open yet.
+    void checkTracefile(const QString& path) const;
+    // Reads the file into a node of no project. Safe on any thread: it reads nothing of
+    // the viewer but its tables. The control, when given, counts the bytes and stops the
+    // read when asked.
+    std::unique_ptr<Node> readNode(const QString& path, TraceSource source, ReadControl* control = nullptr) const;
+    // Adds a node that readNode read to the project of its folder, which is created when
+    // none is open; refuses the node when the file is open by now or its ID is in use in
+    // that project.
+    Node* addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot);
+    // Reports a refused open, when the source's messages are shown.
+    void refuse(const QString& message, TraceSource source);
     void removeProject(Project* project);
 
     void setCurrentTracerItem(TracerItem* item, TracerItem::TracerItemCategory category, int data1, int data2);
@@ -60,7 +78,6 @@ signals:
     void curNode_Changed(Node* node, NodeViewWindow* view);
 
 private:
-    Node* readTracefile(const QString& path, QTreeWidgetItem* projectsRoot, TraceSource source);
     QString helpCollection() const;
 
     TracerMessages& messages;

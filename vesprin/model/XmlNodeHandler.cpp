@@ -275,6 +275,9 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
         node.totalLogLengthAccumulator += logDelta;
     }
 
+    if (n > 0)
+        node.eventRanges.noteDelta(ts - node.events.at(n - 1).ts);
+    node.eventRanges.note(decoded, ts);
     StoredEvent record;
     record.ts = ts;
     record.taskRunTime = inEffect->runTime;

@@ -11,11 +11,13 @@
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
 #include "tracegen/SyntheticTrace.h"
+#include "widgets/InformationBox.h"
 #include "widgets/ItemTree.h"
 #include "widgets/NodeViewWindow.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
 #include "widgets/TraceFileReceiver.h"
+#include "widgets/TraceLoad.h"
 #include "widgets/TracerWindow.h"
 #include "widgets/Viewer.h"
 #include "widgets/ViewerPrompt.h"
@@ -215,6 +217,57 @@ bool takeNodeViews(Viewer& viewer, Camera& camera)
     return ok;
 }
 
+void finishLoads(TracerWindow& window)
+{
+    while (window.traceLoad().isLoading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The main window while a synthetic node of 2,000,000 events loads, once a part of it is
+// read; the load is cancelled afterwards.
+bool takeLoading(Viewer& viewer, Camera& camera)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("node1.trace"));
+    SyntheticTrace::Options options;
+    options.eventCount = 2000000;
+    if (!file.open(QIODevice::WriteOnly) || !SyntheticTrace::write(file, options))
+        return false;
+    file.close();
+    TracerWindow* window = viewer.window();
+    bool ok = false;
+    bool taken = false;
+    const QMetaObject::Connection shot =
+        QObject::connect(&window->traceLoad(), &TraceLoad::progress, [&](qint64 bytesRead, qint64, const QString&) {
+            if (!taken && bytesRead > 0) {
+                taken = true;
+                ok = camera.take(window, "vesprin-main-window-loading");
+                window->traceLoad().cancel();
+            }
+        });
+    window->openTracefiles({file.fileName()}, FROM_TRACER);
+    finishLoads(*window);
+    QObject::disconnect(shot);
+    return ok;
+}
+
+// The clock-alignment report of a view of ten nodes: 45 pairs, more than the screen holds.
+bool takeAlignmentBox(Camera& camera)
+{
+    QStringList pairs;
+    for (int a = 1; a <= 10; ++a) {
+        for (int b = a + 1; b <= 10; ++b)
+            pairs << QString("[%1] node%1 / [%2] node%2\nreal displacement: %3 nsec\ncalc displacement: %4 nsec\n")
+                         .arg(a)
+                         .arg(b)
+                         .arg(-1000 * a * b)
+                         .arg(-900 * a * b);
+    }
+    InformationBox box(ViewRoot::syncInfoTitle, pairs.join('\n'));
+    box.show();
+    return camera.take(&box, "vesprin-alignment-box");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,8 +284,9 @@ int main(int argc, char** argv)
     const QString samples = QString(FIXTURES_DIR) + "/traces/sample/";
     if (!viewer.init({"Vesprin", samples + "node1.trace", samples + "node2.trace", samples + "node3.trace"}))
         return 1;
+    finishLoads(*viewer.window());
     viewer.window()->resize(1180, 720);
-    const bool windowTaken = takeMainWindow(viewer, camera);
+    const bool windowTaken = takeMainWindow(viewer, camera) && takeLoading(viewer, camera) && takeAlignmentBox(camera);
     const bool settingsTaken = takeSettings(viewer, camera);
     const bool chartsTaken = takeSampleCharts(viewer, prompt, camera) && takeSyntheticChart(viewer, prompt, camera);
     const bool viewsTaken = takeNodeViews(viewer, camera);

@@ -118,7 +118,7 @@ void MemoryRefusalTests::eventsBeyondTheBudgetAreRefused()
     }
     QVERIFY(!node);
     QCOMPARE(messages->warnings.size(), 1);
-    QVERIFY2(messages->warnings[0].startsWith("Too many events to hold in memory. Parsing stopped.\nLine: 20, column:"),
+    QVERIFY2(messages->warnings[0].startsWith("Tracefile 'node1.trace' cannot be read:\nToo many events to hold in memory. Parsing stopped.\nLine: 20, column:"),
              qPrintable(messages->warnings[0]));
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTreeWidgetItem>
@@ -54,6 +55,7 @@ private slots:
     void listScrollReachesTheChart();
     void nodeKeepsItsPositionAndSelection();
     void projectRemovalClosesTheView();
+    void columnsHoldTheWidestNumbers();
 
 private:
     Node* open(const TraceDocument& document, QTemporaryDir& folder)
@@ -319,6 +321,33 @@ void NodeViewWindowTests::projectRemovalClosesTheView()
     tracer->removeProject(node->project);
     QVERIFY(closing.count() >= 1);
     QCOMPARE(window.nodeStates().size(), 0);
+}
+
+// Numbers as wide as a trace of many millions of events holds: timestamps of 17 digits,
+// a hub on a node of the largest ID, an undecoded argument of the most negative value, a
+// gap of years to the next event. No cell of those columns is cut.
+void NodeViewWindowTests::columnsHoldTheWidestNumbers()
+{
+    TraceDocument document(5, "wide");
+    document.task(1, "a").hub(4, "mailbox").service(9, "SEND_TO_HUB");
+    document.switchTo(1, 25249719000000000ull)
+        .event(L1_SERVICE_REQUEST, 25249719000001000ull, 9, TraceDocument::entity(0xFFFFFF, 4))
+        .event(77, 25249719000002000ull, 3, INT32_MIN)
+        .packet(SYNC_PACKET_SENDING, 25249719000003000ull, 5, 65535, 0)
+        .switchTo(1, 99249719000003000ull);
+    Node* node = open(document, folderA);
+    NodeViewWindow& window = viewOf(node);
+    window.addNode(node);
+    const QTableView& list = *window.eventList();
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    for (const int column : {EventListModel::NumberColumn, EventListModel::TimestampColumn,
+                             EventListModel::Argument2Column, EventListModel::DeltaColumn}) {
+        for (int row = 0; row < node->eventCount(); ++row) {
+            const QString text = list.model()->index(row, column).data().toString();
+            QVERIFY2(list.fontMetrics().horizontalAdvance(text) + margins <= list.columnWidth(column),
+                     qPrintable(QString("row %1, column %2: %3").arg(row).arg(column).arg(text)));
+        }
+    }
 }
 
 QTEST_MAIN(NodeViewWindowTests)

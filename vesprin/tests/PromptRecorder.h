@@ -6,12 +6,20 @@
 #include <QPoint>
 #include <QQueue>
 
+#include <functional>
+
 // Answers the viewer's prompt in tests: records every box, dialog and menu, and
-// answers the dialogs from queues (empty answers when a queue runs dry).
+// answers the dialogs from queues (empty answers when a queue runs dry). A test that
+// sets boxEventLoop has it run while a warning or information box is up, as the box's
+// own event loop would.
 class PromptRecorder : public ViewerPrompt
 {
 public:
-    void warning(const QString& text) override { warnings << text; }
+    void warning(const QString& text) override
+    {
+        warnings << text;
+        runBoxEventLoop();
+    }
     void critical(const QString& text) override { criticals << text; }
     QStringList openFileNames(QWidget*, const QString& caption, const QString& startPath,
                               const QString& filter) override
@@ -25,7 +33,11 @@ public:
         return chosenColors.isEmpty() ? QColor() : chosenColors.dequeue();
     }
     void popUpMenu(QMenu* menu, const QPoint& globalPosition) override { popUps << qMakePair(menu, globalPosition); }
-    void information(const QString& title, const QString& text) override { informations << qMakePair(title, text); }
+    void information(const QString& title, const QString& text) override
+    {
+        informations << qMakePair(title, text);
+        runBoxEventLoop();
+    }
     bool question(const QString& text) override
     {
         questions << text;
@@ -42,4 +54,12 @@ public:
     QList<QPair<QString, QString>> informations;
     QStringList questions;
     QQueue<bool> answers; // No when it runs dry
+    std::function<void()> boxEventLoop;
+
+private:
+    void runBoxEventLoop()
+    {
+        if (boxEventLoop)
+            boxEventLoop();
+    }
 };

@@ -1,6 +1,8 @@
 // Single instance: the frame a later start sends, the receiver that reads no further
-// than the bytes that arrived and answers once the file has been handled, a socket
-// left behind by an ended instance, and the program itself handing its file over.
+// than the bytes that arrived and answers as soon as it has taken the path, clients that
+// hang up early, stay idle or send what no later start sends, a socket left behind by
+// an ended instance, and the program itself handing its file over.
+#include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
@@ -45,8 +47,9 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFileInfo::exists(path);
 }
 
-// Sends raw bytes as a later start would, then closes; the answer, if any.
-QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes)
+// Connects as a later start would and sends the bytes; then either hangs up at once or
+// waits until the viewer closes the connection, and gives what the viewer answered.
+QByteArray exchange(const QString& socketPath, const QByteArray& bytes, bool hangUp)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
@@ -54,8 +57,16 @@ QByteArray sendRaw(const QString& socketPath, const QByteArray& bytes)
         return "not connected";
     socket.write(bytes);
     socket.flush();
-    socket.disconnectFromServer();
-    return QByteArray();
+    if (hangUp) {
+        socket.disconnectFromServer();
+        return QByteArray();
+    }
+    QByteArray answer;
+    while (socket.state() == QLocalSocket::ConnectedState) {
+        QTest::qWait(10);
+        answer += socket.readAll();
+    }
+    return answer + socket.readAll();
 }
 
 } // namespace
@@ -81,6 +92,10 @@ private slots:
     void runningViewerOpensForwardedFiles();
     void forwardedFileAlreadyOpenIsReported();
     void viewerEndingBeforeItAnswers();
+    void clients_data();
+    void clients();
+    void idleConnectionsAreClosed();
+    void secondStartEndsWhileTheBoxIsUp();
 
 private:
     QProcess* startSecond(const QStringList& arguments, const QString& workingFolder = QString());
@@ -155,7 +170,7 @@ void ReceiverTests::frameOfReceivedBytes()
     TraceFileReceiver receiver(socketPath);
     QVERIFY(receiver.listen());
     QSignalSpy received(&receiver, &TraceFileReceiver::addNodeFromReceiver);
-    QCOMPARE(sendRaw(socketPath, bytes), QByteArray());
+    QCOMPARE(exchange(socketPath, bytes, true), QByteArray());
     QTest::qWait(100);
     QTRY_COMPARE(received.size(), paths.size());
     for (int path = 0; path < paths.size(); ++path)
@@ -174,12 +189,12 @@ void ReceiverTests::oneFrameAtATime()
         ++depth;
         order << path;
         if (order.size() == 1) {
-            sendRaw(socketPath, ForwardingFrame::encode("/second.trace"));
+            exchange(socketPath, ForwardingFrame::encode("/second.trace"), true);
             QTest::qWait(200);
         }
         --depth;
     });
-    sendRaw(socketPath, ForwardingFrame::encode("/first.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/first.trace"), true);
     QTRY_COMPARE(order, (QStringList{"/first.trace", "/second.trace"}));
 }
 
@@ -190,7 +205,7 @@ void ReceiverTests::staleSocketIsTakenOver()
     TraceFileReceiver receiver(socketPath);
     QVERIFY2(receiver.listen(), qPrintable(receiver.errorString()));
     QSignalSpy received(&receiver, &TraceFileReceiver::addNodeFromReceiver);
-    sendRaw(socketPath, ForwardingFrame::encode("/after/recovery.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/after/recovery.trace"), true);
     QTRY_COMPARE(received.size(), 1);
 }
 
@@ -202,7 +217,7 @@ void ReceiverTests::runningInstanceIsLeftAlone()
     QVERIFY(!second.listen());
     QVERIFY(second.errorString().contains("Another running viewer"));
     QSignalSpy received(&first, &TraceFileReceiver::addNodeFromReceiver);
-    sendRaw(socketPath, ForwardingFrame::encode("/still/first.trace"));
+    exchange(socketPath, ForwardingFrame::encode("/still/first.trace"), true);
     QTRY_COMPARE(received.size(), 1);
 }
 
@@ -237,12 +252,12 @@ void ReceiverTests::secondStartHandsOverItsFirstFile()
     QVERIFY(receiver.listen());
     QProcess* second = nullptr;
     QStringList received;
-    bool answeredAfterHandling = false;
+    bool endedBeforeHandling = false;
     connect(&receiver, &TraceFileReceiver::addNodeFromReceiver, this, [&](const QString& path) {
         received << path;
-        // The second start still waits for the answer while the file is handled.
-        QTest::qWait(300);
-        answeredAfterHandling = second->state() == QProcess::Running;
+        // The path was acknowledged when it was taken: the second start ends before its
+        // file is handled, however long that takes.
+        endedBeforeHandling = second->waitForFinished(30000);
     });
     second = startSecond({sample("node1.trace"), sample("node2.trace")});
     QSignalSpy finished(second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
@@ -250,7 +265,7 @@ void ReceiverTests::secondStartHandsOverItsFirstFile()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(received, QStringList{QFileInfo(sample("node1.trace")).absoluteFilePath()});
-    QVERIFY(answeredAfterHandling);
+    QVERIFY(endedBeforeHandling);
 }
 
 void ReceiverTests::relativePathIsHandedOverAbsolute()
@@ -277,6 +292,7 @@ void ReceiverTests::runningViewerOpensForwardedFiles()
         QSignalSpy finished(second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
         QVERIFY(finished.wait(30000));
         QCOMPARE(second->exitCode(), 0);
+        QVERIFY(loadsFinish(*viewer.window()));
     }
     QCOMPARE(viewer.tracer().projects().size(), 1);
     const Project* project = viewer.tracer().projects().begin().value().data();
@@ -290,10 +306,12 @@ void ReceiverTests::forwardedFileAlreadyOpenIsReported()
     PromptRecorder prompt;
     Viewer viewer(prompt, socketPath);
     QVERIFY(viewer.init({"Vesprin", sample("node2.trace")}));
+    QVERIFY(loadsFinish(*viewer.window()));
     QProcess* second = startSecond({sample("node2.trace")});
     QSignalSpy finished(second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     QVERIFY(finished.wait(30000));
     QCOMPARE(second->exitCode(), 0);
+    QVERIFY(loadsFinish(*viewer.window()));
     QCOMPARE(prompt.warnings, QStringList{"Tracefile 'node2.trace' is already open."});
 }
 
@@ -313,6 +331,103 @@ void ReceiverTests::viewerEndingBeforeItAnswers()
     QProcess* second = startSecond({sample("node1.trace")});
     QSignalSpy finished(second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     QVERIFY(finished.wait(30000));
+    QCOMPARE(second->exitCode(), 0);
+}
+
+// Clients of a running viewer whose boxes run their own event loop, as real boxes do.
+// Whatever a client does, the viewer goes on serving: a later start still hands over
+// its file afterwards.
+void ReceiverTests::clients_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("hangUp");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("nodes");
+    const QByteArray taken(1, TraceFileReceiver::acknowledgement);
+    QTest::newRow("a file handed over") << ForwardingFrame::encode(sample("node1.trace")) << false << taken
+                                        << QStringList() << 1;
+    QTest::newRow("hang up early, with a box up for the path")
+        << ForwardingFrame::encode(sample("absent.trace")) << true << QByteArray()
+        << QStringList{"Tracefile 'absent.trace' does not exist."} << 0;
+    QTest::newRow("hang up early, the file opened")
+        << ForwardingFrame::encode(sample("node1.trace")) << true << QByteArray() << QStringList() << 1;
+    QTest::newRow("relative path") << ForwardingFrame::encode("sample/node1.trace") << false << QByteArray()
+                                   << QStringList() << 0;
+    QTest::newRow("no frame, then hang up") << QByteArray("/runs/a.trace") << true << QByteArray()
+                                            << QStringList() << 0;
+}
+
+void ReceiverTests::clients()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, hangUp);
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, nodes);
+    PromptRecorder prompt;
+    prompt.boxEventLoop = [] { QTest::qWait(300); };
+    Viewer viewer(prompt, socketPath);
+    QVERIFY(viewer.init({"Vesprin"}));
+    QCOMPARE(exchange(socketPath, bytes, hangUp), answer);
+    QTest::qWait(100);
+    QVERIFY(loadsFinish(*viewer.window()));
+    QCOMPARE(prompt.warnings, warnings);
+    const auto nodesOpen = [&viewer] {
+        int count = 0;
+        for (const auto& project : viewer.tracer().projects())
+            count += project->nodes.size();
+        return count;
+    };
+    QCOMPARE(nodesOpen(), nodes);
+    QCOMPARE(exchange(socketPath, ForwardingFrame::encode(sample("node3.trace")), false),
+             QByteArray(1, TraceFileReceiver::acknowledgement));
+    QVERIFY(loadsFinish(*viewer.window()));
+    QCOMPARE(nodesOpen(), nodes + 1);
+}
+
+// Connections that send nothing are closed after a while, and only so many are served
+// at once; a later start still gets through once they are gone.
+void ReceiverTests::idleConnectionsAreClosed()
+{
+    TraceFileReceiver receiver(socketPath);
+    QVERIFY(receiver.listen());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * TraceFileReceiver::maxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socketPath);
+    }
+    int mostServed = 0;
+    const auto allClosed = [&] {
+        mostServed = std::max(mostServed, receiver.connectionCount());
+        for (const auto& socket : idle) {
+            if (socket->state() != QLocalSocket::UnconnectedState)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allClosed(), 60000);
+    QVERIFY(mostServed > 0);
+    QVERIFY(mostServed <= TraceFileReceiver::maxConnections);
+    QSignalSpy received(&receiver, &TraceFileReceiver::addNodeFromReceiver);
+    QCOMPARE(exchange(socketPath, ForwardingFrame::encode("/after/idle.trace"), false),
+             QByteArray(1, TraceFileReceiver::acknowledgement));
+    QTRY_COMPARE(received.size(), 1);
+}
+
+// The file a second start hands over brings up a box in the running viewer; the second
+// start has ended while the box is still up.
+void ReceiverTests::secondStartEndsWhileTheBoxIsUp()
+{
+    PromptRecorder prompt;
+    QProcess* second = nullptr;
+    bool endedWhileUp = false;
+    prompt.boxEventLoop = [&] { endedWhileUp = second && second->waitForFinished(30000); };
+    Viewer viewer(prompt, socketPath);
+    QVERIFY(viewer.init({"Vesprin"}));
+    second = startSecond({sample("absent.trace")});
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.warnings, QStringList{"Tracefile 'absent.trace' does not exist."}, 30000);
+    QVERIFY(endedWhileUp);
     QCOMPARE(second->exitCode(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The recent trace files and projects: most recent first, moved up when used again,
 // bounded by their maximums, kept in the settings store, and filled by the main window
 // from successful opens only.
+#include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "TraceTestSupport.h"
 #include "model/Tracer.h"
@@ -182,6 +183,7 @@ void RecentListTests::entryOpensItsFile()
     TracerWindow window(tracer, prompt, nullptr);
     window.addToRecentLists(path);
     window.action(TracerWindow::RecentNodes)->menu()->actions().first()->trigger();
+    QVERIFY(loadsFinish(window));
     QCOMPARE(tracer.projects().size(), 1);
     window.action(TracerWindow::RecentProjects)->menu()->actions().first()->trigger();
     QCOMPARE(prompt.fileDialogs.size(), 1);

@@ -143,7 +143,7 @@ void TracerTests::sameIdInTwoFolders()
 void TracerTests::failedFirstFileLeavesNoProject()
 {
     QVERIFY(!tracer->openTracefile(fixture("clash/broken.trace"), root, FROM_TRACER));
-    QCOMPARE(messages->warnings, QStringList{"No <hubs> tag found. Parsing stopped.\nLine: 4, column: 30"});
+    QCOMPARE(messages->warnings, QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, column: 30"});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
     QVERIFY(tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));

@@ -1,6 +1,7 @@
 // The main window: its first start and stored geometry, the menu-mode entries, the
 // panes and their toggles, the sections that follow the current item, the property
 // browser, the item tree's own gestures, the drop-down menus and the settings command.
+#include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
@@ -565,6 +566,7 @@ void TracerWindowTests::openDialogStartsInTheProgramFolder()
     auto window = makeWindow();
     prompt->chosenFiles.enqueue({sample("node1.trace"), sample("node3.trace")});
     window->action(TracerWindow::OpenNode)->trigger();
+    QVERIFY(loadsFinish(*window));
     QCOMPARE(prompt->fileDialogs,
              (QList<QStringList>{{"Open Tracefiles", QCoreApplication::applicationDirPath(),
                                   "Tracefiles (*.trace *.trace2)"}}));

@@ -1,6 +1,7 @@
 // The viewer as the program starts it: command-line files, the refusals in their order
 // and with their texts as the boxes show them, projects by folder, a failed file that
 // leaves nothing behind, closing with projects open, and help through the help viewer.
+#include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
@@ -82,6 +83,7 @@ void ViewerTests::commandLineFilesAreOpened()
     const bool started = viewer->init({"Vesprin", "sample/node1.trace", "sample/absent.trace", "other/node1.trace"});
     QDir::setCurrent(previous);
     QVERIFY(started);
+    QVERIFY(loadsFinish(*viewer->window()));
     QVERIFY(viewer->window()->isVisible());
     QCOMPARE(prompt->warnings, QStringList{"Tracefile 'absent.trace' does not exist."});
     const auto& projects = viewer->tracer().projects();
@@ -104,7 +106,7 @@ void ViewerTests::refusalOrder_data()
     QTest::newRow("already open, before reading") << QStringList{"clash/first.trace"} << "clash/first.trace"
                                                   << "Tracefile 'first.trace' is already open." << 1;
     QTest::newRow("malformed") << QStringList{"clash/first.trace"} << "clash/broken.trace"
-                               << "No <hubs> tag found. Parsing stopped.\nLine: 4, column: 30" << 1;
+                               << "Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, column: 30" << 1;
     QTest::newRow("node ID in use, after reading") << QStringList{"clash/first.trace"} << "clash/second.trace"
         << "Tracefile 'second.trace' has ID:4 which is already in use in the current project." << 1;
 }
@@ -133,6 +135,7 @@ void ViewerTests::refusalOrder()
 void ViewerTests::sameIdInOneFolderIsRefused()
 {
     QVERIFY(viewer->init({"Vesprin", fixture("clash/first.trace"), fixture("clash/second.trace")}));
+    QVERIFY(loadsFinish(*viewer->window()));
     QCOMPARE(prompt->warnings,
              QStringList{"Tracefile 'second.trace' has ID:4 which is already in use in the current project."});
     const Project* project = viewer->tracer().projects().value(folderOf(fixture("clash/first.trace"))).data();
@@ -143,6 +146,7 @@ void ViewerTests::sameIdInOneFolderIsRefused()
 void ViewerTests::sameIdInTwoFoldersBothOpen()
 {
     QVERIFY(viewer->init({"Vesprin", fixture("sample/node1.trace"), fixture("other/node1.trace")}));
+    QVERIFY(loadsFinish(*viewer->window()));
     QVERIFY(prompt->warnings.isEmpty());
     QCOMPARE(viewer->tracer().projects().size(), 2);
     for (const auto& project : viewer->tracer().projects())
@@ -153,6 +157,7 @@ void ViewerTests::sameIdInTwoFoldersBothOpen()
 void ViewerTests::failedFirstFileLeavesNoProject()
 {
     QVERIFY(viewer->init({"Vesprin", fixture("clash/broken.trace")}));
+    QVERIFY(loadsFinish(*viewer->window()));
     QCOMPARE(prompt->warnings.size(), 1);
     QVERIFY(viewer->tracer().projects().isEmpty());
     QCOMPARE(viewer->window()->projectsRoot()->childCount(), 0);

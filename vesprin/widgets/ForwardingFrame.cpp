@@ -1,5 +1,6 @@
 #include "widgets/ForwardingFrame.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace ForwardingFrame {
@@ -19,7 +20,10 @@ std::optional<QString> decode(const QByteArray& received)
     const int end = received.indexOf('\0');
     if (end <= 0)
         return std::nullopt;
-    return QFile::decodeName(received.left(end));
+    const QString path = QFile::decodeName(received.left(end));
+    if (!QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace ForwardingFrame

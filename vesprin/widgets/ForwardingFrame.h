@@ -15,7 +15,8 @@ constexpr int size = 4096;
 // The frame of a path; empty when the path's bytes leave no room for a zero after them.
 QByteArray encode(const QString& path);
 // The path in the bytes received of a frame; nothing when they hold no zero byte that
-// ends it, or an empty path.
+// ends it, or a path that is not absolute: the running viewer's own working folder means
+// nothing to the sender, which always sends absolute paths.
 std::optional<QString> decode(const QByteArray& received);
 
 } // namespace ForwardingFrame

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -96,10 +97,17 @@ void NodeViewWindow::createEventList()
     setListColumnWidths();
 }
 
+// The columns keep their usual widths, made wider where the numbers of the node shown
+// would not fit them.
 void NodeViewWindow::setListColumnWidths()
 {
-    for (int column = 0; column < 6; ++column)
-        list->setColumnWidth(column, listColumnWidths[column]);
+    const auto* model = qobject_cast<const EventListModel*>(list->model());
+    const int padding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 4;
+    for (int column = 0; column < 6; ++column) {
+        const QString widest = model ? model->widestText(column) : QString();
+        const int needed = widest.isEmpty() ? 0 : list->fontMetrics().horizontalAdvance(widest) + padding;
+        list->setColumnWidth(column, qMax(listColumnWidths[column], needed));
+    }
 }
 
 void NodeViewWindow::layOut()
@@ -178,6 +186,7 @@ void NodeViewWindow::showModelOf(const NodeViewState& state)
 {
     disconnect(selectionConnection);
     list->setModel(state.eventModel.data());
+    setListColumnWidths();
     if (list->selectionModel())
         selectionConnection = connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                                       &NodeViewWindow::on_selectionChanged);
@@ -212,11 +221,21 @@ QString NodeViewWindow::addNode(Node* node)
     viewRoot->setCurrentNode(node);
     emit viewRoot->currentNodeWasChanged(node);
     redrawChart();
-    if (states.size() == 1)
-        setListColumnWidths();
     recount();
     emit viewedNodesWasRecounted(this);
     return QString();
+}
+
+QString NodeViewWindow::addNodes(const QList<Node*>& nodes)
+{
+    const ViewRoot::ReportHold oneReport(*viewRoot);
+    QStringList errors;
+    for (Node* node : nodes) {
+        const QString error = addNode(node);
+        if (!error.isEmpty())
+            errors << error;
+    }
+    return errors.join('\n');
 }
 
 void NodeViewWindow::on_nodeUnderRemoving(Node* node)

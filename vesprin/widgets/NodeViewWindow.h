@@ -37,6 +37,9 @@ public:
 
     // Shows the node; an empty text, or the error when the node is of another project.
     QString addNode(Node* node);
+    // Shows nodes opened together, telling the clock alignment once for all of them;
+    // the errors of the nodes of other projects, one a line.
+    QString addNodes(const QList<Node*>& nodes);
     void setViewNumber(int number);
     int viewNumber() const { return number; }
     QString title() const;

@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 // The rendezvous of the running viewer and the later starts, in the runtime folder.
 const char* const socketName = "Oskarel_Tracefile_Receiver_Window";
 constexpr int connectTimeoutMs = 2000;
+// A running viewer answers as soon as the frame is complete; one that does not answer
+// within this time is busy beyond help, and the path counts as handed over.
+constexpr int answerTimeoutMs = 10000;
 } // namespace
 
 TraceFileReceiver::TraceFileReceiver(const QString& socketPath, QObject* parent)
@@ -17,7 +21,8 @@ TraceFileReceiver::TraceFileReceiver(const QString& socketPath, QObject* parent)
     , path(socketPath)
 {
     server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server, &QLocalServer::newConnection, this, &TraceFileReceiver::on_newConnection);
+    server.setMaxPendingConnections(maxConnections);
+    connect(&server, &QLocalServer::newConnection, this, &TraceFileReceiver::serveConnections);
 }
 
 TraceFileReceiver::~TraceFileReceiver()
@@ -60,15 +65,16 @@ bool TraceFileReceiver::anotherInstanceServes() const
     return served;
 }
 
-void TraceFileReceiver::on_newConnection()
+// Takes the waiting connections while fewer than the most are served; the server stops
+// accepting more once it holds as many waiting, and goes on when they are taken.
+void TraceFileReceiver::serveConnections()
 {
-    while (QLocalSocket* socket = server.nextPendingConnection()) {
+    while (arriving.size() < maxConnections && server.hasPendingConnections()) {
+        QLocalSocket* socket = server.nextPendingConnection();
         arriving.insert(socket, QByteArray());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            complete(socket);
-            socket->deleteLater();
-        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { take(socket); });
+        QTimer::singleShot(frameTimeoutMs, socket, [this, socket] { close(socket); });
         readFrom(socket);
     }
 }
@@ -81,38 +87,51 @@ void TraceFileReceiver::readFrom(QLocalSocket* socket)
         return;
     *frame += socket->read(ForwardingFrame::size - frame->size());
     if (frame->size() == ForwardingFrame::size)
-        complete(socket);
+        take(socket);
 }
 
-// A frame ends when it is full or when its sender closes the connection.
-void TraceFileReceiver::complete(QLocalSocket* socket)
+// A frame ends when it is full or when its sender closes the connection. Its path is
+// acknowledged at once and announced later, from the event loop: announcing may open a
+// box whose own event loop would otherwise run inside this socket's signal.
+void TraceFileReceiver::take(QLocalSocket* socket)
 {
     const auto frame = arriving.find(socket);
     if (frame == arriving.end())
         return;
-    frames.enqueue({socket, *frame});
-    arriving.erase(frame);
-    handleFrames();
+    const std::optional<QString> tracePath = ForwardingFrame::decode(*frame);
+    close(socket, tracePath.has_value());
+    if (!tracePath)
+        return;
+    paths.enqueue(*tracePath);
+    QMetaObject::invokeMethod(this, &TraceFileReceiver::announcePaths, Qt::QueuedConnection);
 }
 
-// Opening a file may show a box whose event loop completes further frames; they wait
-// in the queue until the one in hand has been acknowledged.
-void TraceFileReceiver::handleFrames()
+// The connection is no longer served; a connected sender gets the acknowledgement before
+// it goes, when its path was taken.
+void TraceFileReceiver::close(QLocalSocket* socket, bool taken)
 {
-    if (handling)
+    if (!arriving.remove(socket))
         return;
-    handling = true;
-    while (!frames.isEmpty()) {
-        const Frame frame = frames.dequeue();
-        if (const auto tracePath = ForwardingFrame::decode(frame.bytes))
-            emit addNodeFromReceiver(*tracePath);
-        if (frame.sender && frame.sender->state() == QLocalSocket::ConnectedState) {
-            frame.sender->write(&acknowledgement, 1);
-            frame.sender->flush();
-            frame.sender->disconnectFromServer();
-        }
+    socket->disconnect(this);
+    if (taken && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(&acknowledgement, 1);
+        socket->flush();
     }
-    handling = false;
+    socket->disconnectFromServer();
+    socket->deleteLater();
+    serveConnections();
+}
+
+// Announcing a path may show a box whose event loop takes further frames; their paths
+// wait in the queue until the one in hand has been announced.
+void TraceFileReceiver::announcePaths()
+{
+    if (announcing)
+        return;
+    announcing = true;
+    while (!paths.isEmpty())
+        emit addNodeFromReceiver(paths.dequeue());
+    announcing = false;
 }
 
 bool forwardToRunningInstance(const QStringList& arguments, const QString& socketPath)
@@ -128,10 +147,9 @@ bool forwardToRunningInstance(const QStringList& arguments, const QString& socke
         return false;
     socket.write(frame);
     socket.flush();
-    // The running viewer answers once it has opened the file or shown why not; it may
-    // take as long as the user leaves a box open. A viewer that ends first closes
-    // the connection, which ends the wait as well.
-    while (socket.bytesAvailable() == 0 && socket.waitForReadyRead(-1)) {
+    // The running viewer answers once it has taken the path; a viewer that ends first
+    // closes the connection, which ends the wait as well.
+    while (socket.bytesAvailable() == 0 && socket.waitForReadyRead(answerTimeoutMs)) {
     }
     return true;
 }

@@ -10,18 +10,24 @@
 #include "widgets/SmartMenu.h"
 #include "widgets/TaskStatChart.h"
 #include "widgets/TraceFileReceiver.h"
+#include "widgets/TraceLoad.h"
 #include "widgets/ViewerPrompt.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -136,7 +142,40 @@ TracerWindow::TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiv
     fillSmartMenu();
     createContextMenus();
     setCentralWidget(createPanes());
+    load = new TraceLoad(tracer, root.data(), this);
+    createLoadBar();
     connectParts(receiver);
+}
+
+// While files load, the status bar names the file being read, shows how far the files
+// are read and offers to cancel; it is hidden otherwise.
+void TracerWindow::createLoadBar()
+{
+    loadLabel = new QLabel;
+    loadProgress = new QProgressBar;
+    loadProgress->setRange(0, 1000);
+    loadProgress->setMaximumWidth(240);
+    auto* cancel = new QPushButton(tr("Cancel"));
+    statusBar()->addWidget(loadLabel, 1);
+    statusBar()->addPermanentWidget(loadProgress);
+    statusBar()->addPermanentWidget(cancel);
+    statusBar()->hide();
+    connect(cancel, &QPushButton::clicked, load, &TraceLoad::cancel);
+    connect(load, &TraceLoad::started, statusBar(), &QWidget::show);
+    connect(load, &TraceLoad::finished, statusBar(), &QWidget::hide);
+    connect(load, &TraceLoad::progress, this, &TracerWindow::on_load_progress);
+    connect(load, &TraceLoad::nodesAdded, this, &TracerWindow::on_load_nodesAdded);
+}
+
+void TracerWindow::on_load_progress(qint64 bytesRead, qint64 totalBytes, const QString& fileName)
+{
+    loadLabel->setText(tr("Loading '%1'").arg(fileName));
+    loadProgress->setValue(totalBytes > 0 ? int(qBound<qint64>(0, bytesRead * 1000 / totalBytes, 1000)) : 0);
+}
+
+void TracerWindow::on_load_nodesAdded(const QList<Node*>& nodes)
+{
+    showOpenedNodes(nodes);
 }
 
 TracerWindow::~TracerWindow()
@@ -321,21 +360,41 @@ void TracerWindow::connectParts(TraceFileReceiver* receiver)
 
 void TracerWindow::openNodeTracefile(const QString& path, TraceSource source)
 {
-    Node* node = tracer.openTracefile(path, root.data(), source);
-    if (!node)
-        return;
-    addToRecentLists(path);
-    root->setExpanded(true);
-    node->project->treeItem->setExpanded(true);
-    openNodeView(node, false);
+    if (Node* node = tracer.openTracefile(path, root.data(), source))
+        showOpenedNodes({node});
+}
+
+void TracerWindow::openTracefiles(const QStringList& paths, TraceSource source)
+{
+    load->load(paths, source);
+}
+
+// The nodes of one project go to its view together, in the order they were opened.
+void TracerWindow::showOpenedNodes(const QList<Node*>& nodes)
+{
+    QList<Project*> projects;
+    for (Node* node : nodes) {
+        addToRecentLists(QDir(node->folder).filePath(node->fileName));
+        root->setExpanded(true);
+        node->project->treeItem->setExpanded(true);
+        if (!projects.contains(node->project))
+            projects << node->project;
+    }
+    for (Project* project : projects) {
+        QList<Node*> ofProject;
+        for (Node* node : nodes) {
+            if (node->project == project)
+                ofProject << node;
+        }
+        openNodeViews(project, ofProject, false);
+    }
 }
 
 void TracerWindow::openTracefilesDialog(const QString& startPath)
 {
     const QStringList paths =
         prompt.openFileNames(this, tr("Open Tracefiles"), startPath, "Tracefiles (*.trace *.trace2)");
-    for (const QString& path : paths)
-        openNodeTracefile(path, FROM_TRACER);
+    openTracefiles(paths, FROM_TRACER);
 }
 
 void TracerWindow::on_action_OpenNode_triggered()
@@ -346,7 +405,7 @@ void TracerWindow::on_action_OpenNode_triggered()
 
 void TracerWindow::on_addNodeFromReceiver(QString traceFilePath)
 {
-    openNodeTracefile(traceFilePath, FROM_RECEIVER);
+    openTracefiles({traceFilePath}, FROM_RECEIVER);
 }
 
 void TracerWindow::on_action_Settings_triggered()

@@ -27,6 +27,9 @@ class QSplitter;
 class QTableWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class QLabel;
+class QProgressBar;
+class TraceLoad;
 class SmartMenu;
 class TraceFileReceiver;
 class Tracer;
@@ -64,8 +67,12 @@ public:
     TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiver* receiver, QWidget* parent = nullptr);
     ~TracerWindow() override;
 
-    // Opens one trace file into the project of its folder and shows it in the tree.
+    // Opens one trace file into the project of its folder and shows it in the tree,
+    // reading it before it returns.
     void openNodeTracefile(const QString& path, TraceSource source);
+    // Opens trace files together, reading them while the window goes on (TraceLoad); the
+    // nodes are shown once all are read, and the status bar shows how far the reading is.
+    void openTracefiles(const QStringList& paths, TraceSource source);
     // Asks for trace files, starting in the folder given, and opens them.
     void openTracefilesDialog(const QString& startPath);
     // Puts the file at the top of the recent files and its folder at the top of the
@@ -75,6 +82,9 @@ public:
     RecentList& recentProjects() const { return *recentProjectList; }
     // Shows the node in the first view of its project, or in a new view apart.
     void openNodeView(Node* node, bool apart);
+    // Shows nodes of one project together in its first view, or in a new view apart:
+    // the view aligns its clocks once for all of them.
+    void openNodeViews(Project* project, const QList<Node*>& nodes, bool apart);
     // The node views, oldest first.
     QList<NodeViewWindow*> nodeViews() const;
     // The area's current sub-window when it is a node view.
@@ -82,6 +92,7 @@ public:
     // Brings the axis-mode commands in line with the view when it is the current one.
     void updateChartModeActions(NodeViewWindow* view);
 
+    TraceLoad& traceLoad() const { return *load; }
     QAction* action(Command command) const { return actions.value(command); }
     SmartMenu* smartMenu() const { return menu; }
     ItemTree* itemTree() const { return tree; }
@@ -145,6 +156,8 @@ private slots:
     void on_subWindowActivated(QMdiSubWindow* window);
     void on_view_viewedNodesWasRecounted(NodeViewWindow* view);
     void on_viewStateChanged(int vsi);
+    void on_load_nodesAdded(const QList<Node*>& nodes);
+    void on_load_progress(qint64 bytesRead, qint64 totalBytes, const QString& fileName);
 
 private:
     void readWindowSettings();
@@ -154,6 +167,9 @@ private:
     void fillSmartMenu();
     void createContextMenus();
     QWidget* createPanes();
+    void createLoadBar();
+    // Puts opened nodes into the recent lists and the tree's view, and shows them.
+    void showOpenedNodes(const QList<Node*>& nodes);
     void connectParts(TraceFileReceiver* receiver);
     void setPaneVisible(QWidget* pane, bool visible);
     void createRecentLists();
@@ -190,4 +206,7 @@ private:
     QSharedPointer<QTreeWidgetItem> root;
     std::unique_ptr<RecentList> recentNodeList;
     std::unique_ptr<RecentList> recentProjectList;
+    TraceLoad* load = nullptr;
+    QLabel* loadLabel = nullptr;
+    QProgressBar* loadProgress = nullptr;
 };

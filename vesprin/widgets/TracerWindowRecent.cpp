@@ -42,7 +42,7 @@ void TracerWindow::on_settingsUpdatingNotify(const QString& key)
 void TracerWindow::on_menu_RecentNodes_triggered(QAction* action)
 {
     if (action)
-        openNodeTracefile(action->text(), FROM_TRACER);
+        openTracefiles({action->text()}, FROM_TRACER);
 }
 
 void TracerWindow::on_menu_RecentProjects_triggered(QAction* action)

@@ -59,12 +59,16 @@ void TracerWindow::setViewSectionsEnabled(bool enabled)
 
 void TracerWindow::openNodeView(Node* node, bool apart)
 {
-    if (!node)
-        return;
+    if (node)
+        openNodeViews(node->project, {node}, apart);
+}
+
+void TracerWindow::openNodeViews(Project* project, const QList<Node*>& nodes, bool apart)
+{
     int number = 1;
-    for (NodeViewWindow* view : viewsOf(node->project)) {
+    for (NodeViewWindow* view : viewsOf(project)) {
         if (!apart) {
-            const QString error = view->addNode(node);
+            const QString error = view->addNodes(nodes);
             if (!error.isEmpty())
                 prompt.warning(error);
             setViewSectionsEnabled(true);
@@ -77,10 +81,10 @@ void TracerWindow::openNodeView(Node* node, bool apart)
         }
         ++number;
     }
-    auto* view = new NodeViewWindow(tracer, prompt, node->project, apart && number > 1 ? number : 0, this);
+    auto* view = new NodeViewWindow(tracer, prompt, project, apart && number > 1 ? number : 0, this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     views->addSubWindow(view);
-    const QString error = view->addNode(node);
+    const QString error = view->addNodes(nodes);
     if (!error.isEmpty())
         prompt.warning(error);
     view->show();

@@ -46,6 +46,8 @@ void Viewer::start(const QStringList& arguments)
         std::fprintf(stderr, "Vesprin: later starts cannot hand over files: %s\n", qPrintable(fileReceiver->errorString()));
     mainWindow.reset(new TracerWindow(*core, prompt, fileReceiver.get()));
     mainWindow->show();
+    QStringList paths;
     for (int argument = 1; argument < arguments.size(); ++argument)
-        mainWindow->openNodeTracefile(QFileInfo(arguments[argument]).absoluteFilePath(), FROM_CMDLINE);
+        paths << QFileInfo(arguments[argument]).absoluteFilePath();
+    mainWindow->openTracefiles(paths, FROM_CMDLINE);
 }

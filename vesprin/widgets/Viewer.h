@@ -19,9 +19,9 @@ public:
     Viewer(ViewerPrompt& prompt, const QString& socketPath);
     ~Viewer();
 
-    // Builds the tables, the receiver and the window, shows the window and opens every
-    // argument after the program's name as a trace file. False after an error, which
-    // has been shown.
+    // Builds the tables, the receiver and the window, shows the window and starts to load
+    // every argument after the program's name as a trace file, all of them together
+    // (TraceLoad). False after an error, which has been shown.
     bool init(const QStringList& arguments);
 
     Tracer& tracer() const { return *core; }

@@ -1,5 +1,7 @@
 #include "widgets/ViewerPrompt.h"
 
+#include "widgets/InformationBox.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -35,7 +37,7 @@ void MessageBoxPrompt::popUpMenu(QMenu* menu, const QPoint& globalPosition)
 
 void MessageBoxPrompt::information(const QString& title, const QString& text)
 {
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    InformationBox(title, text).exec();
 }
 
 bool MessageBoxPrompt::question(const QString& text)

@@ -131,6 +131,44 @@ QVariant EventListModel::display(const TraceEvent& event, int row, int column) c
     }
 }
 
+namespace {
+
+QString widestOf(const QStringList& texts)
+{
+    QString widest;
+    for (const QString& text : texts) {
+        if (text.size() > widest.size())
+            widest = text;
+    }
+    return widest;
+}
+
+} // namespace
+
+QString EventListModel::widestText(int column) const
+{
+    if (!node)
+        return QString();
+    const EventRanges& ranges = node->eventRanges;
+    switch (column) {
+    case NumberColumn:
+        return QString::number(node->eventCount());
+    case TimestampColumn:
+        return timeText(ranges.largestTs);
+    case Argument2Column: {
+        QStringList texts;
+        for (const qint32 argument : {ranges.smallestArgument2, ranges.largestArgument2})
+            texts << QString("%1 [%2]").arg(argument).arg(ranges.largestNodeId);
+        texts << QString("%1 (%2)").arg(node->highestPacket).arg(ranges.highestHop);
+        return widestOf(texts);
+    }
+    case DeltaColumn:
+        return timeText(ranges.largestDelta);
+    default:
+        return QString();
+    }
+}
+
 QVariant EventListModel::decoration(const TraceEvent& event, int column) const
 {
     if (column == TypeColumn) {

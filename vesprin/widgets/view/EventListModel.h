@@ -26,6 +26,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // A text as wide as the widest the column shows for the node, by the ranges of its
+    // numbers; empty for the columns whose cells are narrow whatever the node.
+    QString widestText(int column) const;
+
     // Background of a decoded row whose task id names no task of the node (a user
     // marker carries its user value there).
     static const QRgb unknownTaskBackground = 0xFFFFFF;

@@ -110,25 +110,48 @@ void ViewRoot::synchronizeClocks()
     const int n = viewedNodes.size();
     if (n == 0) {
         updateEnds();
+        report(QString());
         return;
     }
     QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
-    QStringList report;
+    QStringList pairs;
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
             matrix[i][k] = ClockAlignment::pairDisplacement(a.packetTimes(), b.packetTimes());
             matrix[k][i] = static_cast<qint64>(0 - static_cast<quint64>(matrix[i][k]));
-            report << pairReport(a, b, matrix[i][k]);
+            pairs << pairReport(a, b, matrix[i][k]);
         }
     }
     const QVector<qint64> displacements = ClockAlignment::displacements(matrix);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
     updateEnds();
-    if (n > 1)
-        prompt.information(syncInfoTitle, report.join('\n'));
+    report(n > 1 ? pairs.join('\n') : QString());
+}
+
+void ViewRoot::report(const QString& text)
+{
+    if (reportHolds > 0)
+        heldReport = text;
+    else if (!text.isEmpty())
+        prompt.information(syncInfoTitle, text);
+}
+
+ViewRoot::ReportHold::ReportHold(ViewRoot& root)
+    : root(root)
+{
+    ++root.reportHolds;
+}
+
+ViewRoot::ReportHold::~ReportHold()
+{
+    if (--root.reportHolds == 0) {
+        const QString text = root.heldReport;
+        root.heldReport.clear();
+        root.report(text);
+    }
 }
 
 qint64 ViewRoot::pairDisplacement(Node* a, Node* b) const

@@ -22,6 +22,20 @@ class ViewRoot : public QObject, public ViewItem
 public:
     static const char* const syncInfoTitle;
 
+    // While one exists, the alignments keep their report; the last one is told when the
+    // hold ends, so that nodes added together bring one box.
+    class ReportHold
+    {
+    public:
+        explicit ReportHold(ViewRoot& root);
+        ~ReportHold();
+        ReportHold(const ReportHold&) = delete;
+        ReportHold& operator=(const ReportHold&) = delete;
+
+    private:
+        ViewRoot& root;
+    };
+
     explicit ViewRoot(ViewerPrompt& prompt, QObject* parent = nullptr);
     ~ViewRoot() override;
 
@@ -65,6 +79,10 @@ private:
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
+    void report(const QString& text);
+
+    int reportHolds = 0;
+    QString heldReport;
 
     ViewerPrompt& prompt;
     QList<QSharedPointer<ViewNode>> viewedNodes;

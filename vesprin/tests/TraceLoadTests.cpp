@@ -1,0 +1,165 @@
+// Loading trace files while the window goes on: the progress of a batch, cancelling it
+// with traces already open, refusals that name their file, and one clock-alignment box
+// for the nodes of a batch.
+#include "LoadWaiting.h"
+#include "PromptRecorder.h"
+#include "model/Node.h"
+#include "model/Project.h"
+#include "model/Tracer.h"
+#include "resources/VesprinResources.h"
+#include "widgets/NodeViewWindow.h"
+#include "widgets/RecentList.h"
+#include "widgets/TraceLoad.h"
+#include "widgets/TracerWindow.h"
+#include "widgets/view/ViewRoot.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString& path)
+{
+    return QString(FIXTURES_DIR "/traces/") + path;
+}
+
+qint64 sizeOf(const QStringList& paths)
+{
+    qint64 total = 0;
+    for (const QString& path : paths)
+        total += QFileInfo(path).size();
+    return total;
+}
+
+} // namespace
+
+class TraceLoadTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void progressReachesTheBatchSize();
+    void cancelLeavesTheOpenTraces();
+    void refusalsNameTheirFiles();
+    void batchBringsOneAlignmentBox();
+
+private:
+    int openNodes() const
+    {
+        int count = 0;
+        for (const auto& project : tracer->projects())
+            count += project->nodes.size();
+        return count;
+    }
+
+    PromptRecorder prompt;
+    std::unique_ptr<Tracer> tracer;
+    std::unique_ptr<TracerWindow> window;
+};
+
+void TraceLoadTests::initTestCase()
+{
+    initVesprinResources();
+}
+
+void TraceLoadTests::init()
+{
+    QSettings("Morvane", "Vesprin").clear();
+    prompt = PromptRecorder();
+    tracer = std::make_unique<Tracer>(prompt);
+    tracer->buildTables();
+    window = std::make_unique<TracerWindow>(*tracer, prompt, nullptr);
+}
+
+void TraceLoadTests::cleanup()
+{
+    window.reset();
+    tracer.reset();
+}
+
+void TraceLoadTests::progressReachesTheBatchSize()
+{
+    const QStringList paths{fixture("sample/node1.trace"), fixture("sample/node2.trace")};
+    QSignalSpy progress(&window->traceLoad(), &TraceLoad::progress);
+    QSignalSpy started(&window->traceLoad(), &TraceLoad::started);
+    window->openTracefiles(paths, FROM_TRACER);
+    QCOMPARE(started.size(), 1);
+    QVERIFY(window->traceLoad().isLoading());
+    QVERIFY(loadsFinish(*window));
+    QVERIFY(!progress.isEmpty());
+    qint64 before = 0;
+    for (const QList<QVariant>& report : progress) {
+        QVERIFY(report.at(0).toLongLong() >= before);
+        before = report.at(0).toLongLong();
+        QCOMPARE(report.at(1).toLongLong(), sizeOf(paths));
+    }
+    QCOMPARE(before, sizeOf(paths));
+    QCOMPARE(progress.last().at(2).toString(), QString("node2.trace"));
+    QCOMPARE(openNodes(), 2);
+}
+
+// Cancelled as soon as it starts, the batch adds nothing: the trace open before stays,
+// and the tree, the views and the recent lists are as they were.
+void TraceLoadTests::cancelLeavesTheOpenTraces()
+{
+    window->openNodeTracefile(fixture("other/node1.trace"), FROM_TRACER);
+    QCOMPARE(openNodes(), 1);
+    const QStringList recentBefore = window->recentNodes().texts();
+    connect(&window->traceLoad(), &TraceLoad::progress, &window->traceLoad(), &TraceLoad::cancel);
+    QSignalSpy added(&window->traceLoad(), &TraceLoad::nodesAdded);
+    window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QVERIFY(added.isEmpty());
+    QCOMPARE(openNodes(), 1);
+    QCOMPARE(tracer->projects().size(), 1);
+    QCOMPARE(window->projectsRoot()->childCount(), 1);
+    QCOMPARE(window->nodeViews().size(), 1);
+    QCOMPARE(window->recentNodes().texts(), recentBefore);
+    QVERIFY(prompt.warnings.isEmpty());
+    // The same files load in full afterwards.
+    disconnect(&window->traceLoad(), &TraceLoad::progress, &window->traceLoad(), &TraceLoad::cancel);
+    window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(openNodes(), 3);
+}
+
+// Of files opened together, the refused ones are named, in the order of the files; the
+// others open.
+void TraceLoadTests::refusalsNameTheirFiles()
+{
+    window->openTracefiles({fixture("clash/broken.trace"), fixture("sample/node1.trace"),
+                            fixture("sample/absent.trace")},
+                           FROM_CMDLINE);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(prompt.warnings,
+             (QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, "
+                          "column: 30",
+                          "Tracefile 'absent.trace' does not exist."}));
+    QCOMPARE(openNodes(), 1);
+    QCOMPARE(tracer->projects().size(), 1);
+}
+
+// Three nodes of one project opened together: one view, one box for its three pairs.
+void TraceLoadTests::batchBringsOneAlignmentBox()
+{
+    window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace"),
+                            fixture("sample/node3.trace")},
+                           FROM_CMDLINE);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(window->nodeViews().size(), 1);
+    QCOMPARE(window->nodeViews().first()->root()->childCount(), 3);
+    QCOMPARE(prompt.informations.size(), 1);
+    QCOMPARE(prompt.informations.first().first, QString(ViewRoot::syncInfoTitle));
+    QCOMPARE(prompt.informations.first().second.count("calc displacement"), 3);
+}
+
+QTEST_MAIN(TraceLoadTests)
+#include "TraceLoadTests.moc"
