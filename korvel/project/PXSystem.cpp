@@ -19,6 +19,7 @@
 #include "project/PXSystemFile.h"
 #include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
+#include "project/PXXmlLayout.h"
 #include "project/scenes/ApplicationScene.h"
 #include "project/scenes/TopologyScene.h"
 
@@ -99,6 +100,11 @@ QString PXSystem::resolvedRtosDir() const
 {
     const QString rtosDir = rtosDirValue();
     return QDir::isRelativePath(rtosDir) ? projectDirectory() + QLatin1Char('/') + rtosDir : rtosDir;
+}
+
+void PXSystem::setDocumentLayout(std::unique_ptr<PXXmlLayout> layout)
+{
+    m_documentLayout = std::move(layout);
 }
 
 bool PXSystem::isModified() const

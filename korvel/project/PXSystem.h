@@ -27,6 +27,7 @@ class PXLinkPort;
 class PXNode;
 class PXProject;
 class PXSystemMetamodel;
+class PXXmlLayout;
 class QHelpEngine;
 class QUndoStack;
 class ApplicationScene;
@@ -126,6 +127,10 @@ public:
     ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
+    // The text of the document as last read or written, whose form a save keeps;
+    // null while there is none.
+    const PXXmlLayout *documentLayout() const { return m_documentLayout.get(); }
+    void setDocumentLayout(std::unique_ptr<PXXmlLayout> layout);
     PXHelpCollection *helpCollection() const { return m_helpCollection.get(); }
     QHelpEngine *helpEngine() const;
     PXProject *project() const;
@@ -243,4 +248,5 @@ private:
     std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;
     std::unique_ptr<PXSourceWatcher> m_sourceWatcher;
+    std::unique_ptr<PXXmlLayout> m_documentLayout;
 };

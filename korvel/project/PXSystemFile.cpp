@@ -18,6 +18,7 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 #include "project/PXXmlFile.h"
+#include "project/PXXmlLayout.h"
 
 #include <QFile>
 
@@ -39,8 +40,10 @@ PXSystemFile::PXSystemFile(PXSystem *system)
 bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) const
 {
     QDomDocument document;
-    if (!PXDomFile::parseOrReport(path, document))
+    QByteArray bytes;
+    if (!PXDomFile::parseOrReport(path, document, &bytes))
         return false;
+    m_system->setDocumentLayout(PXXmlLayout::read(bytes));
     return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesFollowTheRules();
 }
 
@@ -192,7 +195,13 @@ bool PXSystemFile::write(const QString &path) const
     root.appendChild(bodiesElement(document));
     root.appendChild(memoryGroupsElement(document));
     m_system->setEntitiesIndexedByNode(false);
-    return replace(path, PXXmlFile::serialize(document));
+    // A document read keeps its form: what did not change is written as it was read.
+    const PXXmlLayout *layout = m_system->documentLayout();
+    const QByteArray bytes = layout ? layout->write(document) : PXXmlFile::serialize(document);
+    if (!replace(path, bytes))
+        return false;
+    m_system->setDocumentLayout(PXXmlLayout::read(bytes));
+    return true;
 }
 
 QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const

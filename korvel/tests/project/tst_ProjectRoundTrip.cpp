@@ -42,6 +42,9 @@ void bundledProjects()
     QTest::addColumn<QString>("project");
     QTest::newRow("sample") << "sample";
     QTest::newRow("conveyor") << "conveyor";
+    // Written as a person writes: attributes in orders of its own, blanks
+    // before "/>", comments, blank lines, two-space indentation.
+    QTest::newRow("harbour") << "harbour";
 }
 
 // What a save adds to a file read: an attribute that the file leaves out gets
