@@ -162,8 +162,48 @@ bool PXSystemFile::namesFollowTheRules() const
     return breach.isEmpty();
 }
 
+QStringList PXSystemFile::unresolvedReferences() const
+{
+    QStringList unresolved;
+    for (const PXEntity *entity : m_system->entities()) {
+        const QString node = entity->value(QStringLiteral("node"));
+        if (!m_system->node(node))
+            unresolved << QStringLiteral("the entity %1 on the node %2, which does not exist")
+                              .arg(entity->value(QStringLiteral("name")), node);
+    }
+    for (const PXLink *link : m_system->links()) {
+        for (const PXNode *end : {link->sourceNode(), link->targetNode()}) {
+            if (!end || m_system->node(end->fullName()) != end) {
+                unresolved << QStringLiteral("the link from %1 to %2, whose node %3 does not exist")
+                                  .arg(link->value(QStringLiteral("endPoint1")), link->value(QStringLiteral("endPoint2")),
+                                       end ? end->fullName() : QString());
+                break;
+            }
+        }
+    }
+    for (const KDMemoryGroup *group : m_system->memoryGroups()) {
+        for (const PXEntity *member : group->members()) {
+            const QString name = member->value(QStringLiteral("name"));
+            if (m_system->entity(name) != member)
+                unresolved << QStringLiteral("the member %1 of the memory group %2, which is no entity of the system")
+                                  .arg(name, group->name());
+        }
+    }
+    return unresolved;
+}
+
 bool PXSystemFile::write(const QString &path) const
 {
+    // What names an object that is not there would be left out or written as a
+    // name that reads back as nothing: the save is refused instead.
+    const QStringList unresolved = unresolvedReferences();
+    if (!unresolved.isEmpty()) {
+        PXPrompt::instance()->critical(
+            QStringLiteral("Korvel"),
+            QStringLiteral("The system was not saved: these parts of it refer to objects that do not exist.\n%1")
+                .arg(unresolved.join(QLatin1Char('\n'))));
+        return false;
+    }
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("system"));
     const QString systemVersion = m_system->value(QStringLiteral("systemVersion"));
