@@ -247,9 +247,19 @@ void PXSystem::reindexNodes(KDNodeGroup *group)
 {
     // Members out of the model (a group coming back before its nodes) stay out of the index.
     for (PXNode *node : group->nodes()) {
-        if (m_nodeIndex.contains(node))
+        if (m_nodeIndex.contains(node) && m_nodeIndex.key(node) != node->fullName()) {
             m_nodeIndex.rekey(node, node->fullName());
+            emit nodeChanged(node);
+            announceEntitiesOn(node);
+        }
     }
+}
+
+void PXSystem::announceEntitiesOn(PXNode *node)
+{
+    // Their node values follow the node's name: whatever shows them shows it anew.
+    for (PXEntity *entity : entitiesOn(node->fullName()))
+        entity->update();
 }
 
 void PXSystem::watchNodeGroup(KDNodeGroup *group)
@@ -309,8 +319,11 @@ void PXSystem::removeEntity(PXEntity *entity)
 
 void PXSystem::nodeUpdate(PXNode *node)
 {
+    const bool renamed = m_nodeIndex.key(node) != node->fullName();
     m_nodeIndex.rekey(node, node->fullName());
     emit nodeChanged(node);
+    if (renamed)
+        announceEntitiesOn(node);
 }
 
 void PXSystem::entityUpdate(PXEntity *entity)

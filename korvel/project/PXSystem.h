@@ -222,6 +222,8 @@ private:
     void syncMembership(PXEntity *entity);
     // Indexes the group's nodes under their full names, which hold the group's name.
     void reindexNodes(KDNodeGroup *group);
+    // Lets the entities on a renamed node announce the change of their node value.
+    void announceEntitiesOn(PXNode *node);
     void watchNodeGroup(KDNodeGroup *group);
     void reportLeftOut();
 

@@ -162,12 +162,28 @@ void TestRename::renames()
 
     PXObject *object = find(system, kind, name);
     QVERIFY(object);
+    QHash<QObject *, QString> namesBefore;
+    for (PXNode *node : system->nodes())
+        namesBefore.insert(node, node->fullName());
+    for (PXEntity *entity : system->entities())
+        namesBefore.insert(entity, entity->value("name") + " on " + entity->value("node"));
+    QSet<QObject *> told;
+    QObject listener;
+    connect(system, &PXSystem::nodeChanged, &listener, [&told](PXNode *node) { told.insert(node); });
+    connect(system, &PXSystem::entityChanged, &listener, [&told](PXEntity *entity) { told.insert(entity); });
     PropertyListModel dock(object);
     for (int typed = 1; typed <= newName.size(); ++typed)
         QVERIFY(dock.setData(dock.index(propertyRow(&dock, "name"), 1), newName.left(typed)));
     dock.checkIsValid();
     QCOMPARE(system->undoStack()->count(), 1);
     QCOMPARE(snapshot(system), after);
+    // Every node and entity whose name or node changed told the docks and diagrams.
+    for (PXNode *node : system->nodes())
+        QVERIFY2(node->fullName() == namesBefore.value(node) || told.contains(node), qPrintable(node->fullName()));
+    for (PXEntity *entity : system->entities()) {
+        const QString now = entity->value("name") + " on " + entity->value("node");
+        QVERIFY2(now == namesBefore.value(entity) || told.contains(entity), qPrintable(now));
+    }
 
     QVERIFY(system->saveSystem(false));
     for (const QString &file : savedFiles)
