@@ -79,22 +79,28 @@ QStringList snapshot(const PXSystem *system)
     return lines;
 }
 
-QStringList renamed(QStringList lines, const QString &from, const QString &to)
+QStringList renamed(QStringList lines, const QStringList &renames)
 {
-    const QRegularExpression word("\\b" + from + "\\b");
-    for (QString &line : lines)
-        line.replace(word, to);
+    for (const QString &rename : renames) {
+        const QRegularExpression word("\\b" + rename.section('=', 0, 0) + "\\b");
+        for (QString &line : lines)
+            line.replace(word, rename.section('=', 1));
+    }
     return lines;
 }
 
 // A file as a save writes it after the rename: the attribute values that name
 // the object (or, for a node group, its members; for the trace component, its
 // flusher task) and the position lines.
-QByteArray renamed(const QByteArray &bytes, const QString &from, const QString &to)
+QByteArray renamed(const QByteArray &bytes, const QStringList &renames)
 {
     QString text = QString::fromUtf8(bytes);
-    text.replace(QRegularExpression("\"" + from + "(?=[\":]|_Flusher\")"), "\"" + to);
-    text.replace(QRegularExpression("^" + from + ":", QRegularExpression::MultilineOption), to + ":");
+    for (const QString &rename : renames) {
+        const QString from = rename.section('=', 0, 0);
+        const QString to = rename.section('=', 1);
+        text.replace(QRegularExpression("\"" + from + "(?=[\":]|_Flusher\")"), "\"" + to);
+        text.replace(QRegularExpression("^" + from + ":", QRegularExpression::MultilineOption), to + ":");
+    }
     return text.toUtf8();
 }
 
@@ -132,22 +138,25 @@ void TestRename::renames_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("typed");
+    // What the rename changes wherever it is named, as "old=new".
+    QTest::addColumn<QStringList>("renames");
     // Tasks, hubs and a component with a task of its own run on the Dock; two
     // of them are in a memory group; links join it to two nodes.
-    QTest::newRow("node") << "node" << "Dock" << "Wharf";
+    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"};
     // Members with a task, a hub and links inside the group and out of it.
-    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs";
-    QTest::newRow("task") << "entity" << "Mooring" << "Docking";
-    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths";
-    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace";
+    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"};
+    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"};
+    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"};
+    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"};
 }
 
 void TestRename::renames()
 {
     QFETCH(QString, kind);
     QFETCH(QString, name);
-    QFETCH(QString, newName);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, renames);
     PXProject *project = open();
     QVERIFY(project);
     PXSystem *system = project->system();
@@ -157,7 +166,7 @@ void TestRename::renames()
     for (const QString &file : savedFiles)
         original.insert(file, SystemFixture::readAll(m_dir->filePath(file)));
     const QStringList before = snapshot(system);
-    const QStringList after = renamed(before, name, newName);
+    const QStringList after = renamed(before, renames);
     QVERIFY(before != after);
 
     PXObject *object = find(system, kind, name);
@@ -172,8 +181,8 @@ void TestRename::renames()
     connect(system, &PXSystem::nodeChanged, &listener, [&told](PXNode *node) { told.insert(node); });
     connect(system, &PXSystem::entityChanged, &listener, [&told](PXEntity *entity) { told.insert(entity); });
     PropertyListModel dock(object);
-    for (int typed = 1; typed <= newName.size(); ++typed)
-        QVERIFY(dock.setData(dock.index(propertyRow(&dock, "name"), 1), newName.left(typed)));
+    for (int length = 1; length <= typed.size(); ++length)
+        QVERIFY(dock.setData(dock.index(propertyRow(&dock, "name"), 1), typed.left(length)));
     dock.checkIsValid();
     QCOMPARE(system->undoStack()->count(), 1);
     QCOMPARE(snapshot(system), after);
@@ -187,7 +196,7 @@ void TestRename::renames()
 
     QVERIFY(system->saveSystem(false));
     for (const QString &file : savedFiles)
-        QCOMPARE(linesOf(SystemFixture::readAll(m_dir->filePath(file))), linesOf(renamed(original.value(file), name, newName)));
+        QCOMPARE(linesOf(SystemFixture::readAll(m_dir->filePath(file))), linesOf(renamed(original.value(file), renames)));
     PXProject *reopened = open();
     QVERIFY(reopened);
     QCOMPARE(snapshot(reopened->system()), after);
