@@ -237,11 +237,7 @@ bool PXSystemFile::write(const QString &path) const
     m_system->setEntitiesIndexedByNode(false);
     // A document read keeps its form: what did not change is written as it was read.
     const PXXmlLayout *layout = m_system->documentLayout();
-    const QByteArray bytes = layout ? layout->write(document) : PXXmlFile::serialize(document);
-    if (!replace(path, bytes))
-        return false;
-    m_system->setDocumentLayout(PXXmlLayout::read(bytes));
-    return true;
+    return replace(path, layout ? layout->write(document) : PXXmlFile::serialize(document));
 }
 
 QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const

@@ -369,12 +369,14 @@ QString PXXmlLayout::startTag(const QDomElement &element, const Element &origina
     const int tail = spans.isEmpty() ? original.start + 1 + original.tag.size() : spans.last().valueEnd + 1;
     QString tag = m_text.mid(original.start, 1 + original.tag.size());
     for (const AttributeSpan &span : spans) {
-        if (!wanted.contains(span.name))
+        // Namespace declarations are no attributes of the document's elements: they stay.
+        const bool declaration = span.name == QLatin1String("xmlns") || span.name.startsWith(QLatin1String("xmlns:"));
+        if (!declaration && !wanted.contains(span.name))
             continue;
         tag += m_text.midRef(span.from, span.valueStart - span.from);
         const QString value = wanted.value(span.name);
-        tag += had.value(span.name) == value ? m_text.mid(span.valueStart, span.valueEnd - span.valueStart)
-                                             : escaped(value, true, span.quote);
+        tag += declaration || had.value(span.name) == value ? m_text.mid(span.valueStart, span.valueEnd - span.valueStart)
+                                                            : escaped(value, true, span.quote);
         tag += span.quote;
     }
     for (const QString &name : freshAttributeOrder(element)) {

@@ -38,6 +38,8 @@ void TestPXXmlLayout::writesTheDocumentInTheFilesForm_data()
                                << handWritten;
     QTest::newRow("value changed in its quotes")
         << QByteArray("<a x='1' y=\"2\"/>") << QByteArray("<a y=\"2\" x=\"3&apos;\"/>") << QByteArray("<a x='3&apos;' y=\"2\"/>");
+    QTest::newRow("namespace declaration stays")
+        << QByteArray("<a xmlns=\"urn:x\" y=\"1\"/>") << QByteArray("<a y=\"2\"/>") << QByteArray("<a xmlns=\"urn:x\" y=\"2\"/>");
     QTest::newRow("attribute dropped and added")
         << QByteArray("<a  y=\"2\"\n   z=\"9\" />") << QByteArray("<a y=\"2\" w=\"5\"/>") << QByteArray("<a  y=\"2\" w=\"5\" />");
     QTest::newRow("new element in the siblings' indentation and attribute order")
