@@ -62,17 +62,31 @@ QHash<QString, QString> attributesOf(const QDomElement &element)
 
 // What tells an element apart from its siblings of the same tag: its name, or
 // else all its attributes and, without child elements, its text.
-QString identityOf(const QString &tag, const QHash<QString, QString> &attributes, bool leaf, const QString &text)
+template <typename Attributes>
+QString identityOf(const QString &tag, const Attributes &attributes, bool leaf, const QString &text)
 {
-    if (attributes.contains(QStringLiteral("name")))
-        return tag + QStringLiteral("\nname=") + attributes.value(QStringLiteral("name"));
     QStringList parts;
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        parts << it.key() + QLatin1Char('=') + it.value();
+    for (const auto &attribute : attributes) {
+        if (attribute.first == QLatin1String("name"))
+            return tag + QStringLiteral("\nname=") + attribute.second;
+        parts << attribute.first + QLatin1Char('=') + attribute.second;
+    }
     parts.sort();
     if (leaf)
         parts << QStringLiteral("text=") + text;
     return tag + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
+}
+
+QString identityOf(const QDomElement &element)
+{
+    const QString tag = element.tagName();
+    if (element.hasAttribute(QStringLiteral("name")))
+        return tag + QStringLiteral("\nname=") + element.attribute(QStringLiteral("name"));
+    QVector<QPair<QString, QString>> attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        attributes.append({map.item(i).nodeName(), map.item(i).nodeValue()});
+    return identityOf(tag, attributes, element.firstChildElement().isNull(), textOf(element));
 }
 
 bool isBlank(QChar c)
@@ -136,6 +150,8 @@ bool PXXmlLayout::parse()
             m_elements[open.last()].text += reader.text();
         }
     }
+    for (Element &element : m_elements)
+        element.identity = identityOf(element.tag, element.attributes, element.children.isEmpty(), element.text);
     return !reader.hasError() && m_root >= 0;
 }
 
@@ -264,13 +280,11 @@ QVector<int> PXXmlLayout::matchChildren(const QList<QDomElement> &children, cons
     QHash<QString, QList<int>> byIdentity;
     QHash<QString, QList<int>> byTag;
     for (int position = 0; position < original.children.size(); ++position)
-        byIdentity[identity(m_elements.at(original.children.at(position)))].append(position);
+        byIdentity[m_elements.at(original.children.at(position)).identity].append(position);
     for (int i = 0; i < children.size(); ++i) {
-        const QDomElement &child = children.at(i);
-        const bool leaf = child.firstChildElement().isNull();
-        QList<int> &candidates = byIdentity[identityOf(child.tagName(), attributesOf(child), leaf, textOf(child))];
-        if (!candidates.isEmpty())
-            match[i] = candidates.takeFirst();
+        const auto candidates = byIdentity.find(identityOf(children.at(i)));
+        if (candidates != byIdentity.end() && !candidates->isEmpty())
+            match[i] = candidates->takeFirst();
     }
     for (const QList<int> &left : qAsConst(byIdentity)) {
         for (const int position : left)
@@ -320,14 +334,6 @@ QVector<int> PXXmlLayout::outputOrder(const QList<QDomElement> &children, const 
     return order;
 }
 
-QString PXXmlLayout::identity(const Element &element) const
-{
-    QHash<QString, QString> attributes;
-    for (const auto &attribute : element.attributes)
-        attributes.insert(attribute.first, attribute.second);
-    return identityOf(element.tag, attributes, element.children.isEmpty(), element.text);
-}
-
 QVector<PXXmlLayout::AttributeSpan> PXXmlLayout::attributeSpans(const Element &original) const
 {
     QVector<AttributeSpan> spans;
@@ -357,12 +363,16 @@ QVector<PXXmlLayout::AttributeSpan> PXXmlLayout::attributeSpans(const Element &o
 
 QString PXXmlLayout::startTag(const QDomElement &element, const Element &original) const
 {
+    const bool same = element.attributes().count() == original.attributes.size()
+        && std::all_of(original.attributes.cbegin(), original.attributes.cend(), [&](const QPair<QString, QString> &had) {
+               return element.hasAttribute(had.first) && element.attribute(had.first) == had.second;
+           });
+    if (same)
+        return m_text.mid(original.start, original.startEnd - original.start);
     const QHash<QString, QString> wanted = attributesOf(element);
     QHash<QString, QString> had;
     for (const auto &attribute : original.attributes)
         had.insert(attribute.first, attribute.second);
-    if (wanted == had)
-        return m_text.mid(original.start, original.startEnd - original.start);
     // The file's attributes keep their places and their text where their values
     // stay; the others are added at the end.
     const QVector<AttributeSpan> spans = attributeSpans(original);

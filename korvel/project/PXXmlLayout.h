@@ -40,6 +40,7 @@ private:
         bool selfClosing = false;
         QVector<QPair<QString, QString>> attributes; // in the file's order, values decoded
         QString text;     // the decoded character content
+        QString identity; // what tells it apart from its siblings of its tag
         QVector<int> children;
     };
 
@@ -68,7 +69,6 @@ private:
     QString startTag(const QDomElement &element, const Element &original) const;
     QVector<AttributeSpan> attributeSpans(const Element &original) const;
     QStringList freshAttributeOrder(const QDomElement &element) const;
-    QString identity(const Element &element) const;
     // The leading blanks of the line on which the text position lies.
     QString lineIndent(int position) const;
     QString childIndent(const Element &original) const;
