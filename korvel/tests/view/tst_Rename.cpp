@@ -141,14 +141,16 @@ void TestRename::renames_data()
     QTest::addColumn<QString>("typed");
     // What the rename changes wherever it is named, as "old=new".
     QTest::addColumn<QStringList>("renames");
+    // A task whose priority is edited after the rename.
+    QTest::addColumn<QString>("task");
     // Tasks, hubs and a component with a task of its own run on the Dock; two
     // of them are in a memory group; links join it to two nodes.
-    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"};
+    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"} << "Mooring";
     // Members with a task, a hub and links inside the group and out of it.
-    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"};
-    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"};
-    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"};
-    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"};
+    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"} << "Sluice";
+    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"} << "Docking";
+    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"} << "Sluice";
+    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"} << "Berthing";
 }
 
 void TestRename::renames()
@@ -157,6 +159,7 @@ void TestRename::renames()
     QFETCH(QString, name);
     QFETCH(QString, typed);
     QFETCH(QStringList, renames);
+    QFETCH(QString, task);
     PXProject *project = open();
     QVERIFY(project);
     PXSystem *system = project->system();
@@ -193,6 +196,13 @@ void TestRename::renames()
         const QString now = entity->value("name") + " on " + entity->value("node");
         QVERIFY2(now == namesBefore.value(entity) || told.contains(entity), qPrintable(now));
     }
+
+    // A later edit of a task on the renamed node holds: its node is valid.
+    PropertyListModel edit(system->entity(task));
+    QVERIFY(edit.setData(edit.index(propertyRow(&edit, "priority"), 1), "55"));
+    edit.checkIsValid();
+    QCOMPARE(system->entity(task)->value("priority"), QString("55"));
+    system->undoStack()->undo();
 
     QVERIFY(system->saveSystem(false));
     for (const QString &file : savedFiles)
