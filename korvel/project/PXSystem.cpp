@@ -243,16 +243,17 @@ QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
     return found;
 }
 
-void PXSystem::reindexNodes(KDNodeGroup *group)
+QList<PXNode *> PXSystem::reindexNodes(KDNodeGroup *group)
 {
+    QList<PXNode *> renamed;
     // Members out of the model (a group coming back before its nodes) stay out of the index.
     for (PXNode *node : group->nodes()) {
         if (m_nodeIndex.contains(node) && m_nodeIndex.key(node) != node->fullName()) {
             m_nodeIndex.rekey(node, node->fullName());
-            emit nodeChanged(node);
-            announceEntitiesOn(node);
+            renamed.append(node);
         }
     }
+    return renamed;
 }
 
 void PXSystem::announceEntitiesOn(PXNode *node)
@@ -270,8 +271,13 @@ void PXSystem::watchNodeGroup(KDNodeGroup *group)
 
 void PXSystem::nodeGroupUpdate(KDNodeGroup *nodeGroup)
 {
-    reindexNodes(nodeGroup);
+    const QList<PXNode *> renamed = reindexNodes(nodeGroup);
     emit nodeGroupChanged(nodeGroup);
+    // The members' full names hold the group's name.
+    for (PXNode *node : renamed) {
+        emit nodeChanged(node);
+        announceEntitiesOn(node);
+    }
 }
 
 void PXSystem::removeNodeGroup(KDNodeGroup *nodeGroup)

@@ -220,8 +220,9 @@ private:
     void linkUpdate(PXLink *link);
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
-    // Indexes the group's nodes under their full names, which hold the group's name.
-    void reindexNodes(KDNodeGroup *group);
+    // Indexes the group's nodes under their full names, which hold the group's
+    // name; gives the nodes whose full names changed.
+    QList<PXNode *> reindexNodes(KDNodeGroup *group);
     // Lets the entities on a renamed node announce the change of their node value.
     void announceEntitiesOn(PXNode *node);
     void watchNodeGroup(KDNodeGroup *group);
