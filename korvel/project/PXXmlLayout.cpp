@@ -160,7 +160,13 @@ void PXXmlLayout::learnFormat()
     if (m_text.contains(QLatin1String("\r\n")))
         m_newline = QStringLiteral("\r\n");
     bool unitFound = false;
+    bool emptyTagFound = false;
     for (const Element &element : qAsConst(m_elements)) {
+        if (!emptyTagFound && element.selfClosing) {
+            emptyTagFound = true;
+            if (isBlank(m_text.at(element.startEnd - 3)))
+                m_emptyTagEnd = QStringLiteral(" />");
+        }
         if (!m_attributeOrders.contains(element.tag)) {
             QStringList names;
             for (const auto &attribute : element.attributes)
@@ -222,7 +228,9 @@ void PXXmlLayout::writeElement(QString &out, const QDomElement &element, int ori
             out += tag + m_text.midRef(original.startEnd, original.end - original.startEnd);
         } else {
             tag.chop(1);
-            out += tag + QStringLiteral("/>");
+            while (isBlank(tag.back()))
+                tag.chop(1);
+            out += tag + m_emptyTagEnd;
         }
         return;
     }
@@ -418,7 +426,7 @@ void PXXmlLayout::writeFresh(QString &out, const QDomElement &element, const QSt
         nested = child.isElement() || child.isComment();
     const QString text = textOf(element);
     if (!nested && text.isEmpty()) {
-        out += QStringLiteral("/>");
+        out += m_emptyTagEnd;
         return;
     }
     out += QLatin1Char('>');

@@ -78,6 +78,8 @@ private:
     int m_root = -1;
     QString m_newline{QStringLiteral("\n")};
     QString m_indentUnit{QStringLiteral("    ")};
+    // How the file closes an empty element: "/>", or with a blank before it.
+    QString m_emptyTagEnd{QStringLiteral("/>")};
     // The attribute order of the first element of each tag, for new elements.
     QHash<QString, QStringList> m_attributeOrders;
 };

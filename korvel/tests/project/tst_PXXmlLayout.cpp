@@ -42,11 +42,11 @@ void TestPXXmlLayout::writesTheDocumentInTheFilesForm_data()
         << QByteArray("<a xmlns=\"urn:x\" y=\"1\"/>") << QByteArray("<a y=\"2\"/>") << QByteArray("<a xmlns=\"urn:x\" y=\"2\"/>");
     QTest::newRow("attribute dropped and added")
         << QByteArray("<a  y=\"2\"\n   z=\"9\" />") << QByteArray("<a y=\"2\" w=\"5\"/>") << QByteArray("<a  y=\"2\" w=\"5\" />");
-    QTest::newRow("new element in the siblings' indentation and attribute order")
+    QTest::newRow("new elements in the siblings' indentation, attribute order and empty tags")
         << QByteArray("<r>\n  <!-- first -->\n  <n type=\"t\" name=\"A\" />\n</r>")
-        << QByteArray("<r><n name=\"A\" type=\"t\"/><n name=\"B\" type=\"u\"><c>x</c></n></r>")
+        << QByteArray("<r><n name=\"A\" type=\"t\"/><n name=\"B\" type=\"u\"><c>x</c><d/></n></r>")
         << QByteArray("<r>\n  <!-- first -->\n  <n type=\"t\" name=\"A\" />\n  <n type=\"u\" name=\"B\">\n"
-                      "    <c>x</c>\n  </n>\n</r>");
+                      "    <c>x</c>\n    <d />\n  </n>\n</r>");
     QTest::newRow("element dropped with the comment before it")
         << QByteArray("<r>\n  <!-- about A -->\n  <n name=\"A\"/>\n  <n name=\"B\"/>\n</r>")
         << QByteArray("<r><n name=\"B\"/></r>") << QByteArray("<r>\n  <n name=\"B\"/>\n</r>");
@@ -58,7 +58,7 @@ void TestPXXmlLayout::writesTheDocumentInTheFilesForm_data()
                                   << QByteArray("<f>\n  <g>-O3 &lt;x&gt;</g>\n</f>");
     QTest::newRow("empty element gains a child, tabs")
         << QByteArray("<r>\n\t<e />\n</r>") << QByteArray("<r><e><c/></e></r>")
-        << QByteArray("<r>\n\t<e>\n\t\t<c/>\n\t</e>\n</r>");
+        << QByteArray("<r>\n\t<e>\n\t\t<c />\n\t</e>\n</r>");
     QTest::newRow("element loses its children")
         << QByteArray("<r>\n  <e>\n    <c/>\n  </e>\n</r>") << QByteArray("<r><e/></r>") << QByteArray("<r>\n  <e/>\n</r>");
     // Grouped by tag as the model writes them, interleaved as the file had them.
