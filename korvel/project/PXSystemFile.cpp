@@ -21,6 +21,7 @@
 #include "project/PXXmlLayout.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -171,9 +172,11 @@ QStringList PXSystemFile::unresolvedReferences() const
             unresolved << QStringLiteral("the entity %1 on the node %2, which does not exist")
                               .arg(entity->value(QStringLiteral("name")), node);
     }
+    const QList<PXNode *> &nodeList = m_system->nodes();
+    const QSet<const PXNode *> nodes(nodeList.cbegin(), nodeList.cend());
     for (const PXLink *link : m_system->links()) {
         for (const PXNode *end : {link->sourceNode(), link->targetNode()}) {
-            if (!end || m_system->node(end->fullName()) != end) {
+            if (!nodes.contains(end)) {
                 unresolved << QStringLiteral("the link from %1 to %2, whose node %3 does not exist")
                                   .arg(link->value(QStringLiteral("endPoint1")), link->value(QStringLiteral("endPoint2")),
                                        end ? end->fullName() : QString());
@@ -181,12 +184,13 @@ QStringList PXSystemFile::unresolvedReferences() const
             }
         }
     }
+    const QList<PXEntity *> &entityList = m_system->entities();
+    const QSet<const PXEntity *> entities(entityList.cbegin(), entityList.cend());
     for (const KDMemoryGroup *group : m_system->memoryGroups()) {
         for (const PXEntity *member : group->members()) {
-            const QString name = member->value(QStringLiteral("name"));
-            if (m_system->entity(name) != member)
+            if (!entities.contains(member))
                 unresolved << QStringLiteral("the member %1 of the memory group %2, which is no entity of the system")
-                                  .arg(name, group->name());
+                                  .arg(member->value(QStringLiteral("name")), group->name());
         }
     }
     return unresolved;
