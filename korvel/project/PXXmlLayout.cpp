@@ -125,6 +125,9 @@ bool PXXmlLayout::parse()
             const QString encoding = reader.documentEncoding().toString().toUpper();
             if (!encoding.isEmpty() && encoding != QLatin1String("UTF-8") && encoding != QLatin1String("UTF8"))
                 return false;
+        } else if (token == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty()) {
+            // Text that entities put in place lies nowhere in the file's text.
+            return false;
         } else if (token == QXmlStreamReader::StartElement) {
             Element element;
             element.tag = reader.qualifiedName().toString();

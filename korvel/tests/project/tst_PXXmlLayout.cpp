@@ -12,7 +12,7 @@ class TestPXXmlLayout : public QObject
 private slots:
     void writesTheDocumentInTheFilesForm_data();
     void writesTheDocumentInTheFilesForm();
-    void takesOnlyUtf8();
+    void takesOnlyUtf8WithoutEntities();
 };
 
 void TestPXXmlLayout::writesTheDocumentInTheFilesForm_data()
@@ -89,11 +89,12 @@ void TestPXXmlLayout::writesTheDocumentInTheFilesForm()
     QCOMPARE(layout->write(content), expected);
 }
 
-void TestPXXmlLayout::takesOnlyUtf8()
+void TestPXXmlLayout::takesOnlyUtf8WithoutEntities()
 {
     QVERIFY(!PXXmlLayout::read("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe4\"/>"));
     QVERIFY(!PXXmlLayout::read("<r a=\"\xe4\"/>"));
     QVERIFY(!PXXmlLayout::read("<r>"));
+    QVERIFY(!PXXmlLayout::read("<!DOCTYPE r [<!ENTITY e \"<a/>\">]><r>&e;</r>"));
     QVERIFY(PXXmlLayout::read("<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"\xc3\xa4\"/>"));
 }
 
