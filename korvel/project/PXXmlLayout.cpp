@@ -1,5 +1,6 @@
 #include "project/PXXmlLayout.h"
 
+#include "project/PXDomFile.h"
 #include "project/PXXmlFile.h"
 
 #include <QDomDocument>
@@ -30,14 +31,6 @@ QString escaped(const QString &value, bool attribute, QChar quote = QLatin1Char(
         }
     }
     return result;
-}
-
-QList<QDomElement> childElements(const QDomElement &element)
-{
-    QList<QDomElement> children;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        children.append(child);
-    return children;
 }
 
 // The character content of an element: its text and CDATA children.
@@ -217,7 +210,7 @@ QByteArray PXXmlLayout::write(const QDomDocument &document) const
 void PXXmlLayout::writeElement(QString &out, const QDomElement &element, int originalIndex) const
 {
     const Element &original = m_elements.at(originalIndex);
-    const QList<QDomElement> children = childElements(element);
+    const QList<QDomElement> children = PXDomFile::childElements(element);
     const QString text = textOf(element);
     if (!children.isEmpty() && !text.trimmed().isEmpty()) {
         // Mixed content is no part of the formats; it is written as new.
