@@ -13,6 +13,8 @@
 
 namespace {
 
+// Text as the designer's documents escape it (double quotes too); in an
+// attribute value also the value's own quote, line breaks and tabs.
 QString escaped(const QString &value, bool attribute, QChar quote = QLatin1Char('"'))
 {
     QString result;
