@@ -53,7 +53,7 @@ ParseResult checkWellFormed(const QByteArray &bytes)
 
 } // namespace
 
-ParseResult parse(const QString &path, QDomDocument &document)
+ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytesRead)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -65,12 +65,14 @@ ParseResult parse(const QString &path, QDomDocument &document)
     ParseResult result = checkWellFormed(bytes);
     if (result.ok)
         result.ok = document.setContent(bytes, true, &result.message, &result.line, &result.column);
+    if (bytesRead)
+        *bytesRead = bytes;
     return result;
 }
 
-bool parseOrReport(const QString &path, QDomDocument &document)
+bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes)
 {
-    const ParseResult parsed = parse(path, document);
+    const ParseResult parsed = parse(path, document, bytes);
     if (!parsed.ok)
         PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
                             .arg(parsed.line).arg(parsed.column).arg(parsed.message));

@@ -19,10 +19,11 @@ struct ParseResult
 
 // Parses the file with namespace processing; a file that cannot be opened fails
 // like a file that does not parse.
-ParseResult parse(const QString &path, QDomDocument &document);
+// The bytes read are given in bytes when it is not null.
+ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
 // Parses like parse(); a failure is logged as a critical "Parse error at line …"
 // message and gives false.
-bool parseOrReport(const QString &path, QDomDocument &document);
+bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
 
 QList<QDomElement> childElements(const QDomElement &parent);
 

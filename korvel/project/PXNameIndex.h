@@ -45,6 +45,8 @@ public:
     }
 
     bool contains(T *item) const { return m_keys.contains(item); }
+    // The name the object is indexed under; null when it is not indexed.
+    QString key(T *item) const { return m_keys.value(item); }
 
     void clear()
     {

@@ -276,7 +276,10 @@ void PXPlatform::readEntity(PXNode *node, const QDomElement &child) const
         entity = new PXEntity(system);
     }
     entity->load(child);
-    entity->setValue(QStringLiteral("node"), node->fullName());
+    // The node joins the system after its element is read: the entity refers to
+    // it directly, so that its node value follows the node's renames.
+    if (auto *reference = dynamic_cast<PXReferenceProperty *>(entity->property(QStringLiteral("node"))))
+        reference->refer(node);
     system->addEntity(entity);
 }
 

@@ -219,6 +219,12 @@ void PXReferenceProperty::setValue(const QString &text)
     PXAbstractProperty::setValue(text);
 }
 
+void PXReferenceProperty::refer(QObject *object)
+{
+    m_referenced = object;
+    PXAbstractProperty::setValue(m_provider->displayName(object));
+}
+
 bool PXReferenceProperty::isValid(const QString &candidate) const
 {
     return m_provider->lookup(candidate) != nullptr;

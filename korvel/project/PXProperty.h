@@ -136,6 +136,9 @@ public:
     PXAbstractProperty *clone() const override;
 
     QObject *referencedObject() const { return m_referenced; }
+    // Refers to the object itself, which need not be among the candidates yet
+    // (a node whose element is still being read): the value follows its name.
+    void refer(QObject *object);
 
 protected:
     PXReferenceProperty(PXObject *owner, PXAbstractReferenceProvider *provider, const QString &value,

@@ -19,6 +19,7 @@
 #include "project/PXSystemFile.h"
 #include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
+#include "project/PXXmlLayout.h"
 #include "project/scenes/ApplicationScene.h"
 #include "project/scenes/DiagramPositions.h"
 #include "project/scenes/TopologyScene.h"
@@ -100,6 +101,11 @@ QString PXSystem::resolvedRtosDir() const
 {
     const QString rtosDir = rtosDirValue();
     return QDir::isRelativePath(rtosDir) ? projectDirectory() + QLatin1Char('/') + rtosDir : rtosDir;
+}
+
+void PXSystem::setDocumentLayout(std::unique_ptr<PXXmlLayout> layout)
+{
+    m_documentLayout = std::move(layout);
 }
 
 bool PXSystem::isModified() const
@@ -254,13 +260,24 @@ QList<PXEntity *> PXSystem::entitiesOn(const QString &nodeFullName) const
     return found;
 }
 
-void PXSystem::reindexNodes(KDNodeGroup *group)
+QList<PXNode *> PXSystem::reindexNodes(KDNodeGroup *group)
 {
+    QList<PXNode *> renamed;
     // Members out of the model (a group coming back before its nodes) stay out of the index.
     for (PXNode *node : group->nodes()) {
-        if (m_nodeIndex.contains(node))
+        if (m_nodeIndex.contains(node) && m_nodeIndex.key(node) != node->fullName()) {
             m_nodeIndex.rekey(node, node->fullName());
+            renamed.append(node);
+        }
     }
+    return renamed;
+}
+
+void PXSystem::announceEntitiesOn(PXNode *node)
+{
+    // Their node values follow the node's name: whatever shows them shows it anew.
+    for (PXEntity *entity : entitiesOn(node->fullName()))
+        entity->update();
 }
 
 void PXSystem::watchNodeGroup(KDNodeGroup *group)
@@ -271,8 +288,13 @@ void PXSystem::watchNodeGroup(KDNodeGroup *group)
 
 void PXSystem::nodeGroupUpdate(KDNodeGroup *nodeGroup)
 {
-    reindexNodes(nodeGroup);
+    const QList<PXNode *> renamed = reindexNodes(nodeGroup);
     emit nodeGroupChanged(nodeGroup);
+    // The members' full names hold the group's name.
+    for (PXNode *node : renamed) {
+        emit nodeChanged(node);
+        announceEntitiesOn(node);
+    }
 }
 
 void PXSystem::removeNodeGroup(KDNodeGroup *nodeGroup)
@@ -320,8 +342,11 @@ void PXSystem::removeEntity(PXEntity *entity)
 
 void PXSystem::nodeUpdate(PXNode *node)
 {
+    const bool renamed = m_nodeIndex.key(node) != node->fullName();
     m_nodeIndex.rekey(node, node->fullName());
     emit nodeChanged(node);
+    if (renamed)
+        announceEntitiesOn(node);
 }
 
 void PXSystem::entityUpdate(PXEntity *entity)

@@ -28,6 +28,7 @@ class PXLinkPort;
 class PXNode;
 class PXProject;
 class PXSystemMetamodel;
+class PXXmlLayout;
 class QHelpEngine;
 class QUndoStack;
 class ApplicationScene;
@@ -127,6 +128,10 @@ public:
     ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
+    // The text of the document as last read or written, whose form a save keeps;
+    // null while there is none.
+    const PXXmlLayout *documentLayout() const { return m_documentLayout.get(); }
+    void setDocumentLayout(std::unique_ptr<PXXmlLayout> layout);
     PXHelpCollection *helpCollection() const { return m_helpCollection.get(); }
     QHelpEngine *helpEngine() const;
     PXProject *project() const;
@@ -218,8 +223,11 @@ private:
     void linkUpdate(PXLink *link);
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
-    // Indexes the group's nodes under their full names, which hold the group's name.
-    void reindexNodes(KDNodeGroup *group);
+    // Indexes the group's nodes under their full names, which hold the group's
+    // name; gives the nodes whose full names changed.
+    QList<PXNode *> reindexNodes(KDNodeGroup *group);
+    // Lets the entities on a renamed node announce the change of their node value.
+    void announceEntitiesOn(PXNode *node);
     void watchNodeGroup(KDNodeGroup *group);
     void reportLeftOut();
     // One message naming the nodes and entities whose diagram places were too far
@@ -249,4 +257,5 @@ private:
     std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;
     std::unique_ptr<PXSourceWatcher> m_sourceWatcher;
+    std::unique_ptr<PXXmlLayout> m_documentLayout;
 };

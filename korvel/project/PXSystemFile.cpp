@@ -18,8 +18,10 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 #include "project/PXXmlFile.h"
+#include "project/PXXmlLayout.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -39,8 +41,10 @@ PXSystemFile::PXSystemFile(PXSystem *system)
 bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) const
 {
     QDomDocument document;
-    if (!PXDomFile::parseOrReport(path, document))
+    QByteArray bytes;
+    if (!PXDomFile::parseOrReport(path, document, &bytes))
         return false;
+    m_system->setDocumentLayout(PXXmlLayout::read(bytes));
     return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesFollowTheRules();
 }
 
@@ -159,8 +163,51 @@ bool PXSystemFile::namesFollowTheRules() const
     return breach.isEmpty();
 }
 
+QStringList PXSystemFile::unresolvedReferences() const
+{
+    QStringList unresolved;
+    for (const PXEntity *entity : m_system->entities()) {
+        const QString node = entity->value(QStringLiteral("node"));
+        if (!m_system->node(node))
+            unresolved << QStringLiteral("the entity %1 on the node %2, which does not exist")
+                              .arg(entity->value(QStringLiteral("name")), node);
+    }
+    const QList<PXNode *> &nodeList = m_system->nodes();
+    const QSet<const PXNode *> nodes(nodeList.cbegin(), nodeList.cend());
+    for (const PXLink *link : m_system->links()) {
+        for (const PXNode *end : {link->sourceNode(), link->targetNode()}) {
+            if (!nodes.contains(end)) {
+                unresolved << QStringLiteral("the link from %1 to %2, whose node %3 does not exist")
+                                  .arg(link->value(QStringLiteral("endPoint1")), link->value(QStringLiteral("endPoint2")),
+                                       end ? end->fullName() : QString());
+                break;
+            }
+        }
+    }
+    const QList<PXEntity *> &entityList = m_system->entities();
+    const QSet<const PXEntity *> entities(entityList.cbegin(), entityList.cend());
+    for (const KDMemoryGroup *group : m_system->memoryGroups()) {
+        for (const PXEntity *member : group->members()) {
+            if (!entities.contains(member))
+                unresolved << QStringLiteral("the member %1 of the memory group %2, which is no entity of the system")
+                                  .arg(member->value(QStringLiteral("name")), group->name());
+        }
+    }
+    return unresolved;
+}
+
 bool PXSystemFile::write(const QString &path) const
 {
+    // What names an object that is not there would be left out or written as a
+    // name that reads back as nothing: the save is refused instead.
+    const QStringList unresolved = unresolvedReferences();
+    if (!unresolved.isEmpty()) {
+        PXPrompt::instance()->critical(
+            QStringLiteral("Korvel"),
+            QStringLiteral("The system was not saved: these parts of it refer to objects that do not exist.\n%1")
+                .arg(unresolved.join(QLatin1Char('\n'))));
+        return false;
+    }
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("system"));
     const QString systemVersion = m_system->value(QStringLiteral("systemVersion"));
@@ -192,7 +239,9 @@ bool PXSystemFile::write(const QString &path) const
     root.appendChild(bodiesElement(document));
     root.appendChild(memoryGroupsElement(document));
     m_system->setEntitiesIndexedByNode(false);
-    return replace(path, PXXmlFile::serialize(document));
+    // A document read keeps its form: what did not change is written as it was read.
+    const PXXmlLayout *layout = m_system->documentLayout();
+    return replace(path, layout ? layout->write(document) : PXXmlFile::serialize(document));
 }
 
 QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const

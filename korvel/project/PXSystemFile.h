@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class PXSystem;
 class QDomDocument;
@@ -38,6 +39,8 @@ private:
     // Names of nodes, node groups and entities name code, folders and files of
     // the build: they follow the generator's rules, reported when they do not.
     bool namesFollowTheRules() const;
+    // The objects whose references to nodes or entities resolve to none, described.
+    QStringList unresolvedReferences() const;
     QDomElement bodiesElement(QDomDocument &document) const;
     QDomElement memoryGroupsElement(QDomDocument &document) const;
     // Replaces the file with the bytes, or reports why it could not.

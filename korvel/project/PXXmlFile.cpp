@@ -33,26 +33,10 @@ const QHash<QString, QStringList> &attributeOrders()
     return orders;
 }
 
-QStringList orderedAttributeNames(const QDomElement &element)
-{
-    const QDomNamedNodeMap attributes = element.attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names << attributes.item(i).nodeName();
-    // Elements without an order of their own lead with their name.
-    const QStringList preferred = attributeOrders().value(element.tagName(), {QStringLiteral("name")});
-    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-        const int rankA = preferred.contains(a) ? preferred.indexOf(a) : preferred.size();
-        const int rankB = preferred.contains(b) ? preferred.indexOf(b) : preferred.size();
-        return rankA != rankB ? rankA < rankB : a < b;
-    });
-    return names;
-}
-
 void writeStartElement(QXmlStreamWriter &writer, const QDomElement &element)
 {
     writer.writeStartElement(element.tagName());
-    for (const QString &name : orderedAttributeNames(element))
+    for (const QString &name : attributeOrder(element))
         writer.writeAttribute(name, element.attribute(name));
 }
 
@@ -97,6 +81,22 @@ void writeTree(QXmlStreamWriter &writer, const QDomElement &root)
 }
 
 } // namespace
+
+QStringList attributeOrder(const QDomElement &element)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList names;
+    for (int i = 0; i < attributes.count(); ++i)
+        names << attributes.item(i).nodeName();
+    // Elements without an order of their own lead with their name.
+    const QStringList preferred = attributeOrders().value(element.tagName(), {QStringLiteral("name")});
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        const int rankA = preferred.contains(a) ? preferred.indexOf(a) : preferred.size();
+        const int rankB = preferred.contains(b) ? preferred.indexOf(b) : preferred.size();
+        return rankA != rankB ? rankA < rankB : a < b;
+    });
+    return names;
+}
 
 QByteArray serialize(const QDomDocument &document)
 {

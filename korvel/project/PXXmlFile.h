@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <QStringList>
 
 // Writes the documents the designer keeps: the declaration <?xml version="1.0"?>,
 // indentation 4, attributes in a fixed order (the order of the format where it
@@ -11,5 +12,8 @@
 namespace PXXmlFile {
 
 QByteArray serialize(const QDomDocument &document);
+
+// The element's attribute names in the order serialize() writes them.
+QStringList attributeOrder(const QDomElement &element);
 
 } // namespace PXXmlFile

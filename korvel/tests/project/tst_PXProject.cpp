@@ -172,7 +172,8 @@ void TestPXProject::correctedRtosFolderIsSavedAtOnce()
 
     QTemporaryDir badRtos;
     SystemFixture::writeAll(badRtos.filePath("share/metamodel/a.metamodel"), "<metamodel version=\"1.6\"><nonsense/></metamodel>");
-    const QString path = makeProject("<system rtosDir=\"" + badRtos.path().toUtf8() + "\" version=\"1.4\"/>");
+    const QString path =
+        makeProject("<?xml version=\"1.0\"?>\n<system rtosDir=\"" + badRtos.path().toUtf8() + "\" version=\"1.4\"/>\n");
     QTest::ignoreMessage(QtCriticalMsg, "Unknown tag nonsense in application metamodel");
     m_prompt->settingsAnswers << SAMPLE_RTOS_DIR;
     PXProject project;
@@ -196,7 +197,8 @@ void TestPXProject::cancelledSettingsLeaveNoProject()
 
 void TestPXProject::savedDocumentAndEnvironment()
 {
-    const QString path = makeProject("<system systemVersion=\"2.1\" rtosDir=\"../rtos\" version=\"1.4\"/>");
+    const QString path =
+        makeProject("<?xml version=\"1.0\"?>\n<system systemVersion=\"2.1\" rtosDir=\"../rtos\" version=\"1.4\"/>\n");
     PXProject project;
     QVERIFY(project.load(path));
     QVERIFY(!QFile::exists(m_dir->filePath("environment.mk")));

@@ -24,6 +24,7 @@ private slots:
     void init();
     void firstSaveGivesTheReadBytes_data();
     void firstSaveGivesTheReadBytes();
+    void editShowsAsTheLinesItChanges();
     void generatedOutputsCarryTheProject_data();
     void generatedOutputsCarryTheProject();
 
@@ -42,6 +43,9 @@ void bundledProjects()
     QTest::addColumn<QString>("project");
     QTest::newRow("sample") << "sample";
     QTest::newRow("conveyor") << "conveyor";
+    // Written as a person writes: attributes in orders of its own, blanks
+    // before "/>", comments, blank lines, two-space indentation.
+    QTest::newRow("harbour") << "harbour";
 }
 
 // What a save adds to a file read: an attribute that the file leaves out gets
@@ -89,6 +93,26 @@ void TestProjectRoundTrip::firstSaveGivesTheReadBytes()
         QFile::copy(systemFile, QDir::temp().filePath(project + ".saved.system"));
         QFAIL(qPrintable("the first save differs from the file read; saved as " + QDir::temp().filePath(project + ".saved.system")));
     }
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+// A library added after another and a compiler flag taken out of the
+// hand-written project: the save adds and takes out one line each, in the
+// file's indentation and way of closing empty elements, and keeps the rest.
+void TestProjectRoundTrip::editShowsAsTheLinesItChanges()
+{
+    const QString projectFile = copyProject("harbour");
+    QVERIFY(!projectFile.isEmpty());
+    const QString systemFile = m_dir->filePath("Configuration/harbour.system");
+    QByteArray expected = SystemFixture::readAll(systemFile);
+    PXProject opened;
+    QVERIFY(opened.load(projectFile));
+    opened.system()->node("Harbourmaster")->addLib("m");
+    opened.system()->node("Crane")->removeCFlag("-mthumb");
+    QVERIFY(opened.system()->saveSystem(true));
+    expected.replace("    <lib name=\"rt\" />\n", "    <lib name=\"rt\" />\n    <lib name=\"m\" />\n");
+    expected.replace("      <CFLAG>-mthumb</CFLAG>\n", "");
+    QCOMPARE(SystemFixture::readAll(systemFile), expected);
     QVERIFY(m_prompt->calls.isEmpty());
 }
 

@@ -237,7 +237,8 @@ void TestNodesModel::followsScriptedChanges()
     QCOMPARE(files, QStringList{"Source/Board/cpu1.c"});
 
     monitor->setValue("name", "Watch");
-    QCOMPARE(log.take(), QStringList{"~ Watch"});
+    // The entity on the renamed node is told of its node's new name.
+    QCOMPARE(log.take(), (QStringList{"~ Watch", "~ Logger"}));
     board->setValue("name", "Card");
     QCOMPARE(log.take().first(), QString("~ Card"));
 

@@ -165,12 +165,15 @@ void TestPropertyListView::typedEditIsOneUndoStep()
     QVERIFY(typeInto(m_tree, "name", "North"));
     QCOMPARE(gateway->value("name"), QString("North"));
     QCOMPARE(m_stack->count(), 0);
+    // The header follows the name as it is typed.
+    QCOMPARE(m_view->header()->text(), QString("<b>North</b> posix32 node"));
     // Tab leaves the editor, which settles the edit.
     QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
     QCOMPARE(m_stack->count(), 1);
     QVERIFY(!m_tree->propertyModel()->hasPendingEdit());
     m_stack->undo();
     QCOMPARE(gateway->value("name"), QString("Gateway"));
+    QCOMPARE(m_view->header()->text(), QString("<b>Gateway</b> posix32 node"));
 }
 
 void TestPropertyListView::invalidEditIsRevertedInTheDock()

@@ -52,24 +52,33 @@ PXObject *PropertyListView::object() const
 
 void PropertyListView::setObject(PXObject *object)
 {
-    if (m_object)
+    if (m_object) {
         disconnect(m_object, &QObject::destroyed, this, nullptr);
+        disconnect(m_object, &PXObject::updated, this, nullptr);
+    }
     if (!object) {
         m_tree->setObject(nullptr);
         showNothing();
         return;
     }
     m_tree->setObject(object);
-    const QString toolTip = object->toolTip();
-    m_header->setText(toolTip);
-    m_header->setVisible(!toolTip.isEmpty());
     m_object = object;
+    showHeader();
+    // The header names the object: a rename shows at once.
+    connect(object, &PXObject::updated, this, &PropertyListView::showHeader);
     // An object that goes away (an undo command that held it was dropped) takes
     // its property list with it.
     connect(object, &QObject::destroyed, this, [this] {
         m_tree->forgetObject();
         showNothing();
     });
+}
+
+void PropertyListView::showHeader()
+{
+    const QString toolTip = m_object->toolTip();
+    m_header->setText(toolTip);
+    m_header->setVisible(!toolTip.isEmpty());
 }
 
 void PropertyListView::showNothing()

@@ -45,6 +45,7 @@ public slots:
     void commitPendingEdit();
 
 private:
+    void showHeader();
     void showNothing();
     QUndoStack *systemUndoStack() const;
 

@@ -1,0 +1,238 @@
+#include "PromptRecorder.h"
+#include "PropertyTestSupport.h"
+#include "SystemFixture.h"
+#include "project/KDNodeGroup.h"
+#include "project/PXGroup.h"
+#include "project/PXLink.h"
+#include "project/PXProject.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/TopologyNode.h"
+#include "view/Properties/PropertyListModel.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+// Renames typed into the Properties dock on the hand-written harbour project:
+// whatever names the renamed object follows it in the same undo step, in the
+// model and in the files a save writes (only the lines that name it change),
+// and undo gives back the project as it was read.
+class TestRename : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void renames_data();
+    void renames();
+    void saveRefusesAReferenceToNothing();
+
+private:
+    PXProject *open();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PromptRecorder> m_prompt;
+    std::vector<std::unique_ptr<PXProject>> m_projects;
+};
+
+namespace {
+
+const QStringList savedFiles{"Configuration/harbour.system", "Configuration/harbour.system.topology.map",
+                             "Configuration/harbour.system.application.map"};
+
+// A file's lines, so that a failed comparison names the first line that differs.
+QStringList linesOf(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).split('\n');
+}
+
+QString place(const QGraphicsItem *item)
+{
+    return item ? QString("(%1, %2)").arg(item->pos().x()).arg(item->pos().y()) : QString("nowhere");
+}
+
+// The model object by object: the nodes with their places and the entities on
+// them, the node groups with their members, the links, the memory groups.
+QStringList snapshot(const PXSystem *system)
+{
+    QStringList lines;
+    for (const PXNode *node : system->nodes()) {
+        lines << "node " + node->fullName() + " at " + place(node->diagramItem());
+        for (const PXEntity *entity : system->entitiesOn(node->fullName()))
+            lines << QString("  %1 %2 on %3 in %4 at %5")
+                         .arg(entity->type(), entity->value("name"), entity->value("node"), entity->value("memoryGroup"),
+                              place(entity->diagramItem()));
+    }
+    for (const KDNodeGroup *group : system->nodeGroups()) {
+        QStringList members;
+        for (const PXNode *node : group->nodes())
+            members << node->fullName();
+        members.sort();
+        lines << "nodeGroup " + group->value("name") + ": " + members.join(' ');
+    }
+    for (const PXLink *link : system->links())
+        lines << "link " + link->value("endPoint1") + " -> " + link->value("endPoint2") + " " + link->value("type");
+    for (const KDMemoryGroup *group : system->memoryGroups())
+        lines << "memoryGroup " + group->name() + ": " + memberNames(group).join(' ');
+    lines << QString("%1 entities").arg(system->entities().size());
+    return lines;
+}
+
+QStringList renamed(QStringList lines, const QStringList &renames)
+{
+    for (const QString &rename : renames) {
+        const QRegularExpression word("\\b" + rename.section('=', 0, 0) + "\\b");
+        for (QString &line : lines)
+            line.replace(word, rename.section('=', 1));
+    }
+    return lines;
+}
+
+// A file as a save writes it after the rename: the attribute values that name
+// the object (or, for a node group, its members; for the trace component, its
+// flusher task) and the position lines.
+QByteArray renamed(const QByteArray &bytes, const QStringList &renames)
+{
+    QString text = QString::fromUtf8(bytes);
+    for (const QString &rename : renames) {
+        const QString from = rename.section('=', 0, 0);
+        const QString to = rename.section('=', 1);
+        text.replace(QRegularExpression("\"" + from + "(?=[\":]|_Flusher\")"), "\"" + to);
+        text.replace(QRegularExpression("^" + from + ":", QRegularExpression::MultilineOption), to + ":");
+    }
+    return text.toUtf8();
+}
+
+PXObject *find(PXSystem *system, const QString &kind, const QString &name)
+{
+    if (kind == "node")
+        return system->node(name);
+    if (kind == "nodeGroup") {
+        for (KDNodeGroup *group : system->nodeGroups()) {
+            if (group->value("name") == name)
+                return group;
+        }
+        return nullptr;
+    }
+    return system->entity(name);
+}
+
+} // namespace
+
+void TestRename::init()
+{
+    m_projects.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompt = std::make_unique<PromptRecorder>();
+    QVERIFY(SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/harbour", m_dir->path()));
+}
+
+PXProject *TestRename::open()
+{
+    m_projects.push_back(std::make_unique<PXProject>());
+    return m_projects.back()->load(m_dir->filePath("harbour.tnx")) ? m_projects.back().get() : nullptr;
+}
+
+void TestRename::renames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    // What the rename changes wherever it is named, as "old=new".
+    QTest::addColumn<QStringList>("renames");
+    // A task whose priority is edited after the rename.
+    QTest::addColumn<QString>("task");
+    // Tasks, hubs and a component with a task of its own run on the Dock; two
+    // of them are in a memory group; links join it to two nodes.
+    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"} << "Mooring";
+    // Members with a task, a hub and links inside the group and out of it.
+    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"} << "Sluice";
+    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"} << "Docking";
+    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"} << "Sluice";
+    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"} << "Berthing";
+}
+
+void TestRename::renames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, renames);
+    QFETCH(QString, task);
+    PXProject *project = open();
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    // The first save writes the position files; they then name every object.
+    QVERIFY(system->saveSystem(true));
+    QHash<QString, QByteArray> original;
+    for (const QString &file : savedFiles)
+        original.insert(file, SystemFixture::readAll(m_dir->filePath(file)));
+    const QStringList before = snapshot(system);
+    const QStringList after = renamed(before, renames);
+    QVERIFY(before != after);
+
+    PXObject *object = find(system, kind, name);
+    QVERIFY(object);
+    QHash<QObject *, QString> namesBefore;
+    for (PXNode *node : system->nodes())
+        namesBefore.insert(node, node->fullName());
+    for (PXEntity *entity : system->entities())
+        namesBefore.insert(entity, entity->value("name") + " on " + entity->value("node"));
+    QSet<QObject *> told;
+    QObject listener;
+    connect(system, &PXSystem::nodeChanged, &listener, [&told](PXNode *node) { told.insert(node); });
+    connect(system, &PXSystem::entityChanged, &listener, [&told](PXEntity *entity) { told.insert(entity); });
+    PropertyListModel dock(object);
+    for (int length = 1; length <= typed.size(); ++length)
+        QVERIFY(dock.setData(dock.index(propertyRow(&dock, "name"), 1), typed.left(length)));
+    dock.checkIsValid();
+    QCOMPARE(system->undoStack()->count(), 1);
+    QCOMPARE(snapshot(system), after);
+    // Every node and entity whose name or node changed told the docks and diagrams.
+    for (PXNode *node : system->nodes())
+        QVERIFY2(node->fullName() == namesBefore.value(node) || told.contains(node), qPrintable(node->fullName()));
+    for (PXEntity *entity : system->entities()) {
+        const QString now = entity->value("name") + " on " + entity->value("node");
+        QVERIFY2(now == namesBefore.value(entity) || told.contains(entity), qPrintable(now));
+    }
+
+    // A later edit of a task on the renamed node holds: its node is valid.
+    PropertyListModel edit(system->entity(task));
+    QVERIFY(edit.setData(edit.index(propertyRow(&edit, "priority"), 1), "55"));
+    edit.checkIsValid();
+    QCOMPARE(system->entity(task)->value("priority"), QString("55"));
+    system->undoStack()->undo();
+
+    QVERIFY(system->saveSystem(false));
+    for (const QString &file : savedFiles)
+        QCOMPARE(linesOf(SystemFixture::readAll(m_dir->filePath(file))), linesOf(renamed(original.value(file), renames)));
+    PXProject *reopened = open();
+    QVERIFY(reopened);
+    QCOMPARE(snapshot(reopened->system()), after);
+    m_projects.pop_back();
+
+    system->undoStack()->undo();
+    QCOMPARE(snapshot(system), before);
+    QVERIFY(system->saveSystem(false));
+    for (const QString &file : savedFiles)
+        QCOMPARE(SystemFixture::readAll(m_dir->filePath(file)), original.value(file));
+    QCOMPARE(m_prompt->calls, QStringList());
+}
+
+void TestRename::saveRefusesAReferenceToNothing()
+{
+    PXProject *project = open();
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    const QByteArray read = SystemFixture::readAll(m_dir->filePath(savedFiles.first()));
+    system->entity("Hoist")->setValue("node", "Nowhere");
+    QVERIFY(!system->saveSystem(true));
+    QCOMPARE(m_prompt->calls, QStringList("critical|Korvel|The system was not saved: these parts of it refer to "
+                                          "objects that do not exist.\nthe entity Hoist on the node Nowhere, which "
+                                          "does not exist"));
+    QCOMPARE(SystemFixture::readAll(m_dir->filePath(savedFiles.first())), read);
+}
+
+QTEST_MAIN(TestRename)
+#include "tst_Rename.moc"
