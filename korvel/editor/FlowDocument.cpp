@@ -5,7 +5,7 @@
 #include "editor/FlowDocumentHost.h"
 #include "editor/OnDemandHighlighting.h"
 #include "editor/ParseNode.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 #include "editor/TabExpansion.h"
 
 #include <QFileInfo>

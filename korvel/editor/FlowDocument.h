@@ -15,7 +15,7 @@ class OnDemandHighlighting;
 class QAbstractTextDocumentLayout;
 class QFileSystemWatcher;
 class QTimer;
-class RuleHighlighter;
+class TokenHighlighter;
 
 // The text of one source file, kept analysed while it is edited: each change
 // re-scans only the edited stretch at once (definitions that it destroys are
@@ -146,7 +146,7 @@ private:
     int m_sliceLength = 65536;
     // The length of the text when the last change was reported.
     int m_reportedSize = 0;
-    RuleHighlighter *m_highlighter;
+    TokenHighlighter *m_highlighter;
     QPointer<OnDemandHighlighting> m_onDemand;
     bool m_hasLayout = false;
     bool m_reloadQuestionShown = false;

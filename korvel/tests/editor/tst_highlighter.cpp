@@ -1,4 +1,4 @@
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -62,7 +62,7 @@ class TestHighlighter : public QObject
 private slots:
     void formats_data();
     void formats();
-    void ruleCounts();
+    void classNames();
     void blockStateFollowsComments();
     void recolouringAfterClosingComment();
     void longLineEndingInColon();
@@ -79,28 +79,45 @@ void TestHighlighter::formats_data()
     QTest::newRow("tab before parenthesis is no call") << false << "f\t(x)" << QStringList{"....."};
     QTest::newRow("Q words") << false << "Qt QWidget Q1 xQt" << QStringList{"qq.qqqqqqq.......", };
     QTest::newRow("call inside string") << false << "\"foo(x)\"" << QStringList{"ssssssss"};
-    QTest::newRow("two strings") << false << "\"a\" + \"b\"" << QStringList{"sssssssss"};
+    QTest::newRow("two strings") << false << "\"a\" + \"b\"" << QStringList{"sss...sss"};
     QTest::newRow("include in angle brackets") << false << "#include <stdio.h>" << QStringList{"bbbbbbbb.........."};
     QTest::newRow("include in quotes") << false << "#include \"a.h\"" << QStringList{"bbbbbbbb.sssss"};
     QTest::newRow("tab does not end a directive") << false << "#if\tX" << QStringList{"bbbbb"};
     QTest::newRow("case label") << false << "case 1:" << QStringList{"bbbbbbb"};
     QTest::newRow("default label with trailing blanks") << false << "  default:  " << QStringList{"bbbbbbbbbbbb"};
-    QTest::newRow("line comment ending in colon") << false << "// note:" << QStringList{"bbbbbbbb"};
+    QTest::newRow("line comment ending in colon") << false << "// note:" << QStringList{"RRRRRRRR"};
+    QTest::newRow("colon before a comment") << false << "x = 1; // done:" << QStringList{".......RRRRRRRR"};
+    QTest::newRow("case label with a character literal") << false << "case '\"':" << QStringList{"bbbbbsssb"};
     QTest::newRow("colon not last") << false << "a ? b : c" << QStringList{"........."};
     QTest::newRow("block comment in mid line") << false << "a /* x */ f(y)" << QStringList{"..RRRRRRR.c..."};
     QTest::newRow("comment over lines") << false << "x /* a\nb c\nd */ e" << QStringList{"..RRRR", "RRR", "RRRR.."};
-    QTest::newRow("slash star slash") << false << "/*/\nx" << QStringList{"RRR", "."};
-    QTest::newRow("opener inside string") << false << "\"/*\"\nx */ y" << QStringList{"sRRR", "RRRR.."};
-    QTest::newRow("opener inside line comment") << false << "// /*\nx" << QStringList{"RRRRR", "R"};
-    QTest::newRow("hash inside string") << false << "\"a #b c\"" << QStringList{"sssbbsss"};
-    QTest::newRow("slashes inside string") << false << "\"a//b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("slash star slash opens a comment") << false << "/*/\nx" << QStringList{"RRR", "R"};
+    QTest::newRow("opener inside string") << false << "\"/*\"\nx */ y" << QStringList{"ssss", "......"};
+    QTest::newRow("escaped quote and opener inside string") << false << "\"quote \\\" inside /* not a comment */\";"
+        << QStringList{QString(37, QLatin1Char('s')) + QLatin1Char('.')};
+    QTest::newRow("character literals") << false << "x = 'a' + '\\'' + '\"';" << QStringList{"....sss...ssss...sss."};
+    QTest::newRow("wide character literal") << false << "c = L'x';" << QStringList{"....ssss."};
+    QTest::newRow("line comment continued by a backslash") << false << "// a \\\nb\nc" << QStringList{"RRRRRR", "R", "."};
+    QTest::newRow("preprocessor line over two lines") << false << "#define A \\\n  f(1) /* c */"
+        << QStringList{"bbbbbbb....", "..c....RRRRRRR"};
+    QTest::newRow("skipped branch coloured as code") << false << "#if 0\nint x;\n#endif\ny"
+        << QStringList{"bbb..", "kkk...", "bbbbbb", "."};
+    QTest::newRow("opener inside line comment") << false << "// /*\nx" << QStringList{"RRRRR", "."};
+    QTest::newRow("hash inside string") << false << "\"a #b c\"" << QStringList{"ssssssss"};
+    QTest::newRow("slashes inside string") << false << "\"a//b\" x" << QStringList{"ssssss.."};
     QTest::newRow("C keywords") << false << "static void __inline__ x" << QStringList{"kkkkkk.kkkk.kkkkkkkkkk.."};
     QTest::newRow("RTOS words are whole words") << false << "L1_UINT64 xL1_BOOL L1_BOOL_ RC_OK"
         << QStringList{"rrrrrrrrr...................rrrrr"};
     QTest::newRow("Ada keywords in lower case only") << true << "begin Begin BEGIN" << QStringList{"kkkkk............"};
     QTest::newRow("Ada line comment") << true << "x -- note" << QStringList{"..RRRRRRR"};
-    QTest::newRow("Ada block comment and hash") << true << "/* a */ #b" << QStringList{"RRRRRRR.bb"};
-    QTest::newRow("Ada hyphens in string") << true << "\"a--b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("Ada has no block comments or directives") << true << "/* a */ #b" << QStringList{".........."};
+    QTest::newRow("Ada hyphens in string") << true << "\"a--b\" x" << QStringList{"ssssss.."};
+    QTest::newRow("Ada doubled quotes") << true << "S := \"say \"\"hi\"\"\";" << QStringList{"....." + QString(12, QLatin1Char('s')) + "."};
+    QTest::newRow("Ada attribute ticks and character literals") << true << "N := X'Length + Character'('a');"
+        << QStringList{QString(27, QLatin1Char('.')) + "sss.."};
+    QTest::newRow("Ada character literal of a quote") << true << "C := '\"';" << QStringList{".....sss."};
+    QTest::newRow("Ada call with a string and a comment") << true << "Put_Line (\"a -- b\"); -- c"
+        << QStringList{"ccccccccc." + QString(8, QLatin1Char('s')) + "...RRRR"};
     QTest::newRow("Ada RTOS words") << true << "L1_UINT64 L1_UINT8 L1_ReturnCode"
         << QStringList{"..........rrrrrrrr.............."};
     QTest::newRow("Ada call and keyword") << true << "Put (X); when others =>" << QStringList{"cccc.....kkkk.kkkkkk..."};
@@ -114,26 +131,9 @@ void TestHighlighter::formats()
     QCOMPARE(masks(ada, text), expected);
 }
 
-class RuleCount : public cHighlighter
-{
-public:
-    using cHighlighter::cHighlighter;
-    int count() const { return rules.size(); }
-};
-
-class AdaRuleCount : public adaHighlighter
-{
-public:
-    using adaHighlighter::adaHighlighter;
-    int count() const { return rules.size(); }
-};
-
-void TestHighlighter::ruleCounts()
+void TestHighlighter::classNames()
 {
     QTextDocument document;
-    // The colon-line rule is applied apart from the expression rules.
-    QCOMPARE(RuleCount(&document).count() + 1, 57);
-    QCOMPARE(AdaRuleCount(&document).count() + 1, 93);
     QCOMPARE(QString(cHighlighter(&document).metaObject()->className()), QStringLiteral("cHighlighter"));
     QCOMPARE(QString(adaHighlighter(&document).metaObject()->className()), QStringLiteral("adaHighlighter"));
 }
@@ -147,7 +147,9 @@ void TestHighlighter::blockStateFollowsComments()
     QList<int> states;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         states.append(block.userState());
-    QCOMPARE(states, (QList<int>{1, 1, 0, 0}));
+    // Inside the comment, 1 + the distance from the next line's start back to
+    // the comment's start.
+    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 0, 0}));
 }
 
 void TestHighlighter::recolouringAfterClosingComment()

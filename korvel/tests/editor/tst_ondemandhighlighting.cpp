@@ -1,5 +1,5 @@
 #include "editor/FlowDocument.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
