@@ -124,7 +124,16 @@ void OnDemandHighlighting::contentsChanged(int position, int, int charsAdded)
     int dirtyFrom = -1;
     int dirtyEnd = -1;
     // Coloured after the states are followed, which uses the scanner too.
+    // The lines before the change from the start of the token that holds it
+    // on go with them: where that token ends, and so its colours, may change.
     QVector<QTextBlock> recoloured;
+    if (const QTextBlock before = first.previous(); before.isValid()) {
+        for (QTextBlock block = m_document->findBlock(TokenHighlighter::origin(before, before.userState()));
+             block.isValid() && block != first; block = block.next()) {
+            if (isColoured(block))
+                recoloured.append(block);
+        }
+    }
     m_highlighter->followStates(first, [&](QTextBlock block, int state) {
         const int number = block.blockNumber();
         if (number >= m_statesKnown)

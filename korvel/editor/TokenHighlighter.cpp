@@ -139,16 +139,21 @@ void TokenHighlighter::followStates(const QTextBlock &first, const std::function
     TextWindow window = wholeText.isNull() ? TextWindow(document()->findBlock(from)) : TextWindow(wholeText);
     QTextBlock block = first;
     bool going = true;
-    // Visits the blocks whose next line starts before `end`, the end of the
-    // token that starts at `tokenStart`.
-    const auto visitLinesBefore = [&](int tokenStart, int end) {
-        for (QTextBlock next = block.next(); going && next.isValid() && next.position() < end; next = block.next()) {
-            going = visit(block, next.position() > tokenStart ? 1 + next.position() - tokenStart : 0);
+    // Visits the blocks whose next line starts where the token starts or
+    // before (and no earlier token holds it), or that the token holds.
+    scan(window, from - window.start, [&](const Token &token) {
+        const int start = window.start + token.start;
+        const int end = window.start + token.end;
+        for (QTextBlock next = block.next(); going && next.isValid(); next = block.next()) {
+            const int lineStart = next.position();
+            if (lineStart <= start)
+                going = visit(block, 0);
+            else if (holdsLineStart(start, end, lineStart))
+                going = visit(block, 1 + lineStart - start);
+            else
+                break;
             block = next;
         }
-    };
-    scan(window, from - window.start, [&](const Token &token) {
-        visitLinesBefore(window.start + token.start, window.start + token.end);
         return going && block.next().isValid();
     });
     // The lines after the last token start at boundaries.
@@ -183,11 +188,22 @@ void TokenHighlighter::highlightBlock(const QString &text)
         setFormat(start - lineStart, qMin(piece->end, lineEnd) - start, format(piece->colour));
     }
 
-    // The state: where the token that runs into the next line began.
-    const auto span = std::lower_bound(cachedSpans.cbegin(), cachedSpans.cend(), nextStart,
-                                       [](const QPair<int, int> &token, int position) { return token.second <= position; });
-    const bool inside = block.next().isValid() && span != cachedSpans.cend() && span->first < nextStart;
-    setCurrentBlockState(inside ? 1 + nextStart - span->first : 0);
+    // The state: where the first token that holds the next line started.
+    int state = 0;
+    auto span = std::lower_bound(cachedSpans.cbegin(), cachedSpans.cend(), nextStart - FlowLexer::readsAfterEnd,
+                                 [](const Span &token, int position) { return token.end < position; });
+    for (; block.next().isValid() && span != cachedSpans.cend() && span->start < nextStart; ++span) {
+        if (holdsLineStart(span->start, span->end, nextStart)) {
+            state = 1 + nextStart - span->start;
+            break;
+        }
+    }
+    setCurrentBlockState(state);
+}
+
+bool TokenHighlighter::holdsLineStart(int start, int end, int lineStart)
+{
+    return start < lineStart && lineStart <= end + FlowLexer::readsAfterEnd;
 }
 
 void TokenHighlighter::scanPieces(int origin, int through)
@@ -199,10 +215,10 @@ void TokenHighlighter::scanPieces(int origin, int through)
     TextWindow window(document()->findBlock(origin));
     scan(window, origin - window.start, [&](const Token &token) {
         addPieces(window.text, window.start, token, cachedPieces);
-        cachedSpans.append({window.start + token.start, window.start + token.end});
-        if (cachedSpans.last().second < through)
+        cachedSpans.append({window.start + token.start, window.start + token.end, token.kind});
+        if (cachedSpans.last().end < through)
             return true;
-        cachedEnd = cachedSpans.last().second;
+        cachedEnd = cachedSpans.last().end;
         return false;
     });
 }

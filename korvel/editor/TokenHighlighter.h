@@ -24,8 +24,9 @@
 // A token may run over several lines (a block comment, a string, a
 // preprocessor line joined by backslashes, a skipped branch of a
 // conditional). A block's state says where the next line starts: 0 at a
-// token boundary, otherwise 1 + the distance back from the next line's start
-// to the start of the token that runs into it, from which that line is scanned.
+// token boundary that no token before depends on, otherwise 1 + the distance
+// back from the next line's start to the start of the first token that holds
+// it (holdsLineStart), from which that line is scanned.
 class TokenHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -81,7 +82,12 @@ private:
     // `cachedEnd` (INT_MAX: to the end of the text), until the text changes:
     // the lines inside one long token are coloured from one scan of it.
     QVector<Piece> cachedPieces;
-    QVector<QPair<int, int>> cachedSpans;  // the tokens', start and end
+    struct Span {
+        int start;
+        int end;
+        int kind;
+    };
+    QVector<Span> cachedSpans;  // the tokens' own
     int cachedOrigin = -1;
     int cachedEnd = -1;
 
@@ -98,6 +104,11 @@ private:
     // A word followed, after spaces only, by an opening parenthesis at the
     // end of the pieces is a call; so are the spaces.
     void markCall(QVector<Piece> &pieces) const;
+    // Whether the token from `start` to `end` holds the line that starts at
+    // `lineStart`: whether a change of that line may change the token. The
+    // scanner decides a token by its own characters and the few after it;
+    // a preprocessor line that skips a branch reads the line after its end.
+    static bool holdsLineStart(int start, int end, int lineStart);
     // Whether the last piece of a line (from `first` to before `last`) other
     // than blanks, line feeds and comments is a colon.
     bool isColonLine(QVector<Piece>::const_iterator first, QVector<Piece>::const_iterator last, int lineEnd) const;

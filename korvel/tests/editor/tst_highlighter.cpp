@@ -147,9 +147,10 @@ void TestHighlighter::blockStateFollowsComments()
     QList<int> states;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         states.append(block.userState());
-    // Inside the comment, 1 + the distance from the next line's start back to
-    // the comment's start.
-    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 0, 0}));
+    // 1 + the distance from the next line's start back to the start of the
+    // token that it depends on: the comment, then the last word, which the
+    // scanner decides by the characters after it too.
+    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 1 + 16 - 14, 0}));
 }
 
 void TestHighlighter::recolouringAfterClosingComment()
