@@ -148,9 +148,10 @@ void TestHighlighter::blockStateFollowsComments()
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         states.append(block.userState());
     // 1 + the distance from the next line's start back to the start of the
-    // token that it depends on: the comment, then the last word, which the
-    // scanner decides by the characters after it too.
-    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 1 + 16 - 14, 0}));
+    // first token that it may depend on: the comment, which it is inside on
+    // the first two lines and ends within the few characters that the scanner
+    // may read after a token on the third.
+    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 1 + 16 - 2, 0}));
 }
 
 void TestHighlighter::recolouringAfterClosingComment()
