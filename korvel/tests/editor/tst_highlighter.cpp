@@ -1,3 +1,7 @@
+#include "CtagsComparison.h"
+#include "editor/AdaLexer.h"
+#include "editor/BackgroundLayout.h"
+#include "editor/CLexer.h"
 #include "editor/TokenHighlighter.h"
 
 #include <QTextBlock>
@@ -54,6 +58,55 @@ QStringList masks(bool ada, const QString &text)
     return out;
 }
 
+// The colour of each character of a document that a highlighter coloured.
+QVector<TokenHighlighter::Colour> coloursOfText(const QTextDocument &document)
+{
+    QVector<TokenHighlighter::Colour> colours(document.characterCount(), TokenHighlighter::Plain);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            // Directives and colon lines look alike; the colon line is taken.
+            for (int colour = TokenHighlighter::ColonLine; colour >= TokenHighlighter::Call; --colour) {
+                if (range.format != TokenHighlighter::format(TokenHighlighter::Colour(colour)))
+                    continue;
+                std::fill(colours.begin() + block.position() + range.start,
+                          colours.begin() + block.position() + range.start + range.length, TokenHighlighter::Colour(colour));
+                break;
+            }
+        }
+    }
+    return colours;
+}
+
+// What is wrong with the colours of one token of the scanner, given its
+// kind; empty when they agree with it. A colon line is bold blue but for its
+// comments and literals.
+QString disagreement(bool ada, const Token &token, const QString &text, const QVector<TokenHighlighter::Colour> &colours)
+{
+    using C = TokenHighlighter::Colour;
+    QSet<C> seen;
+    for (int i = token.start; i < token.end; ++i)
+        if (text.at(i) != QLatin1Char('\n'))
+            seen.insert(colours.at(i));
+    const QString first = text.mid(token.start, 2);
+    const int comment = ada ? AdaLexer::Comment : CLexer::Comment;
+    const int literal = ada ? AdaLexer::Literal : CLexer::Literal;
+    const bool quoted = first.startsWith(QLatin1Char('"')) || first.startsWith(QLatin1Char('\''))
+        || first == QLatin1String("L'");
+    QSet<C> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
+    if (token.kind == comment)
+        allowed = {C::Comment};
+    else if (token.kind == literal && quoted)
+        allowed = {C::String};
+    else if (!ada && token.kind == CLexer::Preprocessor)
+        allowed = {C::Preprocessor, C::ColonLine};
+    if (!ada && token.kind == CLexer::Preprocessor)
+        seen = {colours.at(token.start)};  // the rest is coloured as code
+    for (C colour : qAsConst(seen))
+        if (!allowed.contains(colour))
+            return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(int(colour));
+    return QString();
+}
+
 }  // namespace
 
 class TestHighlighter : public QObject
@@ -66,6 +119,8 @@ private slots:
     void blockStateFollowsComments();
     void recolouringAfterClosingComment();
     void longLineEndingInColon();
+    void coloursAgreeWithTokensInRealSources_data();
+    void coloursAgreeWithTokensInRealSources();
 };
 
 void TestHighlighter::formats_data()
@@ -174,6 +229,50 @@ void TestHighlighter::longLineEndingInColon()
     const QStringList result = masks(false, line);
     QCOMPARE(result.size(), 1);
     QCOMPARE(result.first(), QString(line.size(), QLatin1Char('b')));
+}
+
+void TestHighlighter::coloursAgreeWithTokensInRealSources_data()
+{
+    QTest::addColumn<bool>("ada");
+    QTest::addColumn<QStringList>("files");
+    const QList<ctagscomparison::Corpus> corpora = ctagscomparison::defaultCorpora(ctagscomparison::fetchedCorpusFolder());
+    if (corpora.isEmpty())
+        QSKIP("no C or Ada sources on this machine");
+    for (const ctagscomparison::Corpus &corpus : corpora)
+        QTest::newRow(qPrintable(corpus.name)) << corpus.ada << corpus.files;
+}
+
+// Every token of the scanner over real sources has the colour of its kind.
+void TestHighlighter::coloursAgreeWithTokensInRealSources()
+{
+    QFETCH(bool, ada);
+    QFETCH(QStringList, files);
+    QStringList wrong;
+    int tokens = 0;
+    for (const QString &path : qAsConst(files)) {
+        QTextDocument document;
+        if (ada)
+            new adaHighlighter(&document);
+        else
+            new cHighlighter(&document);
+        document.setDocumentLayout(new BackgroundLayout(&document));  // a document reports changes once it has a layout
+        document.setPlainText(ctagscomparison::decode(ctagscomparison::readBytes(path)));
+        const QString text = document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const QVector<TokenHighlighter::Colour> colours = coloursOfText(document);
+        std::unique_ptr<FlowLexer> lexer;
+        if (ada)
+            lexer = std::make_unique<AdaLexer>();
+        else
+            lexer = std::make_unique<CLexer>();
+        lexer->setText(text, 0);
+        for (Token token = lexer->nextToken(); token.kind != 0; token = lexer->nextToken(), ++tokens) {
+            const QString problem = disagreement(ada, token, text, colours);
+            if (!problem.isEmpty() && wrong.size() < 10)
+                wrong << QStringLiteral("%1:%2: %3").arg(path).arg(document.findBlock(token.start).blockNumber() + 1).arg(problem);
+        }
+    }
+    qInfo("%d files, %d tokens", int(files.size()), tokens);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestHighlighter)
