@@ -27,28 +27,57 @@ void collectFiles(const QDir &root, const QString &relative, QStringList &files)
         collectFiles(root, prefix + name, files);
 }
 
-// The text of the file as the editor would show it; empty with a note when it
-// is left out.
-bool readSource(const QString &path, const QString &shownPath, QString &text, QString &note)
+// A piece of whole lines of a file, decoded as the editor decodes the file;
+// only at the start of the file is a byte-order mark no character.
+QString decodePiece(QByteArray bytes, bool fileStart)
+{
+    SourceFile source;
+    if (fileStart) {
+        source.decode(std::move(bytes));
+        return std::move(source.text);
+    }
+    source.decode(QByteArray(1, '\n') + bytes);
+    return source.text.mid(1);
+}
+
+// The hits of the matcher in the file as the editor would show it, read a
+// piece of whole lines at a time so that a large file never stands in memory
+// whole; false with a note when it is left out.
+bool searchFile(const QString &path, const QString &shownPath, const TermMatcher &matcher,
+                QVector<ProjectSearch::Hit> &hits, QString &note)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         note = QStringLiteral("%1: cannot be read (%2)").arg(shownPath, file.errorString());
         return false;
     }
-    if (file.size() > ProjectSearch::sizeLimit) {
-        note = QStringLiteral("%1: larger than %2 MB").arg(shownPath).arg(ProjectSearch::sizeLimit / (1024 * 1024));
-        return false;
+    QByteArray rest;
+    int firstLine = 1;
+    int offset = 0;
+    bool fileStart = true;
+    for (;;) {
+        QByteArray bytes = rest + file.read(ProjectSearch::pieceBytes);
+        const bool atEnd = file.atEnd();
+        if (bytes.contains('\0')) {
+            note = QStringLiteral("%1: binary file").arg(shownPath);
+            hits.clear();
+            return false;
+        }
+        const int cut = atEnd ? bytes.size() : bytes.lastIndexOf('\n') + 1;
+        rest = bytes.mid(cut);
+        bytes.truncate(cut);
+        const QString text = decodePiece(std::move(bytes), fileStart);
+        fileStart = fileStart && cut == 0;
+        for (ProjectSearch::Hit hit : ProjectSearch::hitsIn(text, matcher)) {
+            hit.line += firstLine - 1;
+            hit.end += offset;
+            hits.append(std::move(hit));
+        }
+        firstLine += text.count(QLatin1Char('\n'));
+        offset += text.size();
+        if (atEnd)
+            return true;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.contains('\0')) {
-        note = QStringLiteral("%1: binary file").arg(shownPath);
-        return false;
-    }
-    SourceFile source;
-    source.decode(std::move(bytes));
-    text = std::move(source.text);
-    return true;
 }
 
 } // namespace
@@ -89,13 +118,11 @@ ProjectSearch::Result ProjectSearch::run(const Request &request, const std::atom
         if (cancelled && *cancelled)
             return searched;
         searched.file.path = root.filePath(relative);
-        QString text;
         const auto open = request.openTexts.constFind(searched.file.path);
         if (open != request.openTexts.constEnd())
-            text = *open;
-        else if (!readSource(searched.file.path, relative, text, searched.note))
-            return searched;
-        searched.file.hits = hitsIn(text, matcher);
+            searched.file.hits = hitsIn(*open, matcher);
+        else
+            searchFile(searched.file.path, relative, matcher, searched.file.hits, searched.note);
         return searched;
     };
     for (Searched &searched : QtConcurrent::blockingMapped<QVector<Searched>>(files, search)) {

@@ -12,11 +12,12 @@ class TermMatcher;
 // A search of one term through the source files of a project: every file
 // under its Include and Source folders (not the trash folder Source/.trash)
 // whose name matches a wildcard mask. Each file is read straight from disk and
-// decoded as the source editor reads it, unless the caller hands over the text
-// of a document open in an editor, which is searched in its edited form.
-// Binary files (holding a NUL byte) and files over the size limit are left
-// out, each with a note. It keeps nothing of the files it searched, may run on
-// any thread and reads the files on the threads of Qt's global pool.
+// decoded as the source editor reads it, a piece at a time, unless the caller
+// hands over the text of a document open in an editor, which is searched in
+// its edited form. Binary files (holding a NUL byte) and files that cannot be
+// read are left out, each with a note. It keeps nothing of the files it
+// searched, may run on any thread and reads the files on the threads of Qt's
+// global pool.
 class ProjectSearch
 {
 public:
@@ -49,7 +50,8 @@ public:
         QHash<QString, QString> openTexts;
     };
 
-    static constexpr qint64 sizeLimit = 4 * 1024 * 1024;
+    // A file is read and searched this many bytes at a time, in whole lines.
+    static constexpr qint64 pieceBytes = 4 * 1024 * 1024;
 
     // The files searched, relative to the project folder: those under Include,
     // then those under Source, each folder's files by name before its subfolders.

@@ -1,6 +1,7 @@
 // Matching a term within lines, and the project search over the Include and
 // Source folders: its hits, the files it lists, leaves out and reads.
 #include "editor/ProjectSearch.h"
+#include "editor/SourceFile.h"
 #include "editor/TermMatcher.h"
 
 #include <QDir>
@@ -181,11 +182,10 @@ private slots:
         QCOMPARE(describe(result.files.first().hits), QStringList({"1:0:5:limit", "2:0:11:limit"}));
     }
 
-    void binaryAndLargeFilesAreLeftOutWithANote()
+    void binaryFilesAreLeftOutWithANote()
     {
         QTemporaryDir dir;
         const QDir folder(dir.path());
-        writeFile(folder, "Source/big.c", QByteArray(ProjectSearch::sizeLimit + 1, 'x'));
         writeFile(folder, "Source/image.c", QByteArray("x\0x", 3));
         writeFile(folder, "Source/small.c", "x\n");
         ProjectSearch::Request search;
@@ -194,7 +194,41 @@ private slots:
         const ProjectSearch::Result result = ProjectSearch::run(search);
         QCOMPARE(result.files.size(), 1);
         QCOMPARE(result.files.first().path, folder.filePath("Source/small.c"));
-        QCOMPARE(result.notes, QStringList({"Source/big.c: larger than 4 MB", "Source/image.c: binary file"}));
+        QCOMPARE(result.notes, QStringList({"Source/image.c: binary file"}));
+    }
+
+    // A file larger than a piece is searched whole: the hits, their lines and
+    // offsets are those of its whole text, also where a piece ends, in a long
+    // line and after line ends written as CR LF.
+    void largeFilesAreSearchedWhole()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QByteArray bytes = "\xEF\xBB\xBFMALLOC first line\r\n";
+        for (int line = 0; bytes.size() < 3 * ProjectSearch::pieceBytes; ++line)
+            bytes += line % 97 == 0 ? QByteArray("  p = MALLOC(n); /* \xC3\xA9 */\n") : QByteArray("  x = y + z;\n");
+        bytes += QByteArray(ProjectSearch::pieceBytes / 2, 'a') + " MALLOC in a long line\nMALLOC";
+        writeFile(folder, "Source/sqlite3.c", bytes);
+        ProjectSearch::Request search;
+        search.projectDirectory = dir.path();
+        search.term = "MALLOC";
+        search.caseSensitive = true;
+        const ProjectSearch::Result result = ProjectSearch::run(search);
+        QVERIFY(result.notes.isEmpty());
+        QCOMPARE(result.files.size(), 1);
+        SourceFile whole;
+        whole.decode(bytes);
+        const QVector<ProjectSearch::Hit> expected = ProjectSearch::hitsIn(whole.text, TermMatcher("MALLOC", true, false));
+        QVERIFY(expected.size() > 1000);
+        const QVector<ProjectSearch::Hit> &hits = result.files.first().hits;
+        QCOMPARE(hits.size(), expected.size());
+        for (int i = 0; i < hits.size(); ++i) {
+            QCOMPARE(hits.at(i).line, expected.at(i).line);
+            QCOMPARE(hits.at(i).column, expected.at(i).column);
+            QCOMPARE(hits.at(i).end, expected.at(i).end);
+            QCOMPARE(hits.at(i).lineText, expected.at(i).lineText);
+        }
+        QCOMPARE(hits.last().line, bytes.count('\n') + 1);
     }
 
     // An open document is searched as it stands in its editor, not as saved.
