@@ -50,8 +50,9 @@ public:
         QHash<QString, QString> openTexts;
     };
 
-    // A file is read and searched this many bytes at a time, in whole lines.
-    static constexpr qint64 pieceBytes = 4 * 1024 * 1024;
+    // A larger file is searched in pieces of about this many bytes, in whole
+    // lines, side by side.
+    static constexpr qint64 pieceBytes = 1024 * 1024;
 
     // The files searched, relative to the project folder: those under Include,
     // then those under Source, each folder's files by name before its subfolders.
@@ -60,4 +61,7 @@ public:
     static Result run(const Request &request, const std::atomic<bool> *cancelled = nullptr);
     // The hits of the matcher in a text whose lines are joined by LF.
     static QVector<Hit> hitsIn(const QString &text, const TermMatcher &matcher);
+    // The same in a text of ASCII characters, in its bytes; for a matcher of
+    // an ASCII term.
+    static QVector<Hit> hitsInAscii(const QByteArray &text, const TermMatcher &matcher);
 };

@@ -197,17 +197,17 @@ private slots:
         QCOMPARE(result.notes, QStringList({"Source/image.c: binary file"}));
     }
 
-    // A file larger than a piece is searched whole: the hits, their lines and
-    // offsets are those of its whole text, also where a piece ends, in a long
-    // line and after line ends written as CR LF.
+    // A file of several pieces (and over 4 MB) is searched whole: the hits,
+    // their lines and offsets are those of its whole text, also where a piece
+    // ends, in a line longer than a piece and after line ends written as CR LF.
     void largeFilesAreSearchedWhole()
     {
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QByteArray bytes = "\xEF\xBB\xBFMALLOC first line\r\n";
-        for (int line = 0; bytes.size() < 3 * ProjectSearch::pieceBytes; ++line)
+        for (int line = 0; bytes.size() < qMax<qint64>(3 * ProjectSearch::pieceBytes, 5 << 20); ++line)
             bytes += line % 97 == 0 ? QByteArray("  p = MALLOC(n); /* \xC3\xA9 */\n") : QByteArray("  x = y + z;\n");
-        bytes += QByteArray(ProjectSearch::pieceBytes / 2, 'a') + " MALLOC in a long line\nMALLOC";
+        bytes += QByteArray(2 * ProjectSearch::pieceBytes, 'a') + " MALLOC in a long line\nMALLOC";
         writeFile(folder, "Source/sqlite3.c", bytes);
         ProjectSearch::Request search;
         search.projectDirectory = dir.path();
