@@ -21,8 +21,9 @@ public:
     int length() const { return m_term.size(); }
     bool isSearchable() const { return m_searchable; }
 
-    // Whether the term is made of ASCII characters only; then text of ASCII
-    // characters may be searched in its bytes, with the same matches.
+    // Whether the term can be found and is made of ASCII characters only;
+    // then text of ASCII characters may be searched in its bytes, with the
+    // same matches.
     bool isAscii() const { return m_asciiSearch != nullptr; }
     // The start of the first match in ASCII text at or after from; -1 for none.
     int indexInAscii(const char *text, int size, int from = 0) const;

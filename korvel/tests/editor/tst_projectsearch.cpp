@@ -4,6 +4,8 @@
 #include "editor/SourceFile.h"
 #include "editor/TermMatcher.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,6 +95,9 @@ private slots:
         QTest::newRow("no match spans a line break") << "ab\ncd" << "b\nc" << false << false << QStringList();
         QTest::newRow("a paragraph separator matches nothing") << "ab\ncd" << QString("b") + QChar(0x2029) + "c" << false
                                                                << false << QStringList();
+        QTest::newRow("ignoring case folds letters only") << "[x] {X} [X]" << "[x]" << false << false
+                                                          << QStringList{"1:0:3:[x] {X} [X]", "1:8:11:[x] {X} [X]"};
+        QTest::newRow("a term repeated in itself") << "abababc" << "ababc" << true << false << QStringList{"1:2:7:abababc"};
         QTest::newRow("last line without a line end") << "x\nend x" << "x" << false << true << QStringList{"1:0:1:x", "2:4:7:end x"};
     }
     void hits()
@@ -102,7 +107,14 @@ private slots:
         QFETCH(bool, caseSensitive);
         QFETCH(bool, wholeWord);
         QFETCH(QStringList, expected);
-        QCOMPARE(describe(ProjectSearch::hitsIn(text, TermMatcher(term, caseSensitive, wholeWord))), expected);
+        const TermMatcher matcher(term, caseSensitive, wholeWord);
+        QCOMPARE(describe(ProjectSearch::hitsIn(text, matcher)), expected);
+        // ASCII text is searched in its bytes alike.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        QCOMPARE(matcher.isAscii(),
+                 matcher.isSearchable() && std::all_of(term.begin(), term.end(), [](QChar c) { return c.unicode() < 0x80; }));
+        if (ascii && matcher.isAscii())
+            QCOMPARE(describe(ProjectSearch::hitsInAscii(text.toLatin1(), matcher)), expected);
     }
 
     // Backward matching, as the find bar's Find Prev uses it.
