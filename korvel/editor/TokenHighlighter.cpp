@@ -178,14 +178,15 @@ void TokenHighlighter::highlightBlock(const QString &text)
     while (last != cachedPieces.cend() && last->start < lineEnd)
         ++last;
 
-    const bool colonLine = isColonLine(first, last, lineEnd);
+    const int colouredEnd = lineStart + qMin(text.size(), colouredLength);
+    const bool colonLine = text.size() <= colouredLength && isColonLine(first, last, lineEnd);
     if (colonLine)
         setFormat(0, text.size(), format(ColonLine));
-    for (auto piece = first; piece != last; ++piece) {
+    for (auto piece = first; piece != last && piece->start < colouredEnd; ++piece) {
         if (piece->colour == Plain || (colonLine && piece->colour != Comment && piece->colour != String))
             continue;
         const int start = qMax(piece->start, lineStart);
-        setFormat(start - lineStart, qMin(piece->end, lineEnd) - start, format(piece->colour));
+        setFormat(start - lineStart, qMin(piece->end, colouredEnd) - start, format(piece->colour));
     }
 
     // The state: where the first token that holds the next line started.
@@ -276,9 +277,9 @@ void TokenHighlighter::addWordPieces(const QString &text, int base, const Token 
 {
     int start = token.start;
     while (start < token.end) {
-        int end = text.indexOf(QLatin1Char('.'), start);
-        if (end < 0 || end > token.end)
-            end = token.end;
+        int end = start;
+        while (end < token.end && text.at(end) != QLatin1Char('.'))
+            ++end;
         if (end > start)
             pieces.append({base + start, base + end, token.kind, wordColour(text.midRef(start, end - start)), true, false});
         if (end < token.end)

@@ -45,6 +45,10 @@ public:
     // The colours a token's characters get.
     enum Colour { Plain, Call, Keyword, RtosWord, QClass, String, Preprocessor, Comment, ColonLine };
     static const QTextCharFormat &format(Colour colour);
+    // How much of a line is coloured: the text layout splits a line at every
+    // change of colour and lays each part out on its own, which for a line
+    // of minified or generated code would cost seconds at every change.
+    static constexpr int colouredLength = 10000;
 
     ~TokenHighlighter() override;
 

@@ -58,11 +58,17 @@ QStringList masks(bool ada, const QString &text)
     return out;
 }
 
-// The colour of each character of a document that a highlighter coloured.
+const auto Uncoloured = TokenHighlighter::Colour(-1);
+
+// The colour of each character of a document that a highlighter coloured;
+// Uncoloured past the length of a line that is coloured.
 QVector<TokenHighlighter::Colour> coloursOfText(const QTextDocument &document)
 {
     QVector<TokenHighlighter::Colour> colours(document.characterCount(), TokenHighlighter::Plain);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > TokenHighlighter::colouredLength)
+            std::fill(colours.begin() + block.position() + TokenHighlighter::colouredLength,
+                      colours.begin() + block.position() + block.length() - 1, Uncoloured);
         for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
             // Directives and colon lines look alike; the colon line is taken.
             for (int colour = TokenHighlighter::ColonLine; colour >= TokenHighlighter::Call; --colour) {
@@ -85,7 +91,7 @@ QString disagreement(bool ada, const Token &token, const QString &text, const QV
     using C = TokenHighlighter::Colour;
     QSet<C> seen;
     for (int i = token.start; i < token.end; ++i)
-        if (text.at(i) != QLatin1Char('\n'))
+        if (text.at(i) != QLatin1Char('\n') && colours.at(i) != Uncoloured)
             seen.insert(colours.at(i));
     const QString first = text.mid(token.start, 2);
     const int comment = ada ? AdaLexer::Comment : CLexer::Comment;
@@ -101,6 +107,7 @@ QString disagreement(bool ada, const Token &token, const QString &text, const QV
         allowed = {C::Preprocessor, C::ColonLine};
     if (!ada && token.kind == CLexer::Preprocessor)
         seen = {colours.at(token.start)};  // the rest is coloured as code
+    seen.remove(Uncoloured);
     for (C colour : qAsConst(seen))
         if (!allowed.contains(colour))
             return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(int(colour));
@@ -225,10 +232,16 @@ void TestHighlighter::recolouringAfterClosingComment()
 
 void TestHighlighter::longLineEndingInColon()
 {
+    const int limit = TokenHighlighter::colouredLength;
+    const QString colonLine = QString(QStringLiteral("ab ")).repeated(limit / 3 - 1) + QStringLiteral(":");
+    QCOMPARE(masks(false, colonLine), QStringList{QString(colonLine.size(), QLatin1Char('b'))});
+    // Past the limit a line is coloured as far as it goes, and not as a
+    // colon line.
     const QString line = QString(QStringLiteral("ab ")).repeated(100000) + QStringLiteral(":  ");
-    const QStringList result = masks(false, line);
-    QCOMPARE(result.size(), 1);
-    QCOMPARE(result.first(), QString(line.size(), QLatin1Char('b')));
+    QCOMPARE(masks(false, line), QStringList{QString(line.size(), QLatin1Char('.'))});
+    const QString string = QLatin1Char('"') + QString(2 * limit, QLatin1Char('x')) + QLatin1Char('"');
+    QCOMPARE(masks(false, string),
+             QStringList{QString(limit, QLatin1Char('s')) + QString(string.size() - limit, QLatin1Char('.'))});
 }
 
 void TestHighlighter::coloursAgreeWithTokensInRealSources_data()
