@@ -167,6 +167,10 @@ private:
     // The text of the next slice of a new text, [from, to).
     QString sliceText(int from, int to) const;
     void scanRemainingSlices();
+    // The whole text, lines joined by LF, as the analysis or the file being
+    // read holds it in step with the document; null while neither does. It
+    // changes with the next edit.
+    QString textInStep() const;
     // The text between two positions, lines joined by LF.
     QString textBetween(int from, int to) const;
     bool showError() const;

@@ -113,6 +113,14 @@ int TokenHighlighter::origin(const QTextBlock &block, int state)
     return block.position() + block.length() - (state > 0 ? state - 1 : 0);
 }
 
+TokenHighlighter::TextWindow TokenHighlighter::textFrom(int position, const QString &wholeText) const
+{
+    const QString text = wholeText.isNull() && textSource ? textSource() : wholeText;
+    if (text.isNull() || text.size() != document()->characterCount() - 1)
+        return TextWindow(document()->findBlock(position));
+    return TextWindow(text);
+}
+
 void TokenHighlighter::scan(TextWindow &window, int from, const std::function<bool(const Token &)> &visit)
 {
     lexer->setText(window.text, from);
@@ -136,7 +144,7 @@ void TokenHighlighter::followStates(const QTextBlock &first, const std::function
         return;
     const QTextBlock before = first.previous();
     const int from = before.isValid() ? origin(before, before.userState()) : 0;
-    TextWindow window = wholeText.isNull() ? TextWindow(document()->findBlock(from)) : TextWindow(wholeText);
+    TextWindow window = textFrom(from, wholeText);
     QTextBlock block = first;
     bool going = true;
     // Visits the blocks whose next line starts where the token starts or
@@ -213,7 +221,7 @@ void TokenHighlighter::scanPieces(int origin, int through)
     cachedSpans.clear();
     cachedOrigin = origin;
     cachedEnd = INT_MAX;  // unless the scan stops before the end of the text
-    TextWindow window(document()->findBlock(origin));
+    TextWindow window = textFrom(origin, QString());
     scan(window, origin - window.start, [&](const Token &token) {
         addPieces(window.text, window.start, token, cachedPieces);
         cachedSpans.append({window.start + token.start, window.start + token.end, token.kind});

@@ -58,6 +58,10 @@ public:
     // whole text with lines joined by LF may be given to save reading it.
     void followStates(const QTextBlock &first, const std::function<bool(const QTextBlock &, int)> &visit,
                       const QString &wholeText = QString());
+    // Gives the document's whole text with lines joined by LF when its owner
+    // has it at hand and in step with the document, else a null string; the
+    // scans read it instead of the lines.
+    void setTextSource(std::function<QString()> source) { textSource = std::move(source); }
     // Where the token that the next line starts in began, for a block that
     // ends in `state`; the next line's start when it starts at a boundary.
     static int origin(const QTextBlock &block, int state);
@@ -79,6 +83,7 @@ private:
     class TextWindow;
 
     std::unique_ptr<FlowLexer> lexer;
+    std::function<QString()> textSource;
     Language language;
     QSet<QString> keywords;
     QSet<QString> rtosWords;
@@ -95,6 +100,9 @@ private:
     int cachedOrigin = -1;
     int cachedEnd = -1;
 
+    // The text from the block that holds `position` on: the whole text when it
+    // is at hand, else the lines as a scan needs them.
+    TextWindow textFrom(int position, const QString &wholeText) const;
     // Calls visit for each token from the window's index `from` on, until it
     // returns false or the text ends; the window grows as the tokens need.
     void scan(TextWindow &window, int from, const std::function<bool(const Token &)> &visit);
