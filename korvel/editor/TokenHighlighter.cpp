@@ -146,21 +146,25 @@ void TokenHighlighter::followStates(const QTextBlock &first, const std::function
     const int from = before.isValid() ? origin(before, before.userState()) : 0;
     TextWindow window = textFrom(from, wholeText);
     QTextBlock block = first;
+    // Where the next line starts, found once per line (a lookup in the
+    // document's tree).
+    const auto nextLineStart = [](const QTextBlock &line) { return line.position() + line.length(); };
+    int lineStart = nextLineStart(block);
     bool going = true;
     // Visits the blocks whose next line starts where the token starts or
     // before (and no earlier token holds it), or that the token holds.
     scan(window, from - window.start, [&](const Token &token) {
         const int start = window.start + token.start;
         const int end = window.start + token.end;
-        for (QTextBlock next = block.next(); going && next.isValid(); next = block.next()) {
-            const int lineStart = next.position();
+        while (going && block.next().isValid()) {
             if (lineStart <= start)
                 going = visit(block, 0);
             else if (holdsLineStart(start, end, lineStart))
                 going = visit(block, 1 + lineStart - start);
             else
                 break;
-            block = next;
+            block = block.next();
+            lineStart = nextLineStart(block);
         }
         return going && block.next().isValid();
     });
