@@ -1,9 +1,11 @@
-// Measures the code editor on large C files: opening a file to its first
-// painted page (the file read, the editor built as a source page builds it and
-// the text put into its document, shown at the end of the file and painted), one keystroke at the top,
-// the middle and the end with its layout, colouring, repaint and re-parse,
-// painting the line numbers scrolled to the end, colouring lines of 40,000
-// characters, and the memory an open file takes.
+// Measures the code editor on large C files, generated ones or any given:
+// opening a file to its first painted page (the file read, the editor built as
+// a source page builds it and the text put into its document, shown at the
+// end of the file and painted), one keystroke at the top, the middle and the
+// end with its layout, colouring, repaint and re-parse, the file's longest
+// line (the editor idle with the cursor in it, keystrokes there), painting the
+// line numbers scrolled to the end, colouring lines of 40,000 characters, and
+// the memory an open file takes.
 
 #include "ThreadClock.h"
 #include "editor/FlowDocument.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -169,8 +172,9 @@ void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
     const double idleBefore = threadMilliseconds();
     QElapsedTimer idle;
     idle.start();
-    while (idle.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double idleCpu = (threadMilliseconds() - idleBefore) / idle.elapsed() * 100;
     std::vector<double> typing;
     for (int key = 0; key < 5; ++key) {
