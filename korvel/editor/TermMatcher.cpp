@@ -46,13 +46,14 @@ public:
             const void *match = memmem(first, std::size_t(std::max<std::ptrdiff_t>(0, last - first)), folded.constData(), std::size_t(length));
             return match ? static_cast<const char *>(match) : last;
         }
-        for (const char *window = first; last - window >= length;
-             window += skip[static_cast<unsigned char>(window[length - 1])]) {
+        const std::ptrdiff_t size = last - first;
+        for (std::ptrdiff_t window = 0; size - window >= length;
+             window += skip[static_cast<unsigned char>(first[window + length - 1])]) {
             int i = length - 1;
-            while (i >= 0 && foldAscii(window[i], ignoreCase) == folded.at(i))
+            while (i >= 0 && foldAscii(first[window + i], ignoreCase) == folded.at(i))
                 --i;
             if (i < 0)
-                return window;
+                return first + window;
         }
         return last;
     }
