@@ -58,13 +58,14 @@ QStringList masks(bool ada, const QString &text)
     return out;
 }
 
-const auto Uncoloured = TokenHighlighter::Colour(-1);
+// A character past the coloured length of its line.
+constexpr int Uncoloured = -1;
 
 // The colour of each character of a document that a highlighter coloured;
 // Uncoloured past the length of a line that is coloured.
-QVector<TokenHighlighter::Colour> coloursOfText(const QTextDocument &document)
+QVector<int> coloursOfText(const QTextDocument &document)
 {
-    QVector<TokenHighlighter::Colour> colours(document.characterCount(), TokenHighlighter::Plain);
+    QVector<int> colours(document.characterCount(), TokenHighlighter::Plain);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.length() - 1 > TokenHighlighter::colouredLength)
             std::fill(colours.begin() + block.position() + TokenHighlighter::colouredLength,
@@ -75,7 +76,7 @@ QVector<TokenHighlighter::Colour> coloursOfText(const QTextDocument &document)
                 if (range.format != TokenHighlighter::format(TokenHighlighter::Colour(colour)))
                     continue;
                 std::fill(colours.begin() + block.position() + range.start,
-                          colours.begin() + block.position() + range.start + range.length, TokenHighlighter::Colour(colour));
+                          colours.begin() + block.position() + range.start + range.length, colour);
                 break;
             }
         }
@@ -86,10 +87,10 @@ QVector<TokenHighlighter::Colour> coloursOfText(const QTextDocument &document)
 // What is wrong with the colours of one token of the scanner, given its
 // kind; empty when they agree with it. A colon line is bold blue but for its
 // comments and literals.
-QString disagreement(bool ada, const Token &token, const QString &text, const QVector<TokenHighlighter::Colour> &colours)
+QString disagreement(bool ada, const Token &token, const QString &text, const QVector<int> &colours)
 {
     using C = TokenHighlighter::Colour;
-    QSet<C> seen;
+    QSet<int> seen;
     for (int i = token.start; i < token.end; ++i)
         if (text.at(i) != QLatin1Char('\n') && colours.at(i) != Uncoloured)
             seen.insert(colours.at(i));
@@ -98,7 +99,7 @@ QString disagreement(bool ada, const Token &token, const QString &text, const QV
     const int literal = ada ? AdaLexer::Literal : CLexer::Literal;
     const bool quoted = first.startsWith(QLatin1Char('"')) || first.startsWith(QLatin1Char('\''))
         || first == QLatin1String("L'");
-    QSet<C> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
+    QSet<int> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
     if (token.kind == comment)
         allowed = {C::Comment};
     else if (token.kind == literal && quoted)
@@ -108,9 +109,9 @@ QString disagreement(bool ada, const Token &token, const QString &text, const QV
     if (!ada && token.kind == CLexer::Preprocessor)
         seen = {colours.at(token.start)};  // the rest is coloured as code
     seen.remove(Uncoloured);
-    for (C colour : qAsConst(seen))
+    for (int colour : qAsConst(seen))
         if (!allowed.contains(colour))
-            return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(int(colour));
+            return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(colour);
     return QString();
 }
 
@@ -271,7 +272,7 @@ void TestHighlighter::coloursAgreeWithTokensInRealSources()
         document.setDocumentLayout(new BackgroundLayout(&document));  // a document reports changes once it has a layout
         document.setPlainText(ctagscomparison::decode(ctagscomparison::readBytes(path)));
         const QString text = document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        const QVector<TokenHighlighter::Colour> colours = coloursOfText(document);
+        const QVector<int> colours = coloursOfText(document);
         std::unique_ptr<FlowLexer> lexer;
         if (ada)
             lexer = std::make_unique<AdaLexer>();
