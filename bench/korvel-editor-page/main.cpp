@@ -1,9 +1,11 @@
-// Measures the code editor on large C files: opening a file to its first
-// painted page (the file read, the editor built as a source page builds it and
-// the text put into its document, shown at the end of the file and painted), one keystroke at the top,
-// the middle and the end with its layout, colouring, repaint and re-parse,
-// painting the line numbers scrolled to the end, colouring lines of 40,000
-// characters, and the memory an open file takes.
+// Measures the code editor on large C files, generated ones or any given:
+// opening a file to its first painted page (the file read, the editor built as
+// a source page builds it and the text put into its document, shown at the
+// end of the file and painted), one keystroke at the top, the middle and the
+// end with its layout, colouring, repaint and re-parse, the file's longest
+// line (the editor idle with the cursor in it, keystrokes there), painting the
+// line numbers scrolled to the end, colouring lines of 40,000 characters, and
+// the memory an open file takes.
 
 #include "ThreadClock.h"
 #include "editor/FlowDocument.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,6 +151,49 @@ int positionNear(const QString &text, double fraction)
     return brace < 0 ? from : brace + 2;
 }
 
+// With the cursor in the middle of the file's longest line: the main thread's
+// processor time while the editor sits idle for two seconds (the cursor
+// blinking), and five typed characters, each handled, laid out, coloured and
+// painted; then whether the text holds exactly what was typed.
+void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
+{
+    QTextBlock longest = document->firstBlock();
+    for (QTextBlock block = longest; block.isValid(); block = block.next())
+        if (block.length() > longest.length())
+            longest = block;
+    const QString before = document->text();
+    const int position = longest.position() + longest.length() / 2;
+    QTextCursor cursor = page.editor->textCursor();
+    cursor.setPosition(position);
+    page.editor->setTextCursor(cursor);
+    page.editor->setFocus();
+    page.editor->activateWindow();
+    QApplication::processEvents();
+    const double idleBefore = threadMilliseconds();
+    QElapsedTimer idle;
+    idle.start();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double idleCpu = (threadMilliseconds() - idleBefore) / idle.elapsed() * 100;
+    std::vector<double> typing;
+    for (int key = 0; key < 5; ++key) {
+        typing.push_back(milliseconds([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(page.editor.get(), &press);
+            QApplication::processEvents();
+            page.editor->viewport()->repaint();
+        }));
+    }
+    const bool kept = document->text() == QString(before).insert(position, QStringLiteral("xxxxx"));
+    std::printf("  longest line (%d characters), cursor in its middle: idle %.1f %% of the main thread's time; "
+                "a keystroke there %.1f ms (median of 5, slowest %.1f ms); text %s\n",
+                longest.length() - 1, idleCpu, median(typing), *std::max_element(typing.begin(), typing.end()),
+                kept ? "kept whole" : "CHANGED OTHERWISE THAN TYPED");
+    while (document->isUndoAvailable() && document->text() != before)
+        document->undo();
+}
+
 // Runs the rest of a sliced scan and the first parse at once; their times.
 QPair<double, double> scanAndParse(FlowDocument *document)
 {
@@ -209,6 +255,8 @@ void measureFile(const QString &name, const QString &path)
                 keystroke(*page, document.get(), positionNear(text, 0.0)),
                 keystroke(*page, document.get(), positionNear(text, 0.5)),
                 keystroke(*page, document.get(), positionNear(text, 0.98)));
+
+    measureLongestLine(*page, document.get());
 
     page->editor->verticalScrollBar()->setValue(page->editor->verticalScrollBar()->maximum());
     QApplication::processEvents();

@@ -1,8 +1,10 @@
-// Measures find over the project on generated sources: the search itself (the
-// files read and matched, as the worker thread runs it), the whole command in
-// the designer's window from the Search click to the hit tree shown, and the
-// longest time the window's event loop went without a turn meanwhile; each
-// against grep -rn on the same folder, timed in the same run.
+// Measures find over the project on generated sources, with any real files
+// added to them: the search itself (the files read and matched, as the worker
+// thread runs it), the whole command in the designer's window from the Search
+// click to the hit tree shown, and the longest time the window's event loop
+// went without a turn meanwhile; each against grep -rn on the same folders,
+// timed in the same run, whose (file, line) pairs the search must find alike.
+//   korvel-find-bench [files lines] [--term TERM] [--with FILE ...]
 
 #include "MainWindow.h"
 #include "ProjectFiles.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -32,7 +35,7 @@
 
 namespace {
 
-const QString term = QStringLiteral("L1_PutPacket_W");
+QString term = QStringLiteral("L1_PutPacket_W");
 constexpr int runs = 5;
 
 // A task source of the kind the designer searches: comments, calls, a loop
@@ -87,24 +90,65 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// grep -rn over the folder, its output read and dropped as a terminal would take it.
+// The folders that find over the project searches.
+QStringList searchedFolders(const QString &folder)
+{
+    return {folder + QStringLiteral("/Include"), folder + QStringLiteral("/Source")};
+}
+
+QStringList grepArguments(const QString &folder, bool ignoreCase)
+{
+    return QStringList{ignoreCase ? QStringLiteral("-rni") : QStringLiteral("-rn"), term} + searchedFolders(folder);
+}
+
+// grep -rn over the folders, its output read and dropped as a terminal would take it.
 double grepOnce(const QString &folder, bool ignoreCase)
 {
     QProcess grep;
     grep.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    grep.start(QStringLiteral("grep"), {ignoreCase ? QStringLiteral("-rni") : QStringLiteral("-rn"), term, folder});
+    grep.start(QStringLiteral("grep"), grepArguments(folder, ignoreCase));
     grep.waitForFinished(-1);
     return clock.nsecsElapsed() / 1e6;
 }
 
-double searchOnce(const QString &folder, bool caseSensitive, int *hits)
+// The (file, line) pairs of grep -rn's hits.
+QSet<QString> grepHits(const QString &folder)
+{
+    QProcess grep;
+    grep.start(QStringLiteral("grep"), QStringList{QStringLiteral("-Z")} + grepArguments(folder, false));
+    grep.waitForFinished(-1);
+    QSet<QString> hits;
+    for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
+        const int nul = line.indexOf('\0');
+        if (nul > 0)
+            hits.insert(QString::fromUtf8(line.left(nul)) + QLatin1Char(':') + QString::fromUtf8(line.mid(nul + 1).split(':').first()));
+    }
+    return hits;
+}
+
+QSet<QString> searchHits(const ProjectSearch::Result &result)
+{
+    QSet<QString> hits;
+    for (const ProjectSearch::File &file : result.files)
+        for (const ProjectSearch::Hit &hit : file.hits)
+            hits.insert(file.path + QLatin1Char(':') + QString::number(hit.line));
+    return hits;
+}
+
+ProjectSearch::Request searchRequest(const QString &folder, bool caseSensitive)
 {
     ProjectSearch::Request request;
     request.projectDirectory = folder;
     request.term = term;
     request.caseSensitive = caseSensitive;
+    return request;
+}
+
+double searchOnce(const QString &folder, bool caseSensitive, int *hits)
+{
+    const ProjectSearch::Request request = searchRequest(folder, caseSensitive);
     QElapsedTimer clock;
     clock.start();
     const ProjectSearch::Result result = ProjectSearch::run(request);
@@ -113,6 +157,17 @@ double searchOnce(const QString &folder, bool caseSensitive, int *hits)
     for (const ProjectSearch::File &file : result.files)
         *hits += file.hits.size();
     return elapsed;
+}
+
+// Copies the given files into the project's Source folder.
+bool addFiles(const QString &folder, const QStringList &files)
+{
+    QDir().mkpath(folder + QStringLiteral("/Source/added"));
+    for (const QString &file : files) {
+        if (!QFile::copy(file, QStringLiteral("%1/Source/added/%2").arg(folder, QFileInfo(file).fileName())))
+            return false;
+    }
+    return true;
 }
 
 struct WindowRun
@@ -158,24 +213,41 @@ WindowRun windowOnce(MainWindow &window, Find *find)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const int files = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
-    const int lines = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
+    QStringList numbers;
+    QStringList added;
+    const QStringList arguments = application.arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--term") && i + 1 < arguments.size())
+            term = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--with") && i + 1 < arguments.size())
+            added << arguments.at(++i);
+        else
+            numbers << arguments.at(i);
+    }
+    const int files = numbers.size() > 0 ? std::max(1, numbers.at(0).toInt()) : 1000;
+    const int lines = numbers.size() > 1 ? std::max(1, numbers.at(1).toInt()) : 200;
     PXLogPrompt prompt;
     PXPrompt::install(&prompt);
 
     QTemporaryDir work;
     const QString folder = QFileInfo(work.path()).canonicalFilePath();
     if (!ProjectFiles::write(folder, "<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"/>")
-        || !writeSources(folder, files, lines)) {
+        || !writeSources(folder, files, lines) || !addFiles(folder, added)) {
         std::fprintf(stderr, "cannot write the generated project into %s\n", qPrintable(folder));
         return 1;
     }
     std::printf("%d files of %d lines under %s, term \"%s\"\n", files, lines, qPrintable(folder), qPrintable(term));
+    for (const QString &file : qAsConst(added))
+        std::printf("  with %s (%.1f MB)\n", qPrintable(file), QFileInfo(file).size() / 1048576.0);
 
     // Warm the file cache for both sides alike.
     grepOnce(folder, false);
     int hits = 0;
     searchOnce(folder, true, &hits);
+    const QSet<QString> ours = searchHits(ProjectSearch::run(searchRequest(folder, true)));
+    const QSet<QString> grepped = grepHits(folder);
+    std::printf("(file, line) pairs: %d found by the search, %d by grep -rn, %d of grep's missed, %d not grep's\n",
+                int(ours.size()), int(grepped.size()), int((grepped - ours).size()), int((ours - grepped).size()));
 
     std::vector<double> windowTimes, stalls;
     double grep = 0;

@@ -5,7 +5,7 @@
 #include "project/PXMetaTemplate.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -55,7 +55,8 @@ const QChar *CLexer::matchToken(int *kind) const
 
 // "/*" up to the first "*/" after it (a "*" that is the last character of an
 // unterminated comment is left out of it), "//" up to and including the line
-// feed, or the operators "/=" and "/".
+// feed (or over it when a backslash joins the next line), or the operators
+// "/=" and "/".
 const QChar *CLexer::matchSlash(int *kind) const
 {
     const QChar *p = tokenStart;
@@ -71,10 +72,22 @@ const QChar *CLexer::matchSlash(int *kind) const
     }
     if (at(p + 1) == '/') {
         *kind = Comment;
-        return matchToLineEnd(p + 2);
+        return matchLineCommentEnd(p + 2);
     }
     *kind = Operator;
     return at(p + 1) == '=' ? p + 2 : p + 1;
+}
+
+// Everything up to and including the first line feed that no backslash
+// joins to the next line: as a compiler joins such lines before it looks for
+// comments, a line comment goes on over them.
+const QChar *CLexer::matchLineCommentEnd(const QChar *q) const
+{
+    for (; !atStop(q); ++q) {
+        if (q->unicode() == '\n' && q[-1].unicode() != '\\')
+            return q + 1;
+    }
+    return q;
 }
 
 // "#" and everything up to the first line feed that no backslash joins to the

@@ -22,6 +22,7 @@ public:
 private:
     const QChar *matchToken(int *kind) const override;
     const QChar *matchSlash(int *kind) const;
+    const QChar *matchLineCommentEnd(const QChar *q) const;
     const QChar *matchPreprocessorLine() const;
     const QChar *directiveLineEnd(const QChar *hash) const;
     QStringView directiveName(const QChar *hash) const;

@@ -6,7 +6,7 @@
 #include "editor/FlowDocumentHost.h"
 #include "editor/OnDemandHighlighting.h"
 #include "editor/ParseNode.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 #include "editor/TabExpansion.h"
 
 #include <QFileInfo>
@@ -41,12 +41,17 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     , m_parseTimer(new QTimer(this))
     , m_sliceTimer(new QTimer(this))
 {
+    // Scanned first at every change, the analysis holds the new text when the
+    // highlighter reads it.
+    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::scan);
+    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::forgetSliceSource);
     // Attached while the document is still empty, the highlighter does not
     // set out to colour the whole text read below.
     if (SourceAnalysis::isAdaFile(path))
         m_highlighter = new adaHighlighter(this);
     else
         m_highlighter = new cHighlighter(this);
+    m_highlighter->setTextSource([this] { return textInStep(); });
     connect(this, &QTextDocument::documentLayoutChanged, this, &FlowDocument::layoutChanged);
 
     auto file = std::make_unique<SourceFile>();
@@ -71,8 +76,6 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     connect(m_sliceTimer, &QTimer::timeout, this, &FlowDocument::scanSlice);
     connect(m_analysis->parser(), &FlowParser::functionAdded, this, &FlowDocument::functionAdded);
     connect(m_analysis->parser(), &FlowParser::functionRemoved, this, &FlowDocument::functionRemoved);
-    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::scan);
-    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::forgetSliceSource);
 }
 
 // The definitions report their removal while the path and the body name are
@@ -111,6 +114,13 @@ QString FlowDocument::text() const
     if (m_heldFile)
         return asDocumentGivesIt(m_heldFile->text);
     return toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString FlowDocument::textInStep() const
+{
+    if (!m_sliceSource.isNull())
+        return m_sliceSource;
+    return isScanning() ? QString() : m_analysis->textInPlace();
 }
 
 QString FlowDocument::textBetween(int from, int to) const

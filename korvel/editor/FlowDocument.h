@@ -15,7 +15,7 @@ class FlowDocumentHost;
 class OnDemandHighlighting;
 class QAbstractTextDocumentLayout;
 class QTimer;
-class RuleHighlighter;
+class TokenHighlighter;
 
 // The text of one source file, kept analysed while it is edited: each change
 // re-scans only the edited stretch at once (definitions that it destroys are
@@ -146,7 +146,7 @@ private:
     int m_sliceLength = 65536;
     // The length of the text when the last change was reported.
     int m_reportedSize = 0;
-    RuleHighlighter *m_highlighter;
+    TokenHighlighter *m_highlighter;
     QPointer<OnDemandHighlighting> m_onDemand;
     bool m_hasLayout = false;
     bool m_reloadQuestionShown = false;
@@ -167,6 +167,10 @@ private:
     // The text of the next slice of a new text, [from, to).
     QString sliceText(int from, int to) const;
     void scanRemainingSlices();
+    // The whole text, lines joined by LF, as the analysis or the file being
+    // read holds it in step with the document; null while neither does. It
+    // changes with the next edit.
+    QString textInStep() const;
     // The text between two positions, lines joined by LF.
     QString textBetween(int from, int to) const;
     bool showError() const;

@@ -1,7 +1,7 @@
 #include "editor/OnDemandHighlighting.h"
 
 #include "editor/DocumentText.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QTextDocument>
 
@@ -19,7 +19,7 @@ const char reformatSignature[] = "_q_reformatBlocks(int,int,int)";
 
 } // namespace
 
-OnDemandHighlighting::OnDemandHighlighting(QTextDocument *document, RuleHighlighter *highlighter)
+OnDemandHighlighting::OnDemandHighlighting(QTextDocument *document, TokenHighlighter *highlighter)
     : QObject(document)
     , m_document(document)
     , m_highlighter(highlighter)
@@ -65,20 +65,10 @@ void OnDemandHighlighting::knowStatesUpTo(const QTextBlock &last, const QString 
     const int lastNumber = last.blockNumber();
     if (lastNumber < m_statesKnown)
         return;
-    QTextBlock block = m_document->findBlockByNumber(m_statesKnown);
-    int previous = block.previous().isValid() ? block.previous().userState() : 0;
-    // The lines are read in one piece rather than one string each.
-    const int from = block.position();
-    const int to = last.position() + last.length() - 1;
-    const QString copy = wholeText.isNull() ? documentText(m_document, from, to) : QString();
-    const QStringRef lines = wholeText.isNull() ? QStringRef(&copy) : wholeText.midRef(from, to - from);
-    int start = 0;
-    for (int number = m_statesKnown; number <= lastNumber; block = block.next(), ++number) {
-        const int length = block.length() - 1;
-        previous = RuleHighlighter::endState(lines.mid(start, length), previous);
-        block.setUserState(previous);
-        start += length + 1;
-    }
+    m_highlighter->followStates(m_document->findBlockByNumber(m_statesKnown), [&](QTextBlock block, int state) {
+        block.setUserState(state);
+        return block != last;
+    }, wholeText);
     m_statesKnown = lastNumber + 1;
 }
 
@@ -123,35 +113,48 @@ void OnDemandHighlighting::contentsChanged(int position, int, int charsAdded)
     }
     m_statesKnown += delta;
 
-    // The changed lines are coloured again at once, so that the layout takes
-    // their new colours with the change. After them the states are followed
-    // for as long as a line begins in another state than before; such a line
-    // loses its colours and is marked for a new layout, and an editor colours
-    // it again when it paints it.
-    int previous = first.previous().isValid() ? first.previous().userState() : 0;
-    bool previousChanged = false;
+    // The changed lines, and the one after them, are coloured again at once,
+    // so that the layout takes their new colours with the change. After them
+    // the states are followed for as long as a line may begin otherwise than
+    // before: in another state, or inside a token that begins in the changed
+    // lines. Such a line loses its colours and is marked for a new layout, and
+    // an editor colours it again when it paints it.
+    const int changeEnd = last.isValid() ? last.position() + last.length() : m_document->characterCount();
+    bool previousAffected = true;
     int dirtyFrom = -1;
     int dirtyEnd = -1;
-    int number = firstNumber;
-    for (QTextBlock block = first; block.isValid() && number < m_statesKnown; block = block.next(), ++number) {
-        if (number > lastNumber && !previousChanged)
-            break;
-        const QString text = block.text();
-        const int state = RuleHighlighter::endState(QStringRef(&text), previous);
-        previousChanged = state != block.userState();
-        block.setUserState(state);
-        previous = state;
-        if (!isColoured(block))
-            continue;
-        if (number <= lastNumber) {
-            recolour(block);
-        } else {
-            block.setUserData(nullptr);
-            if (dirtyFrom < 0)
-                dirtyFrom = block.position();
-            dirtyEnd = block.position() + block.length();
+    // Coloured after the states are followed, which uses the scanner too.
+    // The lines before the change from the start of the token that holds it
+    // on go with them: where that token ends, and so its colours, may change.
+    QVector<QTextBlock> recoloured;
+    if (const QTextBlock before = first.previous(); before.isValid()) {
+        for (QTextBlock block = m_document->findBlock(TokenHighlighter::origin(before, before.userState()));
+             block.isValid() && block != first; block = block.next()) {
+            if (isColoured(block))
+                recoloured.append(block);
         }
     }
+    m_highlighter->followStates(first, [&](QTextBlock block, int state) {
+        const int number = block.blockNumber();
+        if (number >= m_statesKnown)
+            return false;
+        const bool changed = state != block.userState();
+        block.setUserState(state);
+        if (isColoured(block)) {
+            if (number <= lastNumber + 1) {
+                recoloured.append(block);
+            } else if (previousAffected) {
+                block.setUserData(nullptr);
+                if (dirtyFrom < 0)
+                    dirtyFrom = block.position();
+                dirtyEnd = block.position() + block.length();
+            }
+        }
+        previousAffected = changed || (state > 0 && TokenHighlighter::origin(block, state) < changeEnd);
+        return number <= lastNumber || previousAffected;
+    });
+    for (const QTextBlock &block : qAsConst(recoloured))
+        recolour(block);
     if (dirtyFrom >= 0)
         m_document->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
 }

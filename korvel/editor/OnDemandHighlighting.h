@@ -4,25 +4,26 @@
 #include <QPointer>
 #include <QTextBlock>
 
-class RuleHighlighter;
+class TokenHighlighter;
 class QTextDocument;
 
 // Colours a source document only where it is shown. Left to itself, a
 // highlighter colours every line that a change reaches, and opening a file
 // reaches every line; here an editor asks for the lines it is about to paint
 // (colourBlocks), and only those are coloured. What each line's colours
-// depend on besides its own text, whether it begins inside a block comment, is
-// kept for the lines from the top down to the last one asked for by a quick
-// pass that looks at comment openers and closers only; the highlighter keeps
-// it in each block's state. A coloured line is coloured again when its text
-// changes, or when a comment opened or closed above it changes its state.
+// depend on besides its own text, where the token that it begins in started
+// (a comment, a literal, a preprocessor line over several lines), is kept for
+// the lines from the top down to the last one asked for by a quick pass of the
+// scanner; the highlighter keeps it in each block's state. A coloured line is
+// coloured again when its text changes, or when a change above it changes the
+// token it begins in.
 //
 // While it lives it takes the highlighter's own reaction to changes away.
 class OnDemandHighlighting : public QObject
 {
     Q_OBJECT
 public:
-    OnDemandHighlighting(QTextDocument *document, RuleHighlighter *highlighter);
+    OnDemandHighlighting(QTextDocument *document, TokenHighlighter *highlighter);
     ~OnDemandHighlighting() override;
 
     // Colours the lines from `first` on, `count` of them, that are not
@@ -34,7 +35,7 @@ public:
 
 private:
     QTextDocument *m_document;
-    QPointer<RuleHighlighter> m_highlighter;
+    QPointer<TokenHighlighter> m_highlighter;
     // The leading lines whose end state is known.
     int m_statesKnown = 0;
     int m_blockCount;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // A search term matched as plain text within one line: case-sensitive or not,
 // and, for whole words, only where the characters just before and just after
 // the match are neither letters nor digits (an underscore counts as neither).
@@ -10,6 +12,7 @@ class TermMatcher
 {
 public:
     TermMatcher(const QString &term, bool caseSensitive, bool wholeWord);
+    ~TermMatcher();
 
     // The start of the first match in line at or after from; -1 for none.
     int indexIn(const QString &line, int from = 0) const;
@@ -18,11 +21,28 @@ public:
     int length() const { return m_term.size(); }
     bool isSearchable() const { return m_searchable; }
 
+    // Whether the term can be found and is made of ASCII characters only;
+    // then text of ASCII characters may be searched in its bytes, with the
+    // same matches.
+    bool isAscii() const { return m_asciiSearch != nullptr; }
+    // The start of the first match in ASCII text at or after from; -1 for none.
+    int indexInAscii(const char *text, int size, int from = 0) const;
+
 private:
     QString m_term;
     Qt::CaseSensitivity m_case;
     bool m_wholeWord;
     bool m_searchable;
+    class AsciiSearch;
+    // The term's search in ASCII bytes; null when the term is not ASCII.
+    std::shared_ptr<const AsciiSearch> m_asciiSearch;
 
-    bool isWholeWordAt(const QString &line, int start) const;
+    // Whether the match from start to end stands alone, given whether the
+    // character at an index is a letter or a digit.
+    template <class IsWordCharacter>
+    bool isWholeWord(int start, int end, int size, IsWordCharacter isWordCharacter) const
+    {
+        return !m_wholeWord
+            || ((start == 0 || !isWordCharacter(start - 1)) && (end >= size || !isWordCharacter(end)));
+    }
 };

@@ -8,6 +8,22 @@
 FlowTextEdit::FlowTextEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    for (QObject *child : children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            textControl = child;
+            textControl->installEventFilter(this);
+        }
+    }
+}
+
+// The text control's timer events are its cursor's blinks (and the end of the
+// time for a triple click, which keeps until the cursor leaves the line).
+bool FlowTextEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textControl && event->type() == QEvent::Timer
+        && textCursor().block().length() > steadyCursorLength)
+        return true;
+    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 void FlowTextEdit::setDocument(FlowDocument *document)

@@ -36,16 +36,24 @@ public:
     template <class Visit>
     void forEachVisibleBlock(Visit visit) const;
 
+    // In a line at least this long the cursor does not blink: Qt's text
+    // layout measures and draws a line whole, which for a line of minified
+    // code takes a good part of a second at every blink.
+    static constexpr int steadyCursorLength = 10000;
+
 public slots:
     // Marks the 1-based line el, or no line for 0.
     void setErrorLine(int el);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int errorLineNumber = 0;
+    // The editor's text control, whose timer makes the cursor blink.
+    QObject *textControl = nullptr;
 
     void paintErrorBand();
 };

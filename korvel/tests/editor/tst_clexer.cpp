@@ -39,7 +39,8 @@ void TestCLexer::tokens_data()
     QTest::newRow("unterminated comment ending in a star") << "/* a *" << QStringList{"3:/* a ", "27:*"};
     QTest::newRow("unterminated comment") << "/* a\nb" << QStringList{"3:/* a\nb"};
     QTest::newRow("line comment takes its line feed") << "// c\ny" << QStringList{"3:// c\n", "14:y"};
-    QTest::newRow("line comment is not continued") << "// c\\\ny" << QStringList{"3:// c\\\n", "14:y"};
+    QTest::newRow("line comment continued by backslash") << "// c\\\ny\nz"
+        << QStringList{"3:// c\\\ny\n", "14:z"};
     QTest::newRow("line comment at end of text") << "x // c" << QStringList{"14:x", "26: ", "3:// c"};
     QTest::newRow("preprocessor in mid line") << "a # b\nc"
         << QStringList{"14:a", "26: ", "1:# b", "25:\n", "14:c"};

@@ -1,4 +1,8 @@
-#include "editor/RuleHighlighter.h"
+#include "CtagsComparison.h"
+#include "editor/AdaLexer.h"
+#include "editor/BackgroundLayout.h"
+#include "editor/CLexer.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -54,6 +58,63 @@ QStringList masks(bool ada, const QString &text)
     return out;
 }
 
+// A character past the coloured length of its line.
+constexpr int Uncoloured = -1;
+
+// The colour of each character of a document that a highlighter coloured;
+// Uncoloured past the length of a line that is coloured.
+QVector<int> coloursOfText(const QTextDocument &document)
+{
+    QVector<int> colours(document.characterCount(), TokenHighlighter::Plain);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > TokenHighlighter::colouredLength)
+            std::fill(colours.begin() + block.position() + TokenHighlighter::colouredLength,
+                      colours.begin() + block.position() + block.length() - 1, Uncoloured);
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            // Directives and colon lines look alike; the colon line is taken.
+            for (int colour = TokenHighlighter::ColonLine; colour >= TokenHighlighter::Call; --colour) {
+                if (range.format != TokenHighlighter::format(TokenHighlighter::Colour(colour)))
+                    continue;
+                std::fill(colours.begin() + block.position() + range.start,
+                          colours.begin() + block.position() + range.start + range.length, colour);
+                break;
+            }
+        }
+    }
+    return colours;
+}
+
+// What is wrong with the colours of one token of the scanner, given its
+// kind; empty when they agree with it. A colon line is bold blue but for its
+// comments and literals.
+QString disagreement(bool ada, const Token &token, const QString &text, const QVector<int> &colours)
+{
+    using C = TokenHighlighter::Colour;
+    QSet<int> seen;
+    for (int i = token.start; i < token.end; ++i)
+        if (text.at(i) != QLatin1Char('\n') && colours.at(i) != Uncoloured)
+            seen.insert(colours.at(i));
+    const QString first = text.mid(token.start, 2);
+    const int comment = ada ? AdaLexer::Comment : CLexer::Comment;
+    const int literal = ada ? AdaLexer::Literal : CLexer::Literal;
+    const bool quoted = first.startsWith(QLatin1Char('"')) || first.startsWith(QLatin1Char('\''))
+        || first == QLatin1String("L'");
+    QSet<int> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
+    if (token.kind == comment)
+        allowed = {C::Comment};
+    else if (token.kind == literal && quoted)
+        allowed = {C::String};
+    else if (!ada && token.kind == CLexer::Preprocessor)
+        allowed = {C::Preprocessor, C::ColonLine};
+    if (!ada && token.kind == CLexer::Preprocessor)
+        seen = {colours.at(token.start)};  // the rest is coloured as code
+    seen.remove(Uncoloured);
+    for (int colour : qAsConst(seen))
+        if (!allowed.contains(colour))
+            return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(colour);
+    return QString();
+}
+
 }  // namespace
 
 class TestHighlighter : public QObject
@@ -62,10 +123,12 @@ class TestHighlighter : public QObject
 private slots:
     void formats_data();
     void formats();
-    void ruleCounts();
+    void classNames();
     void blockStateFollowsComments();
     void recolouringAfterClosingComment();
     void longLineEndingInColon();
+    void coloursAgreeWithTokensInRealSources_data();
+    void coloursAgreeWithTokensInRealSources();
 };
 
 void TestHighlighter::formats_data()
@@ -79,28 +142,45 @@ void TestHighlighter::formats_data()
     QTest::newRow("tab before parenthesis is no call") << false << "f\t(x)" << QStringList{"....."};
     QTest::newRow("Q words") << false << "Qt QWidget Q1 xQt" << QStringList{"qq.qqqqqqq.......", };
     QTest::newRow("call inside string") << false << "\"foo(x)\"" << QStringList{"ssssssss"};
-    QTest::newRow("two strings") << false << "\"a\" + \"b\"" << QStringList{"sssssssss"};
+    QTest::newRow("two strings") << false << "\"a\" + \"b\"" << QStringList{"sss...sss"};
     QTest::newRow("include in angle brackets") << false << "#include <stdio.h>" << QStringList{"bbbbbbbb.........."};
     QTest::newRow("include in quotes") << false << "#include \"a.h\"" << QStringList{"bbbbbbbb.sssss"};
     QTest::newRow("tab does not end a directive") << false << "#if\tX" << QStringList{"bbbbb"};
     QTest::newRow("case label") << false << "case 1:" << QStringList{"bbbbbbb"};
     QTest::newRow("default label with trailing blanks") << false << "  default:  " << QStringList{"bbbbbbbbbbbb"};
-    QTest::newRow("line comment ending in colon") << false << "// note:" << QStringList{"bbbbbbbb"};
+    QTest::newRow("line comment ending in colon") << false << "// note:" << QStringList{"RRRRRRRR"};
+    QTest::newRow("colon before a comment") << false << "x = 1; // done:" << QStringList{".......RRRRRRRR"};
+    QTest::newRow("case label with a character literal") << false << "case '\"':" << QStringList{"bbbbbsssb"};
     QTest::newRow("colon not last") << false << "a ? b : c" << QStringList{"........."};
     QTest::newRow("block comment in mid line") << false << "a /* x */ f(y)" << QStringList{"..RRRRRRR.c..."};
     QTest::newRow("comment over lines") << false << "x /* a\nb c\nd */ e" << QStringList{"..RRRR", "RRR", "RRRR.."};
-    QTest::newRow("slash star slash") << false << "/*/\nx" << QStringList{"RRR", "."};
-    QTest::newRow("opener inside string") << false << "\"/*\"\nx */ y" << QStringList{"sRRR", "RRRR.."};
-    QTest::newRow("opener inside line comment") << false << "// /*\nx" << QStringList{"RRRRR", "R"};
-    QTest::newRow("hash inside string") << false << "\"a #b c\"" << QStringList{"sssbbsss"};
-    QTest::newRow("slashes inside string") << false << "\"a//b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("slash star slash opens a comment") << false << "/*/\nx" << QStringList{"RRR", "R"};
+    QTest::newRow("opener inside string") << false << "\"/*\"\nx */ y" << QStringList{"ssss", "......"};
+    QTest::newRow("escaped quote and opener inside string") << false << "\"quote \\\" inside /* not a comment */\";"
+        << QStringList{QString(37, QLatin1Char('s')) + QLatin1Char('.')};
+    QTest::newRow("character literals") << false << "x = 'a' + '\\'' + '\"';" << QStringList{"....sss...ssss...sss."};
+    QTest::newRow("wide character literal") << false << "c = L'x';" << QStringList{"....ssss."};
+    QTest::newRow("line comment continued by a backslash") << false << "// a \\\nb\nc" << QStringList{"RRRRRR", "R", "."};
+    QTest::newRow("preprocessor line over two lines") << false << "#define A \\\n  f(1) /* c */"
+        << QStringList{"bbbbbbb....", "..c....RRRRRRR"};
+    QTest::newRow("skipped branch coloured as code") << false << "#if 0\nint x;\n#endif\ny"
+        << QStringList{"bbb..", "kkk...", "bbbbbb", "."};
+    QTest::newRow("opener inside line comment") << false << "// /*\nx" << QStringList{"RRRRR", "."};
+    QTest::newRow("hash inside string") << false << "\"a #b c\"" << QStringList{"ssssssss"};
+    QTest::newRow("slashes inside string") << false << "\"a//b\" x" << QStringList{"ssssss.."};
     QTest::newRow("C keywords") << false << "static void __inline__ x" << QStringList{"kkkkkk.kkkk.kkkkkkkkkk.."};
     QTest::newRow("RTOS words are whole words") << false << "L1_UINT64 xL1_BOOL L1_BOOL_ RC_OK"
         << QStringList{"rrrrrrrrr...................rrrrr"};
     QTest::newRow("Ada keywords in lower case only") << true << "begin Begin BEGIN" << QStringList{"kkkkk............"};
     QTest::newRow("Ada line comment") << true << "x -- note" << QStringList{"..RRRRRRR"};
-    QTest::newRow("Ada block comment and hash") << true << "/* a */ #b" << QStringList{"RRRRRRR.bb"};
-    QTest::newRow("Ada hyphens in string") << true << "\"a--b\" x" << QStringList{"ssRRRRRR"};
+    QTest::newRow("Ada has no block comments or directives") << true << "/* a */ #b" << QStringList{".........."};
+    QTest::newRow("Ada hyphens in string") << true << "\"a--b\" x" << QStringList{"ssssss.."};
+    QTest::newRow("Ada doubled quotes") << true << "S := \"say \"\"hi\"\"\";" << QStringList{"....." + QString(12, QLatin1Char('s')) + "."};
+    QTest::newRow("Ada attribute ticks and character literals") << true << "N := X'Length + Character'('a');"
+        << QStringList{QString(27, QLatin1Char('.')) + "sss.."};
+    QTest::newRow("Ada character literal of a quote") << true << "C := '\"';" << QStringList{".....sss."};
+    QTest::newRow("Ada call with a string and a comment") << true << "Put_Line (\"a -- b\"); -- c"
+        << QStringList{"ccccccccc." + QString(8, QLatin1Char('s')) + "...RRRR"};
     QTest::newRow("Ada RTOS words") << true << "L1_UINT64 L1_UINT8 L1_ReturnCode"
         << QStringList{"..........rrrrrrrr.............."};
     QTest::newRow("Ada call and keyword") << true << "Put (X); when others =>" << QStringList{"cccc.....kkkk.kkkkkk..."};
@@ -114,26 +194,9 @@ void TestHighlighter::formats()
     QCOMPARE(masks(ada, text), expected);
 }
 
-class RuleCount : public cHighlighter
-{
-public:
-    using cHighlighter::cHighlighter;
-    int count() const { return rules.size(); }
-};
-
-class AdaRuleCount : public adaHighlighter
-{
-public:
-    using adaHighlighter::adaHighlighter;
-    int count() const { return rules.size(); }
-};
-
-void TestHighlighter::ruleCounts()
+void TestHighlighter::classNames()
 {
     QTextDocument document;
-    // The colon-line rule is applied apart from the expression rules.
-    QCOMPARE(RuleCount(&document).count() + 1, 57);
-    QCOMPARE(AdaRuleCount(&document).count() + 1, 93);
     QCOMPARE(QString(cHighlighter(&document).metaObject()->className()), QStringLiteral("cHighlighter"));
     QCOMPARE(QString(adaHighlighter(&document).metaObject()->className()), QStringLiteral("adaHighlighter"));
 }
@@ -147,7 +210,11 @@ void TestHighlighter::blockStateFollowsComments()
     QList<int> states;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         states.append(block.userState());
-    QCOMPARE(states, (QList<int>{1, 1, 0, 0}));
+    // 1 + the distance from the next line's start back to the start of the
+    // first token that it may depend on: the comment, which it is inside on
+    // the first two lines and ends within the few characters that the scanner
+    // may read after a token on the third.
+    QCOMPARE(states, (QList<int>{1 + 7 - 2, 1 + 9 - 2, 1 + 16 - 2, 0}));
 }
 
 void TestHighlighter::recolouringAfterClosingComment()
@@ -166,10 +233,60 @@ void TestHighlighter::recolouringAfterClosingComment()
 
 void TestHighlighter::longLineEndingInColon()
 {
+    const int limit = TokenHighlighter::colouredLength;
+    const QString colonLine = QString(QStringLiteral("ab ")).repeated(limit / 3 - 1) + QStringLiteral(":");
+    QCOMPARE(masks(false, colonLine), QStringList{QString(colonLine.size(), QLatin1Char('b'))});
+    // Past the limit a line is coloured as far as it goes, and not as a
+    // colon line.
     const QString line = QString(QStringLiteral("ab ")).repeated(100000) + QStringLiteral(":  ");
-    const QStringList result = masks(false, line);
-    QCOMPARE(result.size(), 1);
-    QCOMPARE(result.first(), QString(line.size(), QLatin1Char('b')));
+    QCOMPARE(masks(false, line), QStringList{QString(line.size(), QLatin1Char('.'))});
+    const QString string = QLatin1Char('"') + QString(2 * limit, QLatin1Char('x')) + QLatin1Char('"');
+    QCOMPARE(masks(false, string),
+             QStringList{QString(limit, QLatin1Char('s')) + QString(string.size() - limit, QLatin1Char('.'))});
+}
+
+void TestHighlighter::coloursAgreeWithTokensInRealSources_data()
+{
+    QTest::addColumn<bool>("ada");
+    QTest::addColumn<QStringList>("files");
+    const QList<ctagscomparison::Corpus> corpora = ctagscomparison::defaultCorpora(ctagscomparison::fetchedCorpusFolder());
+    if (corpora.isEmpty())
+        QSKIP("no C or Ada sources on this machine");
+    for (const ctagscomparison::Corpus &corpus : corpora)
+        QTest::newRow(qPrintable(corpus.name)) << corpus.ada << corpus.files;
+}
+
+// Every token of the scanner over real sources has the colour of its kind.
+void TestHighlighter::coloursAgreeWithTokensInRealSources()
+{
+    QFETCH(bool, ada);
+    QFETCH(QStringList, files);
+    QStringList wrong;
+    int tokens = 0;
+    for (const QString &path : qAsConst(files)) {
+        QTextDocument document;
+        if (ada)
+            new adaHighlighter(&document);
+        else
+            new cHighlighter(&document);
+        document.setDocumentLayout(new BackgroundLayout(&document));  // a document reports changes once it has a layout
+        document.setPlainText(ctagscomparison::decode(ctagscomparison::readBytes(path)));
+        const QString text = document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const QVector<int> colours = coloursOfText(document);
+        std::unique_ptr<FlowLexer> lexer;
+        if (ada)
+            lexer = std::make_unique<AdaLexer>();
+        else
+            lexer = std::make_unique<CLexer>();
+        lexer->setText(text, 0);
+        for (Token token = lexer->nextToken(); token.kind != 0; token = lexer->nextToken(), ++tokens) {
+            const QString problem = disagreement(ada, token, text, colours);
+            if (!problem.isEmpty() && wrong.size() < 10)
+                wrong << QStringLiteral("%1:%2: %3").arg(path).arg(document.findBlock(token.start).blockNumber() + 1).arg(problem);
+        }
+    }
+    qInfo("%d files, %d tokens", int(files.size()), tokens);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestHighlighter)

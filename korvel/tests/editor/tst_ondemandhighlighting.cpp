@@ -1,5 +1,5 @@
 #include "editor/FlowDocument.h"
-#include "editor/RuleHighlighter.h"
+#include "editor/TokenHighlighter.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -37,7 +37,9 @@ QStringList colouredAtOnce(const QString &text)
 }
 
 const QStringList pieces{"/*", "*/", "/* c */", "\n", "f(x);", " if (a) b(c); ", "\"s\"", "// l", "#include <a>",
-                         "case 1:", "L1_Status", "QWidget", " ", "x", "{\n", "}\n"};
+                         "case 1:", "L1_Status", "QWidget", " ", "x", "{\n", "}\n",
+                         // tokens that run over lines
+                         "\"", "'", "\\", "'a'", "#if 0\n", "#else\n", "#endif\n", "// j \\\n", "#define M \\\n"};
 
 } // namespace
 
@@ -69,7 +71,7 @@ void TestOnDemandHighlighting::colouredOnlyWhereAsked()
 void TestOnDemandHighlighting::colouredLinesFollowEdits_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u})
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 

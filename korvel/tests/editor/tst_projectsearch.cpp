@@ -1,7 +1,10 @@
 // Matching a term within lines, and the project search over the Include and
 // Source folders: its hits, the files it lists, leaves out and reads.
 #include "editor/ProjectSearch.h"
+#include "editor/SourceFile.h"
 #include "editor/TermMatcher.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +95,9 @@ private slots:
         QTest::newRow("no match spans a line break") << "ab\ncd" << "b\nc" << false << false << QStringList();
         QTest::newRow("a paragraph separator matches nothing") << "ab\ncd" << QString("b") + QChar(0x2029) + "c" << false
                                                                << false << QStringList();
+        QTest::newRow("ignoring case folds letters only") << "[x] {X} [X]" << "[x]" << false << false
+                                                          << QStringList{"1:0:3:[x] {X} [X]", "1:8:11:[x] {X} [X]"};
+        QTest::newRow("a term repeated in itself") << "abababc" << "ababc" << true << false << QStringList{"1:2:7:abababc"};
         QTest::newRow("last line without a line end") << "x\nend x" << "x" << false << true << QStringList{"1:0:1:x", "2:4:7:end x"};
     }
     void hits()
@@ -101,7 +107,14 @@ private slots:
         QFETCH(bool, caseSensitive);
         QFETCH(bool, wholeWord);
         QFETCH(QStringList, expected);
-        QCOMPARE(describe(ProjectSearch::hitsIn(text, TermMatcher(term, caseSensitive, wholeWord))), expected);
+        const TermMatcher matcher(term, caseSensitive, wholeWord);
+        QCOMPARE(describe(ProjectSearch::hitsIn(text, matcher)), expected);
+        // ASCII text is searched in its bytes alike.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        QCOMPARE(matcher.isAscii(),
+                 matcher.isSearchable() && std::all_of(term.begin(), term.end(), [](QChar c) { return c.unicode() < 0x80; }));
+        if (ascii && matcher.isAscii())
+            QCOMPARE(describe(ProjectSearch::hitsInAscii(text.toLatin1(), matcher)), expected);
     }
 
     // Backward matching, as the find bar's Find Prev uses it.
@@ -181,11 +194,10 @@ private slots:
         QCOMPARE(describe(result.files.first().hits), QStringList({"1:0:5:limit", "2:0:11:limit"}));
     }
 
-    void binaryAndLargeFilesAreLeftOutWithANote()
+    void binaryFilesAreLeftOutWithANote()
     {
         QTemporaryDir dir;
         const QDir folder(dir.path());
-        writeFile(folder, "Source/big.c", QByteArray(ProjectSearch::sizeLimit + 1, 'x'));
         writeFile(folder, "Source/image.c", QByteArray("x\0x", 3));
         writeFile(folder, "Source/small.c", "x\n");
         ProjectSearch::Request search;
@@ -194,7 +206,41 @@ private slots:
         const ProjectSearch::Result result = ProjectSearch::run(search);
         QCOMPARE(result.files.size(), 1);
         QCOMPARE(result.files.first().path, folder.filePath("Source/small.c"));
-        QCOMPARE(result.notes, QStringList({"Source/big.c: larger than 4 MB", "Source/image.c: binary file"}));
+        QCOMPARE(result.notes, QStringList({"Source/image.c: binary file"}));
+    }
+
+    // A file of several pieces (and over 4 MB) is searched whole: the hits,
+    // their lines and offsets are those of its whole text, also where a piece
+    // ends, in a line longer than a piece and after line ends written as CR LF.
+    void largeFilesAreSearchedWhole()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QByteArray bytes = "\xEF\xBB\xBFMALLOC first line\r\n";
+        for (int line = 0; bytes.size() < qMax<qint64>(3 * ProjectSearch::pieceBytes, 5 << 20); ++line)
+            bytes += line % 97 == 0 ? QByteArray("  p = MALLOC(n); /* \xC3\xA9 */\n") : QByteArray("  x = y + z;\n");
+        bytes += QByteArray(2 * ProjectSearch::pieceBytes, 'a') + " MALLOC in a long line\nMALLOC";
+        writeFile(folder, "Source/sqlite3.c", bytes);
+        ProjectSearch::Request search;
+        search.projectDirectory = dir.path();
+        search.term = "MALLOC";
+        search.caseSensitive = true;
+        const ProjectSearch::Result result = ProjectSearch::run(search);
+        QVERIFY(result.notes.isEmpty());
+        QCOMPARE(result.files.size(), 1);
+        SourceFile whole;
+        whole.decode(bytes);
+        const QVector<ProjectSearch::Hit> expected = ProjectSearch::hitsIn(whole.text, TermMatcher("MALLOC", true, false));
+        QVERIFY(expected.size() > 1000);
+        const QVector<ProjectSearch::Hit> &hits = result.files.first().hits;
+        QCOMPARE(hits.size(), expected.size());
+        for (int i = 0; i < hits.size(); ++i) {
+            QCOMPARE(hits.at(i).line, expected.at(i).line);
+            QCOMPARE(hits.at(i).column, expected.at(i).column);
+            QCOMPARE(hits.at(i).end, expected.at(i).end);
+            QCOMPARE(hits.at(i).lineText, expected.at(i).lineText);
+        }
+        QCOMPARE(hits.last().line, bytes.count('\n') + 1);
     }
 
     // An open document is searched as it stands in its editor, not as saved.
