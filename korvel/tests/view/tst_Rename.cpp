@@ -148,6 +148,9 @@ void TestRename::renames_data()
     QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"} << "Mooring";
     // Members with a task, a hub and links inside the group and out of it.
     QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"} << "Sluice";
+    // A member of the group: its name is shared with the group type's node template.
+    QTest::newRow("node group member") << "node" << "Locks:cpu0" << "core0"
+                                       << QStringList{"cpu0=core0", "Locks:cpu0=Locks:core0"} << "Sluice";
     QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"} << "Docking";
     QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"} << "Sluice";
     QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"} << "Berthing";
@@ -174,6 +177,8 @@ void TestRename::renames()
 
     PXObject *object = find(system, kind, name);
     QVERIFY(object);
+    // As read, so that undo can give its name back.
+    QVERIFY(object->isValid());
     QHash<QObject *, QString> namesBefore;
     for (PXNode *node : system->nodes())
         namesBefore.insert(node, node->fullName());
