@@ -351,6 +351,7 @@ void PXSystem::nodeUpdate(PXNode *node)
 
 void PXSystem::entityUpdate(PXEntity *entity)
 {
+    carryCallsOf(entity);
     m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
@@ -360,6 +361,18 @@ void PXSystem::entityUpdate(PXEntity *entity)
     m_tracking->drawIncomingInteractions(entity);
     syncMembership(entity);
     emit entityChanged(entity);
+}
+
+void PXSystem::carryCallsOf(PXEntity *entity)
+{
+    const QString before = m_entityIndex.key(entity);
+    const QString name = entity->value(QStringLiteral("name"));
+    // Only calls that reach this entity follow it, and only to a name that
+    // reaches no other: a name taken for a moment while it is typed takes nothing.
+    if (before == name || m_entityIndex.find(before) != entity || m_entityIndex.find(name))
+        return;
+    m_sourceWatcher->settleAnalyses();
+    m_tracking->renameCallTarget(before, name);
 }
 
 bool PXSystem::addBody(PXBody *body)
@@ -473,7 +486,8 @@ bool PXSystem::saveSystem(bool force)
     if (!save(m_systemFilePath))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);
-    return true;
+    // Sources that a rename edited without a page to show them.
+    return m_sourceWatcher->saveUnshownDocuments();
 }
 
 bool PXSystem::writeEnvironment()
