@@ -314,6 +314,7 @@ void PXSystem::addEntity(PXEntity *entity)
     connect(entity, &PXObject::updated, this, [this, entity] { entityUpdate(entity); });
     m_entities.append(entity);
     m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
+    m_callTargetNames.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
@@ -337,6 +338,7 @@ void PXSystem::removeEntity(PXEntity *entity)
     disconnect(entity, &PXObject::updated, this, nullptr);
     m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
+    m_callTargetNames.remove(entity);
     entity->releaseUniqueProperties();
 }
 
@@ -351,8 +353,9 @@ void PXSystem::nodeUpdate(PXNode *node)
 
 void PXSystem::entityUpdate(PXEntity *entity)
 {
-    carryCallsOf(entity);
     m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
+    // Before the arrows are drawn anew from the index that the edited sources fill.
+    carryCallsOf(entity);
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
@@ -365,14 +368,18 @@ void PXSystem::entityUpdate(PXEntity *entity)
 
 void PXSystem::carryCallsOf(PXEntity *entity)
 {
-    const QString before = m_entityIndex.key(entity);
     const QString name = entity->value(QStringLiteral("name"));
-    // Only calls that reach this entity follow it, and only to a name that
-    // reaches no other: a name taken for a moment while it is typed takes nothing.
-    if (before == name || m_entityIndex.find(before) != entity || m_entityIndex.find(name))
+    const QString calledAs = m_callTargetNames.value(entity, name);
+    // A name that another entity holds, taken for a moment while a name is
+    // typed, takes no calls: they wait for a name that reaches this entity.
+    if (calledAs == name || m_entityIndex.find(name) != entity)
         return;
-    m_sourceWatcher->settleAnalyses();
-    m_tracking->renameCallTarget(before, name);
+    // Calls of a name that another entity took since are that one's.
+    if (!m_entityIndex.find(calledAs)) {
+        m_sourceWatcher->settleAnalyses();
+        m_tracking->renameCallTarget(calledAs, name);
+    }
+    m_callTargetNames.insert(entity, name);
 }
 
 bool PXSystem::addBody(PXBody *body)

@@ -249,6 +249,8 @@ private:
     QList<KDNodeGroup *> m_nodeGroups;
     PXNameIndex<PXNode> m_nodeIndex;
     PXNameIndex<PXEntity> m_entityIndex;
+    // The name that the calls of each entity's interactions give it.
+    QHash<PXEntity *, QString> m_callTargetNames;
     // While a save runs: the entities by the full name of their node.
     std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;

@@ -188,6 +188,10 @@ void TestRename::renames_data()
     QTest::newRow("hub called by two bodies")
         << "entity" << "Orders" << "Requests" << QStringList{"Orders=Requests"} << "Schedule"
         << QStringList{"Source/Dock/mooring.c", "Source/Harbourmaster/schedule.c"};
+    // Typed, the name passes through the name of the hub Orders, whose calls stay its own.
+    QTest::newRow("hub typed through a taken name")
+        << "entity" << "Levels" << "Orders2" << QStringList{"Levels=Orders2"} << "Sluice"
+        << QStringList{"Source/Locks/sluice.c"};
     QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"}
                                << "Berthing" << QStringList();
 }
