@@ -67,7 +67,7 @@ bool AdaParser::isRecoveryBoundary(const ParseTerminal *token, int position, con
     return at < 0 || text.at(at) == QLatin1Char('\n') || text.at(at) == QChar::ParagraphSeparator;
 }
 
-std::optional<QPair<QString, QString>> AdaParser::splitCall(const QString &callText) const
+std::optional<ParsedCall> AdaParser::splitCall(const QString &callText) const
 {
     const QStringList pieces = callText.split(QLatin1Char('('), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
@@ -75,7 +75,9 @@ std::optional<QPair<QString, QString>> AdaParser::splitCall(const QString &callT
     const QStringList names = pieces.at(0).trimmed().split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (names.size() < 2)
         return std::nullopt;
-    return qMakePair(names.at(1).trimmed(), names.at(0).trimmed());
+    // Only '(', blanks and dots come before the prefix.
+    const QString target = names.at(0).trimmed();
+    return ParsedCall{names.at(1).trimmed(), target, target.isEmpty() ? 0 : int(callText.indexOf(target))};
 }
 
 void AdaParser::beginTrace()

@@ -40,7 +40,7 @@ protected:
     bool isDefinitionRule(int rule) const override;
     // The prefix of a qualified name is the target: Hub.Send (X) gives
     // (Send, Hub); an unqualified call names no target.
-    std::optional<QPair<QString, QString>> splitCall(const QString &callText) const override;
+    std::optional<ParsedCall> splitCall(const QString &callText) const override;
     // A word that begins a unit or a subprogram (procedure, function,
     // package, overriding, generic, separate, task, protected) first on its
     // line after a semicolon.

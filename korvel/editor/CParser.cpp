@@ -54,20 +54,26 @@ bool CParser::isRecoveryBoundary(const ParseTerminal *token, int position, const
 
 // Every call of every definition passes here: the two pieces are found by
 // one walk over the text, without a list of all pieces.
-std::optional<QPair<QString, QString>> CParser::splitCall(const QString &callText) const
+std::optional<ParsedCall> CParser::splitCall(const QString &callText) const
 {
     QStringView pieces[2];
+    int targetPieceStart = 0;
     int found = 0;
     int pieceStart = 0;
     for (int i = 0; i <= callText.size() && found < 2; ++i) {
         const QChar c = i < callText.size() ? callText.at(i) : QLatin1Char('(');
         if (c != QLatin1Char('(') && c != QLatin1Char(')') && c != QLatin1Char(','))
             continue;
-        if (i > pieceStart)
+        if (i > pieceStart) {
+            targetPieceStart = pieceStart;
             pieces[found++] = QStringView(callText).mid(pieceStart, i - pieceStart);
+        }
         pieceStart = i + 1;
     }
     if (found < 2)
         return std::nullopt;
-    return qMakePair(pieces[0].trimmed().toString(), pieces[1].trimmed().toString());
+    int targetStart = targetPieceStart;
+    while (targetStart < callText.size() && callText.at(targetStart).isSpace())
+        ++targetStart;
+    return ParsedCall{pieces[0].trimmed().toString(), pieces[1].trimmed().toString(), targetStart};
 }

@@ -269,6 +269,20 @@ int FlowDocument::lastTerminalPosition(const ParseNode *definition) const
     return last ? last->position(last->ancestorShift()) : -1;
 }
 
+QList<ParsedCall> FlowDocument::calls(ParseNode *definition) const
+{
+    return m_analysis->parser()->calls(static_cast<ParseNoneTerminal *>(definition));
+}
+
+void FlowDocument::settleAnalysis()
+{
+    if (m_hasLayout && !m_heldFile && !isScanning() && !m_parseTimer->isActive())
+        return;
+    m_parseTimer->stop();
+    documentLayout();
+    parse();
+}
+
 bool FlowDocument::showError() const
 {
     return m_host && m_host->showError();

@@ -94,6 +94,12 @@ public:
     // The character position of the last terminal of a definition that this
     // document reported; -1 for none.
     int lastTerminalPosition(const ParseNode *definition) const;
+    // The calls of a definition that this document reported, with the
+    // positions of their targets in the text.
+    QList<ParsedCall> calls(ParseNode *definition) const;
+    // Brings the analysis up to date at once: puts in a text held back, ends a
+    // scan in slices and runs a parse that waits for its time, if any.
+    void settleAnalysis();
 
     // The token classes of the document's language.
     virtual bool isEndOfInput(int kind) const { return m_analysis->isEndOfInput(kind); }

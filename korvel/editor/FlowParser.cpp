@@ -284,15 +284,22 @@ QString FlowParser::nodeText(ParseNode *node) const
     return textOf(*text, node, node->ancestorShift());
 }
 
-// The calls are gathered from the definition's own subtree, inner calls
-// before the calls that contain them. The walk is iterative: statement lists
-// make trees as deep as they are long.
 FunctionDefinitionInfo FlowParser::functionInfo(ParseNoneTerminal *definition) const
 {
     FunctionDefinitionInfo info;
-    int base = definition->ancestorShift();
-    info.name = definitionName(definition, base);
+    info.name = definitionName(definition, definition->ancestorShift());
     info.node = definition;
+    for (const ParsedCall &call : calls(definition))
+        info.calls.append(qMakePair(call.operation, call.target));
+    return info;
+}
+
+// The calls are gathered from the definition's own subtree. The walk is
+// iterative: statement lists make trees as deep as they are long.
+QList<ParsedCall> FlowParser::calls(ParseNoneTerminal *definition) const
+{
+    QList<ParsedCall> found;
+    int base = definition->ancestorShift();
     const auto descend = [&base](ParseNode *node) {
         while (!node->isTerminal()) {
             base += node->pendingShift();
@@ -305,8 +312,10 @@ FunctionDefinitionInfo FlowParser::functionInfo(ParseNoneTerminal *definition) c
         if (!node->isTerminal()) {
             base -= node->pendingShift();
             if (static_cast<ParseNoneTerminal *>(node)->isCall) {
-                if (auto pair = splitCall(textOf(*text, node, base)))
-                    info.calls.append(*pair);
+                if (auto call = splitCall(textOf(*text, node, base))) {
+                    call->targetStart += node->position(base);
+                    found.append(*call);
+                }
             }
         }
         if (node == definition)
@@ -317,7 +326,7 @@ FunctionDefinitionInfo FlowParser::functionInfo(ParseNoneTerminal *definition) c
             node = node->parent;
         }
     }
-    return info;
+    return found;
 }
 
 void FlowParser::nodeRemoved(ParseNoneTerminal *node)

@@ -66,6 +66,9 @@ public:
     }
     QString nodeText(ParseNode *node) const;
     FunctionDefinitionInfo functionInfo(ParseNoneTerminal *definition) const;
+    // The calls of a definition that name a target, inner calls before the
+    // calls that contain them, with their targets' positions in the text.
+    QList<ParsedCall> calls(ParseNoneTerminal *definition) const;
 
 
 signals:
@@ -80,8 +83,9 @@ protected:
     QString tokenText(const ParseTerminal *token, int base) const { return token->text(*text, base); }
     virtual bool isCallRule(int rule) const = 0;
     virtual bool isDefinitionRule(int rule) const = 0;
-    // The (operation, target) pair of a call's text, if it names a target.
-    virtual std::optional<QPair<QString, QString>> splitCall(const QString &callText) const = 0;
+    // The operation and target of a call's text, if it names a target; the
+    // target's start is its offset in the call's text.
+    virtual std::optional<ParsedCall> splitCall(const QString &callText) const = 0;
     // Whether the parser may resume after a syntax error at `token`, which
     // starts at `position`; `previous` is the token before it (null at the
     // start of the text).

@@ -9,6 +9,10 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 
+#include <QTextCursor>
+
+#include <algorithm>
+
 namespace {
 // Counts one occurrence less of the key; a count that reaches zero leaves the
 // table, and so does a table that empties.
@@ -158,6 +162,52 @@ void PXBodies::drawIncomingInteractions(PXEntity *entity)
             for (int made = 0; made < interaction.value(); ++made)
                 view->addInteraction(entity, interaction.key().second, caller);
         }
+    }
+}
+
+QHash<FlowDocument *, QSet<int>> PXBodies::callTargetPlaces(const QString &target) const
+{
+    QHash<FlowDocument *, QSet<int>> places;
+    QSet<QString> visited;
+    const QHash<Interaction, int> callers = m_calledBy.value(target);
+    for (auto interaction = callers.cbegin(); interaction != callers.cend(); ++interaction) {
+        const QString bodyName = interaction.key().first;
+        const PXBody *body = visited.contains(bodyName) ? nullptr : m_system->body(bodyName);
+        visited.insert(bodyName);
+        if (!body)
+            continue;
+        for (const PXFunctionRecord *record : body->definitions()) {
+            const bool callsTarget = std::any_of(record->calls.cbegin(), record->calls.cend(),
+                                                 [&target](const Call &call) { return call.second == target; });
+            if (!callsTarget || !record->document)
+                continue;
+            // Two bodies sharing a file report its definitions twice; the set keeps each place once.
+            for (const ParsedCall &call : record->document->calls(record->node)) {
+                if (call.target == target)
+                    places[record->document].insert(call.targetStart);
+            }
+        }
+    }
+    return places;
+}
+
+void PXBodies::renameCallTarget(const QString &from, const QString &to)
+{
+    const QHash<FlowDocument *, QSet<int>> places = callTargetPlaces(from);
+    for (auto document = places.cbegin(); document != places.cend(); ++document) {
+        QList<int> positions = document.value().values();
+        // From the end, so that each replacement leaves the places before it where they are.
+        std::sort(positions.begin(), positions.end(), std::greater<int>());
+        QTextCursor cursor(document.key());
+        cursor.beginEditBlock();
+        for (const int at : qAsConst(positions)) {
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
+            if (cursor.selectedText() == from)
+                cursor.insertText(to);
+        }
+        cursor.endEditBlock();
+        document.key()->parse();
     }
 }
 

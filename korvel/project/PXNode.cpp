@@ -76,7 +76,8 @@ QString PXNode::toolTip()
 
 QSet<QString> *PXNode::uniqueValues(const QString &attribute)
 {
-    PXSystem *owner = system();
+    // A template's name would otherwise hold the name of every member made from it.
+    PXSystem *owner = m_template ? nullptr : system();
     return owner ? owner->uniqueValues(attribute) : nullptr;
 }
 

@@ -45,7 +45,8 @@ public:
     bool load(const QDomElement &element);
     void save(QDomElement &element);
     void setType(const QString &type);
-    // A node of a node-group type, never part of a project: it does not count as an Ada node.
+    // A node of a node-group type, never part of a project: it does not count as an
+    // Ada node, and its values take no place among the project's unique values.
     void markAsTemplate() { m_template = true; }
     // A deep copy for the node group: properties, build settings, link ports and devices.
     PXNode *clone(KDNodeGroup *nodeGroup);

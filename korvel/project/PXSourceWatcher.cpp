@@ -74,3 +74,23 @@ void PXSourceWatcher::scanBodies()
     prompt->endProgress();
 }
 
+
+void PXSourceWatcher::settleAnalyses()
+{
+    // A parse may report to the system, which may watch files anew.
+    const QList<QPointer<FlowDocument>> documents = m_documents.values();
+    for (FlowDocument *document : documents) {
+        if (document)
+            document->settleAnalysis();
+    }
+}
+
+bool PXSourceWatcher::saveUnshownDocuments()
+{
+    bool saved = true;
+    for (FlowDocument *document : qAsConst(m_documents)) {
+        if (document && !document->isOpenInEditor() && !document->save())
+            saved = false;
+    }
+    return saved;
+}

@@ -27,6 +27,11 @@ public:
     // Opens the source files of every body and scans them under a "Parsing..."
     // progress report.
     void scanBodies();
+    // Brings the analysis of every document up to date at once.
+    void settleAnalyses();
+    // Writes the documents that are modified and that no editor shows (an
+    // editor's page saves its own); false when one could not be written.
+    bool saveUnshownDocuments();
 
 private:
     PXSystem *m_system;

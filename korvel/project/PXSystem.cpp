@@ -314,6 +314,7 @@ void PXSystem::addEntity(PXEntity *entity)
     connect(entity, &PXObject::updated, this, [this, entity] { entityUpdate(entity); });
     m_entities.append(entity);
     m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
+    m_callTargetNames.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
@@ -337,6 +338,7 @@ void PXSystem::removeEntity(PXEntity *entity)
     disconnect(entity, &PXObject::updated, this, nullptr);
     m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
+    m_callTargetNames.remove(entity);
     entity->releaseUniqueProperties();
 }
 
@@ -352,6 +354,8 @@ void PXSystem::nodeUpdate(PXNode *node)
 void PXSystem::entityUpdate(PXEntity *entity)
 {
     m_entityIndex.rekey(entity, entity->value(QStringLiteral("name")));
+    // Before the arrows are drawn anew from the index that the edited sources fill.
+    carryCallsOf(entity);
     m_tracking->unregisterEntity(entity);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
@@ -360,6 +364,22 @@ void PXSystem::entityUpdate(PXEntity *entity)
     m_tracking->drawIncomingInteractions(entity);
     syncMembership(entity);
     emit entityChanged(entity);
+}
+
+void PXSystem::carryCallsOf(PXEntity *entity)
+{
+    const QString name = entity->value(QStringLiteral("name"));
+    const QString calledAs = m_callTargetNames.value(entity, name);
+    // A name that another entity holds, taken for a moment while a name is
+    // typed, takes no calls: they wait for a name that reaches this entity.
+    if (calledAs == name || m_entityIndex.find(name) != entity)
+        return;
+    // Calls of a name that another entity took since are that one's.
+    if (!m_entityIndex.find(calledAs)) {
+        m_sourceWatcher->settleAnalyses();
+        m_tracking->renameCallTarget(calledAs, name);
+    }
+    m_callTargetNames.insert(entity, name);
 }
 
 bool PXSystem::addBody(PXBody *body)
@@ -473,7 +493,8 @@ bool PXSystem::saveSystem(bool force)
     if (!save(m_systemFilePath))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);
-    return true;
+    // Sources that a rename edited without a page to show them.
+    return m_sourceWatcher->saveUnshownDocuments();
 }
 
 bool PXSystem::writeEnvironment()

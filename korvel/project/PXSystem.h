@@ -68,7 +68,8 @@ public:
     // Writes the document to path; false (reported) when it cannot be written.
     bool save(const QString &path);
     // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder of the files that no undo command holds.
+    // then empties the trash folder of the files that no undo command holds and
+    // writes the modified sources that no editor shows.
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
@@ -220,6 +221,9 @@ private:
     void nodeUpdate(PXNode *node);
     void nodeGroupUpdate(KDNodeGroup *nodeGroup);
     void entityUpdate(PXEntity *entity);
+    // A renamed entity takes along the calls of the bodies' code that name it,
+    // in every watched source; renaming it back brings them back.
+    void carryCallsOf(PXEntity *entity);
     void linkUpdate(PXLink *link);
     // Brings the group member lists in line with the entity's memoryGroup value.
     void syncMembership(PXEntity *entity);
@@ -245,6 +249,8 @@ private:
     QList<KDNodeGroup *> m_nodeGroups;
     PXNameIndex<PXNode> m_nodeIndex;
     PXNameIndex<PXEntity> m_entityIndex;
+    // The name that the calls of each entity's interactions give it.
+    QHash<PXEntity *, QString> m_callTargetNames;
     // While a save runs: the entities by the full name of their node.
     std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;

@@ -230,4 +230,9 @@ inline void checkGrammarRow(const QString &fileName)
     source.edit(0, 0, text);
     QCOMPARE(source.parse(), accepted);
     QCOMPARE(describe(log.added), functions);
+    // Each call gives the place of its target in the text.
+    for (const FunctionDefinitionInfo &function : qAsConst(log.added)) {
+        for (const ParsedCall &call : source.parser()->calls(static_cast<ParseNoneTerminal *>(function.node)))
+            QCOMPARE(text.mid(call.targetStart, call.target.size()), call.target);
+    }
 }

@@ -4,9 +4,11 @@
 #include "project/KDNodeGroup.h"
 #include "project/PXGroup.h"
 #include "project/PXLink.h"
+#include "project/PXBody.h"
 #include "project/PXProject.h"
 #include "project/scenes/ApplicationNode.h"
 #include "project/scenes/TopologyNode.h"
+#include "editor/FlowDocument.h"
 #include "view/Properties/PropertyListModel.h"
 
 #include <QRegularExpression>
@@ -16,8 +18,8 @@
 
 // Renames typed into the Properties dock on the hand-written harbour project:
 // whatever names the renamed object follows it in the same undo step, in the
-// model and in the files a save writes (only the lines that name it change),
-// and undo gives back the project as it was read.
+// model, in the calls of the bodies' code and in the files a save writes (only
+// the lines that name it change), and undo gives back the project as it was read.
 class TestRename : public QObject
 {
     Q_OBJECT
@@ -60,9 +62,11 @@ QStringList snapshot(const PXSystem *system)
     for (const PXNode *node : system->nodes()) {
         lines << "node " + node->fullName() + " at " + place(node->diagramItem());
         for (const PXEntity *entity : system->entitiesOn(node->fullName()))
-            lines << QString("  %1 %2 on %3 in %4 at %5")
+            lines << QString("  %1 %2 on %3 in %4 at %5, called %6 times, %7 arrows")
                          .arg(entity->type(), entity->value("name"), entity->value("node"), entity->value("memoryGroup"),
-                              place(entity->diagramItem()));
+                              place(entity->diagramItem()))
+                         .arg(system->interactionCount(entity->value("name")))
+                         .arg(entity->diagramItem() ? entity->diagramItem()->links().size() : 0);
     }
     for (const KDNodeGroup *group : system->nodeGroups()) {
         QStringList members;
@@ -104,6 +108,27 @@ QByteArray renamed(const QByteArray &bytes, const QStringList &renames)
     return text.toUtf8();
 }
 
+// A source after the rename: the names of the calls' targets, nothing else.
+QByteArray renamedCalls(QByteArray bytes, const QStringList &renames)
+{
+    for (const QString &rename : renames) {
+        const QByteArray from = rename.section('=', 0, 0).toUtf8();
+        bytes.replace("Packet(" + from + ",", "Packet(" + rename.section('=', 1).toUtf8() + ",");
+    }
+    return bytes;
+}
+
+// Parses what the load left for later, so that the arrows of the calls are drawn.
+void parseSources(PXSystem *system)
+{
+    for (const PXBody *body : system->bodies()) {
+        for (const QString &file : body->sourceFiles()) {
+            if (FlowDocument *document = system->watchSourceFile(system->projectDirectory() + '/' + file, body->name()))
+                document->parse();
+        }
+    }
+}
+
 PXObject *find(PXSystem *system, const QString &kind, const QString &name)
 {
     if (kind == "node")
@@ -143,14 +168,32 @@ void TestRename::renames_data()
     QTest::addColumn<QStringList>("renames");
     // A task whose priority is edited after the rename.
     QTest::addColumn<QString>("task");
+    // The sources whose calls name the renamed entity.
+    QTest::addColumn<QStringList>("sources");
     // Tasks, hubs and a component with a task of its own run on the Dock; two
     // of them are in a memory group; links join it to two nodes.
-    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"} << "Mooring";
+    QTest::newRow("node") << "node" << "Dock" << "Wharf" << QStringList{"Dock=Wharf"} << "Mooring"
+                          << QStringList();
     // Members with a task, a hub and links inside the group and out of it.
-    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"} << "Sluice";
-    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"} << "Docking";
-    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"} << "Sluice";
-    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"} << "Berthing";
+    QTest::newRow("node group") << "nodeGroup" << "Locks" << "Weirs" << QStringList{"Locks=Weirs"} << "Sluice"
+                                << QStringList();
+    // A member of the group: its name is shared with the group type's node template.
+    QTest::newRow("node group member") << "node" << "Locks:cpu0" << "core0"
+                                       << QStringList{"cpu0=core0", "Locks:cpu0=Locks:core0"} << "Sluice" << QStringList();
+    QTest::newRow("task") << "entity" << "Mooring" << "Docking" << QStringList{"Mooring=Docking"} << "Docking"
+                          << QStringList();
+    QTest::newRow("hub of a group member") << "entity" << "Levels" << "Depths" << QStringList{"Levels=Depths"}
+                                           << "Sluice" << QStringList{"Source/Locks/sluice.c"};
+    // Called by two bodies; the name in a comment stays.
+    QTest::newRow("hub called by two bodies")
+        << "entity" << "Orders" << "Requests" << QStringList{"Orders=Requests"} << "Schedule"
+        << QStringList{"Source/Dock/mooring.c", "Source/Harbourmaster/schedule.c"};
+    // Typed, the name passes through the name of the hub Orders, whose calls stay its own.
+    QTest::newRow("hub typed through a taken name")
+        << "entity" << "Levels" << "Orders2" << QStringList{"Levels=Orders2"} << "Sluice"
+        << QStringList{"Source/Locks/sluice.c"};
+    QTest::newRow("component") << "entity" << "DockTrace" << "QuayTrace" << QStringList{"DockTrace=QuayTrace"}
+                               << "Berthing" << QStringList();
 }
 
 void TestRename::renames()
@@ -160,9 +203,14 @@ void TestRename::renames()
     QFETCH(QString, typed);
     QFETCH(QStringList, renames);
     QFETCH(QString, task);
+    QFETCH(QStringList, sources);
     PXProject *project = open();
     QVERIFY(project);
     PXSystem *system = project->system();
+    parseSources(system);
+    QHash<QString, QByteArray> originalSources;
+    for (const QString &file : sources)
+        originalSources.insert(file, SystemFixture::readAll(m_dir->filePath(file)));
     // The first save writes the position files; they then name every object.
     QVERIFY(system->saveSystem(true));
     QHash<QString, QByteArray> original;
@@ -174,6 +222,8 @@ void TestRename::renames()
 
     PXObject *object = find(system, kind, name);
     QVERIFY(object);
+    // As read, so that undo can give its name back.
+    QVERIFY(object->isValid());
     QHash<QObject *, QString> namesBefore;
     for (PXNode *node : system->nodes())
         namesBefore.insert(node, node->fullName());
@@ -207,8 +257,14 @@ void TestRename::renames()
     QVERIFY(system->saveSystem(false));
     for (const QString &file : savedFiles)
         QCOMPARE(linesOf(SystemFixture::readAll(m_dir->filePath(file))), linesOf(renamed(original.value(file), renames)));
+    for (const QString &file : sources) {
+        QVERIFY(originalSources.value(file) != renamedCalls(originalSources.value(file), renames));
+        QCOMPARE(linesOf(SystemFixture::readAll(m_dir->filePath(file))),
+                 linesOf(renamedCalls(originalSources.value(file), renames)));
+    }
     PXProject *reopened = open();
     QVERIFY(reopened);
+    parseSources(reopened->system());
     QCOMPARE(snapshot(reopened->system()), after);
     m_projects.pop_back();
 
@@ -217,6 +273,8 @@ void TestRename::renames()
     QVERIFY(system->saveSystem(false));
     for (const QString &file : savedFiles)
         QCOMPARE(SystemFixture::readAll(m_dir->filePath(file)), original.value(file));
+    for (const QString &file : sources)
+        QCOMPARE(SystemFixture::readAll(m_dir->filePath(file)), originalSources.value(file));
     QCOMPARE(m_prompt->calls, QStringList());
 }
 
