@@ -5,6 +5,9 @@
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/ApplicationScene.h"
+#include "project/scenes/DiagramLink.h"
 
 #include <QDomDocument>
 #include <QProcess>
@@ -27,6 +30,7 @@ private slots:
     void editShowsAsTheLinesItChanges();
     void generatedOutputsCarryTheProject_data();
     void generatedOutputsCarryTheProject();
+    void conveyorCallsAreItsDiagramsArrows();
 
 private:
     // Copies the staged project (sources included); gives its project file.
@@ -184,7 +188,9 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start("make", {"all"});
     QVERIFY(make.waitForFinished(300000));
-    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, make.readAll().constData());
+    const QByteArray output = make.readAll();
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, output.constData());
+    QVERIFY2(!output.contains("warning:"), output.constData());
 
     const QString nodesHeader = QString::fromUtf8(SystemFixture::readAll(m_dir->filePath("Output/include/L1_nodes_data.h")));
     QSet<int> ids;
@@ -201,6 +207,9 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
                 continue;
             const QString define = "#define " + built + "_" + entity->value("name") + "_";
             QVERIFY2(header.contains(define + "TASK_ID ") || header.contains(define + "HUB_ID "), qPrintable(define));
+            // The sources name the entity itself, as the interaction tool writes its calls.
+            const QString named = "enum { " + entity->value("name") + " = " + built + "_" + entity->value("name") + "_";
+            QVERIFY2(header.contains(named), qPrintable(named));
         }
 
         QDomDocument definition;
@@ -216,6 +225,29 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
         QCOMPARE(generatedSettings(element, "LDFLAGS", QString()), expectedSettings(node, Kind::LdFlags));
     }
     QCOMPARE(ids.size(), system->nodes().size());
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+// The conveyor's sources call the services naming the hubs, as the
+// interaction tool writes the calls: opened, its application diagram shows an
+// arrow per call.
+void TestProjectRoundTrip::conveyorCallsAreItsDiagramsArrows()
+{
+    PXProject opened;
+    QVERIFY(opened.load(copyProject("conveyor")));
+    const ApplicationScene *scene = opened.system()->applicationScene();
+    const auto arrows = [scene] {
+        const auto name = [](const DiagramNode *node) {
+            return static_cast<const ApplicationNode *>(node)->entity()->value("name");
+        };
+        QStringList described;
+        for (const DiagramLink *link : scene->linkItems())
+            described << name(link->source()) + ">" + name(link->target()) + ":" + link->label();
+        described.sort();
+        return described;
+    };
+    QTRY_COMPARE(arrows(), (QStringList{"BeltIsr>Bins:L1_RaiseEvent", "Orders>Feed:L1_GetPacket",
+                                        "Scheduler>Orders:L1_PutPacket"}));
     QVERIFY(m_prompt->calls.isEmpty());
 }
 
