@@ -101,10 +101,10 @@ struct EditorUnderTest
         panel = new LineNumbersPanel(editor.get());
         (new SidePanelLayout(editor.get()))->addWidget(panel);
         const QFont font(QStringLiteral("Courier New"), 12);
-        document->setDefaultFont(font);
+        document->setDefaultFont(FlowTextEdit::textFont(font));
         panel->setPanelFont(font);
         editor->moveCursor(QTextCursor::End);
-        editor->setFont(font);
+        editor->setFont(FlowTextEdit::textFont(font));
         editor->resize(1200, 800);
     }
 

@@ -168,10 +168,10 @@ void FlowChart::showLineNumber()
 void FlowChart::changeFont()
 {
     const QFont font = PXSettings::instance()->font();
-    document->setDefaultFont(font);
+    document->setDefaultFont(FlowTextEdit::textFont(font));
     lineNumbersPanel->setPanelFont(font);
     editor->moveCursor(QTextCursor::End);
-    editor->setFont(font);
+    editor->setFont(FlowTextEdit::textFont(font));
     editor->setTabStopDistance(PXSettings::instance()->tabSpacer() * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
 }
 

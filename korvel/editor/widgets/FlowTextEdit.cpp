@@ -1,9 +1,9 @@
 #include "editor/widgets/FlowTextEdit.h"
 
 #include "editor/FlowDocument.h"
+#include "editor/widgets/SourceTextLayout.h"
 
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 
 FlowTextEdit::FlowTextEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -28,8 +28,8 @@ bool FlowTextEdit::eventFilter(QObject *watched, QEvent *event)
 
 void FlowTextEdit::setDocument(FlowDocument *document)
 {
-    if (!document->hasLayout() || !qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    if (!document->hasLayout() || !qobject_cast<SourceTextLayout *>(document->documentLayout()))
+        document->setDocumentLayout(new SourceTextLayout(document));
     QPlainTextEdit::setDocument(document);
     // The text put in at the cursor leaves it behind the text: it goes back
     // to the start, where a document given whole has it.
@@ -40,6 +40,12 @@ void FlowTextEdit::setDocument(FlowDocument *document)
 FlowDocument *FlowTextEdit::flowDocument() const
 {
     return qobject_cast<FlowDocument *>(document());
+}
+
+QFont FlowTextEdit::textFont(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 void FlowTextEdit::setLeftMargin(int width)
@@ -61,7 +67,73 @@ void FlowTextEdit::paintEvent(QPaintEvent *event)
     }
     if (errorLineNumber > 0)
         paintErrorBand();
+    QVector<QPair<QTextBlock, qreal>> longLines;
+    forEachVisibleBlock([&](const QTextBlock &block, int, const QRectF &rect) {
+        if (block.length() > SourceTextLayout::longLineLength)
+            longLines.append({block, rect.top()});
+    });
+    // Qt's editor draws no line whose layout stands beyond the range of its
+    // fixed-point coordinates.
+    const QPointF outOfReach(-1e9, -1e9);
+    for (const auto &line : qAsConst(longLines))
+        line.first.layout()->setPosition(outOfReach);
     QPlainTextEdit::paintEvent(event);
+    for (const auto &line : qAsConst(longLines))
+        line.first.layout()->setPosition(QPointF());
+    if (longLines.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    for (const auto &line : qAsConst(longLines))
+        paintLongLine(painter, line.first, QPointF(contentOffset().x(), line.second), context);
+}
+
+// The shown characters, and a grapheme more on either side, are laid out
+// apart and drawn where the whole line's layout places them; their line
+// starts where they do in the whole line, so that tabs stop alike.
+void FlowTextEdit::paintLongLine(QPainter &painter, const QTextBlock &block, const QPointF &origin,
+                                 const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    const QTextLayout *whole = block.layout();
+    const QTextLine line = whole->lineAt(0);
+    if (!line.isValid())
+        return;
+    const int from = whole->previousCursorPosition(line.xToCursor(-origin.x()));
+    const int to = whole->nextCursorPosition(line.xToCursor(viewport()->width() - origin.x()));
+    QTextLayout shown(block.text().mid(from, to - from), document()->defaultFont());
+    shown.setTextOption(document()->defaultTextOption());
+    const auto shifted = [&](int start, int length, const QTextCharFormat &format) {
+        QTextLayout::FormatRange range;
+        range.start = qMax(start, from) - from;
+        range.length = qMin(start + length, to) - from - range.start;
+        range.format = format;
+        return range;
+    };
+    QVector<QTextLayout::FormatRange> formats;
+    for (const QTextLayout::FormatRange &range : whole->formats()) {
+        if (range.start < to && range.start + range.length > from)
+            formats.append(shifted(range.start, range.length, range.format));
+    }
+    shown.setFormats(formats);
+    shown.beginLayout();
+    QTextLine shownLine = shown.createLine();
+    shownLine.setPosition(QPointF(line.cursorToX(from), line.y()));
+    shown.endLayout();
+
+    QVector<QTextLayout::FormatRange> selections;
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        const int start = selection.cursor.selectionStart() - block.position();
+        const int end = selection.cursor.selectionEnd() - block.position();
+        if (start < to && end > from && end > start)
+            selections.append(shifted(start, end - start, selection.format));
+    }
+    shown.draw(&painter, origin, selections);
+    const int cursor = context.cursorPosition - block.position();
+    if (cursor >= from && cursor <= to) {
+        painter.setPen(context.palette.text().color());
+        shown.drawCursor(&painter, origin, cursor - from, cursorWidth());
+    }
 }
 
 void FlowTextEdit::resizeEvent(QResizeEvent *event)

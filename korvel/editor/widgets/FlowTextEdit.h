@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -10,6 +11,10 @@ class FlowDocument;
 // across the whole width of the view, under the text. It colours the lines of
 // its document as it paints them, and leaves room at its left for side panels
 // (setLeftMargin).
+//
+// Qt's editor draws a line whole, all its glyphs, even those far outside the
+// view, which for a line of a million characters takes a tenth of a second at
+// every repaint; the editor draws the part of a long line that it shows itself.
 //
 // Without line wrapping, a line's layout does not depend on the width of the
 // view, so a change of the width lays out nothing again: Qt's plain-text
@@ -27,6 +32,11 @@ public:
     FlowDocument *flowDocument() const;
     // The 1-based line marked as erroneous, 0 for none.
     int errorLine() const { return errorLineNumber; }
+    // The font to lay the text out in: `font`, shaped only where the script
+    // needs it. Latin text then takes its glyphs straight from the font
+    // (kerned, without ligatures), which lays a long line out several times
+    // faster.
+    static QFont textFont(QFont font);
     // Room for the side panels: the view begins this many pixels from the left.
     void setLeftMargin(int width);
 
@@ -56,6 +66,11 @@ private:
     QObject *textControl = nullptr;
 
     void paintErrorBand();
+    // Draws the part of a long line (see SourceTextLayout) that the view
+    // shows, whose top left corner is at `origin`, with its colours, the
+    // selection and the cursor.
+    void paintLongLine(QPainter &painter, const QTextBlock &block, const QPointF &origin,
+                       const QAbstractTextDocumentLayout::PaintContext &context) const;
 };
 
 template <class Visit>
