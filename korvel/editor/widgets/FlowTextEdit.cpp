@@ -90,8 +90,9 @@ void FlowTextEdit::paintEvent(QPaintEvent *event)
 }
 
 // The shown characters, and a grapheme more on either side, are laid out
-// apart and drawn where the whole line's layout places them; their line
-// starts where they do in the whole line, so that tabs stop alike.
+// apart and drawn where the whole line's layout places them. A tab's width
+// depends on where it stands in the whole line, so the pieces between tabs
+// are laid out one by one, and a selected tab gets the selection's background.
 void FlowTextEdit::paintLongLine(QPainter &painter, const QTextBlock &block, const QPointF &origin,
                                  const QAbstractTextDocumentLayout::PaintContext &context) const
 {
@@ -101,6 +102,31 @@ void FlowTextEdit::paintLongLine(QPainter &painter, const QTextBlock &block, con
         return;
     const int from = whole->previousCursorPosition(line.xToCursor(-origin.x()));
     const int to = whole->nextCursorPosition(line.xToCursor(viewport()->width() - origin.x()));
+    const QString text = block.text();
+    for (int start = from; start <= to;) {
+        const int tab = text.indexOf(QLatin1Char('\t'), start);
+        const int end = tab >= 0 && tab < to ? tab : to;
+        paintLinePiece(painter, block, start, end, origin, context);
+        if (end < to) {
+            for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+                if (selection.cursor.selectionStart() <= block.position() + end
+                    && selection.cursor.selectionEnd() > block.position() + end) {
+                    const qreal left = line.cursorToX(end);
+                    painter.fillRect(QRectF(origin.x() + left, origin.y() + line.y(), line.cursorToX(end + 1) - left,
+                                            line.height()),
+                                     selection.format.background());
+                }
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void FlowTextEdit::paintLinePiece(QPainter &painter, const QTextBlock &block, int from, int to, const QPointF &origin,
+                                  const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    const QTextLayout *whole = block.layout();
+    const QTextLine line = whole->lineAt(0);
     QTextLayout shown(block.text().mid(from, to - from), document()->defaultFont());
     shown.setTextOption(document()->defaultTextOption());
     const auto shifted = [&](int start, int length, const QTextCharFormat &format) {

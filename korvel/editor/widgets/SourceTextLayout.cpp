@@ -1,6 +1,5 @@
 #include "editor/widgets/SourceTextLayout.h"
 
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -9,21 +8,10 @@ SourceTextLayout::SourceTextLayout(QTextDocument *document)
 {
 }
 
+// Asked before a line is laid out, whether by a change, the cursor or a paint.
 QRectF SourceTextLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (block.isValid() && block.length() > longLineLength) {
-        QTextLayout *layout = block.layout();
-        layout->setCacheEnabled(true);
-        // The changed line, asked for its size before the change is laid out:
-        // the empty size makes the view repaint, and the line is laid out once.
-        if (m_changing && layout->lineCount() == 0)
-            return QRectF();
-    }
+    if (block.isValid() && block.length() > longLineLength)
+        block.layout()->setCacheEnabled(true);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
-}
-
-void SourceTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
-{
-    QScopedValueRollback<bool> changing(m_changing, true);
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }

@@ -2,14 +2,13 @@
 
 #include <QPlainTextDocumentLayout>
 
-// The plain-text layout of the code editor. Qt's text layout measures a line
-// whole: at each change of a line of minified or generated code (a million
-// characters) it analyses and shapes all of it. This layout keeps what a long
-// line's layout computed (its glyphs) until the line changes, so that placing
-// and drawing the cursor after a keystroke reuse it, and it lays a changed long
-// line out once per change where Qt's layout would do it twice (once to learn
-// the old size, which it compares with the new one only to choose between a
-// repaint of the line and one of the view).
+// The plain-text layout of the code editor. Qt's text layout analyses and
+// shapes a line whole, and by default lets go of what it computed (the
+// line's glyphs) once the line is laid out, so that placing the cursor and
+// drawing the line after a keystroke go over all of it again; for a line of
+// minified or generated code (a million characters) each pass takes a tenth
+// of a second. This layout has a long line's layout keep its glyphs until the
+// line changes.
 class SourceTextLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -20,10 +19,4 @@ public:
 
     // A line of at least this many characters is long.
     static constexpr int longLineLength = 10000;
-
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override;
-
-private:
-    bool m_changing = false;
 };

@@ -1,9 +1,11 @@
-// The code editor widget: the red error band, the right-aligned line numbers
-// and a panel whose width follows the font, drawn offscreen.
+// The code editor widget: the red error band, the right-aligned line numbers,
+// a panel whose width follows the font and long lines drawn as Qt draws them,
+// drawn offscreen; typing in a long line.
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
 #include "editor/widgets/SidePanelLayout.h"
+#include "editor/widgets/SourceTextLayout.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -105,6 +107,9 @@ private slots:
     void thePanelWidensForMoreDigits();
     void aWidthChangeLaysOutNothingAgain();
     void aDocumentToShowIsFilledOnceShown();
+    void aLongLineLooksAsQtDrawsIt_data();
+    void aLongLineLooksAsQtDrawsIt();
+    void typingInALongLineSavesWhatWasTyped();
 };
 
 void TestFlowTextEdit::theErrorLineIsARedBandAcrossTheView()
@@ -252,6 +257,98 @@ void TestFlowTextEdit::aDocumentToShowIsFilledOnceShown()
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     QCOMPARE(edit.cursorForPosition(QPoint(0, 0)).block().text(), QString("int line1;"));
+}
+
+void TestFlowTextEdit::aLongLineLooksAsQtDrawsIt_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<double>("scrolled"); // the share of the sideways range
+    QTest::addColumn<int>("selected");    // characters selected from the middle of the view, or none
+    QTest::newRow("coloured start") << "if (a == \"b\") /* c */ return 1; " << 0.0 << 0;
+    QTest::newRow("coloured start, selected") << "if (a == \"b\") /* c */ return 1; " << 0.0 << 12;
+    QTest::newRow("far in, selected") << "x = f(y, 2); " << 0.6 << 25;
+    QTest::newRow("tabs") << "a\tbb\tccc\t" << 0.37 << 5;
+    QTest::newRow("wide characters") << "\u4e2d\u6587 \u00e9t\u00e9 " << 0.9 << 7;
+}
+
+// The editor draws the shown part of a long line itself; Qt's own editor on
+// the same document draws the same pixels.
+void TestFlowTextEdit::aLongLineLooksAsQtDrawsIt()
+{
+    QFETCH(QString, piece);
+    QFETCH(double, scrolled);
+    QFETCH(int, selected);
+    QString line;
+    while (line.size() <= SourceTextLayout::longLineLength * 2)
+        line += piece;
+    FlowDocument document(nullptr, QStringLiteral("long.c"), QString());
+    document.setPlainText("int before;\n" + line + "\nint after;");
+    FlowTextEdit own;
+    QPlainTextEdit qt;
+    own.setDocument(&document);
+    qt.setDocument(&document);
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&own), &qt}) {
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setFrameStyle(QFrame::NoFrame);
+        edit->setFont(FlowTextEdit::textFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11)));
+        edit->resize(420, 120);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+    }
+    // Coloured as the editor paints it.
+    own.viewport()->grab();
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&own), &qt}) {
+        QScrollBar *sideways = edit->horizontalScrollBar();
+        sideways->setValue(int(sideways->maximum() * scrolled));
+        const int longLine = edit->cursorRect(QTextCursor(document.findBlockByNumber(1))).center().y();
+        QTextCursor cursor = edit->cursorForPosition(QPoint(edit->viewport()->width() / 2, longLine));
+        QCOMPARE(cursor.blockNumber(), 1);
+        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, selected);
+        edit->setTextCursor(cursor);
+        sideways->setValue(int(sideways->maximum() * scrolled));
+    }
+    QVERIFY(own.horizontalScrollBar()->value() > 0 || scrolled == 0);
+    const QImage drawn = own.viewport()->grab().toImage();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, qt.viewport()->grab().toImage());
+}
+
+// Typed into a line of more than a million characters with CR LF line
+// breaks, the text is saved byte for byte as typed.
+void TestFlowTextEdit::typingInALongLineSavesWhatWasTyped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("minified.c");
+    QByteArray line;
+    for (int i = 0; line.size() < 1000000; ++i)
+        line += "static int f" + QByteArray::number(i) + "(int a){return a*2+g(\"s\");} ";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int first;\r\n" + line + "\r\nint last;\r\n");
+    file.close();
+
+    FlowDocument document(nullptr, path, QString(), FlowDocument::FillWhenShown);
+    FlowTextEdit edit;
+    edit.setDocument(&document);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(420, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTextCursor cursor(document.findBlockByNumber(1));
+    cursor.setPosition(cursor.position() + 500000);
+    edit.setTextCursor(cursor);
+    QTest::keyClicks(&edit, "abc");
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClicks(&edit, "z");
+    QVERIFY(document.save());
+
+    QByteArray expected = line;
+    expected.insert(500000, "ab");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "int first;\r\n" + expected + "z\r\nint last;\r\n");
+    QCOMPARE(document.blockCount(), 4);
+    QCOMPARE(edit.textCursor().positionInBlock(), expected.size() + 1);
 }
 
 QTEST_MAIN(TestFlowTextEdit)
