@@ -7,6 +7,7 @@
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/Find.h"
 #include "editor/widgets/FlowChart.h"
+#include "editor/widgets/SourceTextLayout.h"
 #include "view/DockViews.h"
 #include "view/Properties/PropertyListView.h"
 
@@ -34,6 +35,7 @@ private:
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
     reportWritesPastFileSizeLimit();
+    SourceTextLayout::keepFreedMemory();
     QIcon icon;
     // The style comes before the application, which takes it over.
     QApplication::setStyle(new OfficeStyle);

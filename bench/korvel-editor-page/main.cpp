@@ -1,4 +1,5 @@
-// Measures the code editor on large C files, generated ones or any given:
+// Measures the code editor on large C files, generated ones (one of them a
+// line of a million characters of minified code) or any given:
 // opening a file to its first painted page (the file read, the editor built as
 // a source page builds it and the text put into its document, shown at the
 // end of the file and painted), one keystroke at the top, the middle and the
@@ -12,6 +13,7 @@
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
 #include "editor/widgets/SidePanelLayout.h"
+#include "editor/widgets/SourceTextLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -329,6 +331,8 @@ QString writeTemporary(const QTemporaryDir &dir, const QString &name, const QStr
 
 int main(int argc, char **argv)
 {
+    // As the designer starts.
+    SourceTextLayout::keepFreedMemory();
     QApplication app(argc, argv);
     const QStringList files = app.arguments().mid(1);
     if (!files.isEmpty()) {
@@ -341,6 +345,9 @@ int main(int argc, char **argv)
         const QString name = QStringLiteral("generated-%1.c").arg(lines);
         measureFile(name, writeTemporary(dir, name, generatedTaskSource(lines)));
     }
+    measureFile(QStringLiteral("minified.c"),
+                writeTemporary(dir, QStringLiteral("minified.c"),
+                               repeated(QStringLiteral("static int f(int a){return a*2+g(\"s\");} "), 1000000)));
     const int length = 40000;
     measureLongLine(QStringLiteral("code"),
                     repeated(QStringLiteral("if (L1_PutPacket_W(hub, &p) == RC_OK) sent++; "), length));

@@ -19,4 +19,12 @@ public:
 
     // A line of at least this many characters is long.
     static constexpr int longLineLength = 10000;
+
+    // Has the C library keep large freed blocks for the next allocation
+    // instead of giving them back to the system at once. Laying out a line of
+    // a million characters takes some 35 MB anew at each change; fresh pages
+    // from the system, each first written, cost a third of a second on a
+    // machine that backs its memory lazily, pages taken again from the heap
+    // nothing. Called once at start, before the first window.
+    static void keepFreedMemory();
 };
