@@ -106,7 +106,7 @@ void FlowTextEdit::paintLongLine(QPainter &painter, const QTextBlock &block, con
     for (int start = from; start <= to;) {
         const int tab = text.indexOf(QLatin1Char('\t'), start);
         const int end = tab >= 0 && tab < to ? tab : to;
-        paintLinePiece(painter, block, start, end, origin, context);
+        paintLinePiece(painter, block, text.mid(start, end - start), start, origin, context);
         if (end < to) {
             for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
                 if (selection.cursor.selectionStart() <= block.position() + end
@@ -122,12 +122,13 @@ void FlowTextEdit::paintLongLine(QPainter &painter, const QTextBlock &block, con
     }
 }
 
-void FlowTextEdit::paintLinePiece(QPainter &painter, const QTextBlock &block, int from, int to, const QPointF &origin,
-                                  const QAbstractTextDocumentLayout::PaintContext &context) const
+void FlowTextEdit::paintLinePiece(QPainter &painter, const QTextBlock &block, const QString &piece, int from,
+                                  const QPointF &origin, const QAbstractTextDocumentLayout::PaintContext &context) const
 {
     const QTextLayout *whole = block.layout();
     const QTextLine line = whole->lineAt(0);
-    QTextLayout shown(block.text().mid(from, to - from), document()->defaultFont());
+    const int to = from + piece.size();
+    QTextLayout shown(piece, document()->defaultFont());
     shown.setTextOption(document()->defaultTextOption());
     const auto shifted = [&](int start, int length, const QTextCharFormat &format) {
         QTextLayout::FormatRange range;

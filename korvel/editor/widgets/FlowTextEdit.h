@@ -71,9 +71,9 @@ private:
     // selection and the cursor.
     void paintLongLine(QPainter &painter, const QTextBlock &block, const QPointF &origin,
                        const QAbstractTextDocumentLayout::PaintContext &context) const;
-    // Draws the characters [from, to) of a long line, which hold no tab.
-    void paintLinePiece(QPainter &painter, const QTextBlock &block, int from, int to, const QPointF &origin,
-                        const QAbstractTextDocumentLayout::PaintContext &context) const;
+    // Draws a piece of a long line that holds no tab, from its character `from` on.
+    void paintLinePiece(QPainter &painter, const QTextBlock &block, const QString &piece, int from,
+                        const QPointF &origin, const QAbstractTextDocumentLayout::PaintContext &context) const;
 };
 
 template <class Visit>
