@@ -10,6 +10,7 @@
 #include "ProjectSettingsChange.h"
 #include "PageFindBars.h"
 #include "PlainSourcePage.h"
+#include "ProgramFile.h"
 #include "ReadOnly.h"
 #include "TabDockWidget.h"
 #include "DockTreeView.h"
@@ -661,7 +662,7 @@ MainWindowPage *MainWindow::openFile(const QString &path, bool activate, const Q
 void MainWindow::handToDesktop(const QString &canonicalPath)
 {
     const QString projectFolder = m_project ? canonicalFolder(m_project->projectDirectory()) : QString();
-    const bool trusted = liesInside(canonicalPath, projectFolder) && !QFileInfo(canonicalPath).isExecutable();
+    const bool trusted = liesInside(canonicalPath, projectFolder) && !mayStartAProgram(canonicalPath);
     if (!trusted
         && PXPrompt::instance()->question(
                tr("Korvel"),

@@ -200,6 +200,8 @@ private:
     // Makes sure environment.mk and the top Makefile are there.
     bool writeMakeFiles();
     MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
+    // A file of the open project that cannot start a program goes to the desktop's
+    // default application at once; any other only when the user says Yes.
     void handToDesktop(const QString &canonicalPath);
     // Runs the edit command on the active view, when there is one.
     void forwardToActiveView(void (MainWindowView::*operation)());
