@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEngine>
 #include <QTabWidget>
@@ -44,6 +45,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -189,7 +191,8 @@ MainWindow::MainWindow()
     setCurrentDock(m_docks[FilesDock]);
     toggleAutoHide(Qt::LeftDockWidgetArea);
 
-    restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray());
+    if (!restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray()))
+        setGeometry(firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
     setAnimated(false);
 
     for (const QString &suffix : sourceSuffixes())
@@ -199,6 +202,13 @@ MainWindow::MainWindow()
 
     instance = this;
     PXWorkbench::install(m_workbench.get());
+}
+
+QRect MainWindow::firstGeometry(const QRect &available)
+{
+    QRect geometry(QPoint(), available.size() * 4 / 5);
+    geometry.moveCenter(available.center());
+    return geometry;
 }
 
 MainWindow::~MainWindow()

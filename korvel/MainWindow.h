@@ -85,6 +85,10 @@ public:
     NodesModel *nodesModel() const { return m_nodesModel; }
     void setNodesModel(NodesModel *model) { m_nodesModel = model; }
 
+    // Where the window opens while no geometry of the user's is stored: four fifths
+    // of the screen's available area each way, in its middle.
+    static QRect firstGeometry(const QRect &available);
+
     // The project named on the command line, or else the most recent one when the
     // start-up action says so; empty for none.
     static QString startupProjectPath(const QStringList &arguments, int startupAction,
