@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void looks();
+    void namesAndValuesAreShownWhole();
     void cancelRestores_data();
     void cancelRestores();
     void okKeeps();
@@ -73,6 +74,20 @@ void TestProjectSettingsDialog::looks()
     // Even an invalid value leaves OK enabled.
     m_system->setValue("rtosDir", "");
     QVERIFY(dialog.okButton()->isEnabled());
+}
+
+// The dialog opens as wide as its names and values, the path of an RTOS folder
+// included, also while that value is being edited.
+void TestProjectSettingsDialog::namesAndValuesAreShownWhole()
+{
+    m_system->setValue("rtosDir", "/home/dev/rtos/build/sample-rtos");
+    m_system->setValue("systemVersion", "1.0");
+    ProjectSettingsDialog dialog(m_system, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(cutTexts(dialog.tree()).join(", "), QString());
+    QVERIFY(openEditor(dialog.tree(), "rtosDir"));
+    QCOMPARE(cutTexts(dialog.tree()).join(", "), QString());
 }
 
 void TestProjectSettingsDialog::cancelRestores_data()
