@@ -4,7 +4,9 @@
 #include "view/Properties/PropertyListModel.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private slots:
     void okKeeps();
     void nothingEditedChangesNothing();
     void loaderCorrectsTheRtosFolder();
+    void theRtosFolderIsChosenInAFolderDialog();
     void loaderGivesUpWhenCancelled();
 
 private:
@@ -168,6 +171,32 @@ void TestProjectSettingsDialog::loaderCorrectsTheRtosFolder()
     QVERIFY(project->system()->node("Gateway"));
     // The corrected folder is written back at once.
     QVERIFY(moved.systemText().contains(SAMPLE_RTOS_DIR));
+}
+
+// The browse button of the RTOS folder asks through the designer's prompt; the
+// folder chosen in its dialog becomes the value, and OK keeps it.
+void TestProjectSettingsDialog::theRtosFolderIsChosenInAFolderDialog()
+{
+    DialogPrompt dialogs;
+    PXPrompt::install(&dialogs);
+    ProjectSettingsDialog dialog(m_system, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *editor = openEditor(dialog.tree(), "rtosDir");
+    QVERIFY(editor);
+    QString shownTitle;
+    driveNextModal<QFileDialog>([&](QFileDialog *folders) {
+        shownTitle = folders->windowTitle();
+        folders->selectFile(SAMPLE_RTOS_DIR);
+        QMetaObject::invokeMethod(folders, "accept");
+    });
+    editor->findChild<QToolButton *>()->click();
+    PXPrompt::install(&m_fixture->prompt);
+    QCOMPARE(shownTitle, QString("Chose directory"));
+    QCOMPARE(m_system->value("rtosDir"), QString(SAMPLE_RTOS_DIR));
+    dialog.okButton()->click();
+    QCOMPARE(m_system->value("rtosDir"), QString(SAMPLE_RTOS_DIR));
 }
 
 void TestProjectSettingsDialog::loaderGivesUpWhenCancelled()
