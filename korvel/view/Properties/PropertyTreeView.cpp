@@ -4,11 +4,11 @@
 #include "view/Properties/PropertyListModel.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QtMath>
-#include <QHeaderView>
-#include <QStyle>
 
 namespace {
 constexpr int minimumValueWidth = 60;
