@@ -10,6 +10,7 @@
 #include "ProjectSettingsChange.h"
 #include "PageFindBars.h"
 #include "PlainSourcePage.h"
+#include "ProgramFile.h"
 #include "ReadOnly.h"
 #include "TabDockWidget.h"
 #include "DockTreeView.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEngine>
 #include <QTabWidget>
@@ -43,6 +45,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
@@ -188,7 +191,8 @@ MainWindow::MainWindow()
     setCurrentDock(m_docks[FilesDock]);
     toggleAutoHide(Qt::LeftDockWidgetArea);
 
-    restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray());
+    if (!restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray()))
+        setGeometry(firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
     setAnimated(false);
 
     for (const QString &suffix : sourceSuffixes())
@@ -198,6 +202,13 @@ MainWindow::MainWindow()
 
     instance = this;
     PXWorkbench::install(m_workbench.get());
+}
+
+QRect MainWindow::firstGeometry(const QRect &available)
+{
+    QRect geometry(QPoint(), available.size() * 4 / 5);
+    geometry.moveCenter(available.center());
+    return geometry;
 }
 
 MainWindow::~MainWindow()
@@ -661,7 +672,7 @@ MainWindowPage *MainWindow::openFile(const QString &path, bool activate, const Q
 void MainWindow::handToDesktop(const QString &canonicalPath)
 {
     const QString projectFolder = m_project ? canonicalFolder(m_project->projectDirectory()) : QString();
-    const bool trusted = liesInside(canonicalPath, projectFolder) && !QFileInfo(canonicalPath).isExecutable();
+    const bool trusted = liesInside(canonicalPath, projectFolder) && !mayStartAProgram(canonicalPath);
     if (!trusted
         && PXPrompt::instance()->question(
                tr("Korvel"),

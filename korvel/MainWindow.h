@@ -85,6 +85,10 @@ public:
     NodesModel *nodesModel() const { return m_nodesModel; }
     void setNodesModel(NodesModel *model) { m_nodesModel = model; }
 
+    // Where the window opens while no geometry of the user's is stored: four fifths
+    // of the screen's available area each way, in its middle.
+    static QRect firstGeometry(const QRect &available);
+
     // The project named on the command line, or else the most recent one when the
     // start-up action says so; empty for none.
     static QString startupProjectPath(const QStringList &arguments, int startupAction,
@@ -200,6 +204,8 @@ private:
     // Makes sure environment.mk and the top Makefile are there.
     bool writeMakeFiles();
     MainWindowPage *showDiagram(DiagramPageFactory factory, QPointer<MainWindowPage> &page, Action show);
+    // A file of the open project that cannot start a program goes to the desktop's
+    // default application at once; any other only when the user says Yes.
     void handToDesktop(const QString &canonicalPath);
     // Runs the edit command on the active view, when there is one.
     void forwardToActiveView(void (MainWindowView::*operation)());

@@ -22,7 +22,7 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *list = new QTreeWidget(this);
     list->setHeaderHidden(true);
-    list->setMaximumWidth(150);
+    list->setRootIsDecorated(false);
     layout->addWidget(list, 0, 0);
     m_pages = new QStackedLayout;
     layout->addLayout(m_pages, 0, 1);
@@ -32,6 +32,9 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     buildEditorPage(list);
     buildBuildSystemPage(list);
     list->setCurrentItem(list->topLevelItem(0));
+    // As wide as the longest page name.
+    list->resizeColumnToContents(0);
+    list->setFixedWidth(list->columnWidth(0) + 2 * list->frameWidth());
 
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     layout->addWidget(m_buttonBox, 1, 0, 1, 2);

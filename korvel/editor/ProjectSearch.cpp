@@ -259,6 +259,10 @@ ProjectSearch::Result ProjectSearch::run(const Request &request, const std::atom
     if (!matcher.isSearchable())
         return result;
     const QRegularExpression mask(QRegularExpression::wildcardToRegularExpression(request.fileMask));
+    if (!mask.isValid()) {
+        result.refusal = QStringLiteral("The file mask \"%1\" is not a valid wildcard pattern.").arg(request.fileMask);
+        return result;
+    }
     QStringList files;
     for (const QString &relative : projectFiles(request.projectDirectory)) {
         if (mask.match(relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1)).hasMatch())

@@ -37,6 +37,7 @@ public:
     {
         QVector<File> files;  // the files with hits, in the order searched
         QStringList notes;    // one per file left out, saying why
+        QString refusal;      // why nothing was searched (a file mask that is no pattern)
         int termLength = 0;
     };
     struct Request

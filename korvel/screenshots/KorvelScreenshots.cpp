@@ -15,6 +15,9 @@
 // korvel-application-page.png the application diagram's page with its tool bars
 // korvel-help-page.png       a context help page of the sample installation
 // korvel-new-file.png, korvel-options.png, korvel-about.png   the dialogs
+// korvel-options-build.png   the Options dialog on its Compile/Build System page
+// korvel-project-settings.png the Project Settings dialog
+// korvel-encoding-notice.png a source page of a file that is not UTF-8, with its notice
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
 #include "BuildOutput.h"
@@ -24,6 +27,7 @@
 #include "dialog/AboutDialog.h"
 #include "dialog/NewFileWizard.h"
 #include "dialog/OptionsDialog.h"
+#include "dialog/ProjectSettingsDialog.h"
 #include "MainWindow.h"
 #include "TabDockWidget.h"
 #include "project/PXProject.h"
@@ -40,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeView>
 #include <QWebFrame>
 
@@ -88,6 +93,25 @@ void grabDialog(QWidget *dialog, const char *name)
         ++g_failures;
     }
     delete dialog;
+}
+
+// The Options dialog showing its last page.
+QDialog *optionsOnLastPage(QWidget *parent)
+{
+    auto *dialog = new OptionsDialog(parent);
+    auto *pages = dialog->findChild<QTreeWidget *>();
+    pages->setCurrentItem(pages->topLevelItem(pages->topLevelItemCount() - 1));
+    return dialog;
+}
+
+// A source file in Latin-1, which the source page reads with a notice; its path.
+QString writeLatin1Source(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/Source/Board/legacy.c");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("/* Caf\xe9 board */\nint legacy;\n") < 0)
+        ++g_failures;
+    return path;
 }
 
 // Runs the steps one after another, each after the window has settled.
@@ -220,6 +244,13 @@ int main(int argc, char **argv)
             [&window] { grab(window, "korvel-help-page.png"); },
             [&window] { grabDialog(new NewFileWizard(window.project(), &window), "korvel-new-file.png"); },
             [&window] { grabDialog(new OptionsDialog(&window), "korvel-options.png"); },
+            [&window] { grabDialog(optionsOnLastPage(&window), "korvel-options-build.png"); },
+            [&window] {
+                grabDialog(new ProjectSettingsDialog(window.project()->system(), &window),
+                           "korvel-project-settings.png");
+            },
+            [&window, folder] { window.openFile(writeLatin1Source(folder)); },
+            [&window] { grab(window, "korvel-encoding-notice.png"); },
             [&window] { grabDialog(new AboutDialog(&window), "korvel-about.png"); },
             [&window] { g_failures += takePropertyPictures(window, g_folder); },
         } + buildSteps(window, folder));

@@ -4,6 +4,7 @@
 #include "TabDockWidget.h"
 #include "dialog/NodeConfigurationDialog.h"
 #include "dialog/NodePartsPage.h"
+#include "project/PXEntity.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
@@ -57,6 +58,15 @@ int takePropertyPictures(MainWindow &window, const QString &folder)
     window.showDock(window.dock(MainWindow::PropertiesDock));
     settle(TabDockWidget::slideDuration + 300);
     failures += save(&window, folder, "korvel-properties-dock.png");
+
+    if (PXEntity *dispatcher = system->entity(QStringLiteral("Dispatcher"))) {
+        window.selectObject(dispatcher);
+        settle(200);
+        failures += save(&window, folder, "korvel-properties-dock-task.png");
+    } else {
+        std::fprintf(stderr, "the sample project has no task Dispatcher\n");
+        ++failures;
+    }
 
     NodeConfigurationDialog dialog(gateway, &window);
     dialog.tabs()->setCurrentWidget(dialog.linkPortsPage());

@@ -352,7 +352,7 @@ void Find::showProjectHits()
         return;
     results->clearLayout();
     const QList<QTreeWidgetItem *> fileRows = found->take();
-    QString note;
+    QString note = found->refusal;
     if (!found->notes.isEmpty()) {
         note = tr("%n file(s) not searched: ", nullptr, found->notes.size())
                + QStringList(found->notes.mid(0, namedLeftOut)).join(QStringLiteral("; "))

@@ -26,6 +26,7 @@ QVariant FindResultItem::data(int column, int role) const
 
 FindResultRows::FindResultRows(const ProjectSearch::Result &result)
     : notes(result.notes)
+    , refusal(result.refusal)
 {
     FindResultItem *lastHit = nullptr;
     for (const ProjectSearch::File &file : result.files) {

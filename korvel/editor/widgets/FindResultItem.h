@@ -45,6 +45,7 @@ public:
     // The file rows with their hits; the caller owns them.
     QList<QTreeWidgetItem *> take();
     const QStringList notes;
+    const QString refusal;
 
 private:
     QList<QTreeWidgetItem *> fileRows;

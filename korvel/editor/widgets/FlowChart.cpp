@@ -19,10 +19,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 MainWindowPage *FlowChart::create(MainWindow *mainWindow, PXProject *project, const QString &path,
                                   const QString &extra)
@@ -33,17 +33,20 @@ MainWindowPage *FlowChart::create(MainWindow *mainWindow, PXProject *project, co
 FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &path, const QString &extra)
     : MainWindowFilePage(mainWindow, path)
     , editor(nullptr)
-    , gridLayout(new QGridLayout(this))
+    , pageLayout(new QVBoxLayout(this))
     , splitter(new QSplitter(this))
     , chartView(nullptr)
     , lossNotice(new QLabel(this))
     , chartScene(nullptr)
 {
     setWindowTitle(QFileInfo(path).fileName());
-    gridLayout->setSpacing(0);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
     splitter->setOpaqueResize(false);
 
+    // As high as its text at the page's width (a box layout asks a wrapped text
+    // for that height, where a grid would take its taller size hint); the editor
+    // takes the rest.
     lossNotice->setWordWrap(true);
     lossNotice->setContentsMargins(8, 4, 8, 4);
     lossNotice->setAutoFillBackground(true);
@@ -51,7 +54,7 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     warning.setColor(QPalette::Window, QColor(255, 236, 179));
     warning.setColor(QPalette::WindowText, QColor(90, 60, 0));
     lossNotice->setPalette(warning);
-    gridLayout->addWidget(lossNotice, 0, 0);
+    pageLayout->addWidget(lossNotice);
 
     buildChart();
     editor = new FlowTextEdit(splitter);
@@ -61,7 +64,7 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &FlowChart::showLineNumber);
     setFocusProxy(editor);
     splitter->addWidget(editor);
-    gridLayout->addWidget(splitter, 1, 0);
+    pageLayout->addWidget(splitter, 1);
     m_sourceEditor = editor;
 
     if (project)

@@ -10,9 +10,9 @@ class FlowView;
 class FlowTextEdit;
 class LineNumbersPanel;
 class PXProject;
-class QGridLayout;
 class QLabel;
 class QSplitter;
+class QVBoxLayout;
 
 // The page of a C or Ada source file. It shows the project's document of the
 // file (the model keeps it while the project is open, so its text, undo
@@ -60,7 +60,7 @@ protected:
 
 private:
     FlowTextEdit *editor;
-    QGridLayout *gridLayout;
+    QVBoxLayout *pageLayout;
     QSplitter *splitter;
     FlowView *chartView;
     QPointer<FlowDocument> document;

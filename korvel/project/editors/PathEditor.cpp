@@ -1,9 +1,9 @@
 #include "project/editors/PathEditor.h"
 
+#include "project/PXPrompt.h"
 #include "project/editors/PropertyEditorLayout.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -40,7 +40,7 @@ FilePathEditor::FilePathEditor(QWidget *parent)
 
 void FilePathEditor::getFileName()
 {
-    takeChosenPath(QFileDialog::getOpenFileName(this, tr("Chose file"), value(), tr("All Files (*)")));
+    takeChosenPath(PXPrompt::instance()->file(tr("Chose file"), value(), tr("All Files (*)")));
 }
 
 DirPathEditor::DirPathEditor(QWidget *parent)
@@ -51,6 +51,5 @@ DirPathEditor::DirPathEditor(QWidget *parent)
 
 void DirPathEditor::getDirName()
 {
-    takeChosenPath(QFileDialog::getExistingDirectory(this, tr("Chose directory"), value(),
-                                                     QFileDialog::ShowDirsOnly));
+    takeChosenPath(PXPrompt::instance()->folder(tr("Chose directory"), value()));
 }

@@ -1,8 +1,10 @@
 #include "dialog/DialogPrompt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QPushButton>
 #include <QtTest>
@@ -16,6 +18,8 @@ private slots:
     void progressIsAModalDialogWithoutCancel();
     void aYesNoQuestionOffersYesAndNoOnly_data();
     void aYesNoQuestionOffersYesAndNoOnly();
+    void fileAndFolderDialogs_data();
+    void fileAndFolderDialogs();
 
 private:
     static QProgressDialog *shownDialog();
@@ -79,6 +83,47 @@ void TestDialogPrompt::aYesNoQuestionOffersYesAndNoOnly()
     });
     QCOMPARE(int(prompt.askYesNo("Korvel", "Reload?")), answer);
     QCOMPARE(seen, (QStringList{"Korvel", "Reload?", QString::number(int(QMessageBox::Yes | QMessageBox::No))}));
+}
+
+void TestDialogPrompt::fileAndFolderDialogs_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("file chosen") << false << true;
+    QTest::newRow("file cancelled") << false << false;
+    QTest::newRow("folder chosen") << true << true;
+    QTest::newRow("folder cancelled") << true << false;
+}
+
+// A file or folder dialog with the title, opened at the start folder; the path
+// chosen, or a null text when cancelled.
+void TestDialogPrompt::fileAndFolderDialogs()
+{
+    QFETCH(bool, directory);
+    QFETCH(bool, chosen);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("sub");
+    QFile(folder.filePath("main.c")).open(QIODevice::WriteOnly);
+    const QString target = folder.filePath(directory ? "sub" : "main.c");
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen << dialog->windowTitle() << dialog->directory().path()
+             << (dialog->testOption(QFileDialog::ShowDirsOnly) ? "folders only" : dialog->nameFilters().join(';'))
+             << (dialog->fileMode() == QFileDialog::ExistingFile ? "an existing file" : "");
+        if (!chosen)
+            return dialog->reject();
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    DialogPrompt prompt;
+    const QString answer = directory ? prompt.folder("Chose directory", folder.path())
+                                     : prompt.file("Chose file", folder.path(), "All Files (*)");
+    QCOMPARE(seen, (QStringList{directory ? "Chose directory" : "Chose file", folder.path(),
+                                directory ? "folders only" : "All Files (*)", directory ? "" : "an existing file"}));
+    QCOMPARE(answer, chosen ? target : QString());
 }
 
 QTEST_MAIN(TestDialogPrompt)

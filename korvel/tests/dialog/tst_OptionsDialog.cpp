@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -87,6 +89,21 @@ private slots:
         list->setCurrentItem(list->topLevelItem(1));
         QVERIFY(tabWidthField()->isVisible());
         QVERIFY(!makeField()->isVisible());
+    }
+
+    // The page list is as wide as its names: each is shown whole, though laid
+    // out in fractions of a pixel.
+    void pageNamesAreShownWhole()
+    {
+        auto *list = m_dialog->findChild<QTreeWidget *>();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem *item = list->topLevelItem(row);
+            const QRect cell = list->visualItemRect(item).intersected(list->viewport()->rect());
+            QVERIFY2(QFontMetricsF(list->font()).horizontalAdvance(item->text(0)) + margins <= cell.width(),
+                     qPrintable(item->text(0)));
+        }
     }
 
     void tabWidth_data()

@@ -4,7 +4,9 @@
 #include "view/Properties/PropertyListModel.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -19,11 +21,13 @@ private slots:
     void init();
     void cleanup();
     void looks();
+    void namesAndValuesAreShownWhole();
     void cancelRestores_data();
     void cancelRestores();
     void okKeeps();
     void nothingEditedChangesNothing();
     void loaderCorrectsTheRtosFolder();
+    void theRtosFolderIsChosenInAFolderDialog();
     void loaderGivesUpWhenCancelled();
 
 private:
@@ -73,6 +77,20 @@ void TestProjectSettingsDialog::looks()
     // Even an invalid value leaves OK enabled.
     m_system->setValue("rtosDir", "");
     QVERIFY(dialog.okButton()->isEnabled());
+}
+
+// The dialog opens as wide as its names and values, the path of an RTOS folder
+// included, also while that value is being edited.
+void TestProjectSettingsDialog::namesAndValuesAreShownWhole()
+{
+    m_system->setValue("rtosDir", "/home/dev/rtos/build/sample-rtos");
+    m_system->setValue("systemVersion", "1.0");
+    ProjectSettingsDialog dialog(m_system, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(cutTexts(dialog.tree()).join(", "), QString());
+    QVERIFY(openEditor(dialog.tree(), "rtosDir"));
+    QCOMPARE(cutTexts(dialog.tree()).join(", "), QString());
 }
 
 void TestProjectSettingsDialog::cancelRestores_data()
@@ -153,6 +171,32 @@ void TestProjectSettingsDialog::loaderCorrectsTheRtosFolder()
     QVERIFY(project->system()->node("Gateway"));
     // The corrected folder is written back at once.
     QVERIFY(moved.systemText().contains(SAMPLE_RTOS_DIR));
+}
+
+// The browse button of the RTOS folder asks through the designer's prompt; the
+// folder chosen in its dialog becomes the value, and OK keeps it.
+void TestProjectSettingsDialog::theRtosFolderIsChosenInAFolderDialog()
+{
+    DialogPrompt dialogs;
+    PXPrompt::install(&dialogs);
+    ProjectSettingsDialog dialog(m_system, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *editor = openEditor(dialog.tree(), "rtosDir");
+    QVERIFY(editor);
+    QString shownTitle;
+    driveNextModal<QFileDialog>([&](QFileDialog *folders) {
+        shownTitle = folders->windowTitle();
+        folders->selectFile(SAMPLE_RTOS_DIR);
+        QMetaObject::invokeMethod(folders, "accept");
+    });
+    editor->findChild<QToolButton *>()->click();
+    PXPrompt::install(&m_fixture->prompt);
+    QCOMPARE(shownTitle, QString("Chose directory"));
+    QCOMPARE(m_system->value("rtosDir"), QString(SAMPLE_RTOS_DIR));
+    dialog.okButton()->click();
+    QCOMPARE(m_system->value("rtosDir"), QString(SAMPLE_RTOS_DIR));
 }
 
 void TestProjectSettingsDialog::loaderGivesUpWhenCancelled()

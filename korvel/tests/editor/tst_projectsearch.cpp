@@ -184,6 +184,25 @@ private slots:
         QCOMPARE(filesOf(ProjectSearch::run(search)), expected);
     }
 
+    // A mask that is no pattern searches nothing and says so.
+    void anInvalidMaskIsRefused_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("open set") << "[";
+        QTest::newRow("open set after a name") << "main.[ch";
+    }
+    void anInvalidMaskIsRefused()
+    {
+        QFETCH(QString, mask);
+        ProjectSearch::Request search = request("limit");
+        search.fileMask = mask;
+        const ProjectSearch::Result result = ProjectSearch::run(search);
+        QVERIFY(result.files.isEmpty());
+        QCOMPARE(result.refusal, "The file mask \"" + mask + "\" is not a valid wildcard pattern.");
+        search.fileMask = "*";
+        QVERIFY(ProjectSearch::run(search).refusal.isEmpty());
+    }
+
     // Line ends read as the editor reads them, so that offsets fit its document.
     void readsAsTheEditorDoes()
     {

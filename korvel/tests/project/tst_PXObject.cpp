@@ -4,11 +4,9 @@
 #include "project/PXProperty.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -365,41 +363,32 @@ void TestPXObject::pathEditorsBrowse_data()
 {
     QTest::addColumn<bool>("directory");
     QTest::addColumn<bool>("chosen");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("file chosen") << false << true << "Chose file";
-    QTest::newRow("file cancelled") << false << false << "Chose file";
-    QTest::newRow("folder chosen") << true << true << "Chose directory";
-    QTest::newRow("folder cancelled") << true << false << "Chose directory";
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("file chosen") << false << true << "file|Chose file|";
+    QTest::newRow("file cancelled") << false << false << "file|Chose file|";
+    QTest::newRow("folder chosen") << true << true << "folder|Chose directory|";
+    QTest::newRow("folder cancelled") << true << false << "folder|Chose directory|";
 }
 
+// The browse button asks through the prompt, starting at the path shown.
 void TestPXObject::pathEditorsBrowse()
 {
     QFETCH(bool, directory);
     QFETCH(bool, chosen);
-    QFETCH(QString, title);
-    QTemporaryDir folder;
-    QDir(folder.path()).mkdir("sub");
-    QFile(folder.filePath("main.c")).open(QIODevice::WriteOnly);
-    const QString target = folder.filePath(directory ? "sub" : "main.c");
+    QFETCH(QString, asked);
+    const QString start = QStringLiteral("/opt/rtos");
+    const QString target = QStringLiteral("/opt/rtos/sub/main.c");
+    PromptRecorder prompt;
+    if (chosen)
+        prompt.choices << target;
     QWidget parent;
     PathEditor *editor = directory ? static_cast<PathEditor *>(new DirPathEditor(&parent))
                                    : static_cast<PathEditor *>(new FilePathEditor(&parent));
-    editor->setValue(folder.path());
+    editor->setValue(start);
     QSignalSpy synced(editor, &PathEditor::sync);
-    QString shownTitle;
-    QString startFolder;
-    driveNextModal<QFileDialog>([&](QFileDialog *dialog) {
-        shownTitle = dialog->windowTitle();
-        startFolder = dialog->directory().path();
-        if (!chosen)
-            return dialog->reject();
-        dialog->selectFile(target);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
     editor->findChild<QToolButton *>()->click();
-    QCOMPARE(shownTitle, title);
-    QCOMPARE(startFolder, folder.path());
-    QCOMPARE(editor->value(), chosen ? QDir::toNativeSeparators(target) : folder.path());
+    QCOMPARE(prompt.calls, QStringList{asked + start});
+    QCOMPARE(editor->value(), chosen ? QDir::toNativeSeparators(target) : start);
     QCOMPARE(synced.size(), chosen ? 1 : 0);
 }
 

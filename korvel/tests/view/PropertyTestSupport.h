@@ -8,8 +8,10 @@
 #include "view/Properties/PropertyTreeView.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 // Two linked nodes: the Gateway with two TCP link ports (one linked, one spare)
@@ -110,4 +112,44 @@ inline QWidget *openEditorOf(const PropertyTreeView *tree)
             return editor;
     }
     return nullptr;
+}
+
+// Whether the line edit shows its whole text, scrolled to neither side.
+inline bool showsWholeText(QLineEdit *edit)
+{
+    const int cursor = edit->cursorPosition();
+    edit->end(false);
+    const QRect contents = edit->contentsRect();
+    const bool whole = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().right() <= contents.right()
+        && edit->cursorPositionAt(QPoint(contents.left() + 1, contents.center().y())) == 0;
+    edit->setCursorPosition(cursor);
+    return whole;
+}
+
+// The texts that the tree shows cut short, as "row:column:text": a name or value
+// wider than its cell, after the margins of an item view's text (a text is laid
+// out in fractions of a pixel), or a value whose open line edit cannot show it
+// whole.
+inline QStringList cutTexts(PropertyTreeView *tree, const QList<int> &columns = {0, 1})
+{
+    QStringList cut;
+    const QAbstractItemModel *model = tree->model();
+    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column : columns) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QFont font = index.data(Qt::FontRole).value<QFont>().resolve(tree->font());
+            QWidget *editor = tree->indexWidget(index);
+            while (editor && editor->focusProxy())
+                editor = editor->focusProxy();
+            auto *edit = qobject_cast<QLineEdit *>(editor);
+            const bool whole = edit ? showsWholeText(edit)
+                                    : QFontMetricsF(font).horizontalAdvance(text) + margins
+                                          <= tree->visualRect(index).intersected(tree->viewport()->rect()).width();
+            if (!whole)
+                cut << QStringLiteral("%1:%2:%3").arg(row).arg(column).arg(text);
+        }
+    }
+    return cut;
 }

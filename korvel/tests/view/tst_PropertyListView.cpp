@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QTextEdit>
@@ -128,9 +127,7 @@ void TestPropertyListView::showingObjects()
     QCOMPARE(m_view->header()->text(), QString("<b>Gateway</b> posix32 node"));
     QVERIFY(m_view->header()->isVisible());
     // Names are shown whole, beside the values; a flat list shows no branches.
-    QFont bold = m_tree->font();
-    bold.setBold(true);
-    QVERIFY(m_tree->columnWidth(0) > QFontMetrics(bold).horizontalAdvance("kernelPacketPoolSize"));
+    QCOMPARE(cutTexts(m_tree, {0}).join(", "), QString());
     QVERIFY(!m_tree->rootIsDecorated());
     // The system tells nothing about itself: no header.
     m_window->selectObject(m_system);
@@ -138,6 +135,8 @@ void TestPropertyListView::showingObjects()
     QVERIFY(m_view->header()->isHidden());
     m_window->selectObject(m_system->entity("Logger"));
     QCOMPARE(m_view->header()->text(), QString("<b>Logger</b> task"));
+    QVERIFY(propertyRow(m_tree->model(), "memoryGroup") >= 0);
+    QCOMPARE(cutTexts(m_tree, {0}).join(", "), QString());
     m_window->selectObject(nullptr);
     QVERIFY(!m_tree->model());
     QVERIFY(!m_view->object());

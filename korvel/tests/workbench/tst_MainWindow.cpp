@@ -9,6 +9,7 @@
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -275,6 +277,45 @@ private slots:
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(header->sectionSize(0), 123);
         QCOMPARE(header->saveState().size(), headerState.size());
+    }
+
+    void firstGeometryFillsMostOfTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("whole screen") << QRect(0, 0, 1600, 1000) << QRect(160, 100, 1280, 800);
+        QTest::newRow("panel on top") << QRect(0, 32, 1600, 968) << QRect(160, 129, 1280, 774);
+        QTest::newRow("screen to the right") << QRect(1920, 0, 1280, 1024) << QRect(2048, 102, 1024, 819);
+    }
+
+    void firstGeometryFillsMostOfTheAvailableArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, geometry);
+        QCOMPARE(MainWindow::firstGeometry(available), geometry);
+    }
+
+    // Without a stored geometry the window takes the first one, with a project
+    // open as without; the next start takes the stored one.
+    void aFirstStartOpensLarge()
+    {
+        PromptRecorder prompt;
+        QTemporaryDir dir;
+        const QString path = copySampleProject(dir);
+        const QRect first = MainWindow::firstGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        {
+            MainWindow window;
+            window.setDiagramPageFactories(testDiagram, testDiagram);
+            QVERIFY(QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, path)));
+            window.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(window.geometry(), first);
+            window.setGeometry(first.adjusted(10, 20, -30, -40));
+            QCoreApplication::processEvents();
+        }
+        MainWindow second;
+        second.show();
+        QCOMPARE(second.geometry(), first.adjusted(10, 20, -30, -40));
     }
 
     void firstStartShowsTheDefaultErrorColumns()

@@ -164,41 +164,45 @@ private slots:
     }
 
     // A file without a page goes to the desktop by itself only when it lies in the
-    // project folder and cannot be run; otherwise the user is asked first.
+    // project folder and cannot start a program; otherwise the user is asked first.
     void desktopHandOff_data()
     {
         QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("handed");
-        QTest::newRow("inside") << "inside" << false << int(PXPrompt::No) << false << true;
-        QTest::newRow("inside, executable, yes") << "inside" << true << int(PXPrompt::Yes) << true << true;
-        QTest::newRow("inside, executable, no") << "inside" << true << int(PXPrompt::No) << true << false;
-        QTest::newRow("outside, yes") << "outside" << false << int(PXPrompt::Yes) << true << true;
-        QTest::newRow("outside, cancel") << "outside" << false << int(PXPrompt::Cancel) << true << false;
-        QTest::newRow("through a link out of the folder") << "link" << false << int(PXPrompt::No) << true << false;
-        QTest::newRow("no project") << "no project" << false << int(PXPrompt::No) << true << false;
+        QTest::newRow("inside") << "inside" << "notes.mk" << false << int(PXPrompt::No) << false << true;
+        QTest::newRow("inside, executable, yes") << "inside" << "run.sh" << true << int(PXPrompt::Yes) << true << true;
+        QTest::newRow("inside, executable, no") << "inside" << "run.sh" << true << int(PXPrompt::No) << true << false;
+        QTest::newRow("inside, a script, yes") << "inside" << "run.sh" << false << int(PXPrompt::Yes) << true << true;
+        QTest::newRow("outside, yes") << "outside" << "notes.mk" << false << int(PXPrompt::Yes) << true << true;
+        QTest::newRow("outside, cancel") << "outside" << "notes.mk" << false << int(PXPrompt::Cancel) << true << false;
+        QTest::newRow("through a link out of the folder") << "link" << "notes.mk" << false << int(PXPrompt::No) << true
+                                                          << false;
+        QTest::newRow("no project") << "no project" << "notes.mk" << false << int(PXPrompt::No) << true << false;
     }
 
     void desktopHandOff()
     {
         QFETCH(QString, location);
+        QFETCH(QString, name);
         QFETCH(bool, executable);
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, handed);
         QTemporaryDir outside;
-        QString path = file("tools/run.sh");
+        QString path = file("tools/" + name);
         if (location != QLatin1String("inside"))
-            path = outside.path() + QStringLiteral("/run.sh");
-        writeFile(path, "#!/bin/sh\n");
+            path = outside.path() + QLatin1Char('/') + name;
+        writeFile(path, "text\n");
         if (executable)
             QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
         QString opened = path;
         if (location == QLatin1String("link")) {
             QVERIFY(QFile::link(outside.path(), file("outside")));
-            opened = file("outside/run.sh");
+            opened = file("outside/" + name);
         }
         if (location == QLatin1String("no project"))
             QVERIFY(QMetaObject::invokeMethod(m_window.get(), "closeProject"));
@@ -209,6 +213,46 @@ private slots:
         if (asked)
             QVERIFY(m_prompt->calls.first().startsWith(QStringLiteral("question|Korvel|Korvel has no page for ")));
         QCOMPARE(m_desktop->opened, handed ? QStringList{QFileInfo(path).canonicalFilePath()} : QStringList());
+    }
+
+    // Inside the project and without mode bits, a file that the desktop would run
+    // (a desktop entry starts any command) waits for the user all the same; one
+    // that it would only show does not.
+    void programFilesAreAskedFor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("asked");
+        const QByteArray text("text\n");
+        QTest::newRow("desktop entry") << "tool.desktop" << QByteArray("[Desktop Entry]\nExec=xterm\n") << true;
+        for (const char *name : {"setup.exe", "SETUP.EXE", "install.bat", "install.cmd", "install.com", "setup.msi",
+                                 "tool.jar", "Tool.AppImage", "build.sh", "build.bash", "gen.py", "gen.pl", "gen.rb"})
+            QTest::newRow(name) << name << text << true;
+        QTest::newRow("#! of an unknown suffix") << "make.tool" << QByteArray("#!/usr/bin/env python3\n") << true;
+        QTest::newRow("ELF") << "firmware.out" << QByteArray("\x7f" "ELF\x02\x01\x01") << true;
+        QTest::newRow("DOS/Windows executable") << "setup.dat" << QByteArray("MZ\x90\x00") << true;
+        QTest::newRow("make include") << "rules.mk" << text << false;
+        QTest::newRow("picture") << "board.png" << QByteArray("\x89PNG\r\n") << false;
+        QTest::newRow("empty file") << "empty.dat" << QByteArray() << false;
+        QTest::newRow("a program's name inside a data file") << "setup.exe.log" << text << false;
+    }
+
+    void programFilesAreAskedFor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, asked);
+        const QString path = file("tools/" + name);
+        writeFile(path, content);
+        QVERIFY(!QFileInfo(path).isExecutable());
+        m_prompt->answer = PXPrompt::No;
+
+        QCOMPARE(m_window->openFile(path, true, QString()), static_cast<MainWindowPage *>(nullptr));
+        QCOMPARE(m_prompt->calls,
+                 asked ? QStringList{"question|Korvel|Korvel has no page for " + QFileInfo(path).canonicalFilePath()
+                                     + ".\nOpen it with the desktop's default application?"}
+                       : QStringList());
+        QCOMPARE(m_desktop->opened, asked ? QStringList() : QStringList{QFileInfo(path).canonicalFilePath()});
     }
 
     void closeFilePageSavesAndClosesWhateverTheSpelling()

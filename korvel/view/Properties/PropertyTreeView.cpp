@@ -3,9 +3,12 @@
 #include "view/Properties/PropertyDelegate.h"
 #include "view/Properties/PropertyListModel.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
+#include <QtMath>
 
 namespace {
 constexpr int minimumValueWidth = 60;
@@ -65,15 +68,41 @@ void PropertyTreeView::replaceModel(std::unique_ptr<PropertyListModel> model)
 
 void PropertyTreeView::fitNameColumn()
 {
-    // The rows ask for no width of their own: the names (in bold) are measured here.
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    int widest = header()->sectionSizeHint(0);
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        widest = qMax(widest, metrics.horizontalAdvance(m_model->index(row, 0).data().toString()) + margin);
-    setColumnWidth(0, widest);
+    // The rows ask for no width of their own: the names are measured here.
+    setColumnWidth(0, qMax(header()->sectionSizeHint(0), contentWidth(0)));
+}
+
+int PropertyTreeView::contentWidth(int column) const
+{
+    qreal widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, column);
+        const QFont shown = index.data(Qt::FontRole).value<QFont>().resolve(font());
+        widest = qMax(widest, QFontMetricsF(shown).horizontalAdvance(index.data().toString()));
+    }
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return qCeil(widest) + margins;
+}
+
+int PropertyTreeView::editorRoom() const
+{
+    QToolButton button;
+    button.setText(QStringLiteral("..."));
+    // A line edit keeps its text two pixels off its frame on either side, and a
+    // pixel for the cursor.
+    const int lineEditFrame = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 2) + 1;
+    return button.sizeHint().width() + lineEditFrame;
+}
+
+QSize PropertyTreeView::sizeHint() const
+{
+    QSize hint = QTreeView::sizeHint();
+    if (m_model) {
+        const int values = qMax(minimumValueWidth, contentWidth(1) + editorRoom());
+        hint.setWidth(qMax(hint.width(), 2 * frameWidth() + columnWidth(0) + values
+                                             + verticalScrollBar()->sizeHint().width()));
+    }
+    return hint;
 }
 
 void PropertyTreeView::commitPendingEdit()

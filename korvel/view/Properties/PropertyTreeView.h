@@ -37,10 +37,20 @@ public:
     // (or any edit still pending).
     void commitPendingEdit();
 
+    // Wide enough for every name and every value, with an editor's frame and
+    // button beside the value, so that a dialog shows them whole.
+    QSize sizeHint() const override;
+
 private:
     void replaceModel(std::unique_ptr<PropertyListModel> model);
     // Makes the name column wide enough for every name.
     void fitNameColumn();
+    // The width that the widest text of the column takes in its cell, in the font
+    // its rows give it; a text is laid out in fractions of a pixel.
+    int contentWidth(int column) const;
+    // Room beside a value's text for the frame of the line edit that edits it and
+    // for a button of the editor (a path editor's "...").
+    int editorRoom() const;
 
     Settling m_settling;
     PropertyDelegate *m_delegate;

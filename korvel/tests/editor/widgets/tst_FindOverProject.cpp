@@ -268,6 +268,16 @@ private slots:
         QVERIFY(pane()->note().isEmpty());
     }
 
+    void anInvalidMaskIsNoted()
+    {
+        m_fixture->trigger(MainWindow::ProjectSearch);
+        bar()->fileMaskEdit->setText("[");
+        search("limit");
+        QVERIFY(pane()->isVisible());
+        QVERIFY(!tree());
+        QCOMPARE(pane()->note(), QString("The file mask \"[\" is not a valid wildcard pattern."));
+    }
+
     void cleanAndExpand()
     {
         QToolButton *expand = bar()->expandButton;

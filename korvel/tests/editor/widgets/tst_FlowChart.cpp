@@ -101,6 +101,8 @@ private slots:
     void theFontComesFromTheSettings();
     void theErrorLineReachesTheEditor();
     void aFileNotReadWholeIsSaidSo();
+    void theNoticeTakesTheHeightOfItsText_data();
+    void theNoticeTakesTheHeightOfItsText();
     void aDocumentTakenAwayClosesItsPage();
     void twoSpellingsOfOneFileShareTheDocument();
     void theModelEditsThroughTheCodeEditor();
@@ -329,6 +331,33 @@ void TestFlowChart::aFileNotReadWholeIsSaidSo()
     fixture.window.action(MainWindow::Save)->trigger();
     QCOMPARE(contentOf(fixture.path("Source/nul.c")), QByteArray("int c;\nint a;\n"));
     QVERIFY(!notice->isVisible());
+}
+
+void TestFlowChart::theNoticeTakesTheHeightOfItsText_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("wide") << 2600 << true;
+    QTest::newRow("narrow") << 600 << false;
+}
+
+// The editor below takes the rest of the page.
+void TestFlowChart::theNoticeTakesTheHeightOfItsText()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(bool, oneLine);
+    PageFixture fixture;
+    fixture.window.resize(windowWidth, 700);
+    fixture.files.writeFile("Source/latin1.c", "/* Caf\xe9 */\nint a;\n");
+    FlowChart *page = fixture.open("Source/latin1.c");
+    auto *notice = page->findChild<QLabel *>();
+    QTRY_VERIFY(notice->isVisible() && notice->width() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(notice->height(), notice->heightForWidth(notice->width()));
+    const QMargins margins = notice->contentsMargins();
+    if (oneLine)
+        QVERIFY(notice->height() - margins.top() - margins.bottom() < 2 * notice->fontMetrics().lineSpacing());
+    QCOMPARE(page->codeEditor()->height() + notice->height(), page->height());
 }
 
 void TestFlowChart::aDocumentTakenAwayClosesItsPage()
