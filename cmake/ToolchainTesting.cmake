@@ -11,6 +11,11 @@
 # toolchain_gtest(<target> SOURCES <files...> LIBS <libs...>)
 #   Builds a GoogleTest program and registers it through toolchain_add_test.
 #
+# toolchain_gtest_helpers(<target> SOURCES <files...> LIBS <libs...>)
+#   Compiles the helpers that the GoogleTest programs of one folder share once for all
+#   of them; each program that names <target> among its LIBS links all of them, as if
+#   they were its own sources, and the helpers see the definitions the programs see.
+#
 # toolchain_qttest(<target> SOURCES <files...> LIBS <libs...> [XVFB])
 #   Builds a QtTest program and registers it through toolchain_add_test.
 
@@ -56,6 +61,13 @@ function(toolchain_test_definitions target)
     SAMPLE_RTOS_DIR="${SAMPLE_RTOS_DIR}"
     SAMPLE_PROJECTS_DIR="${SAMPLE_PROJECTS_DIR}"
     TOOLCHAIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(toolchain_gtest_helpers target)
+  cmake_parse_arguments(H "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} OBJECT ${H_SOURCES})
+  target_link_libraries(${target} PUBLIC ${H_LIBS} GTest::gtest)
+  toolchain_test_definitions(${target})
 endfunction()
 
 function(toolchain_gtest target)
