@@ -11,8 +11,15 @@
 # toolchain_gtest(<target> SOURCES <files...> LIBS <libs...>)
 #   Builds a GoogleTest program and registers it through toolchain_add_test.
 #
+# toolchain_gtest_helpers(<target> SOURCES <files...> LIBS <libs...>)
+#   Compiles the helpers that the GoogleTest programs of one folder share once for all
+#   of them; each program that names <target> among its LIBS links all of them, as if
+#   they were its own sources, and the helpers see the definitions the programs see.
+#
 # toolchain_qttest(<target> SOURCES <files...> LIBS <libs...> [XVFB])
-#   Builds a QtTest program and registers it through toolchain_add_test.
+#   Builds a QtTest program and registers it through toolchain_add_test. A header of
+#   SOURCES that declares a QObject class is compiled with its moc output once for all
+#   the programs that list it, into a library linked like the first of them.
 
 find_package(GTest QUIET)
 
@@ -58,6 +65,13 @@ function(toolchain_test_definitions target)
     TOOLCHAIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
+function(toolchain_gtest_helpers target)
+  cmake_parse_arguments(H "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} OBJECT ${H_SOURCES})
+  target_link_libraries(${target} PUBLIC ${H_LIBS} GTest::gtest)
+  toolchain_test_definitions(${target})
+endfunction()
+
 function(toolchain_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${T_SOURCES})
@@ -67,13 +81,41 @@ function(toolchain_gtest target)
   toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> NO_GUI)
 endfunction()
 
+# The library of the test header <header> (an absolute path) and its moc output,
+# made on first use with the libraries <libs> of the program that uses it.
+function(_toolchain_qttest_header_library header libs out)
+  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${header})
+  string(MAKE_C_IDENTIFIER "moc_${name}" library)
+  if(NOT TARGET ${library})
+    add_library(${library} STATIC ${header})
+    set_target_properties(${library} PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)
+    target_link_libraries(${library} PUBLIC ${libs} Qt5::Test)
+    toolchain_test_definitions(${library})
+  endif()
+  set(${out} ${library} PARENT_SCOPE)
+endfunction()
+
 function(toolchain_qttest target)
   cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS" ${ARGN})
   find_package(Qt5 REQUIRED COMPONENTS Test)
-  add_executable(${target} ${T_SOURCES})
+  set(sources)
+  set(header_libraries)
+  foreach(source ${T_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "\\.h$" AND EXISTS ${path})
+      file(STRINGS ${path} qobject REGEX "Q_OBJECT")
+      if(qobject)
+        _toolchain_qttest_header_library(${path} "${T_LIBS}" library)
+        list(APPEND header_libraries ${library})
+        continue()
+      endif()
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  add_executable(${target} ${sources})
   add_dependencies(${target} sample_rtos sample_projects)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${target} PRIVATE ${T_LIBS} Qt5::Test)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} ${header_libraries} Qt5::Test)
   toolchain_test_definitions(${target})
   # A test whose main creates no GUI application never loads a platform plugin.
   set(gui_kind)
