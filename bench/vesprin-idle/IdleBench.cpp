@@ -11,10 +11,10 @@
 // an event's tooltip, selects a row, scrolls the list with the wheel and zooms the chart
 // out; it resizes the window and back, and leaves the cursor on a bar of the last chart
 // with its tooltip shown. After 2 s it measures S idle seconds: per thread of the
-// process the CPU time (to the nanosecond from /proc/self/task/*/schedstat, and in
-// clock ticks, utime + stime of .../stat) and the times it woke up, and the events the GUI thread delivered, by type, with the
-// receivers of timer events. It runs offscreen unless QT_QPA_PLATFORM says otherwise;
-// the X event thread exists under X only:
+// process the CPU time (to the nanosecond from /proc/self/task/*/schedstat, and in clock
+// ticks, utime + stime of .../stat) and the times it woke up, and the events the GUI
+// thread delivered, by type, with the receivers of timer events. It runs offscreen
+// unless QT_QPA_PLATFORM says otherwise; the X event thread exists under X only:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vesprin_idle_bench
 // Goal: all threads together under 0.1 % of a core, and no paint while idle.
 #include "model/Project.h"
@@ -42,7 +42,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <functional>
 
 #include <unistd.h>
 
@@ -155,7 +154,7 @@ void wheel(QWidget* widget, int notches)
 // A user's few minutes in a view: hovering, a tooltip, a selection, scrolling, zooming.
 void workIn(TracerWindow& window, NodeViewWindow& view)
 {
-    window.viewArea()->setActiveSubWindow(window.viewArea()->subWindowList().value(window.nodeViews().indexOf(&view)));
+    window.viewArea()->setActiveSubWindow(&view);
     QTableView& list = *view.eventList();
     EventChart& chart = *view.chart();
     hoverAcross(list.viewport());
