@@ -1,6 +1,6 @@
 // Loading trace files while the window goes on: the progress of a batch, cancelling it
-// with traces already open, refusals that name their file, and one clock-alignment box
-// for the nodes of a batch.
+// with traces already open, refusals that name their file, one clock-alignment box for
+// the nodes of a batch, and a window left quiet once a load has ended.
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
@@ -13,6 +13,8 @@
 #include "widgets/TracerWindow.h"
 #include "widgets/view/ViewRoot.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -27,6 +29,39 @@ QString fixture(const QString& path)
 {
     return QString(FIXTURES_DIR "/traces/") + path;
 }
+
+// The events that wake the GUI thread of a window nobody works in: timers and paints.
+class WakeUpRecorder : public QObject
+{
+public:
+    WakeUpRecorder() { qApp->installEventFilter(this); }
+    QStringList wakeUps;
+
+    // True once the thread has gone the quiet time without a wake-up, before the deadline.
+    bool waitForQuiet(int quietMs, int deadlineMs)
+    {
+        QElapsedTimer sinceWakeUp;
+        sinceWakeUp.start();
+        int seen = wakeUps.size();
+        for (QDeadlineTimer deadline(deadlineMs); !deadline.hasExpired(); QTest::qWait(10)) {
+            if (wakeUps.size() != seen) {
+                seen = wakeUps.size();
+                sinceWakeUp.restart();
+            } else if (sinceWakeUp.elapsed() >= quietMs) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            wakeUps << QString("%1 of %2").arg(event->type()).arg(receiver->metaObject()->className());
+        return false;
+    }
+};
 
 qint64 sizeOf(const QStringList& paths)
 {
@@ -50,6 +85,8 @@ private slots:
     void cancelLeavesTheOpenTraces();
     void refusalsNameTheirFiles();
     void batchBringsOneAlignmentBox();
+    void endedLoadLeavesTheWindowQuiet_data();
+    void endedLoadLeavesTheWindowQuiet();
 
 private:
     int openNodes() const
@@ -159,6 +196,30 @@ void TraceLoadTests::batchBringsOneAlignmentBox()
     QCOMPARE(prompt.informations.size(), 1);
     QCOMPARE(prompt.informations.first().first, QString(ViewRoot::syncInfoTitle));
     QCOMPARE(prompt.informations.first().second.count("calc displacement"), 3);
+}
+
+void TraceLoadTests::endedLoadLeavesTheWindowQuiet_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("read in full") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// Once a load has ended, read in full or cancelled, the shown window soon takes no more
+// timer events and paints nothing while nobody works in it (the views' layout ends with
+// timers that fire once): an idle viewer costs no processor time.
+void TraceLoadTests::endedLoadLeavesTheWindowQuiet()
+{
+    QFETCH(bool, cancelled);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (cancelled)
+        connect(&window->traceLoad(), &TraceLoad::progress, &window->traceLoad(), &TraceLoad::cancel);
+    window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(openNodes(), cancelled ? 0 : 2);
+    WakeUpRecorder recorder;
+    QVERIFY2(recorder.waitForQuiet(10 * TraceLoad::progressIntervalMs, 10000), qPrintable(recorder.wakeUps.join(", ")));
 }
 
 QTEST_MAIN(TraceLoadTests)
