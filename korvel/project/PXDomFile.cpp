@@ -154,8 +154,9 @@ bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *byte
 {
     const ParseResult parsed = parse(path, document, bytes);
     if (!parsed.ok)
-        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3")
-                            .arg(parsed.line).arg(parsed.column).arg(parsed.message));
+        PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3: %4")
+                            .arg(QString::number(parsed.line), QString::number(parsed.column),
+                                 QDir::toNativeSeparators(path), parsed.message));
     return parsed.ok;
 }
 
