@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "BuildOutput.h"
-#include "CriticalMessages.h"
 #include "HelpPage.h"
 #include "MainWindowFilePage.h"
 #include "NewProjectFiles.h"
@@ -473,15 +472,10 @@ void MainWindow::openProject(QString path)
 
 PXProject *MainWindow::loadProject(const QString &path)
 {
-    CriticalMessages why;
     auto *project = new PXProject(this);
     if (project->load(path))
         return project;
     delete project;
-    QString text = tr("The project %1 could not be opened.").arg(path);
-    if (!why.messages().isEmpty())
-        text += QStringLiteral("\n\n") + why.messages().join(QLatin1Char('\n'));
-    PXPrompt::instance()->critical(tr("Korvel"), text);
     return nullptr;
 }
 

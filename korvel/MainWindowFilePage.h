@@ -2,6 +2,8 @@
 
 #include "MainWindowPage.h"
 
+#include "project/PXPrompt.h"
+
 class QPlainTextEdit;
 class QTextEdit;
 
@@ -21,6 +23,8 @@ public:
     QPlainTextEdit *sourceEditor() const { return m_sourceEditor; }
 
 protected:
+    // Asks, naming the file, whether its unsaved edits are saved before the page closes.
+    PXPrompt::Answer askToSaveChanges() const;
     // Leaves the table of open file pages, then closes as every page does.
     void closeEvent(QCloseEvent *event) override;
 

@@ -74,8 +74,7 @@ void PlainSourcePage::closeEvent(QCloseEvent *event)
 {
     // Asked also when the file is gone: the text may be all that is left of it.
     if (m_modified) {
-        switch (PXPrompt::instance()->question(tr("Korvel"),
-                                               tr("File has been modified.\nDo you want to save your changes?"))) {
+        switch (askToSaveChanges()) {
         case PXPrompt::Yes:
             if (!write()) {
                 event->ignore();

@@ -5,6 +5,7 @@
 #include "project/PXSettings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 Builder::Builder(PXProject *project)
     : m_process(new BuildProcess(this))
@@ -101,7 +102,10 @@ void Builder::startFailed(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return;
     m_run = false;
-    finish(QStringLiteral("Failed to start: %1\n").arg(m_command));
+    // The system's reason, without the name of the call that gave it.
+    static const QRegularExpression call(QStringLiteral("^exec\\w*: "));
+    const QString reason = m_process->errorString().remove(call);
+    finish(QStringLiteral("Failed to start: %1 (%2: %3)\n").arg(m_command, m_process->program(), reason));
 }
 
 void Builder::cancelBuild()

@@ -1,6 +1,7 @@
 #include "project/KDAbstractNode.h"
 
 #include "project/PXDomFile.h"
+#include "project/PXLog.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaAttributeTable.h"
 #include "project/PXNameRules.h"
@@ -19,6 +20,13 @@ bool KDAbstractNode::isValidName(const QString &name) const
 PXSystem *KDAbstractNode::system() const
 {
     return qobject_cast<PXSystem *>(parent());
+}
+
+void KDAbstractNode::reportUnknownType(const QString &text) const
+{
+    PXLog::critical(text);
+    if (PXSystem *owner = system())
+        owner->noteRtosDirMayMend();
 }
 
 void KDAbstractNode::add(QStringList &list, const QString &value,

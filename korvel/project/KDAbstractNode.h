@@ -70,6 +70,9 @@ public:
 protected:
     // A node or node group name names code, folders and files of the build.
     bool isValidName(const QString &name) const override;
+    // Tells why the type read is none that the RTOS folder defines, which
+    // another folder may define.
+    void reportUnknownType(const QString &text) const;
 
 private:
     struct SettingList

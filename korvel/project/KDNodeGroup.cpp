@@ -46,7 +46,7 @@ bool KDNodeGroup::load(const QDomElement &element)
     }
     KDMetaNodeGroup *meta = system()->metamodel()->metaNodeGroups.value(m_metaModelId);
     if (!meta) {
-        PXLog::critical(QStringLiteral("Unknown NodeGroup-Metamodel referrred type %1").arg(m_metaModelId));
+        reportUnknownType(QStringLiteral("Unknown NodeGroup-Metamodel referrred type %1").arg(m_metaModelId));
         return false;
     }
     return meta->loadSystemXml(this, element);

@@ -22,7 +22,7 @@ struct ParseResult
 // The bytes read are given in bytes when it is not null.
 ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
 // Parses like parse(); a failure is logged as a critical "Parse error at line …"
-// message and gives false.
+// message that names the file, and gives false.
 bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
 
 QList<QDomElement> childElements(const QDomElement &parent);

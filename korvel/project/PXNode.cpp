@@ -108,7 +108,7 @@ bool PXNode::load(const QDomElement &element)
         m_type = metaModelId;
     PXPlatform *definition = platform();
     if (!definition) {
-        PXLog::critical(QStringLiteral("Unknown node type %1").arg(m_type));
+        reportUnknownType(QStringLiteral("Unknown node type %1").arg(m_type));
         return false;
     }
     if (!definition->loadSystemXml(this, element))

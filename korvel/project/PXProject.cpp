@@ -1,6 +1,7 @@
 #include "project/PXProject.h"
 
 #include "project/PXAtomicFile.h"
+#include "project/PXCriticalMessages.h"
 #include "project/PXDomFile.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
@@ -58,10 +59,15 @@ void PXProject::setProjectFile(const QString &path)
 bool PXProject::load(const QString &path)
 {
     setProjectFile(path);
-    if (!readProjectFile(path))
-        return false;
+    {
+        PXCriticalMessages why;
+        if (!readProjectFile(path)) {
+            PXPrompt::instance()->critical(QStringLiteral("Korvel"), failureText(path, why.messages()));
+            return false;
+        }
+    }
     removeAbandonedTemporaries();
-    if (!loadSystem())
+    if (!loadSystem(path))
         return false;
     if (!QFile::exists(m_directory + QStringLiteral("/Makefile")))
         writeMakefile();
@@ -102,14 +108,34 @@ void PXProject::removeAbandonedTemporaries() const
     PXAtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_systemRelativePath, m_directory);
 }
 
-bool PXProject::loadSystem()
+QString PXProject::failureText(const QString &path, const QStringList &reasons)
 {
+    QString text = QStringLiteral("The project %1 could not be opened.").arg(QDir::toNativeSeparators(path));
+    if (!reasons.isEmpty())
+        text += QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n'));
+    return text;
+}
+
+bool PXProject::loadSystem(const QString &path)
+{
+    PXPrompt *prompt = PXPrompt::instance();
     QString rtosDirOverride;
     for (;;) {
+        PXCriticalMessages why;
         m_system = new PXSystem(this);
         if (m_system->load(m_directory + QLatin1Char('/') + m_systemRelativePath, rtosDirOverride))
             return true;
-        if (!PXPrompt::instance()->editProjectSettings(m_system))
+        const QString failure = failureText(path, why.messages());
+        // The settings are offered only where they can mend the failure, and each
+        // time after the user has been told what failed.
+        if (!m_system->rtosDirMayMend()) {
+            prompt->critical(QStringLiteral("Korvel"), failure);
+            return false;
+        }
+        if (prompt->askYesNo(QStringLiteral("Korvel"),
+                             failure + QStringLiteral("\n\nDo you want to choose another RTOS folder in the "
+                                                      "Project Settings?")) != PXPrompt::Yes
+            || !prompt->editProjectSettings(m_system))
             return false;
         rtosDirOverride = m_system->rtosDirValue();
         delete m_system;

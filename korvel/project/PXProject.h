@@ -17,6 +17,8 @@ public:
 
     QSet<QString> *uniqueValues(const QString &attribute) override;
 
+    // Opens the project file and its system description; false, after telling
+    // the user why, when the project cannot be opened.
     bool load(const QString &path);
     bool save(const QString &path);
     bool writeMakefile();
@@ -33,7 +35,11 @@ public:
 private:
     bool readProjectFile(const QString &path);
     void removeAbandonedTemporaries() const;
-    bool loadSystem();
+    // Loads the system description of the project file at path; where the RTOS
+    // folder is what failed, offers the project settings and loads again with
+    // the folder chosen there. Every failure is told to the user.
+    bool loadSystem(const QString &path);
+    static QString failureText(const QString &path, const QStringList &reasons);
     void setProjectFile(const QString &path);
 
     PXSystem *m_system = nullptr;

@@ -156,6 +156,11 @@ public:
     // The same for an editor that shows the document at once: a document made
     // now holds its text back until the editor takes it.
     FlowDocument *watchSourceFileToShow(const QString &path, const QString &bodyName);
+    // After a failed load: whether the RTOS folder is what failed (none named,
+    // refused, its meta-model unreadable, or a node or node-group type it does
+    // not define), which another folder may mend.
+    bool rtosDirMayMend() const { return m_rtosDirMayMend; }
+    void noteRtosDirMayMend() { m_rtosDirMayMend = true; }
     // Notes a part of the document that a load could not read and leaves out;
     // the load tells the user about all of them before anything is saved.
     void noteLeftOut(const QString &description) { m_leftOut.append(description); }
@@ -258,6 +263,7 @@ private:
     QStringList m_leftOut;
     QMap<QString, KDMemoryGroup *> m_memoryGroups;
     int m_adaNodes = 0;
+    bool m_rtosDirMayMend = false;
     QString m_systemFilePath;
     std::unique_ptr<PXHelpCollection> m_helpCollection;
     std::unique_ptr<PXBodies> m_tracking;

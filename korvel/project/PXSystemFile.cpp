@@ -45,10 +45,12 @@ bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) con
     if (!PXDomFile::parseOrReport(path, document, &bytes))
         return false;
     m_system->setDocumentLayout(PXXmlLayout::read(bytes));
-    return readRoot(document.documentElement(), rtosDirOverride) && m_system->isValid() && namesFollowTheRules();
+    const QDomElement root = document.documentElement();
+    return isReadableRoot(root) && readRtosDir(root, rtosDirOverride) && readChildren(root) && m_system->isValid()
+        && namesFollowTheRules();
 }
 
-bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverride) const
+bool PXSystemFile::isReadableRoot(const QDomElement &root) const
 {
     if (root.tagName() != QLatin1String("system")) {
         PXLog::critical(QStringLiteral("The file is not an system xml file."));
@@ -58,17 +60,30 @@ bool PXSystemFile::readRoot(const QDomElement &root, const QString &rtosDirOverr
         PXLog::critical(QStringLiteral("Project is for a different version of Korvel."));
         return false;
     }
+    return true;
+}
+
+bool PXSystemFile::readRtosDir(const QDomElement &root, const QString &rtosDirOverride) const
+{
     const QString rtosDir = rtosDirOverride.isNull()
         ? root.attribute(QStringLiteral("rtosDir"), defaultRtosDir) : rtosDirOverride;
-    if (!PXMakefileText::isSafePath(rtosDir)) {
-        PXLog::critical(PXMakefileText::rtosDirRefusal(rtosDir));
-        return false;
-    }
+    // Set before it is judged, so that the project settings show the folder to mend.
     m_system->setValue(QStringLiteral("rtosDir"), rtosDir);
     m_system->setValue(QStringLiteral("systemVersion"), root.attribute(QStringLiteral("systemVersion")));
-    if (!m_system->metamodel()->load(m_system->resolvedRtosDir()))
-        return false;
-    m_system->helpCollection()->open(m_system->resolvedRtosDir());
+    if (rtosDir.isEmpty()) {
+        PXLog::critical(QStringLiteral("The system description names no RTOS folder."));
+    } else if (!PXMakefileText::isSafePath(rtosDir)) {
+        PXLog::critical(PXMakefileText::rtosDirRefusal(rtosDir));
+    } else if (m_system->metamodel()->load(m_system->resolvedRtosDir())) {
+        m_system->helpCollection()->open(m_system->resolvedRtosDir());
+        return true;
+    }
+    m_system->noteRtosDirMayMend();
+    return false;
+}
+
+bool PXSystemFile::readChildren(const QDomElement &root) const
+{
     for (const QDomElement &child : PXDomFile::childElements(root)) {
         const QString tag = child.tagName();
         bool read = true;

@@ -27,7 +27,12 @@ public:
     bool writeEnvironment() const;
 
 private:
-    bool readRoot(const QDomElement &root, const QString &rtosDirOverride) const;
+    // Whether the root is a system description of a version that is read.
+    bool isReadableRoot(const QDomElement &root) const;
+    // Takes the RTOS folder and loads its meta-model; a folder that cannot be
+    // used is noted as one that another folder may mend.
+    bool readRtosDir(const QDomElement &root, const QString &rtosDirOverride) const;
+    bool readChildren(const QDomElement &root) const;
     // Makes an object of the element and adds it to the system; false (and
     // nothing added) when the element cannot be read.
     template <typename Object>

@@ -253,9 +253,7 @@ void FlowChart::contextHelp()
 void FlowChart::closeEvent(QCloseEvent *event)
 {
     if (document && document->isModified()) {
-        switch (PXPrompt::instance()->question(QStringLiteral("Korvel"),
-                                               QStringLiteral("File has been modified.\nDo you want to save your "
-                                                              "changes?"))) {
+        switch (askToSaveChanges()) {
         case PXPrompt::Yes:
             if (!document->save()) {
                 event->ignore();

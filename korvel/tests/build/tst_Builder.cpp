@@ -84,11 +84,15 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("with arguments") << "\"@make\" -j2 V=1" << "Build succeeded\n" << QStringList{"-j2|V=1|all|"};
-        QTest::newRow("no such program") << "/nonexistent/make" << "Failed to start: /nonexistent/make all\n"
-                                         << QStringList();
-        QTest::newRow("empty") << "" << "Failed to start:  all\n" << QStringList();
-        QTest::newRow("shell command separator") << "@make; touch @dir/pwned"
-                                                 << "Failed to start: @make; touch @dir/pwned all\n" << QStringList();
+        QTest::newRow("no such program")
+            << "/nonexistent/make" << "Failed to start: /nonexistent/make all (/nonexistent/make: No such file or directory)\n"
+            << QStringList();
+        QTest::newRow("not executable") << "@dir/plain" << "Failed to start: @dir/plain all (@dir/plain: Permission denied)\n"
+                                        << QStringList();
+        QTest::newRow("empty") << "" << "Failed to start:  all (all: No such file or directory)\n" << QStringList();
+        QTest::newRow("shell command separator")
+            << "@make; touch @dir/pwned"
+            << "Failed to start: @make; touch @dir/pwned all (@dir/fake: No such file or directory)\n" << QStringList();
         QTest::newRow("shell substitution") << "\"@make\" $(touch @dir/pwned)" << "Build succeeded\n"
                                             << QStringList{"$(touch|@dir/pwned)|all|"};
     }
@@ -102,6 +106,10 @@ private slots:
         const QString spaced = m_dir.path() + QStringLiteral("/fake make");
         QDir().mkpath(spaced);
         const QString make = writeFakeMake(spaced);
+        QFile plain(m_dir.path() + QStringLiteral("/plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("all: ; true\n");
+        plain.close();
         PXSettings::instance()->setMake(QString(setting).replace("@make", make).replace("@dir", m_dir.path()));
         Builder builder(&m_project);
         QStringList printed;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QMessageBox>
 #include <QtTest>
 
 // The dialog of the system's own settings: every edit undone on Cancel (however
@@ -157,10 +158,14 @@ void TestProjectSettingsDialog::loaderCorrectsTheRtosFolder()
     DialogPrompt dialogs;
     PXPrompt::install(&dialogs);
     QString shownFolder;
-    driveNextModal<ProjectSettingsDialog>([&](ProjectSettingsDialog *dialog) {
-        shownFolder = static_cast<PXSystem *>(dialog->object())->value("rtosDir");
-        typeInto(dialog->tree(), "rtosDir", SAMPLE_RTOS_DIR);
-        dialog->okButton()->click();
+    // The settings open once the question that tells why is answered Yes.
+    driveNextModal<QMessageBox>([&](QMessageBox *question) {
+        driveNextModal<ProjectSettingsDialog>([&](ProjectSettingsDialog *dialog) {
+            shownFolder = static_cast<PXSystem *>(dialog->object())->value("rtosDir");
+            typeInto(dialog->tree(), "rtosDir", SAMPLE_RTOS_DIR);
+            dialog->okButton()->click();
+        });
+        question->button(QMessageBox::Yes)->click();
     });
     SystemFixture moved;
     PXProject *project = moved.open(twoNodeSystem().replace("@RTOS@", "/nowhere/rtos"));
@@ -203,11 +208,19 @@ void TestProjectSettingsDialog::loaderGivesUpWhenCancelled()
 {
     DialogPrompt dialogs;
     PXPrompt::install(&dialogs);
-    driveNextModal<ProjectSettingsDialog>([](ProjectSettingsDialog *dialog) { dialog->reject(); });
+    bool settingsShown = false;
+    driveNextModal<QMessageBox>([&](QMessageBox *question) {
+        driveNextModal<ProjectSettingsDialog>([&](ProjectSettingsDialog *dialog) {
+            settingsShown = true;
+            dialog->reject();
+        });
+        question->button(QMessageBox::Yes)->click();
+    });
     SystemFixture moved;
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("."));
     PXProject *project = moved.open(twoNodeSystem().replace("@RTOS@", "/nowhere/rtos"));
     PXPrompt::install(&m_fixture->prompt);
+    QVERIFY(settingsShown);
     QVERIFY(!project);
 }
 

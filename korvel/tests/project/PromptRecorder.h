@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <functional>
@@ -33,6 +34,20 @@ public:
     {
         if (PXPrompt::instance() == this)
             PXPrompt::install(nullptr);
+    }
+
+    // What a project that did not open told, as "kind|reasons": the kind is
+    // "critical", or "question" when the project settings were offered, and the
+    // reasons are the lines between the headline and the offer. Empty unless
+    // that was all that was told.
+    QString projectFailure() const
+    {
+        static const QRegularExpression told(
+            QStringLiteral("^(critical|question)\\|Korvel\\|The project .+ could not be opened\\.(?:\n\n(.*?))?"
+                           "(?:\n\nDo you want to choose another RTOS folder in the Project Settings\\?)?$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = calls.size() == 1 ? told.match(calls.first()) : QRegularExpressionMatch();
+        return match.hasMatch() ? match.captured(1) + QLatin1Char('|') + match.captured(2) : QString();
     }
 
     Answer question(const QString &title, const QString &text) override

@@ -71,7 +71,7 @@ void TestDeleteNodeGroup::init()
 void TestDeleteNodeGroup::cleanup()
 {
     m_fixture.reset();
-    QVERIFY(m_prompt->calls.isEmpty() || m_prompt->calls == QStringList{"settings"});
+    QVERIFY(m_prompt->calls.isEmpty() || !m_prompt->projectFailure().isEmpty());
 }
 
 void TestDeleteNodeGroup::nothingClickedAnnouncesAnEmptySelection()

@@ -129,11 +129,10 @@ void TestKDMemoryGroup::readingFailures()
 {
     QFETCH(QByteArray, groups);
     QFETCH(QString, message);
-    m_prompt->settingsAnswers << QString();
     if (!message.isEmpty())
         QTest::ignoreMessage(QtCriticalMsg, message.toUtf8());
     QVERIFY(!m_fixture->open(withGroups(groups)));
-    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    QCOMPARE(m_prompt->projectFailure(), "critical|" + message);
     m_prompt->calls.clear();
 }
 

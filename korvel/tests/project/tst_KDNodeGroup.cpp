@@ -84,25 +84,27 @@ void TestKDNodeGroup::loadMessages_data()
 {
     QTest::addColumn<QByteArray>("group");
     QTest::addColumn<QString>("message");
+    // A type that the RTOS folder does not define offers the project settings.
+    QTest::addColumn<QString>("told");
     QTest::newRow("no type") << QByteArray("<nodeGroup name=\"G\" metaModelId=\"dualboard\"/>")
-                             << "node doesn`t have type attribute";
+                             << "node doesn`t have type attribute" << "critical";
     QTest::newRow("no type id") << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\"/>")
-                                << "No NodeGroup-Metamodel referrred type ";
+                                << "No NodeGroup-Metamodel referrred type " << "critical";
     QTest::newRow("unknown type id") << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"quadboard\"/>")
-                                     << "Unknown NodeGroup-Metamodel referrred type quadboard";
+                                     << "Unknown NodeGroup-Metamodel referrred type quadboard" << "question";
     QTest::newRow("unknown child")
         << QByteArray("<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"dualboard\"><name value=\"x\"/></nodeGroup>")
-        << "Unknown tag \"name\" below <nodeGroup>  ";
+        << "Unknown tag \"name\" below <nodeGroup>  " << "critical";
 }
 
 void TestKDNodeGroup::loadMessages()
 {
     QFETCH(QByteArray, group);
     QFETCH(QString, message);
-    m_prompt->settingsAnswers << QString();
+    QFETCH(QString, told);
     QTest::ignoreMessage(QtCriticalMsg, message.toUtf8());
     QVERIFY(!m_fixture->open(withGroup(group)));
-    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    QCOMPARE(m_prompt->projectFailure(), told + "|" + message);
     m_prompt->calls.clear();
 }
 

@@ -248,8 +248,6 @@ void TestPXBody::readingFailures()
     QFETCH(QByteArray, bodies);
     QFETCH(QString, message);
     QFETCH(bool, loads);
-    if (!loads)
-        m_prompt->settingsAnswers << QString();
     if (!message.isEmpty())
         QTest::ignoreMessage(QtCriticalMsg, message.toUtf8());
     const QByteArray system = "<system rtosDir=\"@RTOS@\" version=\"1.8.0\">" + bodies + "</system>";
@@ -258,7 +256,7 @@ void TestPXBody::readingFailures()
     if (loads) {
         QCOMPARE(project->system()->body("B")->entryPoint(), QString("B_main"));
     } else {
-        QCOMPARE(m_prompt->calls, QStringList{"settings"});
+        QCOMPARE(m_prompt->projectFailure(), "critical|" + message);
         m_prompt->calls.clear();
     }
 }

@@ -93,7 +93,7 @@ void TestPXModelCommands::init()
 void TestPXModelCommands::cleanup()
 {
     m_fixture.reset();
-    QVERIFY(m_prompt->calls.isEmpty() || m_prompt->calls == QStringList{"settings"});
+    QVERIFY(m_prompt->calls.isEmpty() || !m_prompt->projectFailure().isEmpty());
 }
 
 PXSystem *TestPXModelCommands::open()

@@ -153,7 +153,7 @@ void TestPXNode::init()
 void TestPXNode::cleanup()
 {
     m_project.reset();
-    QVERIFY(m_prompt->calls.isEmpty() || m_prompt->calls == QStringList{"settings"});
+    QVERIFY(m_prompt->calls.isEmpty() || !m_prompt->projectFailure().isEmpty());
 }
 
 bool TestPXNode::open(const QByteArray &system)
@@ -236,35 +236,41 @@ void TestPXNode::nodeFailures_data()
 {
     QTest::addColumn<QByteArray>("node");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no type") << QByteArray("<node name=\"N\"/>") << "node doesn`t have type attribute";
-    QTest::newRow("unknown type") << QByteArray("<node name=\"N\" type=\"board\" csp=\"arm\"/>") << "Unknown node type board/arm";
+    // A type that the RTOS folder does not define offers the project settings.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no type") << QByteArray("<node name=\"N\"/>") << "node doesn`t have type attribute" << "critical";
+    QTest::newRow("unknown type") << QByteArray("<node name=\"N\" type=\"board\" csp=\"arm\"/>")
+                                  << "Unknown node type board/arm" << "question";
     QTest::newRow("unknown child") << QByteArray("<node name=\"N\" type=\"posix32\"><gadget/></node>")
-                                   << "Unknown tag \"gadget\" below <node>  ";
+                                   << "Unknown tag \"gadget\" below <node>  " << "critical";
     QTest::newRow("attribute twice") << QByteArray("<node name=\"N\" type=\"posix32\"><rxPacketPoolSize value=\"1\"/>"
                                                    "<rxPacketPoolSize value=\"2\"/></node>")
-                                     << "Unknown tag \"rxPacketPoolSize\" below <node>  ";
+                                     << "Unknown tag \"rxPacketPoolSize\" below <node>  " << "critical";
     QTest::newRow("link port without type") << QByteArray("<node name=\"N\" type=\"posix32\"><linkPort/></node>")
-                                            << "linkPort has no type attribute";
+                                            << "linkPort has no type attribute" << "critical";
     QTest::newRow("unknown link port type") << QByteArray("<node name=\"N\" type=\"posix32\"><linkPort type=\"can\"/></node>")
-                                            << "unknown linkPort type can";
+                                            << "unknown linkPort type can" << "critical";
     QTest::newRow("device without type") << QByteArray("<node name=\"N\" type=\"posix32\"><deviceDriver/></node>")
-                                         << "device driver doesn`t have type attribute";
+                                         << "device driver doesn`t have type attribute" << "critical";
     QTest::newRow("node name leaving its folder") << QByteArray("<node name=\"../../etc\" type=\"posix32\"/>")
-        << "The node name \"../../etc\" cannot be used: a name begins with a letter and holds only letters, digits and _.";
+        << "The node name \"../../etc\" cannot be used: a name begins with a letter and holds only letters, digits and _."
+        << "critical";
     QTest::newRow("entity name with a separator")
         << QByteArray("<node name=\"N\" type=\"posix32\"><task name=\"a/b\"/></node>")
-        << "The entity name \"a/b\" cannot be used: a name begins with a letter and holds only letters, digits and _.";
+        << "The entity name \"a/b\" cannot be used: a name begins with a letter and holds only letters, digits and _."
+        << "critical";
     QTest::newRow("unknown device type") << QByteArray("<node name=\"N\" type=\"cortexm3\"><deviceDriver type=\"TCP\"/></node>")
-                                         << "unknown device driver type TCP";
+                                         << "unknown device driver type TCP" << "critical";
 }
 
 void TestPXNode::nodeFailures()
 {
     QFETCH(QByteArray, node);
     QFETCH(QString, message);
+    QFETCH(QString, told);
     QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(message));
     QVERIFY(!open("<system rtosDir=\"@RTOS@\" version=\"1.8.0\">" + node + "</system>"));
-    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    QCOMPARE(m_prompt->projectFailure(), told + "|" + message);
 }
 
 void TestPXNode::uniqueValuesArePerNode()

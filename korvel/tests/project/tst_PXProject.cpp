@@ -29,8 +29,10 @@ private slots:
     void systemVersions();
     void systemFailures_data();
     void systemFailures();
+    void brokenProjectTellsWhyFirst_data();
+    void brokenProjectTellsWhyFirst();
     void correctedRtosFolderIsSavedAtOnce();
-    void cancelledSettingsLeaveNoProject();
+    void settingsThatDoNotMendTellWhyAgain();
     void savedDocumentAndEnvironment();
     void failedSaveIsReportedAndKeepsChanges();
     void maybeSave();
@@ -41,6 +43,14 @@ private slots:
     void missingHelpCollectionIsNotCreated();
 
 private:
+    // What the user is told first when p.tnx does not open: the kind of the
+    // prompt ("critical", or "question" when the settings are offered) and the
+    // reasons; @p stands for the project file and @s for its system description.
+    static QString toldFirst(const QString &kind, const QString &reasons);
+    // The text with the paths of this test's project in place of @p and @s.
+    QString inProject(QString text) const;
+    // Every file of the project folder with its bytes.
+    QMap<QString, QByteArray> projectFiles() const;
     // Writes project p.tnx with the system document text into a fresh folder.
     QString makeProject(const QByteArray &system, const QString &name = "p.tnx",
                         const QString &systemPath = "Configuration/p.system");
@@ -53,6 +63,32 @@ void TestPXProject::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prompt = std::make_unique<PromptRecorder>();
+}
+
+QString TestPXProject::toldFirst(const QString &kind, const QString &reasons)
+{
+    QString text = kind + "|Korvel|The project @p could not be opened.";
+    if (!reasons.isEmpty())
+        text += "\n\n" + reasons;
+    if (kind == "question")
+        text += "\n\nDo you want to choose another RTOS folder in the Project Settings?";
+    return text;
+}
+
+QString TestPXProject::inProject(QString text) const
+{
+    return text.replace("@p", m_dir->filePath("p.tnx")).replace("@s", m_dir->filePath("Configuration/p.system"));
+}
+
+QMap<QString, QByteArray> TestPXProject::projectFiles() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(file, SystemFixture::readAll(file));
+    }
+    return files;
 }
 
 QString TestPXProject::makeProject(const QByteArray &system, const QString &name, const QString &systemPath)
@@ -133,66 +169,118 @@ void TestPXProject::systemVersions()
         QTest::ignoreMessage(QtCriticalMsg, "Project is for a different version of Korvel.");
     PXProject project;
     QCOMPARE(project.load(path), accepted);
-    QCOMPARE(m_prompt->calls, accepted ? QStringList() : QStringList{"settings"});
+    QCOMPARE(m_prompt->calls, accepted ? QStringList()
+                                       : QStringList{inProject(toldFirst("critical", "Project is for a different version of Korvel."))});
 }
 
+// A description that names an RTOS folder fails on what the folder defines, and
+// the settings are offered; one that does not get that far is only told.
 void TestPXProject::systemFailures_data()
 {
     QTest::addColumn<QByteArray>("system");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a system") << QByteArray("<project/>") << "The file is not an system xml file.";
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not a system") << QByteArray("<project/>") << "The file is not an system xml file." << "critical";
     QTest::newRow("unknown child") << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><extra/></system>")
-                                   << "Unknown tag extra";
+                                   << "Unknown tag extra" << "critical";
     QTest::newRow("body without entry point")
         << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><bodies><body name=\"b\"/></bodies></system>")
-        << "<entryPoint> misses attribute functionName";
+        << "<entryPoint> misses attribute functionName" << "critical";
     QTest::newRow("other child of bodies")
         << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><bodies><extra/></bodies></system>")
-        << QString();
+        << QString() << "critical";
     QTest::newRow("memory group without name")
         << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><groups><group/></groups></system>")
-        << "<group> misses attribute displayText";
-    QTest::newRow("empty rtosDir") << QByteArray("<system rtosDir=\"\" version=\"1.8.0\"/>") << QString();
+        << "<group> misses attribute displayText" << "critical";
+    QTest::newRow("empty rtosDir") << QByteArray("<system rtosDir=\"\" version=\"1.8.0\"/>")
+                                   << "The system description names no RTOS folder." << "question";
+    QTest::newRow("rtosDir for no installation")
+        << QByteArray("<system rtosDir=\"/no/such/rtos\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>")
+        << "Unknown node type posix32" << "question";
 }
 
 void TestPXProject::systemFailures()
 {
     QFETCH(QByteArray, system);
     QFETCH(QString, message);
+    QFETCH(QString, kind);
     const QString path = makeProject(system);
     if (!message.isEmpty())
         QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(message));
     PXProject project;
     QVERIFY(!project.load(path));
-    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    QCOMPARE(m_prompt->calls, QStringList{inProject(toldFirst(kind, message))});
 }
 
+// A project whose system description is broken tells why before anything
+// else, and writes nothing; the settings are offered only for a wrong RTOS
+// folder (declined here).
+void TestPXProject::brokenProjectTellsWhyFirst_data()
+{
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("truncated")
+        << QByteArray("<?xml version=\"1.0\"?>\n<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\">\n    <bodies>\n")
+        << toldFirst("critical", "Parse error at line 4, column 0:\n@s: Premature end of document.");
+    QTest::newRow("not XML") << QByteArray("rtosDir = /opt/rtos\n")
+                             << toldFirst("critical", "Parse error at line 1, column 1:\n@s: Start tag expected.");
+    QTest::newRow("missing") << QByteArray()
+                             << toldFirst("critical", "Parse error at line 0, column 0:\n@s: No such file or directory");
+    QTest::newRow("wrong RTOS folder")
+        << QByteArray("<system rtosDir=\"/no/such/rtos\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>")
+        << toldFirst("question", "Unknown node type posix32");
+}
+
+void TestPXProject::brokenProjectTellsWhyFirst()
+{
+    QFETCH(QByteArray, system);
+    QFETCH(QString, told);
+    const QString path = makeProject(system);
+    if (system.isEmpty())
+        QVERIFY(QFile::remove(m_dir->filePath("Configuration/p.system")));
+    const QMap<QString, QByteArray> before = projectFiles();
+    m_prompt->answer = PXPrompt::No;
+    PXProject project;
+    QVERIFY(!project.load(path));
+    QCOMPARE(m_prompt->calls, QStringList{inProject(told)});
+    QCOMPARE(projectFiles(), before);
+}
+
+// Settings that mend the RTOS folder open the project at once, and the
+// corrected folder is stored.
 void TestPXProject::correctedRtosFolderIsSavedAtOnce()
 {
-
     QTemporaryDir badRtos;
     SystemFixture::writeAll(badRtos.filePath("share/metamodel/a.metamodel"), "<metamodel version=\"1.6\"><nonsense/></metamodel>");
     const QString path =
         makeProject("<?xml version=\"1.0\"?>\n<system rtosDir=\"" + badRtos.path().toUtf8() + "\" version=\"1.4\"/>\n");
     QTest::ignoreMessage(QtCriticalMsg, "Unknown tag nonsense in application metamodel");
+    m_prompt->answer = PXPrompt::Yes;
     m_prompt->settingsAnswers << SAMPLE_RTOS_DIR;
     PXProject project;
     QVERIFY(project.load(path));
-    QCOMPARE(m_prompt->calls, QStringList{"settings"});
+    QCOMPARE(m_prompt->calls,
+             (QStringList{inProject(toldFirst("question", "Unknown tag nonsense in application metamodel")), "settings"}));
     QCOMPARE(project.system()->rtosDirValue(), QString(SAMPLE_RTOS_DIR));
     QCOMPARE(SystemFixture::readAll(m_dir->filePath("Configuration/p.system")),
              QByteArray("<?xml version=\"1.0\"?>\n<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\">\n"
                         "    <bodies/>\n    <memoryGroups/>\n</system>\n"));
 }
 
-void TestPXProject::cancelledSettingsLeaveNoProject()
+// A folder chosen in the settings that is wrong as well is told again before
+// the settings are offered again; cancelling them leaves the files alone.
+void TestPXProject::settingsThatDoNotMendTellWhyAgain()
 {
-    const QString path = makeProject("<system version=\"1.9\"/>");
-    QTest::ignoreMessage(QtCriticalMsg, "Project is for a different version of Korvel.");
+    const QString path =
+        makeProject("<system rtosDir=\"/no/such/rtos\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>");
+    const QMap<QString, QByteArray> before = projectFiles();
+    m_prompt->answer = PXPrompt::Yes;
+    m_prompt->settingsAnswers << "/still/no/rtos" << QString();
     PXProject project;
     QVERIFY(!project.load(path));
-    QVERIFY(!QFile::exists(m_dir->filePath("Makefile")));
-    QVERIFY(!QFile::exists(m_dir->filePath("environment.mk")));
+    const QString told = inProject(toldFirst("question", "Unknown node type posix32"));
+    QCOMPARE(m_prompt->calls, (QStringList{told, "settings", told, "settings"}));
+    QCOMPARE(projectFiles(), before);
 }
 
 void TestPXProject::savedDocumentAndEnvironment()

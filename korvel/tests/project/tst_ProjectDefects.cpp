@@ -109,18 +109,22 @@ void TestProjectDefects::oneDefectVariants_data()
 {
     QTest::addColumn<Replacements>("replacements");
     QTest::addColumn<QString>("projectName");
-    // A critical message (a regular expression) refuses the project; then the
-    // project settings are offered when the system description was the trouble.
-    // Otherwise the prompt tells the user while the project opens.
+    // A critical message (a regular expression) refuses the project, and the
+    // user is told that and why in one message box of the kind given in told:
+    // "critical", or "question" where the project settings are offered to mend
+    // the RTOS folder. Otherwise told is what the prompt tells while the project
+    // opens.
     QTest::addColumn<QString>("critical");
     QTest::addColumn<QStringList>("told");
-    const QStringList settings{"settings"};
+    const QStringList refused{"critical"};
+    const QStringList offered{"question"};
     const QString name = "conveyor.tnx";
     const QString allowedInName = "only letters, digits and . _ - + are taken literally.";
     const QString allowedInPath = "only letters, digits and . _ - + / , @ : are taken literally.";
     auto escaped = [](const QString &text) { return "^" + QRegularExpression::escape(text) + "$"; };
     auto parseError = [](const QString &text) {
-        return "^Parse error at line \\d+, column \\d+:\n" + QRegularExpression::escape(text) + "$";
+        return "^Parse error at line \\d+, column \\d+:\n.+/Configuration/conveyor\\.system: " + QRegularExpression::escape(text)
+            + "$";
     };
 
     for (const QString &project : {QString("p`touch X`.tnx"), QString("p|touch X.tnx"), QString("p&touch X.tnx"),
@@ -128,7 +132,7 @@ void TestProjectDefects::oneDefectVariants_data()
         QTest::newRow(qPrintable("project name " + project))
             << Replacements{} << project << escaped("The project name " + project + " cannot be used: it goes into the "
                                                     "build's commands, where " + allowedInName)
-            << QStringList();
+            << refused;
     for (const QByteArray &rtosDir : {QByteArray("/opt/`touch X`"), QByteArray("/opt/a|touch X"),
                                       QByteArray("/opt/a&amp;touch X"), QByteArray("/opt/$(shell touch X)")}) {
         const QString shown = QString(rtosDir).replace("&amp;", "&");
@@ -136,47 +140,47 @@ void TestProjectDefects::oneDefectVariants_data()
             << Replacements{{"rtosDir=\"" SAMPLE_RTOS_DIR "\"", "rtosDir=\"" + rtosDir + "\""}} << name
             << escaped("The RTOS folder " + shown + " cannot be used: it goes into the build's commands, where "
                        + allowedInPath)
-            << settings;
+            << offered;
     }
     QTest::newRow("two nodes of one name")
         << Replacements{{"<node name=\"Historian\"", "<node name=\"Supervisor\""}} << name
-        << escaped("Two nodes are named Supervisor.") << settings;
+        << escaped("Two nodes are named Supervisor.") << refused;
     QTest::newRow("node group named like a node")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"Sorter\""}} << name
-        << escaped("The node group Sorter has the name of a node.") << settings;
+        << escaped("The node group Sorter has the name of a node.") << refused;
     QTest::newRow("two node groups of one name")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"LeftArm\""}} << name
-        << escaped("Two node groups are named LeftArm.") << settings;
+        << escaped("Two node groups are named LeftArm.") << refused;
     QTest::newRow("node named as the generator names a member")
         << Replacements{{"<node name=\"Sorter\"", "<node name=\"LeftArm_ngs_cpu0\""}} << name
         << escaped("The nodes LeftArm_ngs_cpu0 and LeftArm:cpu0 would both be built as the node LeftArm_ngs_cpu0.")
-        << settings;
+        << refused;
     QTest::newRow("two entities of one name")
         << Replacements{{"<task name=\"Sort\">", "<task name=\"Feed\">"}} << name << escaped("Two entities are named Feed.")
-        << settings;
+        << refused;
     QTest::newRow("node name running make's shell")
         << Replacements{{"<node name=\"Sorter\"", "<node name=\"Scale$(shell touch X)\""}} << name
-        << escaped("The node name \"Scale$(shell touch X)\" " + notAnIdentifier) << settings;
+        << escaped("The node name \"Scale$(shell touch X)\" " + notAnIdentifier) << refused;
     QTest::newRow("node group name with a dash")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"Right-Arm\""}} << name
-        << escaped("The node group name \"Right-Arm\" " + notAnIdentifier) << settings;
+        << escaped("The node group name \"Right-Arm\" " + notAnIdentifier) << refused;
     QTest::newRow("entity name with a semicolon")
         << Replacements{{"<task name=\"Sort\">", "<task name=\"Hoist;x\">"}} << name
-        << escaped("The entity name \"Hoist;x\" " + notAnIdentifier) << settings;
+        << escaped("The entity name \"Hoist;x\" " + notAnIdentifier) << refused;
     QTest::newRow("body source above the project")
         << Replacements{{"Source/Sorter/sort.adb", "../../../../etc/hostname"}} << name
         << escaped("The source file ../../../../etc/hostname of the body SortBody lies outside the project folder.")
-        << settings;
+        << refused;
     QTest::newRow("absolute body source")
         << Replacements{{"Source/Sorter/sort.adb", "/etc/hostname"}} << name
-        << escaped("The source file /etc/hostname of the body SortBody lies outside the project folder.") << settings;
+        << escaped("The source file /etc/hostname of the body SortBody lies outside the project folder.") << refused;
     for (int depth : {300, 20000, 50000})
         QTest::newRow(qPrintable(QString("%1 elements nested in a link port").arg(depth)))
             << Replacements{{"<field name=\"channel\" type=\"integer\" value=\"2\"/>", nested(depth)}} << name
-            << parseError("Elements are nested more than 256 levels deep.") << settings;
+            << parseError("Elements are nested more than 256 levels deep.") << refused;
     QTest::newRow("value that is not UTF-8")
         << Replacements{{"value=\"10.0.0.3\"/>\n            </structure>", "value=\"10.0.0.\xff\"/>\n            </structure>"}}
-        << name << parseError("The file holds bytes that are not valid UTF-8 text.") << settings;
+        << name << parseError("The file holds bytes that are not valid UTF-8 text.") << refused;
     QTest::newRow("link to a missing node")
         << Replacements{{"target=\"Historian\"", "target=\"Histerian\""}} << name << QString()
         << QStringList{leftOut + "the link from Supervisor:toHistorian to Histerian:toSupervisor: the node Histerian does not exist"};
@@ -210,7 +214,14 @@ void TestProjectDefects::oneDefectVariants()
 
     PXProject project;
     QCOMPARE(project.load(projectFile), critical.isEmpty());
-    QCOMPARE(m_prompt->calls, told);
+    if (critical.isEmpty()) {
+        QCOMPARE(m_prompt->calls, told);
+    } else {
+        const QString failure = m_prompt->projectFailure();
+        const QString kind = told.value(0) + "|";
+        QVERIFY2(failure.startsWith(kind) && QRegularExpression(critical).match(failure.mid(kind.size())).hasMatch(),
+                 qPrintable(failure));
+    }
     QCOMPARE(snapshot(), before);
     QVERIFY(!QFile::exists(QDir::current().filePath("X")));
 }
@@ -276,12 +287,14 @@ void TestProjectDefects::leftOutPartsAreToldBeforeTheCorrectedFolderIsSaved()
     const QByteArray original = SystemFixture::readAll(systemFile);
     m_prompt.reset();
     SnapshotAtWarning prompt(systemFile);
+    prompt.answer = PXPrompt::Yes;
     prompt.settingsAnswers << SAMPLE_RTOS_DIR;
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("."));
     PXProject project;
     QVERIFY(project.load(projectFile));
-    QCOMPARE(prompt.calls, (QStringList{"settings", leftOut + "the link from Supervisor:toHistorian to "
-                                                              "Histerian:toSupervisor: the node Histerian does not exist"}));
+    QVERIFY(prompt.calls.first().startsWith("question|Korvel|The project " + projectFile + " could not be opened."));
+    QCOMPARE(prompt.calls.mid(1), (QStringList{"settings", leftOut + "the link from Supervisor:toHistorian to "
+                                                                     "Histerian:toSupervisor: the node Histerian does not exist"}));
     QCOMPARE(prompt.systemAtWarning, original);
     QVERIFY(SystemFixture::readAll(systemFile) != original);
     QVERIFY(!SystemFixture::readAll(systemFile).contains("Histerian"));

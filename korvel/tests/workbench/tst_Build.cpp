@@ -124,7 +124,8 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::newRow("succeeded") << "@make" << QByteArray("0") << "Build succeeded\n";
         QTest::newRow("failed") << "@make" << QByteArray("2") << "Build failed, exit code: 2 command: @make all\n";
-        QTest::newRow("no program") << "@dir/none" << QByteArray("0") << "Failed to start: @dir/none all\n";
+        QTest::newRow("no program") << "@dir/none" << QByteArray("0")
+                                    << "Failed to start: @dir/none all (@dir/none: No such file or directory)\n";
     }
 
     void endTexts()

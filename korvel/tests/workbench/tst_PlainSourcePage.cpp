@@ -26,9 +26,16 @@ class PlainSourcePageTest : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    PlainSourcePage *openEdited()
+    static QString closeQuestion(const QString &path)
     {
-        auto *page = qobject_cast<PlainSourcePage *>(m_window->openFile(m_path));
+        return "question|Korvel|File " + path + " has been modified.\nDo you want to save your changes?";
+    }
+
+    PlainSourcePage *openEdited() { return openEdited(m_path); }
+
+    PlainSourcePage *openEdited(const QString &path)
+    {
+        auto *page = qobject_cast<PlainSourcePage *>(m_window->openFile(path));
         page->editor()->moveCursor(QTextCursor::End);
         page->editor()->insertPlainText(QStringLiteral("int b;\n"));
         return page;
@@ -98,11 +105,23 @@ private slots:
         PlainSourcePage *page = openEdited();
         m_prompt->answer = PXPrompt::Answer(answer);
         QCOMPARE(page->close(), closed);
-        QCOMPARE(m_prompt->calls,
-                 QStringList{"question|Korvel|File has been modified.\nDo you want to save your changes?"});
+        QCOMPARE(m_prompt->calls, QStringList{closeQuestion(m_path)});
         QCOMPARE(onDisk(), file);
         QCOMPARE(!m_window->filePage(m_path), closed);
         QCOMPARE(m_window->modifiedPageCount(), closed ? 0 : 1);
+    }
+
+    // With several modified pages, each question names the file it is about.
+    void theCloseQuestionNamesItsFile()
+    {
+        const QString other = QFileInfo(m_dir.filePath("src")).canonicalFilePath() + "/node2.c";
+        QVERIFY(QFile::copy(m_path, other));
+        PlainSourcePage *first = openEdited();
+        PlainSourcePage *second = openEdited(other);
+        m_prompt->answer = PXPrompt::Cancel;
+        QVERIFY(!second->close());
+        QVERIFY(!first->close());
+        QCOMPARE(m_prompt->calls, (QStringList{closeQuestion(other), closeQuestion(m_path)}));
     }
 
     void anUnchangedPageClosesWithoutAsking()

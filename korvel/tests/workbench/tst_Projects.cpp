@@ -79,9 +79,35 @@ private slots:
         window.action(MainWindow::NewProject)->trigger();
         QCOMPARE(readFile(location + "/Configuration/odd.system"),
                  QByteArray("<?xml version=\"1.0\"?>\n<system rtosDir=\"/r&quot;&amp;&lt;x\" version=\"1.4\"/>"));
-        // It names no installation: the project does not open, and that is told.
+        // The build cannot use it: the project does not open, and that is told
+        // with the offer to choose another folder.
         QVERIFY(!window.project());
-        QVERIFY(!prompt.calls.filter("critical|Korvel|The project " + location + "/odd.tnx could not be opened.").isEmpty());
+        QCOMPARE(prompt.calls.size(), 2);
+        QVERIFY2(prompt.calls.last().startsWith("question|Korvel|The project " + location
+                                                + "/odd.tnx could not be opened.\n\nThe RTOS folder /r\"&<x cannot be used"),
+                 qPrintable(prompt.calls.last()));
+    }
+
+    // A project whose RTOS folder is wrong tells why, offers the settings, and
+    // opens with the folder chosen there, saved at once.
+    void wrongRtosFolderIsMendedInTheSettings()
+    {
+        const QString systemFile = m_folder + "/Configuration/sample.system";
+        writeFile(systemFile, readFile(systemFile).replace("rtosDir=\"" SAMPLE_RTOS_DIR "\"", "rtosDir=\"/no/such/rtos\""));
+        PromptRecorder prompt;
+        prompt.answer = PXPrompt::Yes;
+        prompt.settingsAnswers = QStringList{SAMPLE_RTOS_DIR};
+        MainWindow window;
+        QTest::ignoreMessage(QtCriticalMsg, "Unknown node type posix32");
+        QVERIFY(QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, m_projectPath)));
+        QVERIFY(window.project());
+        QCOMPARE(prompt.calls.size(), 2);
+        QCOMPARE(prompt.calls.first(), "question|Korvel|The project " + m_projectPath
+                                           + " could not be opened.\n\nUnknown node type posix32\n\nDo you want to choose "
+                                             "another RTOS folder in the Project Settings?");
+        QCOMPARE(prompt.calls.last(), QStringLiteral("settings"));
+        QVERIFY(readFile(systemFile).contains("rtosDir=\"" SAMPLE_RTOS_DIR "\""));
+        QCOMPARE(window.windowTitle(), QStringLiteral("sample.tnx - Korvel-1.6.9.0"));
     }
 
     // A new project goes only where no folder is: nothing there is replaced, and

@@ -17,7 +17,10 @@
 
 namespace {
 
-const QString closeQuestion = "question|Korvel|File has been modified.\nDo you want to save your changes?";
+QString closeQuestion(const QString &path)
+{
+    return "question|Korvel|File " + path + " has been modified.\nDo you want to save your changes?";
+}
 
 QByteArray contentOf(const QString &path)
 {
@@ -201,7 +204,7 @@ void TestFlowChart::closingAsksAboutUnsavedChanges()
     QVERIFY(page->isModified());
     fixture.prompt.answer = PXPrompt::Answer(answer);
     QCOMPARE(fixture.close(page), closed);
-    QCOMPARE(fixture.prompt.calls, QStringList{closeQuestion});
+    QCOMPARE(fixture.prompt.calls, QStringList{closeQuestion(fixture.path())});
     QCOMPARE(contentOf(fixture.path()), file);
     // The document stays with the project, whatever became of the page.
     QVERIFY(document);
@@ -226,7 +229,7 @@ void TestFlowChart::aModifiedPageWhoseFileWasDeletedStillAsks()
     QFile::remove(fixture.path());
     fixture.prompt.answer = PXPrompt::Cancel;
     QVERIFY(!fixture.close(page));
-    QCOMPARE(fixture.prompt.calls, QStringList{closeQuestion});
+    QCOMPARE(fixture.prompt.calls, QStringList{closeQuestion(fixture.path())});
     // Saving writes the file anew.
     fixture.prompt.answer = PXPrompt::Yes;
     QVERIFY(fixture.close(page));

@@ -1,25 +1,25 @@
-#include "CriticalMessages.h"
+#include "project/PXCriticalMessages.h"
 
 namespace {
-CriticalMessages *collecting = nullptr;
+PXCriticalMessages *collecting = nullptr;
 QtMessageHandler passOn = nullptr;
 } // namespace
 
-CriticalMessages::CriticalMessages()
-    : m_previous(qInstallMessageHandler(&CriticalMessages::handle))
+PXCriticalMessages::PXCriticalMessages()
+    : m_previous(qInstallMessageHandler(&PXCriticalMessages::handle))
 {
     collecting = this;
     passOn = m_previous;
 }
 
-CriticalMessages::~CriticalMessages()
+PXCriticalMessages::~PXCriticalMessages()
 {
     qInstallMessageHandler(m_previous);
     collecting = nullptr;
     passOn = nullptr;
 }
 
-void CriticalMessages::handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void PXCriticalMessages::handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtCriticalMsg && collecting)
         collecting->m_messages << message;

@@ -6,13 +6,13 @@
 // Collects the critical messages that are logged while it lives (the model's
 // readers tell why a file cannot be read on that channel), and passes every
 // message on to the handler that was installed before. One at a time.
-class CriticalMessages
+class PXCriticalMessages
 {
 public:
-    CriticalMessages();
-    ~CriticalMessages();
-    CriticalMessages(const CriticalMessages &) = delete;
-    CriticalMessages &operator=(const CriticalMessages &) = delete;
+    PXCriticalMessages();
+    ~PXCriticalMessages();
+    PXCriticalMessages(const PXCriticalMessages &) = delete;
+    PXCriticalMessages &operator=(const PXCriticalMessages &) = delete;
 
     QStringList messages() const { return m_messages; }
 
