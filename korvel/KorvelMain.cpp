@@ -1,9 +1,9 @@
 #include "KorvelMain.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "diagram/ApplicationDiagram.h"
 #include "diagram/TopologyDiagram.h"
-#include "OfficeStyle.h"
+#include "workbench/OfficeStyle.h"
 #include "dialog/DialogPrompt.h"
 #include "editor/widgets/Find.h"
 #include "editor/widgets/FlowChart.h"

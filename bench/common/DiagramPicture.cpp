@@ -1,6 +1,6 @@
 #include "DiagramPicture.h"
 
-#include "FolderCopy.h"
+#include "workbench/FolderCopy.h"
 #include "diagram/DiagramView.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 //   rows each dock's model announces as inserted, removed or changed. A dock that
 //   follows a change row by row announces one row or none, never a reset or a
 //   layout change.
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"

@@ -6,7 +6,7 @@
 // timed in the same run, whose (file, line) pairs the search must find alike.
 //   korvel-find-bench [files lines] [--term TERM] [--with FILE ...]
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "ProjectFiles.h"
 #include "editor/ProjectSearch.h"
 #include "editor/widgets/Find.h"

@@ -14,8 +14,8 @@
 // processor time of the window's thread). Goal: the pane within 1.5 times the
 // producer's time, and no turn over one frame (16 ms).
 #include "ThreadClock.h"
-#include "BuildOutput.h"
-#include "MainWindow.h"
+#include "workbench/BuildOutput.h"
+#include "workbench/MainWindow.h"
 #include "ProjectFiles.h"
 #include "project/PXSettings.h"
 

@@ -7,7 +7,7 @@
 // For comparison the same is timed for an empty Qt main window of the same size,
 // which is what the platform alone costs (loading Qt, reaching the display).
 #include "KorvelMain.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindow.h"
-#include "MainWindowPage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/MainWindowPage.h"
 
 #include <QPainter>
 #include <QPointer>

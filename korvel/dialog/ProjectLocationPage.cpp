@@ -1,6 +1,6 @@
 #include "dialog/ProjectLocationPage.h"
 
-#include "ProjectLocation.h"
+#include "workbench/ProjectLocation.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 

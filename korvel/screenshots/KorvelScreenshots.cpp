@@ -20,16 +20,16 @@
 // korvel-encoding-notice.png a source page of a file that is not UTF-8, with its notice
 // and the pictures of the property views (screenshots/PropertyPictures.h).
 // It needs a display (use Xvfb) and starts like the designer itself.
-#include "BuildOutput.h"
-#include "DockTreeView.h"
-#include "HelpPage.h"
+#include "workbench/BuildOutput.h"
+#include "workbench/DockTreeView.h"
+#include "workbench/HelpPage.h"
 #include "KorvelMain.h"
 #include "dialog/AboutDialog.h"
 #include "dialog/NewFileWizard.h"
 #include "dialog/OptionsDialog.h"
 #include "dialog/ProjectSettingsDialog.h"
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXProject.h"
 #include "screenshots/PropertyPictures.h"
 

@@ -1,7 +1,7 @@
 #include "screenshots/PropertyPictures.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "dialog/NodeConfigurationDialog.h"
 #include "dialog/NodePartsPage.h"
 #include "project/PXEntity.h"

@@ -1,6 +1,6 @@
 #include "view/BodiesView.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 #include "view/BodiesModel.h"

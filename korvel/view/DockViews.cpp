@@ -1,7 +1,7 @@
 #include "view/DockViews.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXProject.h"
 #include "view/BodiesView.h"
 #include "view/EntitiesView.h"

@@ -1,7 +1,7 @@
 #include "view/EntitiesView.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXEntity.h"
 #include "project/PXSystem.h"
 #include "view/EntitiesModel.h"

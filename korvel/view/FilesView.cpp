@@ -1,6 +1,6 @@
 #include "view/FilesView.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "project/PXProject.h"
 #include "view/ShowTreeModel.h"
 

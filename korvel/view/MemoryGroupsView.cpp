@@ -1,7 +1,7 @@
 #include "view/MemoryGroupsView.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXEntity.h"
 #include "project/PXMemoryGroupCommands.h"
 #include "project/PXPrompt.h"

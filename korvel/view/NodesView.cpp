@@ -1,7 +1,7 @@
 #include "view/NodesView.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"

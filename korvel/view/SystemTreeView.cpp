@@ -1,6 +1,6 @@
 #include "view/SystemTreeView.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "project/PXSystem.h"
 #include "view/ShowTreeModel.h"
 

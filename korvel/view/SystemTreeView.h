@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DockTreeView.h"
+#include "workbench/DockTreeView.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "editor/widgets/Find.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "editor/FlowDocument.h"
 #include "editor/TermMatcher.h"
 #include "editor/widgets/FindBarParts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageFindBars.h"
+#include "workbench/PageFindBars.h"
 
 #include <QFutureWatcher>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #include "editor/widgets/FlowChart.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "diagram/DiagramView.h"
 #include "project/PXObject.h"
 

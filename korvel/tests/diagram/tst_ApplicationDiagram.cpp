@@ -1,5 +1,5 @@
 #include "ClickPicking.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
 #include "diagram/ApplicationDiagram.h"

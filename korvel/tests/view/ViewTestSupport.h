@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
 #include "WorkbenchTestSupport.h"

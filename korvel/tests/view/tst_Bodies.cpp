@@ -2,7 +2,7 @@
 // them, the removal of a source file with undo, and the view's clicks.
 #include "ViewTestSupport.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXBody.h"
 #include "view/BodiesModel.h"
 #include "view/BodiesView.h"

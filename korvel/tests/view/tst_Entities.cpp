@@ -2,7 +2,7 @@
 // system's entity signals, and its view's clicks.
 #include "ViewTestSupport.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXEntity.h"
 #include "view/EntitiesModel.h"
 #include "view/EntitiesView.h"

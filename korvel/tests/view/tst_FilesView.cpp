@@ -2,7 +2,7 @@
 // files, and nothing to edit.
 #include "ViewTestSupport.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "view/FilesView.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // removal of a member or a whole group with undo, the context menu and clicks.
 #include "ViewTestSupport.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
 #include "view/MemoryGroupsModel.h"

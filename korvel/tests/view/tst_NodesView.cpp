@@ -3,7 +3,7 @@
 // the project the main window opens.
 #include "ViewTestSupport.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"

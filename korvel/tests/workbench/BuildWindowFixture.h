@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BuildOutput.h"
+#include "workbench/BuildOutput.h"
 #include "FakeMake.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"

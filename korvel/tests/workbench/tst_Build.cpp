@@ -2,7 +2,7 @@
 // stand-in make: the command lines, the make files written first, the question
 // before saving, the end texts, the action states while a command runs, and Stop.
 #include "BuildWindowFixture.h"
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "build/BuildProcess.h"
 #include "project/PXProject.h"
 

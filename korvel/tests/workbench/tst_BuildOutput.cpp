@@ -2,9 +2,9 @@
 // from the lines that name a file and a line, and a double click that opens the
 // file at its line.
 #include "BuildWindowFixture.h"
-#include "BuildOutput.h"
-#include "MainWindowFilePage.h"
-#include "TabDockWidget.h"
+#include "workbench/BuildOutput.h"
+#include "workbench/MainWindowFilePage.h"
+#include "workbench/TabDockWidget.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -3,8 +3,8 @@
 // whenever the current page changes.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "PageFindBars.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageFindBars.h"
 
 #include <QToolButton>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The folder copy of Save Project As: folders, files and links, hidden ones
 // too, links copied as links and never followed.
-#include "FolderCopy.h"
+#include "workbench/FolderCopy.h"
 #include "WorkbenchTestSupport.h"
 
 #include <QDir>

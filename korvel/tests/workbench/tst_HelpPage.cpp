@@ -2,8 +2,8 @@
 // main window, one per title, and what a help page leaves of the edit actions.
 #include "WorkbenchTestSupport.h"
 
-#include "HelpPage.h"
-#include "MainWindow.h"
+#include "workbench/HelpPage.h"
+#include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"

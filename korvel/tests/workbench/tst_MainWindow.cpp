@@ -2,10 +2,10 @@
 // start-up project, the settings it keeps, and closing with a project open.
 #include "WorkbenchTestSupport.h"
 
-#include "DockTreeView.h"
-#include "MainWindow.h"
+#include "workbench/DockTreeView.h"
+#include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 

@@ -2,8 +2,8 @@
 // activation on focus, the page tabs and their tool bars, closing.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 
 #include <QAction>
 #include <QLabel>

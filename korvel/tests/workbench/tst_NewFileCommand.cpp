@@ -3,8 +3,8 @@
 // changes nothing.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "MainWindowFilePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/MainWindowFilePage.h"
 #include "PromptRecorder.h"
 #include "project/PXProject.h"
 

@@ -1,6 +1,6 @@
 // The designer's style: its metrics, sizes and hints over Fusion, its palette,
 // and what it paints for menus, tool buttons, dock titles and page tabs.
-#include "OfficeStyle.h"
+#include "workbench/OfficeStyle.h"
 
 #include <QImage>
 #include <QMainWindow>

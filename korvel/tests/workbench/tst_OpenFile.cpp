@@ -2,11 +2,11 @@
 // cases, closing a file's page, and handing other files to the desktop.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "PlainSourcePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PlainSourcePage.h"
 #include "PromptRecorder.h"
-#include "ReadOnly.h"
-#include "TabDockWidget.h"
+#include "workbench/ReadOnly.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXProject.h"
 #include "project/PXWorkbench.h"
 

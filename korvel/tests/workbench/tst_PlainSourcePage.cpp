@@ -2,8 +2,8 @@
 // question before unsaved changes are dropped.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "PlainSourcePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PlainSourcePage.h"
 #include "PromptRecorder.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 // changes, and the actions it leaves the user.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "ReadOnly.h"
+#include "workbench/MainWindow.h"
+#include "workbench/ReadOnly.h"
 #include "project/PXObject.h"
 
 #include <QLabel>

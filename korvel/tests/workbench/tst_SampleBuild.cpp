@@ -2,8 +2,8 @@
 // the installation's generator, the generated Makefiles and the host compiler,
 // in a project folder whose path holds a blank.
 #include "BuildWindowFixture.h"
-#include "BuildOutput.h"
-#include "MainWindowFilePage.h"
+#include "workbench/BuildOutput.h"
+#include "workbench/MainWindowFilePage.h"
 
 #include <QAction>
 #include <QApplication>

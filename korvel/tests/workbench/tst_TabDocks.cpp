@@ -2,9 +2,9 @@
 // slide rectangles, clicks on tabs, the hide timer, pinning and resizing.
 #include "WorkbenchTestSupport.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
-#include "TabToolBar.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
+#include "workbench/TabToolBar.h"
 
 #include <QStyle>
 #include <QTabWidget>

@@ -1,7 +1,7 @@
 #include "view/Properties/PropertyListView.h"
 
-#include "MainWindow.h"
-#include "TabDockWidget.h"
+#include "workbench/MainWindow.h"
+#include "workbench/TabDockWidget.h"
 #include "project/PXObject.h"
 #include "project/PXProject.h"
 #include "view/Properties/PropertyListModel.h"

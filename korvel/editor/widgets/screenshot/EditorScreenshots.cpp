@@ -4,7 +4,7 @@
 //                           page, coloured, whose line with a typo is marked
 //                           as the first syntax error
 #include "KorvelMain.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowChart.h"
 #include "editor/widgets/FlowTextEdit.h"

@@ -5,7 +5,7 @@
 //   korvel-project-search.png   the project-wide search bar and its hit tree on
 //                               the sample project, the first hit opened
 #include "KorvelMain.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "SampleDesigner.h"
 #include "editor/widgets/Find.h"
 #include "editor/widgets/FindOverProject.h"

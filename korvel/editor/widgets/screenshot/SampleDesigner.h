@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KorvelMain.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The source page keeps a flow-chart view of the sample chart, hidden, left of
 // its code editor.
 #include "FlowTestSupport.h"
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "editor/widgets/FlowChart.h"
 #include "editor/widgets/FlowTextEdit.h"

@@ -1,4 +1,4 @@
-#include "ProjectLocation.h"
+#include "workbench/ProjectLocation.h"
 
 #include "project/PXPrompt.h"
 

@@ -1,4 +1,4 @@
-#include "BuildOutput.h"
+#include "workbench/BuildOutput.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
-#include "MainWindowView.h"
+#include "workbench/MainWindowView.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "PlainSourcePage.h"
+#include "workbench/PlainSourcePage.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 

@@ -1,6 +1,6 @@
-#include "HelpPage.h"
+#include "workbench/HelpPage.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QAction>
 #include <QGridLayout>

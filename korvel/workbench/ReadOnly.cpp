@@ -1,6 +1,6 @@
-#include "ReadOnly.h"
+#include "workbench/ReadOnly.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 #include "editor/FileWatch.h"
 
 #include <QAction>

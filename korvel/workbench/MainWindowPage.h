@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainWindowView.h"
+#include "workbench/MainWindowView.h"
 
 #include <QList>
 #include <QPointer>

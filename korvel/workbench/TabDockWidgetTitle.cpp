@@ -1,6 +1,6 @@
-#include "TabDockWidgetTitle.h"
+#include "workbench/TabDockWidgetTitle.h"
 
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainWindowFilePage.h"
+#include "workbench/MainWindowFilePage.h"
 
 class PXProject;
 

@@ -1,6 +1,6 @@
-#include "FolderCopy.h"
+#include "workbench/FolderCopy.h"
 
-#include "ProjectLocation.h"
+#include "workbench/ProjectLocation.h"
 
 #include <QDir>
 #include <QFile>

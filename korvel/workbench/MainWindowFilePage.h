@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainWindowPage.h"
+#include "workbench/MainWindowPage.h"
 
 #include "project/PXPrompt.h"
 

@@ -1,7 +1,7 @@
-#include "TabToolBar.h"
+#include "workbench/TabToolBar.h"
 
-#include "TabDockWidget.h"
-#include "TabMainWindow.h"
+#include "workbench/TabDockWidget.h"
+#include "workbench/TabMainWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "TabMainWindow.h"
+#include "workbench/TabMainWindow.h"
 
-#include "MainWindowPage.h"
-#include "PageFindBars.h"
-#include "TabDockWidget.h"
-#include "TabToolBar.h"
+#include "workbench/MainWindowPage.h"
+#include "workbench/PageFindBars.h"
+#include "workbench/TabDockWidget.h"
+#include "workbench/TabToolBar.h"
 
 #include <QFrame>
 #include <QSplitter>

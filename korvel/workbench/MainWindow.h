@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TabMainWindow.h"
+#include "workbench/TabMainWindow.h"
 
 #include <QHash>
 #include <QModelIndex>

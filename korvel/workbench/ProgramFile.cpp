@@ -1,4 +1,4 @@
-#include "ProgramFile.h"
+#include "workbench/ProgramFile.h"
 
 #include <QFile>
 #include <QFileInfo>

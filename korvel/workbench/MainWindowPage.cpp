@@ -1,6 +1,6 @@
-#include "MainWindowPage.h"
+#include "workbench/MainWindowPage.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QEvent>

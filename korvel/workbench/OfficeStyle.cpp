@@ -1,4 +1,4 @@
-#include "OfficeStyle.h"
+#include "workbench/OfficeStyle.h"
 
 #include <QCommonStyle>
 #include <QMainWindow>

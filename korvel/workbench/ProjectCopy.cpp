@@ -1,7 +1,7 @@
-#include "ProjectCopy.h"
+#include "workbench/ProjectCopy.h"
 
-#include "FolderCopy.h"
-#include "ProjectLocation.h"
+#include "workbench/FolderCopy.h"
+#include "workbench/ProjectLocation.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSourceTrash.h"

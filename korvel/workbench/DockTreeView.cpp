@@ -1,6 +1,6 @@
-#include "DockTreeView.h"
+#include "workbench/DockTreeView.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QAction>
 #include <QToolBar>

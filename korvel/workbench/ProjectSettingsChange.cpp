@@ -1,4 +1,4 @@
-#include "ProjectSettingsChange.h"
+#include "workbench/ProjectSettingsChange.h"
 
 #include "project/PXObject.h"
 

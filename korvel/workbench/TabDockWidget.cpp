@@ -1,7 +1,7 @@
-#include "TabDockWidget.h"
+#include "workbench/TabDockWidget.h"
 
-#include "TabDockWidgetTitle.h"
-#include "TabMainWindow.h"
+#include "workbench/TabDockWidgetTitle.h"
+#include "workbench/TabMainWindow.h"
 
 #include <QPropertyAnimation>
 

@@ -1,6 +1,6 @@
-#include "NewProjectFiles.h"
+#include "workbench/NewProjectFiles.h"
 
-#include "ProjectLocation.h"
+#include "workbench/ProjectLocation.h"
 #include "project/PXPrompt.h"
 
 #include <QCoreApplication>

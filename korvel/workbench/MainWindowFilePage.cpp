@@ -1,6 +1,6 @@
-#include "MainWindowFilePage.h"
+#include "workbench/MainWindowFilePage.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QDir>
 
