@@ -40,6 +40,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     , m_analysis(std::make_unique<SourceAnalysis>(path))
     , m_parseTimer(new QTimer(this))
     , m_sliceTimer(new QTimer(this))
+    , m_filling(filling)
 {
     // Scanned first at every change, the analysis holds the new text when the
     // highlighter reads it.
@@ -56,14 +57,12 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
 
     auto file = std::make_unique<SourceFile>();
     if (file->read(path)) {
-        if (filling == FillAtOnce) {
+        if (filling == FillAtOnce)
             setFileText(*file);
-        } else {
-            m_format = file->format;
-            m_loss = file->loss;
-            m_heldFile = std::move(file);
+        else
+            holdFileText(std::move(file));
+        if (filling == FillWhenShown)
             QTimer::singleShot(0, this, &FlowDocument::fillText);
-        }
         m_fileWatch = new FileWatch(path, this);
         connect(m_fileWatch, &FileWatch::changed, this, &FlowDocument::fileChanged);
         m_reloadTimer = new QTimer(this);
@@ -88,8 +87,40 @@ FlowDocument::~FlowDocument()
 
 void FlowDocument::fillText()
 {
-    if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile))
+    if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile)) {
         setFileText(*file);
+        m_heldTextInAnalysis = false;
+    }
+}
+
+void FlowDocument::takeFileText()
+{
+    if (m_filling != FillWhenEdited)
+        fillText();
+    else if (m_heldFile && !m_heldTextInAnalysis)
+        scanHeldText();
+}
+
+void FlowDocument::holdFileText(std::unique_ptr<SourceFile> file)
+{
+    const bool lossChanges = file->loss != m_loss;
+    m_format = file->format;
+    m_loss = file->loss;
+    m_heldFile = std::move(file);
+    if (m_heldTextInAnalysis)
+        scanHeldText();
+    if (lossChanges)
+        emit lossChanged();
+}
+
+void FlowDocument::scanHeldText()
+{
+    m_heldTextInAnalysis = true;
+    m_parseTimer->stop();
+    m_sliceTimer->stop();
+    m_sliceSource = asDocumentGivesIt(m_heldFile->text);
+    m_analysis->edit(0, m_analysis->textSize(), QString());
+    scanSlice();
 }
 
 void FlowDocument::setFileText(const SourceFile &file)
@@ -132,7 +163,7 @@ QAbstractTextDocumentLayout *FlowDocument::documentLayout()
 {
     if (!m_hasLayout)
         setDocumentLayout(new BackgroundLayout(this));
-    fillText();
+    takeFileText();
     return QTextDocument::documentLayout();
 }
 
@@ -159,6 +190,11 @@ void FlowDocument::colourBlocks(const QTextBlock &first, int count)
 void FlowDocument::scan(int position, int charsRemoved, int)
 {
     const int size = characterCount() - 1;
+    // The text held back goes in as the analysis already holds it.
+    if (m_settingFileText && m_heldTextInAnalysis) {
+        m_reportedSize = size;
+        return;
+    }
     // Some reports count the final paragraph separator as well; the lengths of
     // the text before and after give the true extent of the change.
     int removed = qBound(0, charsRemoved, m_reportedSize - position);
@@ -214,20 +250,35 @@ QString FlowDocument::sliceText(int from, int to) const
     return m_sliceSource.isNull() ? textBetween(from, to) : m_sliceSource.mid(from, to - from);
 }
 
+int FlowDocument::newTextSize() const
+{
+    return m_sliceSource.isNull() ? characterCount() - 1 : int(m_sliceSource.size());
+}
+
+int FlowDocument::sliceEnd(int from) const
+{
+    const int size = newTextSize();
+    const int at = qMin(size, from + m_sliceLength);
+    if (!m_sliceSource.isNull()) {
+        const int lineEnd = int(m_sliceSource.indexOf(QLatin1Char('\n'), at));
+        return lineEnd < 0 ? size : lineEnd + 1;
+    }
+    const QTextBlock last = findBlock(at);
+    return last.isValid() ? qMin(size, last.position() + last.length()) : size;
+}
+
 // Scans on from the end of the scanned part to a line end about a slice's
 // length further, and adapts the length to the time it took.
 void FlowDocument::scanSlice()
 {
     const int from = m_analysis->textSize();
-    const int size = characterCount() - 1;
+    const int size = newTextSize();
     if (from == 0)
         m_analysis->reserve(size);
     if (from < size) {
         QElapsedTimer clock;
         clock.start();
-        const QTextBlock last = findBlock(qMin(size, from + m_sliceLength));
-        const int to = last.isValid() ? qMin(size, last.position() + last.length()) : size;
-        m_analysis->edit(from, 0, sliceText(from, to));
+        m_analysis->edit(from, 0, sliceText(from, sliceEnd(from)));
         const qint64 took = qMax<qint64>(1, clock.elapsed());
         m_sliceLength = int(qBound<qint64>(4096, m_sliceLength * sliceMs / took, 1 << 22));
     }
@@ -245,19 +296,20 @@ void FlowDocument::scanRemainingSlices()
         return;
     m_sliceTimer->stop();
     const int from = m_analysis->textSize();
-    m_analysis->edit(from, 0, sliceText(from, characterCount() - 1));
+    m_analysis->edit(from, 0, sliceText(from, newTextSize()));
     forgetSliceSource();
 }
 
 void FlowDocument::parse()
 {
-    fillText();
+    takeFileText();
     scanRemainingSlices();
     const bool accepted = m_analysis->parse();
     if (!showError())
         return;
     const int at = m_analysis->parser()->errorPosition();
-    m_errorLine = !accepted && at >= 1 ? findBlock(qMin(at, characterCount() - 1)).blockNumber() + 1 : 0;
+    const QString &text = m_analysis->textInPlace();
+    m_errorLine = !accepted && at >= 1 ? int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n'))) + 1 : 0;
     emit errorLine(m_errorLine);
 }
 
@@ -276,7 +328,8 @@ QList<ParsedCall> FlowDocument::calls(ParseNode *definition) const
 
 void FlowDocument::settleAnalysis()
 {
-    if (m_hasLayout && !m_heldFile && !isScanning() && !m_parseTimer->isActive())
+    const bool textInAnalysis = !m_heldFile || m_heldTextInAnalysis;
+    if (m_hasLayout && textInAnalysis && !isScanning() && !m_parseTimer->isActive())
         return;
     m_parseTimer->stop();
     documentLayout();
@@ -326,10 +379,13 @@ void FlowDocument::updateFile()
 
 bool FlowDocument::reload()
 {
-    SourceFile file;
-    if (!file.read(m_path))
+    auto file = std::make_unique<SourceFile>();
+    if (!file->read(m_path))
         return false;
-    setFileText(file);
+    if (m_heldFile)
+        holdFileText(std::move(file));
+    else
+        setFileText(*file);
     return true;
 }
 
