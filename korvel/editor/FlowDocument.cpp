@@ -70,7 +70,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
         connect(m_reloadTimer, &QTimer::timeout, this, &FlowDocument::updateFile);
     }
     m_parseTimer->setSingleShot(true);
-    connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parse);
+    connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parseSlice);
     m_sliceTimer->setSingleShot(true);
     connect(m_sliceTimer, &QTimer::timeout, this, &FlowDocument::scanSlice);
     connect(m_analysis->parser(), &FlowParser::functionAdded, this, &FlowDocument::functionAdded);
@@ -250,16 +250,21 @@ QString FlowDocument::sliceText(int from, int to) const
     return m_sliceSource.isNull() ? textBetween(from, to) : m_sliceSource.mid(from, to - from);
 }
 
+bool FlowDocument::scansHeldText() const
+{
+    return m_heldFile && m_heldTextInAnalysis;
+}
+
 int FlowDocument::newTextSize() const
 {
-    return m_sliceSource.isNull() ? characterCount() - 1 : int(m_sliceSource.size());
+    return scansHeldText() ? int(m_sliceSource.size()) : characterCount() - 1;
 }
 
 int FlowDocument::sliceEnd(int from) const
 {
     const int size = newTextSize();
     const int at = qMin(size, from + m_sliceLength);
-    if (!m_sliceSource.isNull()) {
+    if (scansHeldText()) {
         const int lineEnd = int(m_sliceSource.indexOf(QLatin1Char('\n'), at));
         return lineEnd < 0 ? size : lineEnd + 1;
     }
@@ -302,14 +307,29 @@ void FlowDocument::scanRemainingSlices()
 
 void FlowDocument::parse()
 {
+    m_parseTimer->stop();
     takeFileText();
     scanRemainingSlices();
-    const bool accepted = m_analysis->parse();
+    m_analysis->parse();
+    reportParse();
+}
+
+void FlowDocument::parseSlice()
+{
+    if (m_analysis->parser()->parseFor(sliceMs))
+        reportParse();
+    else
+        m_parseTimer->start(0);
+}
+
+void FlowDocument::reportParse()
+{
     if (!showError())
         return;
-    const int at = m_analysis->parser()->errorPosition();
+    const FlowParser *parser = m_analysis->parser();
+    const int at = parser->errorPosition();
     const QString &text = m_analysis->textInPlace();
-    m_errorLine = !accepted && at >= 1 ? int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n'))) + 1 : 0;
+    m_errorLine = !parser->accepted() && at >= 1 ? int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n'))) + 1 : 0;
     emit errorLine(m_errorLine);
 }
 

@@ -21,8 +21,10 @@ class TokenHighlighter;
 // re-scans only the edited stretch at once (definitions that it destroys are
 // reported with functionRemoved then), and the parse 100 ms after the last
 // change reports the definitions it builds with functionAdded and, when the
-// host's ShowError is on, the line of the first syntax error. The text read
-// at construction is scanned when the document first gets its layout.
+// host's ShowError is on, the line of the first syntax error. That parse runs
+// in slices of a few milliseconds as the event loop comes round; a change
+// made meanwhile starts it over. The text read at construction is scanned
+// when the document first gets its layout.
 //
 // A whole new text (the first scan, a reload) is scanned from the top in
 // slices of a few milliseconds each, the first at once and the others as the
@@ -128,6 +130,7 @@ public:
 
 public slots:
     void scan(int position, int charsRemoved, int charsAdded);
+    // Parses at once, to the end: a parse in slices under way goes on.
     void parse();
     // The layout; a document that has none gets a background layout, which
     // reports the whole text as added, so the first scan happens here.
@@ -192,11 +195,18 @@ private:
     void scanSlice();
     // The text of the next slice of a new text, [from, to).
     QString sliceText(int from, int to) const;
+    // Whether the new text scanned in slices is the text held back, which
+    // the document does not hold.
+    bool scansHeldText() const;
     // The length of the new text being scanned in slices.
     int newTextSize() const;
     // Where the slice from `from` ends: at a line end about a slice's length on.
     int sliceEnd(int from) const;
     void scanRemainingSlices();
+    // Parses for a slice's time, and on as the event loop comes round.
+    void parseSlice();
+    // Reports the end of a parse: the line of its first error, if shown.
+    void reportParse();
     // The whole text, lines joined by LF, as the analysis or the file being
     // read holds it in step with the document; null while neither does. It
     // changes with the next edit.
