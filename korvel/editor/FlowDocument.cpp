@@ -89,6 +89,8 @@ void FlowDocument::fillText()
 {
     if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile)) {
         setFileText(*file);
+        if (m_heldTextInAnalysis)
+            m_reportedSize = characterCount() - 1;
         m_heldTextInAnalysis = false;
     }
 }
@@ -189,12 +191,11 @@ void FlowDocument::colourBlocks(const QTextBlock &first, int count)
 
 void FlowDocument::scan(int position, int charsRemoved, int)
 {
-    const int size = characterCount() - 1;
-    // The text held back goes in as the analysis already holds it.
-    if (m_settingFileText && m_heldTextInAnalysis) {
-        m_reportedSize = size;
+    // The text held back goes in as the analysis already holds it (fillText
+    // takes its size as reported, with a layout or without).
+    if (m_settingFileText && m_heldTextInAnalysis)
         return;
-    }
+    const int size = characterCount() - 1;
     // Some reports count the final paragraph separator as well; the lengths of
     // the text before and after give the true extent of the change.
     int removed = qBound(0, charsRemoved, m_reportedSize - position);

@@ -105,6 +105,7 @@ private slots:
     void aLargeTextIsScannedInSlices();
     void aDocumentToShowIsFilledAtItsFirstUse_data();
     void aDocumentToShowIsFilledAtItsFirstUse();
+    void aDocumentHeldUntilEditedIsAnalysedWithoutItsText_data();
     void aDocumentHeldUntilEditedIsAnalysedWithoutItsText();
     void aFileChangedWhileHeldIsAnalysedAnew();
     void theEventLoopTurnsBetweenParseSlices();
@@ -733,10 +734,19 @@ void TestFlowDocument::aDocumentToShowIsFilledAtItsFirstUse()
     QCOMPARE(contentOf(path), QByteArray("int a;\r\nvoid f(void) { }\r\n/* \xEF\xBF\xBD */\r\n"));
 }
 
+void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText_data()
+{
+    QTest::addColumn<bool>("layoutFirst");
+    QTest::newRow("scanned as it gets its layout") << true;
+    QTest::newRow("scanned for a parse, without a layout") << false;
+}
+
 // The text stays out of the document while it is scanned and parsed, and goes
-// in as it was analysed: nothing is reported again, and edits find their places.
+// in as it was analysed, with a layout or one given later: nothing is reported
+// again, and edits find their places.
 void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText()
 {
+    QFETCH(bool, layoutFirst);
     const QString text = "int a;\nvoid f(void) { }\n)\nint g;\n";
     HostRecorder host;
     host.showErrorSetting = true;
@@ -744,7 +754,10 @@ void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText()
     document.setHost(&host);
     LiveFunctions definitions(&document);
     QSignalSpy errorLines(&document, &FlowDocument::errorLine);
-    document.documentLayout();
+    if (layoutFirst)
+        document.documentLayout();
+    else
+        document.parse();
     QTRY_COMPARE(definitions.sorted(), QStringList{"f"});
     QCOMPARE(errorLines.takeLast().at(0).toInt(), 3);
     QCoreApplication::processEvents();
@@ -753,6 +766,7 @@ void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText()
     QCOMPARE(document.text(), text);
 
     document.fillText();
+    document.documentLayout();
     QVERIFY(!document.holdsTextBack());
     QCOMPARE(document.toPlainText(), text);
     QVERIFY(!document.isModified());
