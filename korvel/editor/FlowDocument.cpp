@@ -330,7 +330,8 @@ void FlowDocument::reportParse()
     const FlowParser *parser = m_analysis->parser();
     const int at = parser->errorPosition();
     const QString &text = m_analysis->textInPlace();
-    m_errorLine = !parser->accepted() && at >= 1 ? int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n'))) + 1 : 0;
+    const int linesBefore = int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n')));
+    m_errorLine = !parser->accepted() && at >= 1 ? linesBefore + 1 : 0;
     emit errorLine(m_errorLine);
 }
 

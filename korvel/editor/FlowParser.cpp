@@ -57,6 +57,13 @@ void FlowParser::begin()
     lastToken = nullptr;
 }
 
+void FlowParser::abandon()
+{
+    if (underway)
+        endTrace();
+    underway = false;
+}
+
 void FlowParser::end(bool accepted)
 {
     underway = false;

@@ -58,7 +58,7 @@ public:
     // The node list may change between the calls only after abandon(),
     // which makes the next call start from the top again.
     bool parseFor(int milliseconds);
-    void abandon() { underway = false; }
+    void abandon();
     bool isUnderway() const { return underway; }
     bool accepted() const { return lastAccepted; }
     // After a parse that met a syntax error: the position of the last
