@@ -285,8 +285,12 @@ void FlowDocument::scanSlice()
         QElapsedTimer clock;
         clock.start();
         m_analysis->edit(from, 0, sliceText(from, sliceEnd(from)));
+        // At most twice as long at a time: the cost of a character varies
+        // along a text (comments cost little), and a quick slice would
+        // otherwise make the next one many times too long.
         const qint64 took = qMax<qint64>(1, clock.elapsed());
-        m_sliceLength = int(qBound<qint64>(4096, m_sliceLength * sliceMs / took, 1 << 22));
+        const qint64 fitting = qMin<qint64>(2 * m_sliceLength, m_sliceLength * sliceMs / took);
+        m_sliceLength = int(qBound<qint64>(4096, fitting, 1 << 22));
     }
     if (m_analysis->textSize() < size) {
         m_sliceTimer->start(0);
