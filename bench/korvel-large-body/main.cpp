@@ -1,11 +1,14 @@
 // Opens a small generated project twice: once as generated, once with the source
 // file of one body replaced by a very large C file (generated, or given), and
 // compares what the large file adds to the opening with what the parser alone
-// (scan and parse) and a document of its own (read, scan and parse) take for
-// it. The opening runs as in the program: the sources are scanned while the
-// project loads and parsed from their timers, and the longest stretch in which
-// no event could be handled (no paint, no answer) is reported.
+// (scan and parse of the text, without a document) and a document of its own
+// (read, scan and parse) take for it. The opening runs as in the program: the
+// sources are scanned and parsed in slices as the event loop comes round, and
+// the longest stretch in which no event could be handled (no paint, no answer)
+// is reported.
 #include "editor/FlowDocument.h"
+#include "editor/SourceAnalysis.h"
+#include "editor/SourceFile.h"
 #include "project/PXBody.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -19,7 +22,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,10 +58,16 @@ QByteArray generatedSource(int functions)
     return text;
 }
 
+// Each figure varies on a busy machine, and the first use of fresh memory
+// costs far more than later ones: each is taken this many times and the
+// least kept (the longest stall: the most).
+const int rounds = 5;
+
 struct Opening
 {
     double cpuMs = 0;
-    qint64 longestStallMs = 0;
+    qint64 loadMs = 0;  // the project's load itself, the file's read included
+    qint64 longestStallMs = 0;  // after the load, while the sources are scanned and parsed
     int functions = 0;
 };
 
@@ -66,15 +77,18 @@ bool open(const QString &projectFile, const QString &bodyName, int expected, Ope
 {
     PXProject project;
     QElapsedTimer sinceTurn;
-    sinceTurn.start();
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, [&] {
         opening->longestStallMs = qMax(opening->longestStallMs, sinceTurn.restart());
     });
     turns.start(0);
     const double start = threadMilliseconds();
+    QElapsedTimer load;
+    load.start();
     if (!project.load(projectFile))
         return false;
+    opening->loadMs = load.elapsed();
+    sinceTurn.start();
     const PXBody *body = project.system()->body(bodyName);
     QElapsedTimer limit;
     limit.start();
@@ -87,12 +101,32 @@ bool open(const QString &projectFile, const QString &bodyName, int expected, Ope
     return true;
 }
 
+// The parser's own time for the file: the scan and parse of its text, read
+// beforehand, without a document.
+double parserAlone(const QString &path)
+{
+    SourceFile file;
+    file.read(path);
+    double least = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = threadMilliseconds();
+        SourceAnalysis analysis(path);
+        analysis.edit(0, 0, file.text);
+        const double scanned = threadMilliseconds();
+        analysis.parse();
+        const double parsed = threadMilliseconds();
+        std::printf("parser alone: scan %.0f ms, parse %.0f ms\n", scanned - start, parsed - scanned);
+        least = round == 0 ? parsed - start : qMin(least, parsed - start);
+    }
+    return least;
+}
+
 // What a document of its own takes for the file, without a project.
 struct Alone
 {
     double read = 0;  // the file into the document's text
-    double parser = 0;  // scan and parse: the parser's own time
-    double total() const { return read + parser; }
+    double analysis = 0;  // the document's scan and parse
+    double total() const { return read + analysis; }
 };
 
 Alone documentAlone(const QString &path, int *functions)
@@ -154,20 +188,41 @@ int main(int argc, char **argv)
     file.close();
 
     int functions = 0;
+    const double parser = parserAlone(source);
     const Alone alone = documentAlone(source, &functions);
     std::printf("large file: %d lines, %d functions\n", int(text.count('\n')), functions);
-    Opening withSmall;
-    Opening withLarge;
-    if (!open(small + QStringLiteral("/bench.tnx"), bodyName, 2, &withSmall)
-        || !open(large + QStringLiteral("/bench.tnx"), bodyName, functions, &withLarge))
-        return 1;
-    const double added = withLarge.cpuMs - withSmall.cpuMs;
-    std::printf("opening: %.0f ms as generated, %.0f ms with the large body (%d functions recorded)\n",
-                withSmall.cpuMs, withLarge.cpuMs, withLarge.functions);
-    std::printf("the large body adds %.0f ms: %.2f times the scan and parse alone (goal: at most 3), "
-                "%.2f times the document alone with its read\n",
-                added, added / qMax(1.0, alone.parser), added / qMax(1.0, alone.total()));
-    std::printf("longest time without handling events while opening: %lld ms\n", withLarge.longestStallMs);
+    QVector<Opening> withSmall(rounds);
+    QVector<Opening> withLarge(rounds);
+    for (int round = 0; round < rounds; ++round) {
+        if (!open(small + QStringLiteral("/bench.tnx"), bodyName, 2, &withSmall[round])
+            || !open(large + QStringLiteral("/bench.tnx"), bodyName, functions, &withLarge[round]))
+            return 1;
+        std::printf("opening: %.0f ms as generated, %.0f ms with the large body (%d functions recorded; "
+                    "load %lld ms, then at most %lld ms without handling events)\n",
+                    withSmall[round].cpuMs, withLarge[round].cpuMs, withLarge[round].functions,
+                    withLarge[round].loadMs, withLarge[round].longestStallMs);
+    }
+    const auto least = [](const QVector<Opening> &openings) {
+        return std::min_element(openings.cbegin(), openings.cend(),
+                                [](const Opening &a, const Opening &b) { return a.cpuMs < b.cpuMs; })->cpuMs;
+    };
+    const auto most = [](const QVector<Opening> &openings) {
+        return std::max_element(openings.cbegin(), openings.cend(),
+                                [](const Opening &a, const Opening &b) { return a.cpuMs < b.cpuMs; })->cpuMs;
+    };
+    const double added = least(withLarge) - least(withSmall);
+    std::printf("the large body adds %.0f ms: %.2f times the parser alone (goal: at most 3; the slowest "
+                "opening against the fastest small one: %.2f), %.2f times the document alone with its read\n",
+                added, added / qMax(1.0, parser), (most(withLarge) - least(withSmall)) / qMax(1.0, parser),
+                added / qMax(1.0, alone.total()));
+    qint64 longestStall = 0;
+    bool allRecorded = true;
+    for (const Opening &opening : qAsConst(withLarge)) {
+        longestStall = qMax(longestStall, opening.longestStallMs);
+        allRecorded = allRecorded && opening.functions == functions;
+    }
+    std::printf("longest time without handling events while the sources were scanned and parsed: %lld ms\n",
+                longestStall);
     PXPrompt::install(nullptr);
-    return withLarge.functions == functions ? 0 : 1;
+    return allRecorded ? 0 : 1;
 }

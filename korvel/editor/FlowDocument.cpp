@@ -40,6 +40,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     , m_analysis(std::make_unique<SourceAnalysis>(path))
     , m_parseTimer(new QTimer(this))
     , m_sliceTimer(new QTimer(this))
+    , m_filling(filling)
 {
     // Scanned first at every change, the analysis holds the new text when the
     // highlighter reads it.
@@ -56,14 +57,12 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
 
     auto file = std::make_unique<SourceFile>();
     if (file->read(path)) {
-        if (filling == FillAtOnce) {
+        if (filling == FillAtOnce)
             setFileText(*file);
-        } else {
-            m_format = file->format;
-            m_loss = file->loss;
-            m_heldFile = std::move(file);
+        else
+            holdFileText(std::move(file));
+        if (filling == FillWhenShown)
             QTimer::singleShot(0, this, &FlowDocument::fillText);
-        }
         m_fileWatch = new FileWatch(path, this);
         connect(m_fileWatch, &FileWatch::changed, this, &FlowDocument::fileChanged);
         m_reloadTimer = new QTimer(this);
@@ -71,7 +70,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
         connect(m_reloadTimer, &QTimer::timeout, this, &FlowDocument::updateFile);
     }
     m_parseTimer->setSingleShot(true);
-    connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parse);
+    connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parseSlice);
     m_sliceTimer->setSingleShot(true);
     connect(m_sliceTimer, &QTimer::timeout, this, &FlowDocument::scanSlice);
     connect(m_analysis->parser(), &FlowParser::functionAdded, this, &FlowDocument::functionAdded);
@@ -88,8 +87,42 @@ FlowDocument::~FlowDocument()
 
 void FlowDocument::fillText()
 {
-    if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile))
+    if (const std::unique_ptr<SourceFile> file = std::move(m_heldFile)) {
         setFileText(*file);
+        if (m_heldTextInAnalysis)
+            m_reportedSize = characterCount() - 1;
+        m_heldTextInAnalysis = false;
+    }
+}
+
+void FlowDocument::takeFileText()
+{
+    if (m_filling != FillWhenEdited)
+        fillText();
+    else if (m_heldFile && !m_heldTextInAnalysis)
+        scanHeldText();
+}
+
+void FlowDocument::holdFileText(std::unique_ptr<SourceFile> file)
+{
+    const bool lossChanges = file->loss != m_loss;
+    m_format = file->format;
+    m_loss = file->loss;
+    m_heldFile = std::move(file);
+    if (m_heldTextInAnalysis)
+        scanHeldText();
+    if (lossChanges)
+        emit lossChanged();
+}
+
+void FlowDocument::scanHeldText()
+{
+    m_heldTextInAnalysis = true;
+    m_parseTimer->stop();
+    m_sliceTimer->stop();
+    m_sliceSource = asDocumentGivesIt(m_heldFile->text);
+    m_analysis->edit(0, m_analysis->textSize(), QString());
+    scanSlice();
 }
 
 void FlowDocument::setFileText(const SourceFile &file)
@@ -132,7 +165,7 @@ QAbstractTextDocumentLayout *FlowDocument::documentLayout()
 {
     if (!m_hasLayout)
         setDocumentLayout(new BackgroundLayout(this));
-    fillText();
+    takeFileText();
     return QTextDocument::documentLayout();
 }
 
@@ -158,6 +191,10 @@ void FlowDocument::colourBlocks(const QTextBlock &first, int count)
 
 void FlowDocument::scan(int position, int charsRemoved, int)
 {
+    // The text held back goes in as the analysis already holds it (fillText
+    // takes its size as reported, with a layout or without).
+    if (m_settingFileText && m_heldTextInAnalysis)
+        return;
     const int size = characterCount() - 1;
     // Some reports count the final paragraph separator as well; the lengths of
     // the text before and after give the true extent of the change.
@@ -214,22 +251,46 @@ QString FlowDocument::sliceText(int from, int to) const
     return m_sliceSource.isNull() ? textBetween(from, to) : m_sliceSource.mid(from, to - from);
 }
 
+bool FlowDocument::scansHeldText() const
+{
+    return m_heldFile && m_heldTextInAnalysis;
+}
+
+int FlowDocument::newTextSize() const
+{
+    return scansHeldText() ? int(m_sliceSource.size()) : characterCount() - 1;
+}
+
+int FlowDocument::sliceEnd(int from) const
+{
+    const int size = newTextSize();
+    const int at = qMin(size, from + m_sliceLength);
+    if (scansHeldText()) {
+        const int lineEnd = int(m_sliceSource.indexOf(QLatin1Char('\n'), at));
+        return lineEnd < 0 ? size : lineEnd + 1;
+    }
+    const QTextBlock last = findBlock(at);
+    return last.isValid() ? qMin(size, last.position() + last.length()) : size;
+}
+
 // Scans on from the end of the scanned part to a line end about a slice's
 // length further, and adapts the length to the time it took.
 void FlowDocument::scanSlice()
 {
     const int from = m_analysis->textSize();
-    const int size = characterCount() - 1;
+    const int size = newTextSize();
     if (from == 0)
         m_analysis->reserve(size);
     if (from < size) {
         QElapsedTimer clock;
         clock.start();
-        const QTextBlock last = findBlock(qMin(size, from + m_sliceLength));
-        const int to = last.isValid() ? qMin(size, last.position() + last.length()) : size;
-        m_analysis->edit(from, 0, sliceText(from, to));
+        m_analysis->edit(from, 0, sliceText(from, sliceEnd(from)));
+        // At most twice as long at a time: the cost of a character varies
+        // along a text (comments cost little), and a quick slice would
+        // otherwise make the next one many times too long.
         const qint64 took = qMax<qint64>(1, clock.elapsed());
-        m_sliceLength = int(qBound<qint64>(4096, m_sliceLength * sliceMs / took, 1 << 22));
+        const qint64 fitting = qMin<qint64>(2 * m_sliceLength, m_sliceLength * sliceMs / took);
+        m_sliceLength = int(qBound<qint64>(4096, fitting, 1 << 22));
     }
     if (m_analysis->textSize() < size) {
         m_sliceTimer->start(0);
@@ -245,19 +306,36 @@ void FlowDocument::scanRemainingSlices()
         return;
     m_sliceTimer->stop();
     const int from = m_analysis->textSize();
-    m_analysis->edit(from, 0, sliceText(from, characterCount() - 1));
+    m_analysis->edit(from, 0, sliceText(from, newTextSize()));
     forgetSliceSource();
 }
 
 void FlowDocument::parse()
 {
-    fillText();
+    m_parseTimer->stop();
+    takeFileText();
     scanRemainingSlices();
-    const bool accepted = m_analysis->parse();
+    m_analysis->parse();
+    reportParse();
+}
+
+void FlowDocument::parseSlice()
+{
+    if (m_analysis->parser()->parseFor(sliceMs))
+        reportParse();
+    else
+        m_parseTimer->start(0);
+}
+
+void FlowDocument::reportParse()
+{
     if (!showError())
         return;
-    const int at = m_analysis->parser()->errorPosition();
-    m_errorLine = !accepted && at >= 1 ? findBlock(qMin(at, characterCount() - 1)).blockNumber() + 1 : 0;
+    const FlowParser *parser = m_analysis->parser();
+    const int at = parser->errorPosition();
+    const QString &text = m_analysis->textInPlace();
+    const int linesBefore = int(text.leftRef(qMin(at, int(text.size()))).count(QLatin1Char('\n')));
+    m_errorLine = !parser->accepted() && at >= 1 ? linesBefore + 1 : 0;
     emit errorLine(m_errorLine);
 }
 
@@ -276,7 +354,8 @@ QList<ParsedCall> FlowDocument::calls(ParseNode *definition) const
 
 void FlowDocument::settleAnalysis()
 {
-    if (m_hasLayout && !m_heldFile && !isScanning() && !m_parseTimer->isActive())
+    const bool textInAnalysis = !m_heldFile || m_heldTextInAnalysis;
+    if (m_hasLayout && textInAnalysis && !isScanning() && !m_parseTimer->isActive())
         return;
     m_parseTimer->stop();
     documentLayout();
@@ -326,10 +405,13 @@ void FlowDocument::updateFile()
 
 bool FlowDocument::reload()
 {
-    SourceFile file;
-    if (!file.read(m_path))
+    auto file = std::make_unique<SourceFile>();
+    if (!file->read(m_path))
         return false;
-    setFileText(file);
+    if (m_heldFile)
+        holdFileText(std::move(file));
+    else
+        setFileText(*file);
     return true;
 }
 

@@ -21,8 +21,10 @@ class TokenHighlighter;
 // re-scans only the edited stretch at once (definitions that it destroys are
 // reported with functionRemoved then), and the parse 100 ms after the last
 // change reports the definitions it builds with functionAdded and, when the
-// host's ShowError is on, the line of the first syntax error. The text read
-// at construction is scanned when the document first gets its layout.
+// host's ShowError is on, the line of the first syntax error. That parse runs
+// in slices of a few milliseconds as the event loop comes round; a change
+// made meanwhile starts it over. The text read at construction is scanned
+// when the document first gets its layout.
 //
 // A whole new text (the first scan, a reload) is scanned from the top in
 // slices of a few milliseconds each, the first at once and the others as the
@@ -40,7 +42,11 @@ class TokenHighlighter;
 // A document made for an editor may hold the text it read back until the
 // editor takes it (FillWhenShown): a plain-text editor prepares a line layout
 // for every line of a text it is given, and one that is given the document
-// empty and sees it filled prepares only the lines it shows.
+// empty and sees it filled prepares only the lines it shows. A document made
+// to report a body's functions holds it back until an editor shows it or the
+// text is to be edited (FillWhenEdited): putting a large text into a
+// QTextDocument costs far more than its scan and parse, and until then the
+// text as read is scanned, in slices, and parsed.
 //
 // Colours come from the language's highlighter, which follows every change
 // when the document has a rich-text layout; with a plain-text layout (an
@@ -50,11 +56,14 @@ class FlowDocument : public QTextDocument
 {
     Q_OBJECT
 public:
-    // When the text read at construction goes into the document: at once,
-    // or once an editor shows the document (see fillText), it gets its
+    // When the text read at construction goes into the document: at once;
+    // once an editor shows the document (see fillText), it gets its
     // background layout, its text is asked for, or the event loop comes
-    // round, whichever is first.
-    enum Filling { FillAtOnce, FillWhenShown };
+    // round, whichever is first; or only once an editor shows the document
+    // or fillText is called before an edit through the document. While the
+    // text is held back, text(), the scan (which the layout starts), the
+    // parse and a reload of a changed file work on the text as read.
+    enum Filling { FillAtOnce, FillWhenShown, FillWhenEdited };
 
     // Reads the file at path when it exists. The body name is the body the
     // file was opened for, empty for none.
@@ -110,6 +119,8 @@ public:
 
     // Whether the document has a layout (and so reports its changes).
     bool hasLayout() const { return m_hasLayout; }
+    // Whether the text read is held back, out of the document.
+    bool holdsTextBack() const { return bool(m_heldFile); }
     // Puts the text held back since construction into the document, if any;
     // an editor calls it once it shows the document.
     void fillText();
@@ -119,6 +130,7 @@ public:
 
 public slots:
     void scan(int position, int charsRemoved, int charsAdded);
+    // Parses at once, to the end: a parse in slices under way goes on.
     void parse();
     // The layout; a document that has none gets a background layout, which
     // reports the whole text as added, so the first scan happens here.
@@ -159,6 +171,9 @@ private:
     int m_errorLine = 0;
     // The file's text while it waits to go into the document.
     std::unique_ptr<SourceFile> m_heldFile;
+    Filling m_filling;
+    // Whether the analysis holds, or is scanning, the text held back.
+    bool m_heldTextInAnalysis = false;
     // A new text as the file gave it, from which its sliced scan takes the
     // slices for as long as the document does not change otherwise.
     QString m_sliceSource;
@@ -168,11 +183,30 @@ private:
     SourceFile::Loss m_loss = SourceFile::NoLoss;
 
     void setFileText(const SourceFile &file);
+    // Gives the text read at construction to the analysis: into the document
+    // first, unless it is held back until edited.
+    void takeFileText();
+    // Scans the text held back from the top, in slices.
+    void scanHeldText();
+    // Holds a file's text back, replacing the one held; the analysis scans it
+    // anew when it held the one before.
+    void holdFileText(std::unique_ptr<SourceFile> file);
     void forgetSliceSource();
     void scanSlice();
     // The text of the next slice of a new text, [from, to).
     QString sliceText(int from, int to) const;
+    // Whether the new text scanned in slices is the text held back, which
+    // the document does not hold.
+    bool scansHeldText() const;
+    // The length of the new text being scanned in slices.
+    int newTextSize() const;
+    // Where the slice from `from` ends: at a line end about a slice's length on.
+    int sliceEnd(int from) const;
     void scanRemainingSlices();
+    // Parses for a slice's time, and on as the event loop comes round.
+    void parseSlice();
+    // Reports the end of a parse: the line of its first error, if shown.
+    void reportParse();
     // The whole text, lines joined by LF, as the analysis or the file being
     // read holds it in step with the document; null while neither does. It
     // changes with the next edit.

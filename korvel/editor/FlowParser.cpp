@@ -1,5 +1,7 @@
 #include "editor/FlowParser.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <vector>
 
@@ -29,47 +31,89 @@ FlowParser::FlowParser(const ParserTables &tables, ParseNodeList *list, const QS
 
 bool FlowParser::parse()
 {
-    beginTrace();
-    const bool accepted = run();
-    endTrace();
-    return accepted;
+    run([] { return false; });
+    return lastAccepted;
 }
 
-bool FlowParser::run()
+bool FlowParser::parseFor(int milliseconds)
 {
+    QElapsedTimer clock;
+    clock.start();
+    // The clock is read once every so many actions: reading it at each would
+    // cost more than the action.
+    unsigned actions = 0;
+    return run([&] { return ++actions % 1024 == 0 && clock.elapsed() >= milliseconds; });
+}
+
+void FlowParser::begin()
+{
+    beginTrace();
+    underway = true;
     stackTop = ParseCursor(list->head(), list);
     state = 0;
     errorSeen = false;
     failedAt = 0;
-    int lookahead = -1;  // none read
-    const ParseTerminal *lastToken = nullptr;
-    for (;;) {
-        int action;
-        if (lookahead >= 0) {
-            action = tables.terminalAction(state, lookahead);
-        } else if (tables.needsNoLookahead(state)) {
-            action = -tables.actionDefault[state];
-        } else {
-            const ParseTerminal *input = nextInput();
-            if (input == list->tail() && stackTop.node == list->head())
-                return true;  // no tokens at all
-            lastToken = input;
-            lookahead = input->kind;
-            action = tables.terminalAction(state, lookahead);
-        }
-        traceStep(lastToken, lookahead, state, action);
-        if (action == tables.acceptState)
-            return !errorSeen;
-        if (action > 0) {
-            shift(action, tables.noLookahead);
-            lookahead = -1;
-        } else if (action < 0) {
-            reduce(-action - 1, lookahead >= 0 ? lookahead : tables.noLookahead);
-        } else {
-            recover(lastToken);
-            lookahead = -1;
-        }
+    lookaheadKind = -1;
+    lastToken = nullptr;
+}
+
+void FlowParser::abandon()
+{
+    if (underway)
+        endTrace();
+    underway = false;
+}
+
+void FlowParser::end(bool accepted)
+{
+    underway = false;
+    lastAccepted = accepted;
+    endTrace();
+}
+
+template <typename TimeUp> bool FlowParser::run(TimeUp timeUp)
+{
+    if (!underway)
+        begin();
+    while (!step()) {
+        if (timeUp())
+            return false;
     }
+    return true;
+}
+
+bool FlowParser::step()
+{
+    int action;
+    if (lookaheadKind >= 0) {
+        action = tables.terminalAction(state, lookaheadKind);
+    } else if (tables.needsNoLookahead(state)) {
+        action = -tables.actionDefault[state];
+    } else {
+        const ParseTerminal *input = nextInput();
+        if (input == list->tail() && stackTop.node == list->head()) {
+            end(true);  // no tokens at all
+            return true;
+        }
+        lastToken = input;
+        lookaheadKind = input->kind;
+        action = tables.terminalAction(state, lookaheadKind);
+    }
+    traceStep(lastToken, lookaheadKind, state, action);
+    if (action == tables.acceptState) {
+        end(!errorSeen);
+        return true;
+    }
+    if (action > 0) {
+        shift(action, tables.noLookahead);
+        lookaheadKind = -1;
+    } else if (action < 0) {
+        reduce(-action - 1, lookaheadKind >= 0 ? lookaheadKind : tables.noLookahead);
+    } else {
+        recover(lastToken);
+        lookaheadKind = -1;
+    }
+    return false;
 }
 
 void FlowParser::shift(int newState, int lookahead)

@@ -53,6 +53,14 @@ public:
 
     // True when the text holds no syntax error.
     bool parse();
+    // Parses on for about `milliseconds`, from the top unless a parse is under
+    // way; true once the parse has ended, with parse()'s result in accepted().
+    // The node list may change between the calls only after abandon(),
+    // which makes the next call start from the top again.
+    bool parseFor(int milliseconds);
+    void abandon();
+    bool isUnderway() const { return underway; }
+    bool accepted() const { return lastAccepted; }
     // After a parse that met a syntax error: the position of the last
     // character of the token at which the first one lay.
     int errorPosition() const { return failedAt; }
@@ -110,8 +118,18 @@ private:
     int state = 0;
     int failedAt = 0;
     bool errorSeen = false;
+    // The state of the main loop between the calls of a parse in steps.
+    bool underway = false;
+    bool lastAccepted = true;
+    int lookaheadKind = -1;  // none read
+    const ParseTerminal *lastToken = nullptr;
 
-    bool run();
+    void begin();
+    // Runs the main loop until the parse ends (true) or `timeUp` says so.
+    template <typename TimeUp> bool run(TimeUp timeUp);
+    // Takes the next action; true when it ended the parse.
+    bool step();
+    void end(bool accepted);
     void shift(int newState, int lookahead);
     void reduce(int rule, int lookahead);
     // The next input token, after re-using or breaking down the rule nodes

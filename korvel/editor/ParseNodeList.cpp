@@ -146,13 +146,37 @@ void ParseNodeList::breakDownRight(ParseCursor &cursor)
     breakDown(cursor, [](ParseNoneTerminal *rule) { return rule->lastChild(); });
 }
 
+// Looked for from both ends at once: a new text scanned in slices is
+// appended at the end, and a walk from the head at each slice would make its
+// scan quadratic.
+const ParseNode *ParseNodeList::firstTopLevelEndingFrom(int a) const
+{
+    const ParseNode *forward = headSentinel->next;
+    const ParseNode *backward = tailSentinel;
+    if (backward->endPosition(0) < a)
+        return nullptr;
+    for (;;) {
+        if (forward->endPosition(0) >= a)
+            return forward;
+        forward = forward->next;
+        const ParseNode *previous = backward->previous;
+        if (previous == headSentinel || previous->endPosition(0) < a)
+            return backward;
+        backward = previous;
+    }
+}
+
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
 {
-    const ParseNode *before = headSentinel;
+    const ParseNode *node = firstTopLevelEndingFrom(a);
+    if (!node)
+        return false;
+    const ParseNode *before = node->previous;
     int beforeBase = 0;
-    const ParseNode *node = headSentinel->next;
     int base = 0;
-    for (;;) {
+    while (!node->isTerminal()) {
+        base += node->pendingShift();
+        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
         while (node && node->endPosition(base) < a) {
             before = node;
             beforeBase = base;
@@ -160,10 +184,6 @@ bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
         }
         if (!node)
             return false;
-        if (node->isTerminal())
-            break;
-        base += node->pendingShift();
-        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
     }
     while (!before->isTerminal()) {
         beforeBase += before->pendingShift();

@@ -104,6 +104,8 @@ public:
     // The re-scan's view of an edit of the old span [a, b). False when the
     // edit lies beyond every node.
     bool findDamage(int a, int b, ScanRange *range) const;
+    // The first top-level node that ends at or after a, null for none.
+    const ParseNode *firstTopLevelEndingFrom(int a) const;
     // Recomputes range->damageEnd and range->lastReplaced for the old position
     // b, which never lies before the b of the previous search on the range.
     void findDamageEnd(ScanRange *range, int b) const;

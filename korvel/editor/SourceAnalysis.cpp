@@ -31,6 +31,7 @@ bool SourceAnalysis::isAdaFile(const QString &fileName)
 
 void SourceAnalysis::edit(int position, int removed, const QString &inserted)
 {
+    parserObject->abandon();
     source.replace(position, removed, inserted);
     rescan(position, removed, inserted.size());
 }

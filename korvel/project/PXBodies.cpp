@@ -198,6 +198,7 @@ void PXBodies::renameCallTarget(const QString &from, const QString &to)
         QList<int> positions = document.value().values();
         // From the end, so that each replacement leaves the places before it where they are.
         std::sort(positions.begin(), positions.end(), std::greater<int>());
+        document.key()->fillText();
         QTextCursor cursor(document.key());
         cursor.beginEditBlock();
         for (const int at : qAsConst(positions)) {

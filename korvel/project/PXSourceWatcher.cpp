@@ -57,18 +57,15 @@ void PXSourceWatcher::scanBodies()
 {
     for (const PXBody *body : m_system->bodies()) {
         for (const QString &file : body->sourceFiles())
-            watch(m_system->projectDirectory() + QLatin1Char('/') + file, body->name());
+            watch(m_system->projectDirectory() + QLatin1Char('/') + file, body->name(), FlowDocument::FillWhenEdited);
     }
-    // The events that the scans let run may change the registry.
+    // The events that the progress report lets run may change the registry.
     const QList<QPointer<FlowDocument>> documents = m_documents.values();
     PXPrompt *prompt = PXPrompt::instance();
     prompt->beginProgress(QStringLiteral("Parsing..."), documents.size());
     for (FlowDocument *document : documents) {
-        if (document) {
-            document->setProcessEventsOnScan(true);
+        if (document)
             document->documentLayout();
-            document->setProcessEventsOnScan(false);
-        }
         prompt->advanceProgress();
     }
     prompt->endProgress();

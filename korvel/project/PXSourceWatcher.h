@@ -24,8 +24,10 @@ public:
                         FlowDocument::Filling filling = FlowDocument::FillAtOnce);
     // Closes the document of the file, whose definitions report their removal.
     void close(const QString &path);
-    // Opens the source files of every body and scans them under a "Parsing..."
-    // progress report.
+    // Opens the source files of every body, their texts held back until they
+    // are shown or edited, and starts their scans under a "Parsing..."
+    // progress report: a large file goes on being scanned in slices, and
+    // parsed, as the event loop comes round.
     void scanBodies();
     // Brings the analysis of every document up to date at once.
     void settleAnalyses();

@@ -522,7 +522,10 @@ int PXSystem::interactionCount(const QString &calledName) const
 
 FlowDocument *PXSystem::watchSourceFile(const QString &path, const QString &bodyName)
 {
-    return m_sourceWatcher->watch(path, bodyName);
+    FlowDocument *document = m_sourceWatcher->watch(path, bodyName);
+    if (document)
+        document->fillText();
+    return document;
 }
 
 FlowDocument *PXSystem::watchSourceFileToShow(const QString &path, const QString &bodyName)

@@ -150,8 +150,8 @@ public:
     QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
     // file that exists and shared by every path that names the same file; it
-    // reports the functions of its file to the body it was first watched for.
-    // Null when the file does not exist.
+    // reports the functions of its file to the body it was first watched for,
+    // and holds the file's text. Null when the file does not exist.
     FlowDocument *watchSourceFile(const QString &path, const QString &bodyName);
     // The same for an editor that shows the document at once: a document made
     // now holds its text back until the editor takes it.

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(FlowDocument::Filling)
 
@@ -102,6 +105,10 @@ private slots:
     void aLargeTextIsScannedInSlices();
     void aDocumentToShowIsFilledAtItsFirstUse_data();
     void aDocumentToShowIsFilledAtItsFirstUse();
+    void aDocumentHeldUntilEditedIsAnalysedWithoutItsText_data();
+    void aDocumentHeldUntilEditedIsAnalysedWithoutItsText();
+    void aFileChangedWhileHeldIsAnalysedAnew();
+    void theEventLoopTurnsBetweenParseSlices();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -651,6 +658,7 @@ void TestFlowDocument::aLargeTextIsScannedInSlices_data()
     QTest::addColumn<FlowDocument::Filling>("filling");
     QTest::newRow("filled at once") << FlowDocument::FillAtOnce;
     QTest::newRow("filled when shown") << FlowDocument::FillWhenShown;
+    QTest::newRow("filled when edited") << FlowDocument::FillWhenEdited;
 }
 
 // Edits made while a large text is scanned in slices, above, in and below the
@@ -666,6 +674,8 @@ void TestFlowDocument::aLargeTextIsScannedInSlices()
     LiveFunctions definitions(&document);
     document.documentLayout();
     QVERIFY(document.isScanning());
+    // A text held back goes in while it is scanned.
+    document.fillText();
     QTextCursor cursor(&document);
     cursor.insertText("void top(void) { }\n");
     QCoreApplication::processEvents();
@@ -722,6 +732,105 @@ void TestFlowDocument::aDocumentToShowIsFilledAtItsFirstUse()
     document.setHost(&host);
     QVERIFY(document.save());
     QCOMPARE(contentOf(path), QByteArray("int a;\r\nvoid f(void) { }\r\n/* \xEF\xBF\xBD */\r\n"));
+}
+
+void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText_data()
+{
+    QTest::addColumn<bool>("layoutFirst");
+    QTest::newRow("scanned as it gets its layout") << true;
+    QTest::newRow("scanned for a parse, without a layout") << false;
+}
+
+// The text stays out of the document while it is scanned and parsed, and goes
+// in as it was analysed, with a layout or one given later: nothing is reported
+// again, and edits find their places.
+void TestFlowDocument::aDocumentHeldUntilEditedIsAnalysedWithoutItsText()
+{
+    QFETCH(bool, layoutFirst);
+    const QString text = "int a;\nvoid f(void) { }\n)\nint g;\n";
+    HostRecorder host;
+    host.showErrorSetting = true;
+    FlowDocument document(nullptr, write("held.c", text.toUtf8()), QString(), FlowDocument::FillWhenEdited);
+    document.setHost(&host);
+    LiveFunctions definitions(&document);
+    QSignalSpy errorLines(&document, &FlowDocument::errorLine);
+    if (layoutFirst)
+        document.documentLayout();
+    else
+        document.parse();
+    QTRY_COMPARE(definitions.sorted(), QStringList{"f"});
+    QCOMPARE(errorLines.takeLast().at(0).toInt(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(document.holdsTextBack());
+    QVERIFY(document.isEmpty());
+    QCOMPARE(document.text(), text);
+
+    document.fillText();
+    document.documentLayout();
+    QVERIFY(!document.holdsTextBack());
+    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(!document.isModified());
+    QVERIFY(!document.isUndoAvailable());
+    QTextCursor cursor(&document);
+    cursor.setPosition(text.indexOf(")\n"));
+    cursor.insertText("void e(void) { }\n");
+    document.parse();
+    QCOMPARE(definitions.errors, QStringList());
+    QCOMPARE(definitions.sorted(), (QStringList{"e", "f"}));
+    QCOMPARE(errorLines.takeLast().at(0).toInt(), 4);
+}
+
+// A change of the file read in while the text held back is scanned, or
+// parsed, leaves the definitions of the new text alone.
+void TestFlowDocument::aFileChangedWhileHeldIsAnalysedAnew()
+{
+    const auto largeText = [](const QString &prefix) {
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += QString("int %1%2(int a)\n{\n    return g(a);\n}\n").arg(prefix).arg(i);
+        return text;
+    };
+    const QString path = write("changing.c", largeText("old").toUtf8());
+    FlowDocument document(nullptr, path, QString(), FlowDocument::FillWhenEdited);
+    LiveFunctions definitions(&document);
+    document.documentLayout();
+    QVERIFY(document.isScanning());
+    write("changing.c", largeText("mid").toUtf8());
+    QVERIFY(document.reload());
+    // After the first slice of the parse.
+    while (definitions.live.isEmpty())
+        QCoreApplication::processEvents();
+    QVERIFY(definitions.live.size() < 20000);
+    write("changing.c", largeText("new").toUtf8());
+    QVERIFY(document.reload());
+    QCOMPARE(document.text(), largeText("new"));
+    QTRY_COMPARE_WITH_TIMEOUT(definitions.live.size(), 20000, 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(definitions.errors, QStringList());
+    QCOMPARE(definitions.live.size(), 20000);
+    QVERIFY(std::all_of(definitions.live.cbegin(), definitions.live.cend(),
+                        [](const QString &name) { return name.startsWith("new"); }));
+    QVERIFY(document.holdsTextBack());
+}
+
+// The parse of a large text reports its definitions over several turns of
+// the event loop, which can paint and answer between them.
+void TestFlowDocument::theEventLoopTurnsBetweenParseSlices()
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QString("int f%1(int a)\n{\n    return g(a, %1);\n}\n").arg(i);
+    FlowDocument document(nullptr, write("turns.c", text.toUtf8()), QString(), FlowDocument::FillWhenEdited);
+    int turns = 0;
+    QTimer turning;
+    connect(&turning, &QTimer::timeout, [&turns] { ++turns; });
+    turning.start(0);
+    QSet<int> turnsWithDefinitions;
+    connect(&document, &FlowDocument::functionAdded, [&] { turnsWithDefinitions.insert(turns); });
+    LiveFunctions definitions(&document);
+    document.documentLayout();
+    QTRY_COMPARE_WITH_TIMEOUT(definitions.live.size(), 40000, 60000);
+    QVERIFY2(turnsWithDefinitions.size() > 1, "the parse ran in one go");
 }
 
 QTEST_MAIN(TestFlowDocument)

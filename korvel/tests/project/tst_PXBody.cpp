@@ -11,8 +11,10 @@
 #include "SystemFixture.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -140,11 +142,15 @@ private slots:
     void insertInteractionRefusals();
     void insertInteractionWritesTheCall();
     void showBody();
+    void aLargeSourceIsAnalysedAfterTheLoad();
+    void closingTheProjectEndsTheAnalysis();
 
 private:
     PXSystem *open();
     ParsedDocument document(const QString &file, const QString &body = "DispatcherBody");
     const PXMetaInteraction *putPacketInC() const;
+    // Writes a dispatcher.c of that many functions.
+    void writeLargeSource(int functions);
 
     std::unique_ptr<SystemFixture> m_fixture;
     std::unique_ptr<PromptRecorder> m_prompt;
@@ -184,6 +190,14 @@ ParsedDocument TestPXBody::document(const QString &file, const QString &body)
 {
     m_fixture->writeFile(file, QByteArray());
     return ParsedDocument{m_system->watchSourceFile(m_system->projectDirectory() + "/" + file, body)};
+}
+
+void TestPXBody::writeLargeSource(int functions)
+{
+    QByteArray text;
+    for (int i = 0; i < functions; ++i)
+        text += "int f" + QByteArray::number(i) + "(int a)\n{\n    return g(a, " + QByteArray::number(i) + ");\n}\n";
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", text);
 }
 
 const PXMetaInteraction *TestPXBody::putPacketInC() const
@@ -570,6 +584,44 @@ void TestPXBody::showBody()
     const QString folder = m_system->projectDirectory() + "/Source/Gateway/";
     QCOMPARE(m_pages.opened, (QStringList{folder + "dispatcher.c|current", folder + "helpers.c|current",
                                           folder + "more.c|current"}));
+}
+
+// The load leaves a large source of a body to be scanned and parsed as the
+// event loop comes round: it turns while the functions come in, and the text
+// stays out of the document, which no editor shows.
+void TestPXBody::aLargeSourceIsAnalysedAfterTheLoad()
+{
+    writeLargeSource(40000);
+    int turns = 0;
+    QTimer turning;
+    connect(&turning, &QTimer::timeout, [&turns] { ++turns; });
+    turning.start(0);
+    QVERIFY(open());
+    QSet<int> turnsWithFunctions;
+    connect(m_system, &PXSystem::functionAddedToBody, [&] { turnsWithFunctions.insert(turns); });
+    const PXBody *body = m_system->body("DispatcherBody");
+    QVERIFY(body->definitions().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(body->definitions().size(), 40000, 60000);
+    QVERIFY2(turnsWithFunctions.size() > 1, "the functions came in one go");
+    const FlowDocument *document = body->definitions().first()->document;
+    QVERIFY(document->holdsTextBack());
+    QVERIFY(document->isEmpty());
+}
+
+// Closed while a large source is scanned or parsed, the project reports
+// nothing more and leaves nothing running.
+void TestPXBody::closingTheProjectEndsTheAnalysis()
+{
+    writeLargeSource(40000);
+    QVERIFY(open());
+    const PXBody *body = m_system->body("DispatcherBody");
+    while (body->definitions().isEmpty())
+        QCoreApplication::processEvents();
+    QVERIFY(body->definitions().size() < 40000);
+    QPointer<FlowDocument> document = body->definitions().first()->document.data();
+    m_fixture->close();
+    QVERIFY(!document);
+    QTest::qWait(200);
 }
 
 QTEST_MAIN(TestPXBody)
