@@ -155,7 +155,7 @@ int positionNear(const QString &text, double fraction)
 
 // With the cursor in the middle of the file's longest line: the main thread's
 // processor time while the editor sits idle for two seconds (the cursor
-// blinking), and five typed characters, each handled, laid out, coloured and
+// blinking), and 21 typed characters, each handled, laid out, coloured and
 // painted; then whether the text holds exactly what was typed.
 void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
 {
@@ -179,7 +179,8 @@ void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
     loop.exec();
     const double idleCpu = (threadMilliseconds() - idleBefore) / idle.elapsed() * 100;
     std::vector<double> typing;
-    for (int key = 0; key < 5; ++key) {
+    const int keys = 21;
+    for (int key = 0; key < keys; ++key) {
         typing.push_back(milliseconds([&] {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             QApplication::sendEvent(page.editor.get(), &press);
@@ -187,10 +188,10 @@ void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
             page.editor->viewport()->repaint();
         }));
     }
-    const bool kept = document->text() == QString(before).insert(position, QStringLiteral("xxxxx"));
+    const bool kept = document->text() == QString(before).insert(position, QString(keys, QLatin1Char('x')));
     std::printf("  longest line (%d characters), cursor in its middle: idle %.1f %% of the main thread's time; "
-                "a keystroke there %.1f ms (median of 5, slowest %.1f ms); text %s\n",
-                longest.length() - 1, idleCpu, median(typing), *std::max_element(typing.begin(), typing.end()),
+                "a keystroke there %.1f ms (median of %d, slowest %.1f ms); text %s\n",
+                longest.length() - 1, idleCpu, median(typing), keys, *std::max_element(typing.begin(), typing.end()),
                 kept ? "kept whole" : "CHANGED OTHERWISE THAN TYPED");
     while (document->isUndoAvailable() && document->text() != before)
         document->undo();

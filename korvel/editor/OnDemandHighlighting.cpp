@@ -12,11 +12,6 @@ class ColouredMark : public QTextBlockUserData
 {
 };
 
-// The highlighter's private reaction to document changes, which re-colours the
-// changed lines; its public rehighlightBlock() would wrap the same work in an
-// edit block, which must not happen while the document reports a change.
-const char reformatSignature[] = "_q_reformatBlocks(int,int,int)";
-
 } // namespace
 
 OnDemandHighlighting::OnDemandHighlighting(QTextDocument *document, TokenHighlighter *highlighter)
@@ -53,13 +48,6 @@ void OnDemandHighlighting::forgetColours()
     forget(m_document->firstBlock(), m_document->blockCount());
 }
 
-void OnDemandHighlighting::recolour(const QTextBlock &block)
-{
-    if (!QMetaObject::invokeMethod(m_highlighter, "_q_reformatBlocks", Qt::DirectConnection,
-                                   Q_ARG(int, block.position()), Q_ARG(int, 0), Q_ARG(int, block.length() - 1)))
-        qWarning("OnDemandHighlighting: the highlighter has no %s", reformatSignature);
-}
-
 void OnDemandHighlighting::knowStatesUpTo(const QTextBlock &last, const QString &wholeText)
 {
     const int lastNumber = last.blockNumber();
@@ -84,7 +72,7 @@ void OnDemandHighlighting::colourBlocks(QTextBlock first, int count, const QStri
     knowStatesUpTo(last, wholeText);
     for (QTextBlock block = first;; block = block.next()) {
         if (!isColoured(block)) {
-            recolour(block);
+            m_highlighter->recolour(block, true);
             block.setUserData(new ColouredMark);
         }
         if (block == last)
@@ -126,12 +114,13 @@ void OnDemandHighlighting::contentsChanged(int position, int, int charsAdded)
     // Coloured after the states are followed, which uses the scanner too.
     // The lines before the change from the start of the token that holds it
     // on go with them: where that token ends, and so its colours, may change.
+    QVector<QTextBlock> recolouredBefore;
     QVector<QTextBlock> recoloured;
     if (const QTextBlock before = first.previous(); before.isValid()) {
         for (QTextBlock block = m_document->findBlock(TokenHighlighter::origin(before, before.userState()));
              block.isValid() && block != first; block = block.next()) {
             if (isColoured(block))
-                recoloured.append(block);
+                recolouredBefore.append(block);
         }
     }
     m_highlighter->followStates(first, [&](QTextBlock block, int state) {
@@ -153,8 +142,11 @@ void OnDemandHighlighting::contentsChanged(int position, int, int charsAdded)
         previousAffected = changed || (state > 0 && TokenHighlighter::origin(block, state) < changeEnd);
         return number <= lastNumber || previousAffected;
     });
+    // The states of the lines before the change were not followed again.
+    for (const QTextBlock &block : qAsConst(recolouredBefore))
+        m_highlighter->recolour(block, false);
     for (const QTextBlock &block : qAsConst(recoloured))
-        recolour(block);
+        m_highlighter->recolour(block, true);
     if (dirtyFrom >= 0)
         m_document->markContentsDirty(dirtyFrom, dirtyEnd - dirtyFrom);
 }

@@ -43,7 +43,6 @@ private:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
     // Makes the end state of every line up to `last` known.
     void knowStatesUpTo(const QTextBlock &last, const QString &wholeText);
-    void recolour(const QTextBlock &block);
     static bool isColoured(const QTextBlock &block);
     static void forget(QTextBlock block, int count);
 };

@@ -4,6 +4,7 @@
 #include "editor/CLexer.h"
 
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -176,30 +177,11 @@ void TokenHighlighter::followStates(const QTextBlock &first, const std::function
 void TokenHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
-    const int lineStart = block.position();
-    const int lineEnd = lineStart + text.size();
-    const int nextStart = lineEnd + 1;
-    const int from = block.previous().isValid() ? origin(block.previous(), previousBlockState()) : 0;
-    if (cachedOrigin != from || cachedEnd < nextStart)
-        scanPieces(from, nextStart);
-
-    // The first piece that reaches into the line, and the one after the line.
-    const auto byEnd = [](const Piece &piece, int position) { return piece.end <= position; };
-    const auto first = std::lower_bound(cachedPieces.cbegin(), cachedPieces.cend(), lineStart, byEnd);
-    auto last = first;
-    while (last != cachedPieces.cend() && last->start < lineEnd)
-        ++last;
-
-    const int colouredEnd = lineStart + qMin(text.size(), colouredLength);
-    const bool colonLine = text.size() <= colouredLength && isColonLine(first, last, lineEnd);
-    if (colonLine)
-        setFormat(0, text.size(), format(ColonLine));
-    for (auto piece = first; piece != last && piece->start < colouredEnd; ++piece) {
-        if (piece->colour == Plain || (colonLine && piece->colour != Comment && piece->colour != String))
-            continue;
-        const int start = qMax(piece->start, lineStart);
-        setFormat(start - lineStart, qMin(piece->end, colouredEnd) - start, format(piece->colour));
-    }
+    const int nextStart = block.position() + text.size() + 1;
+    if (cachedOrigin != lineOrigin(block) || cachedEnd < nextStart)
+        scanPieces(lineOrigin(block), nextStart, uncolouredFrom(block));
+    for (const ColourRange &range : lineColours(block))
+        setFormat(range.start, range.length, format(range.colour));
 
     // The state: where the first token that holds the next line started.
     int state = 0;
@@ -214,24 +196,101 @@ void TokenHighlighter::highlightBlock(const QString &text)
     setCurrentBlockState(state);
 }
 
+void TokenHighlighter::recolour(const QTextBlock &block, bool stateKnown)
+{
+    if (!stateKnown || block.length() - 1 <= colouredLength) {
+        if (!QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, block.position()),
+                                       Q_ARG(int, 0), Q_ARG(int, block.length() - 1)))
+            qWarning("TokenHighlighter: QSyntaxHighlighter has no _q_reformatBlocks(int,int,int)");
+        return;
+    }
+    const int colouredEnd = uncolouredFrom(block);
+    if (cachedOrigin != lineOrigin(block) || cachedEnd < colouredEnd)
+        scanPieces(lineOrigin(block), block.position() + block.length(), colouredEnd, StopPastColours);
+    // As the highlighter gives them: neighbours of one colour make one range.
+    QVector<QTextLayout::FormatRange> ranges;
+    for (const ColourRange &range : lineColours(block)) {
+        if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == range.start
+            && ranges.last().format == format(range.colour))
+            ranges.last().length += range.length;
+        else
+            ranges.append({range.start, range.length, format(range.colour)});
+    }
+    if (ranges == block.layout()->formats())
+        return;
+    block.layout()->setFormats(ranges);
+    document()->markContentsDirty(block.position(), block.length());
+}
+
+int TokenHighlighter::lineOrigin(const QTextBlock &block)
+{
+    const QTextBlock before = block.previous();
+    return before.isValid() ? origin(before, before.userState()) : 0;
+}
+
+int TokenHighlighter::uncolouredFrom(const QTextBlock &block)
+{
+    return block.length() - 1 > colouredLength ? block.position() + colouredLength : INT_MAX;
+}
+
+QVector<TokenHighlighter::ColourRange> TokenHighlighter::lineColours(const QTextBlock &block) const
+{
+    const int lineStart = block.position();
+    const int length = block.length() - 1;
+    const int lineEnd = lineStart + length;
+    // The first piece that reaches into the line, and the one after the line.
+    const auto byEnd = [](const Piece &piece, int position) { return piece.end <= position; };
+    const auto first = std::lower_bound(cachedPieces.cbegin(), cachedPieces.cend(), lineStart, byEnd);
+    auto last = first;
+    while (last != cachedPieces.cend() && last->start < lineEnd)
+        ++last;
+
+    QVector<ColourRange> colours;
+    const int colouredEnd = lineStart + qMin(length, colouredLength);
+    const bool colonLine = length <= colouredLength && isColonLine(first, last, lineEnd);
+    if (colonLine)
+        colours.append({0, length, ColonLine});
+    for (auto piece = first; piece != last && piece->start < colouredEnd; ++piece) {
+        if (piece->colour == Plain || (colonLine && piece->colour != Comment && piece->colour != String))
+            continue;
+        const int start = qMax(piece->start, lineStart);
+        colours.append({start - lineStart, qMin(piece->end, colouredEnd) - start, piece->colour});
+    }
+    return colours;
+}
+
 bool TokenHighlighter::holdsLineStart(int start, int end, int lineStart)
 {
     return start < lineStart && lineStart <= end + FlowLexer::readsAfterEnd;
 }
 
-void TokenHighlighter::scanPieces(int origin, int through)
+void TokenHighlighter::scanPieces(int origin, int through, int uncolouredFrom, PastColours pastColours)
 {
     cachedPieces.clear();
     cachedSpans.clear();
     cachedOrigin = origin;
     cachedEnd = INT_MAX;  // unless the scan stops before the end of the text
     TextWindow window = textFrom(origin, QString());
+    bool colouring = true;
     scan(window, origin - window.start, [&](const Token &token) {
-        addPieces(window.text, window.start, token, cachedPieces);
-        cachedSpans.append({window.start + token.start, window.start + token.end, token.kind});
-        if (cachedSpans.last().end < through)
+        const Span span{window.start + token.start, window.start + token.end, token.kind};
+        if (colouring || span.end >= through) {
+            addPieces(window.text, window.start, token, cachedPieces);
+            colouring = span.start < uncolouredFrom || token.kind == language.blanksKind;
+            if (!colouring && pastColours == StopPastColours) {
+                cachedSpans.append(span);
+                cachedEnd = span.end;
+                return false;
+            }
+        } else if (cachedPieces.last().kind != gapKind) {
+            cachedPieces.append({span.start, span.end, gapKind, Plain, false, false});
+        } else {
+            cachedPieces.last().end = span.end;
+        }
+        cachedSpans.append(span);
+        if (span.end < through)
             return true;
-        cachedEnd = cachedSpans.last().end;
+        cachedEnd = span.end;
         return false;
     });
 }

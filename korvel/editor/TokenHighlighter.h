@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QVector>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,11 @@ public:
     // Where the token that the next line starts in began, for a block that
     // ends in `state`; the next line's start when it starts at a boundary.
     static int origin(const QTextBlock &block, int state);
+    // Colours the line again. When the state the block holds is known to be
+    // its end state, a line longer than the coloured length is scanned only
+    // as far as it is coloured and its colours go to its layout at once: the
+    // highlighter would go over each of its characters.
+    void recolour(const QTextBlock &block, bool stateKnown);
 
 protected:
     TokenHighlighter(QTextDocument *document, std::unique_ptr<FlowLexer> lexer, const Language &language);
@@ -80,6 +86,9 @@ private:
         bool word;    // a name or a reserved word (an Ada name's part)
         bool spaces;  // blanks that are spaces only
     };
+    // The kind of the piece that stands for the tokens of a long line past
+    // its coloured part.
+    static constexpr int gapKind = -1;
     class TextWindow;
 
     std::unique_ptr<FlowLexer> lexer;
@@ -106,9 +115,27 @@ private:
     // Calls visit for each token from the window's index `from` on, until it
     // returns false or the text ends; the window grows as the tokens need.
     void scan(TextWindow &window, int from, const std::function<bool(const Token &)> &visit);
+    // A stretch of a line's characters that has one colour.
+    struct ColourRange {
+        int start;
+        int length;
+        Colour colour;
+    };
+    enum PastColours { ScanPastColours, StopPastColours };
+
     // The pieces of the tokens from `origin` (a token boundary) up to and
-    // including the token that holds `through`.
-    void scanPieces(int origin, int through);
+    // including the token that holds `through`. Past `uncolouredFrom`, the
+    // end of a long line's coloured part, the tokens that end before
+    // `through` are only scanned, or not at all with StopPastColours: they
+    // share one plain piece, after the first token there other than blanks,
+    // which may still make a word before it a call.
+    void scanPieces(int origin, int through, int uncolouredFrom, PastColours pastColours = ScanPastColours);
+    // Where the scan of a line starts: the start of the token that holds it.
+    static int lineOrigin(const QTextBlock &block);
+    // Where a long line's coloured part ends; INT_MAX for other lines.
+    static int uncolouredFrom(const QTextBlock &block);
+    // The colours of a line from the pieces scanned, in the order they apply.
+    QVector<ColourRange> lineColours(const QTextBlock &block) const;
     void addPieces(const QString &text, int base, const Token &token, QVector<Piece> &pieces);
     void addPreprocessorPieces(const QString &text, int base, const Token &token, QVector<Piece> &pieces);
     void addWordPieces(const QString &text, int base, const Token &token, QVector<Piece> &pieces) const;

@@ -95,8 +95,8 @@ QString disagreement(bool ada, const Token &token, const QString &text, const QV
         if (text.at(i) != QLatin1Char('\n') && colours.at(i) != Uncoloured)
             seen.insert(colours.at(i));
     const QString first = text.mid(token.start, 2);
-    const int comment = ada ? AdaLexer::Comment : CLexer::Comment;
-    const int literal = ada ? AdaLexer::Literal : CLexer::Literal;
+    const int comment = ada ? int(AdaLexer::Comment) : int(CLexer::Comment);
+    const int literal = ada ? int(AdaLexer::Literal) : int(CLexer::Literal);
     const bool quoted = first.startsWith(QLatin1Char('"')) || first.startsWith(QLatin1Char('\''))
         || first == QLatin1String("L'");
     QSet<int> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
@@ -184,6 +184,18 @@ void TestHighlighter::formats_data()
     QTest::newRow("Ada RTOS words") << true << "L1_UINT64 L1_UINT8 L1_ReturnCode"
         << QStringList{"..........rrrrrrrr.............."};
     QTest::newRow("Ada call and keyword") << true << "Put (X); when others =>" << QStringList{"cccc.....kkkk.kkkkkk..."};
+
+    // A line longer than the coloured length is coloured up to it; what its
+    // tokens past it start still colours the lines after it.
+    const int limit = TokenHighlighter::colouredLength;
+    const QString pastLimit = QStringLiteral(" y;").repeated(limit);
+    QTest::newRow("call across the end of a long line's coloured part") << false
+        << QString(limit - 1, QLatin1Char(' ')) + "f  (x);" + pastLimit
+        << QStringList{QString(limit - 1, QLatin1Char('.')) + "c" + QString(6 + pastLimit.size(), QLatin1Char('.'))};
+    QTest::newRow("comment opened past a long line's coloured part") << false << pastLimit + " /* b\nc */ d"
+        << QStringList{QString(pastLimit.size() + 5, QLatin1Char('.')), "RRRR.."};
+    QTest::newRow("long line inside a comment") << false << "/*" + pastLimit + "\n*/ f(y)"
+        << QStringList{QString(limit, QLatin1Char('R')) + QString(pastLimit.size() + 2 - limit, QLatin1Char('.')), "RR.c..."};
 }
 
 void TestHighlighter::formats()

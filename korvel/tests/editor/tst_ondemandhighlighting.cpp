@@ -71,8 +71,16 @@ void TestOnDemandHighlighting::colouredOnlyWhereAsked()
 void TestOnDemandHighlighting::colouredLinesFollowEdits_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("rounds");
     for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
-        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        QTest::newRow(qPrintable(QString::number(seed))) << seed << pieces << 300;
+    // Lines longer than the coloured length, with edits before, across and
+    // after the end of their coloured part.
+    const QString longCode = QStringLiteral(" y;").repeated(TokenHighlighter::colouredLength / 3 - 2);
+    const QStringList withLongLines = pieces + QStringList{longCode, longCode + " f (", "\"" + longCode, "/*" + longCode};
+    for (quint32 seed : {11u, 12u, 13u, 14u})
+        QTest::newRow(qPrintable(QStringLiteral("long lines %1").arg(seed))) << seed << withLongLines << 60;
 }
 
 // After any run of edits, the lines an editor asks for carry the colours that
@@ -80,6 +88,8 @@ void TestOnDemandHighlighting::colouredLinesFollowEdits_data()
 void TestOnDemandHighlighting::colouredLinesFollowEdits()
 {
     QFETCH(quint32, seed);
+    QFETCH(QStringList, pieces);
+    QFETCH(int, rounds);
     QRandomGenerator random(seed);
     FlowDocument document(nullptr, QString(), QString());
     document.documentLayout();
@@ -87,7 +97,7 @@ void TestOnDemandHighlighting::colouredLinesFollowEdits()
     for (int i = 0; i < 60; ++i)
         start += pieces.at(random.bounded(pieces.size())) + (i % 3 == 0 ? "\n" : "");
     document.setPlainText(start);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QTextCursor cursor(&document);
         const int size = document.characterCount() - 1;
         cursor.setPosition(random.bounded(size + 1));
