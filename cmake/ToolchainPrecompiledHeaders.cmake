@@ -106,6 +106,18 @@ function(_toolchain_pch_applies target out)
   endif()
 endfunction()
 
+# The unit that gathers the moc output of <target>'s headers compiles without the
+# header: in a test program it is empty (its sources include their moc output), and
+# loading the header alone takes seconds.
+function(_toolchain_pch_skip_moc_unit target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 function(toolchain_precompiled_headers)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -141,5 +153,6 @@ function(toolchain_precompiled_headers)
       target_precompile_headers(${host} PRIVATE ${headers})
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
+    _toolchain_pch_skip_moc_unit(${target})
   endforeach()
 endfunction()

@@ -118,12 +118,12 @@ const SectionLayout sectionLayouts[] = {
     {TracerWindow::HelpSection, "Help", "manual_24.png", {TracerWindow::HelpContents}},
 };
 
-QIcon interfaceIcon(const char* name)
+} // namespace
+
+QIcon TracerWindow::interfaceIcon(const char* name)
 {
     return QIcon(QString(":/interface/resources/") + name);
 }
-
-} // namespace
 
 TracerWindow::TracerWindow(Tracer& tracer, ViewerPrompt& prompt, TraceFileReceiver* receiver, QWidget* parent)
     : QMainWindow(parent)

@@ -178,6 +178,8 @@ private:
     void clearPropertyBrowser();
     void connectViewCommands();
     void connectChartCommands();
+    // The icon of the window's own resources named `name`.
+    static QIcon interfaceIcon(const char* name);
     void setHeaderMode(bool external);
     void setViewSectionsEnabled(bool enabled);
     Node* currentNode() const;

@@ -14,15 +14,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace {
-
-QIcon interfaceIcon(const char* name)
-{
-    return QIcon(QString(":/interface/resources/") + name);
-}
-
-} // namespace
-
 void TracerWindow::connectChartCommands()
 {
     connect(actions[ChartMode], &QAction::triggered, this, &TracerWindow::on_action_EventChart_ToggleMode);
