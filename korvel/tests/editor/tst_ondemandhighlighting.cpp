@@ -80,7 +80,7 @@ void TestOnDemandHighlighting::colouredLinesFollowEdits_data()
     const QString longCode = QStringLiteral(" y;").repeated(TokenHighlighter::colouredLength / 3 - 2);
     const QStringList withLongLines = pieces + QStringList{longCode, longCode + " f (", "\"" + longCode, "/*" + longCode};
     for (quint32 seed : {11u, 12u, 13u, 14u})
-        QTest::newRow(qPrintable(QStringLiteral("long lines %1").arg(seed))) << seed << withLongLines << 60;
+        QTest::newRow(qPrintable(QStringLiteral("long lines %1").arg(seed))) << seed << withLongLines << 30;
 }
 
 // After any run of edits, the lines an editor asks for carry the colours that

@@ -49,7 +49,8 @@ private slots:
         QVERIFY(m->window->buildOutput()->hasPending());
         QVERIFY(m->window->errorModel()->rowCount() < count);
         m->window->output("Build succeeded\n");
-        QTRY_VERIFY(!m->window->buildOutput()->hasPending());
+        // The turns take seconds in the sanitizer build: wait as long as they take.
+        QTRY_VERIFY_WITH_TIMEOUT(!m->window->buildOutput()->hasPending(), 600000);
         const QStringList lines = big.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(m->pane(), lines.mid(count - BuildOutput::historyLines + 1).join('\n') + "\nBuild succeeded\n");
         QCOMPARE(m->window->outputPane()->document()->blockCount(), BuildOutput::historyLines + 1);
