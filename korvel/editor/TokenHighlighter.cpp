@@ -178,8 +178,9 @@ void TokenHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
     const int nextStart = block.position() + text.size() + 1;
-    if (cachedOrigin != lineOrigin(block) || cachedEnd < nextStart)
-        scanPieces(lineOrigin(block), nextStart, uncolouredFrom(block));
+    const int from = lineOrigin(block);
+    if (cachedOrigin != from || cachedEnd < nextStart)
+        scanPieces(from, nextStart, uncolouredFrom(block));
     for (const ColourRange &range : lineColours(block))
         setFormat(range.start, range.length, format(range.colour));
 
@@ -204,9 +205,10 @@ void TokenHighlighter::recolour(const QTextBlock &block, bool stateKnown)
             qWarning("TokenHighlighter: QSyntaxHighlighter has no _q_reformatBlocks(int,int,int)");
         return;
     }
+    const int from = lineOrigin(block);
     const int colouredEnd = uncolouredFrom(block);
-    if (cachedOrigin != lineOrigin(block) || cachedEnd < colouredEnd)
-        scanPieces(lineOrigin(block), block.position() + block.length(), colouredEnd, StopPastColours);
+    if (cachedOrigin != from || cachedEnd < colouredEnd)
+        scanPieces(from, block.position() + block.length(), colouredEnd, StopPastColours);
     // As the highlighter gives them: neighbours of one colour make one range.
     QVector<QTextLayout::FormatRange> ranges;
     for (const ColourRange &range : lineColours(block)) {
