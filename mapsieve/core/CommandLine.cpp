@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
 
 #include "core/Settings.h"
+#include "core/TextCharacters.h"
 
 #include <cinttypes>
 #include <cstdlib>
@@ -91,12 +92,12 @@ bool scanCommandLine(int argc, const char* const* argv)
             return false;
         }
         if (!takesValue(option)) {
-            std::cerr << "Unknown option '" << option << "'\n";
+            std::cerr << "Unknown option '" << visibleText(option) << "'\n";
             usage();
             return false;
         }
         if (position + 1 >= argc) {
-            std::cerr << "Option '" << option << "' needs a value\n";
+            std::cerr << "Option '" << visibleText(option) << "' needs a value\n";
             return false;
         }
         if (!applyOption(option, argv[position + 1]))

@@ -1,5 +1,7 @@
 #include "core/LayoutReport.h"
 
+#include "core/TextCharacters.h"
+
 #include <ostream>
 
 namespace {
@@ -54,7 +56,7 @@ void LayoutReport::line(const char* label, uint32_t value)
 
 void LayoutReport::line(const char* label, const std::string& value)
 {
-    report << label << value << std::endl;
+    report << label << visibleText(value) << std::endl;
 }
 
 void LayoutReport::sectionFigures(const char* kind, const MemorySection& section)
@@ -73,10 +75,10 @@ void LayoutReport::emptyLine()
 void LayoutReport::checkSection(const std::string& label, const MemorySection& section)
 {
     if (section.start != 0 && section.end == 0) {
-        warnings << "Warning: section " << label
+        warnings << "Warning: section " << visibleText(label)
                  << " has a START symbol but no END symbol; its size is not known" << std::endl;
     } else if (section.alignment == 0) {
-        warnings << "Warning: section " << label << " of " << section.size
+        warnings << "Warning: section " << visibleText(label) << " of " << section.size
                  << " bytes fits no alignment below the maximum section size " << maxSectionSize
                  << "; its alignment is 0" << std::endl;
     }

@@ -1,6 +1,7 @@
 #include "core/LinkerInstructions.h"
 
 #include "core/AtomicFile.h"
+#include "core/TextCharacters.h"
 
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -30,12 +31,13 @@ private:
     XMLCh* converted;
 };
 
+// A message of the library, made printable.
 std::string localText(const XMLCh* text)
 {
     char* converted = XMLString::transcode(text);
     std::string result = converted ? converted : "";
     XMLString::release(&converted);
-    return result;
+    return visibleText(result);
 }
 
 std::string uintToString(uint32_t value)
@@ -157,7 +159,32 @@ bool LinkerInstructionsDocument::serialize(std::string& text) const
 
 void announceLinkerInstructions(const std::string& fileName)
 {
-    std::cout << "Mapsieve writing out linker instructions file: " << fileName << std::endl;
+    std::cout << "Mapsieve writing out linker instructions file: " << visibleText(fileName)
+              << std::endl;
+}
+
+std::string characterXmlCannotHold(std::string_view text)
+{
+    for (size_t position = 0; position < text.size();) {
+        char32_t codePoint;
+        const size_t length = utf8Character(text, position, codePoint);
+        if (length == 0)
+            return visibleText(text.substr(position, 1)) + ", a byte that is not UTF-8 text";
+        if (codePoint < 0x20 && codePoint != '\t' && codePoint != '\n' && codePoint != '\r')
+            return visibleText(text.substr(position, 1))
+                + ", a control character that an XML file cannot hold";
+        if (codePoint == 0xFFFE || codePoint == 0xFFFF) {
+            return std::string(codePoint == 0xFFFE ? "U+FFFE" : "U+FFFF")
+                + ", a character that an XML file cannot hold";
+        }
+        position += length;
+    }
+    return {};
+}
+
+void reportUnwrittenFile(const std::string& fileName, const std::string& reason)
+{
+    std::cerr << "Unable to write file " << visibleText(fileName) << ": " << reason << std::endl;
 }
 
 bool writeLinkerInstructions(const std::string& fileName, const std::string& version,
@@ -168,7 +195,7 @@ bool writeLinkerInstructions(const std::string& fileName, const std::string& ver
         return false;
     std::string errorText;
     if (!replaceFileAtomically(fileName, text, errorText)) {
-        std::cerr << "Unable to write file " << fileName << ": " << errorText << std::endl;
+        reportUnwrittenFile(fileName, errorText);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The DOM of one linker-instruction file: the root "nodeDefinition" with its version
 // and the "node" element below it. Xerces-C must be initialised while it exists.
@@ -38,6 +39,14 @@ private:
 
 // Prints the line that announces the file on standard output.
 void announceLinkerInstructions(const std::string& fileName);
+
+// Describes the first character of text that an XML file cannot hold (a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF, or a byte
+// that is no UTF-8 character) for a message; empty when the file can hold all of it.
+std::string characterXmlCannotHold(std::string_view text);
+
+// Reports on standard error that the file was not written, and why.
+void reportUnwrittenFile(const std::string& fileName, const std::string& reason);
 
 // Builds the document with fillNode and replaces the file with it. Failures are
 // reported on standard error; returns whether the file was written.

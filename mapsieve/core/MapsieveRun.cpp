@@ -7,11 +7,20 @@
 #include "core/SectionsXML.h"
 #include "core/SectionsXML2.h"
 #include "core/Settings.h"
+#include "core/TextCharacters.h"
 
 #include <iostream>
 #include <memory>
 
 namespace {
+
+// An empty listing, or the listing of some other object, lays out nothing: the report
+// of empty sections is then no result to rely on.
+void warnOfNoSectionSymbols(const std::string& mapFileName)
+{
+    std::cerr << "Warning: no section symbols (such as _ZQ_DATA_SHARED_START) found in "
+              << visibleText(mapFileName) << "; every section is reported as empty" << std::endl;
+}
 
 // Reports each task; writes format 1 when an output file is named.
 bool finishFormat1(SectionTables& tables, LayoutReport& report, const std::string& outputFileName)
@@ -60,7 +69,8 @@ int runMapsieve(int argc, const char* const* argv)
     if (!parser->parse(settings->getMapFileName()))
         return 1;
     SectionTables tables;
-    tables.classify(parser->symbols());
+    if (tables.classify(parser->symbols()) == 0)
+        warnOfNoSectionSymbols(settings->getMapFileName());
     parser.reset();   // the symbol table is done with; its memory serves the XML document
 
     LayoutReport report(std::cout, std::cerr, settings->getMaxSectionSize());

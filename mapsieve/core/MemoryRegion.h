@@ -46,7 +46,8 @@ struct MemoryRegions
 // One named data or bss region of a task or a group.
 struct MemoryRegion : MemorySection
 {
-    std::string name;   // such as ZQ_DATA_TASK_3 or ZQ_GROUP_BSS_net
+    std::string name;     // such as ZQ_DATA_TASK_3 or ZQ_GROUP_BSS_net
+    std::string symbol;   // the symbol that gave the name, such as _ZQ_DATA_TASK_3_START
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "core/NMFileParser.h"
 
+#include "core/TextCharacters.h"
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -28,7 +30,7 @@ bool NMFileParser::parse(const std::string& fileName)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
-        std::cout << "Unable to open file " << fileName << "\n";
+        std::cout << "Unable to open file " << visibleText(fileName) << "\n";
         return false;
     }
     std::string pending;
@@ -45,7 +47,7 @@ bool NMFileParser::parse(const std::string& fileName)
         pending.erase(0, lineStart);
     }
     if (std::ferror(file.get())) {
-        std::cout << "Unable to read file " << fileName << "\n";
+        std::cout << "Unable to read file " << visibleText(fileName) << "\n";
         return false;
     }
     if (!pending.empty())

@@ -29,6 +29,7 @@ enum class Bound { Start, End, None };
 // One bound symbol taken apart: its key text (task id or group name) and its suffix.
 struct SectionSymbol
 {
+    std::string_view name;
     SymbolKind kind;
     std::string key;
     Bound bound;
@@ -54,7 +55,7 @@ bool splitSymbol(std::string_view name, uint32_t value, SectionSymbol& symbol)
         const std::string_view key = split == std::string_view::npos ? rest : rest.substr(0, split);
         const std::string_view suffix =
             split == std::string_view::npos ? rest : rest.substr(split + 1);
-        symbol = SectionSymbol{entry.kind, std::string(key), boundOf(suffix), value};
+        symbol = SectionSymbol{name, entry.kind, std::string(key), boundOf(suffix), value};
         return true;
     }
     return false;
@@ -87,16 +88,19 @@ void setRegion(std::map<std::string, MemoryRegion>& table, const char* namePrefi
     MemoryRegion& region = table[symbol.key];
     setBound(symbol.bound, symbol.value, region);
     region.name = namePrefix + symbol.key;
+    region.symbol = symbol.name;
 }
 
 } // namespace
 
-void SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
+size_t SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
 {
+    size_t sectionSymbols = 0;
     SectionSymbol symbol{};
     for (const auto& [name, value] : symbols) {
         if (!splitSymbol(name, value, symbol))
             continue;
+        ++sectionSymbols;
         switch (symbol.kind) {
         case SymbolKind::TaskData: {
             const unsigned int id = taskIdOf(symbol.key);
@@ -130,4 +134,5 @@ void SectionTables::classify(const std::map<std::string, uint32_t>& symbols)
             break;
         }
     }
+    return sectionSymbols;
 }

@@ -3,6 +3,7 @@
 
 #include "core/MemoryRegion.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,8 +19,9 @@ struct SectionTables
     std::map<std::string, MemoryRegion> bssRegions;
 
     // Sorts the section bound symbols (names beginning "_ZQ_", ending in START or
-    // END) into the tables. Other symbols are ignored.
-    void classify(const std::map<std::string, uint32_t>& symbols);
+    // END) into the tables. Other symbols are ignored. Returns how many symbols named
+    // a section.
+    size_t classify(const std::map<std::string, uint32_t>& symbols);
 };
 
 #endif

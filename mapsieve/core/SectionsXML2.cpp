@@ -2,6 +2,7 @@
 
 #include "core/LinkerInstructions.h"
 #include "core/Settings.h"
+#include "core/TextCharacters.h"
 
 namespace {
 
@@ -20,6 +21,21 @@ void appendSection(LinkerInstructionsDocument& document, const char* tag,
     }
 }
 
+// Reports the first region whose name the file cannot hold, naming the symbol that
+// gave it, so that no file is written with a name altered or left out.
+bool namesFitTheFile(const std::string& fileName, const std::map<std::string, MemoryRegion>& regions)
+{
+    for (const auto& entry : regions) {
+        const std::string character = characterXmlCannotHold(entry.second.name);
+        if (!character.empty()) {
+            reportUnwrittenFile(fileName,
+                                "the symbol " + visibleText(entry.second.symbol) + " holds " + character);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SectionsXML2::save(MemoryRegions* shared, std::map<std::string, MemoryRegion>* dataRegions,
@@ -28,6 +44,8 @@ bool SectionsXML2::save(MemoryRegions* shared, std::map<std::string, MemoryRegio
     const std::string fileName = Settings::instance()->getOutputFileName();
     announceLinkerInstructions(fileName);
     if (!shared || !dataRegions || !bssRegions)
+        return false;
+    if (!namesFitTheFile(fileName, *dataRegions) || !namesFitTheFile(fileName, *bssRegions))
         return false;
     return writeLinkerInstructions(
         fileName, "2.0", [shared, dataRegions, bssRegions](LinkerInstructionsDocument& document) {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -185,19 +183,6 @@ TEST(LayoutRunTest, NamesAreEscapedInTheFile)
               std::string::npos);
 }
 
-TEST(LayoutRunTest, NameThatXmlCannotHoldIsAnError)
-{
-    const std::string folder = makeTempFolder();
-    writeFile(folder + "/odd.nm", "100 D _ZQ_GROUP_BSS_a\x01b_START\n");
-    const ProgramResult result =
-        runMapsieveProgram({"-v", "2", "-m", "odd.nm", "-o", "layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Unable to build the linker instructions: invalid or illegal XML "
-                              "character\n"),
-              std::string::npos);
-    EXPECT_FALSE(fileExists(folder + "/layout.xml"));
-}
-
 TEST(LayoutRunTest, MinimumAndMaximumReachTheSearch)
 {
     const std::string folder = makeTempFolder();
@@ -236,50 +221,6 @@ TEST(LayoutRunTest, WarnsOfMissingEndAndOversizedSections)
     const ProgramResult format1 = runMapsieveProgram({"-m", listing("incomplete")}, folder);
     EXPECT_EQ(format1.exitCode, 0);
     EXPECT_EQ(format1.err, startWithoutEnd);
-}
-
-TEST(LayoutRunTest, UnwritableOutputIsAnError)
-{
-    const std::string folder = makeTempFolder();
-    const ProgramResult result = runMapsieveProgram(
-        {"-m", listing("worked-example"), "-o", "missing-folder/layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("Mapsieve writing out linker instructions file: "
-                              "missing-folder/layout.xml\n"),
-              std::string::npos);
-    EXPECT_EQ(result.err,
-              "Unable to write file missing-folder/layout.xml: No such file or directory\n");
-    EXPECT_TRUE(filesIn(folder).empty());
-}
-
-// Past the file-size limit the write fails like any other, is told, and leaves
-// no temporary file, instead of the kernel's ending the run with SIGXFSZ halfway.
-TEST(LayoutRunTest, FileSizeLimitIsAWriteError)
-{
-    const std::string folder = makeTempFolder();
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit unlimited = limit;
-    // Less than the file needs; the captured output may be cut short.
-    limit.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const ProgramResult result =
-        runMapsieveProgram({"-m", listing("worked-example"), "-o", "layout.xml"}, folder);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Unable to write file layout.xml: File too large\n");
-    EXPECT_TRUE(filesIn(folder).empty());
-}
-
-TEST(LayoutRunTest, FailedReplacementKeepsWhatWasThere)
-{
-    const std::string folder = makeTempFolder();
-    ASSERT_EQ(mkdir((folder + "/layout.xml").c_str(), 0755), 0);
-    const ProgramResult result =
-        runMapsieveProgram({"-m", listing("worked-example"), "-o", "layout.xml"}, folder);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Unable to write file layout.xml: Is a directory\n");
-    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"layout.xml"});
 }
 
 TEST(LayoutRunTest, RunningAgainReplacesTheFileWithIdenticalBytes)

@@ -13,7 +13,8 @@ std::string mapsieveExecutable()
 }
 
 [[noreturn]] void runChild(const std::vector<std::string>& arguments, const std::string& folder,
-                           const std::string& outName, const std::string& errName)
+                           const std::string& outName, const std::string& errName,
+                           rlim_t fileSizeLimit)
 {
     const std::string program = mapsieveExecutable();
     std::vector<char*> argv;
@@ -23,7 +24,9 @@ std::string mapsieveExecutable()
     argv.push_back(nullptr);
     const int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0)
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0
+        || (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0))
         _exit(127);
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -32,7 +35,7 @@ std::string mapsieveExecutable()
 } // namespace
 
 ProgramResult runMapsieveProgram(const std::vector<std::string>& arguments,
-                                 const std::string& folder)
+                                 const std::string& folder, rlim_t fileSizeLimit)
 {
     // The captured streams live beside the folder, so tests can check that folder's files.
     const std::string captureFolder = makeTempFolder();
@@ -41,7 +44,7 @@ ProgramResult runMapsieveProgram(const std::vector<std::string>& arguments,
     ProgramResult result;
     const pid_t child = fork();
     if (child == 0)
-        runChild(arguments, folder, outName, errName);
+        runChild(arguments, folder, outName, errName, fileSizeLimit);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         ADD_FAILURE() << "Mapsieve did not run to an exit";

@@ -2,6 +2,7 @@
 #define MAPSIEVE_TESTS_PROGRAMRUNNER_H
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 struct ProgramResult
@@ -12,8 +13,10 @@ struct ProgramResult
 };
 
 // Runs the built Mapsieve executable with the arguments in the given folder, and
-// collects its exit code, standard output and standard error.
+// collects its exit code, standard output and standard error. The file-size limit
+// applies to the program alone (its captured output included).
 ProgramResult runMapsieveProgram(const std::vector<std::string>& arguments,
-                                 const std::string& folder);
+                                 const std::string& folder,
+                                 rlim_t fileSizeLimit = RLIM_INFINITY);
 
 #endif

@@ -105,4 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"_ZQ_STACK_TASK_1_START", 1}, {"_ZQ_", 2}},
                            {noShared}}));
 
+// The file writer names the symbol behind a name it cannot hold: the one that named
+// the region last.
+TEST(SectionTablesTest, KeepsTheSymbolThatNamedEachRegion)
+{
+    SectionTables tables;
+    const size_t sectionSymbols = tables.classify({{"_ZQ_DATA_TASK_5_START", 1},
+                                                   {"_ZQ_GROUP_DATA_5_END", 9},
+                                                   {"_ZQ_BSS_TASK_4_SIZE", 2},
+                                                   {"_ZQ_STACK_TASK_1_START", 3}});
+    EXPECT_EQ(sectionSymbols, 3u);
+    EXPECT_EQ(tables.dataRegions["5"].symbol, "_ZQ_GROUP_DATA_5_END");
+    EXPECT_EQ(tables.bssRegions["4"].symbol, "_ZQ_BSS_TASK_4_SIZE");
+}
+
 } // namespace

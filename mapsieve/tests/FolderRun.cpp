@@ -1,0 +1,155 @@
+#include "FolderRun.h"
+#include "TestFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+// The exit code of the child that found no way to mount a file system.
+constexpr int cannotMount = 77;
+constexpr rlim_t smallFileSizeLimit = 200;
+// Fills the full file system; not part of what the folder holds afterwards.
+const char fillerName[] = ".filler";
+
+bool isFolderName(const std::string& name)
+{
+    return !name.empty() && name.back() == '/';
+}
+
+bool writeText(const std::string& fileName, const std::string& text)
+{
+    std::ofstream file(fileName, std::ios::binary);
+    file << text;
+    file.close();
+    return file.good();
+}
+
+bool makeFiles(const std::string& folder, const std::map<std::string, std::string>& files)
+{
+    for (const auto& [name, contents] : files) {
+        const std::string path = folder + "/" + name;
+        if (isFolderName(name) ? mkdir(path.c_str(), 0755) != 0 : !writeText(path, contents))
+            return false;
+    }
+    return true;
+}
+
+// Mounts made from now on are this process's own. Without the privilege to mount, a
+// user namespace in which the process is its own root grants it.
+bool enterOwnMountNamespace()
+{
+    const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWNS) != 0
+        && (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+            || !writeText("/proc/self/setgroups", "deny")
+            || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
+            || !writeText("/proc/self/gid_map", "0 " + gid + " 1")))
+        return false;
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Writes zeros into a new file until the file system has no byte left.
+void fillUp(const std::string& fileName)
+{
+    const int file = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char zeros[4096] = {};
+    while (write(file, zeros, sizeof zeros) > 0) {
+    }
+    while (write(file, zeros, 1) > 0) {
+    }
+    close(file);
+}
+
+bool mountFullFileSystem(const std::string& folder,
+                         const std::map<std::string, std::string>& filesBefore)
+{
+    if (!enterOwnMountNamespace()
+        || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        return false;
+    makeFiles(folder, filesBefore);
+    fillUp(folder + "/" + fillerName);
+    return true;
+}
+
+// What the folder holds (one level), the filler of a full file system left out.
+std::map<std::string, std::string> filesIn(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == fillerName)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            files[name + "/"] = "";
+        else
+            files[name] = readFile(path);
+    }
+    if (dir)
+        closedir(dir);
+    return files;
+}
+
+// Runs in a child process, so that its mounts and limits end with it; leaves the
+// program's output and a copy of the folder in the result folder.
+[[noreturn]] void runAndRecord(const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& filesBefore,
+                               OutputFileSystem fileSystem, const std::string& resultFolder)
+{
+    const std::string folder = resultFolder + "/folder";
+    if (mkdir(folder.c_str(), 0755) != 0)
+        _exit(1);
+    if (fileSystem == OutputFileSystem::Full) {
+        if (!mountFullFileSystem(folder, filesBefore))
+            _exit(cannotMount);
+    } else if (!makeFiles(folder, filesBefore)) {
+        _exit(1);
+    }
+    const ProgramResult result = runMapsieveProgram(
+        arguments, folder,
+        fileSystem == OutputFileSystem::FileSizeLimit ? smallFileSizeLimit : RLIM_INFINITY);
+    const bool recorded = mkdir((resultFolder + "/after").c_str(), 0755) == 0
+        && makeFiles(resultFolder + "/after", filesIn(folder))
+        && writeText(resultFolder + "/exitcode", std::to_string(result.exitCode))
+        && writeText(resultFolder + "/stdout", result.out)
+        && writeText(resultFolder + "/stderr", result.err);
+    _exit(recorded ? 0 : 1);
+}
+
+} // namespace
+
+FolderRun runMapsieveInFolder(const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& filesBefore,
+                              OutputFileSystem fileSystem)
+{
+    const std::string resultFolder = makeTempFolder();
+    FolderRun run;
+    const pid_t child = fork();
+    if (child == 0)
+        runAndRecord(arguments, filesBefore, fileSystem, resultFolder);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the run's child process did not end normally";
+        return run;
+    }
+    if (WEXITSTATUS(status) == cannotMount)
+        return run;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run's child process could not record the run";
+    run.ran = true;
+    run.result.exitCode = std::stoi(readFile(resultFolder + "/exitcode"));
+    run.result.out = readFile(resultFolder + "/stdout");
+    run.result.err = readFile(resultFolder + "/stderr");
+    run.filesAfter = filesIn(resultFolder + "/after");
+    return run;
+}
