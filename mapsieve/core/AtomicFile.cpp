@@ -24,6 +24,8 @@ bool writeAll(int fd, const std::string& contents)
         const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count == 0)
+            errno = EIO;
         if (count <= 0)
             return false;
         written += static_cast<size_t>(count);
@@ -50,7 +52,11 @@ bool replaceFileAtomically(const std::string& fileName, const std::string& conte
         errorText = std::strerror(errno);
         return false;
     }
-    const bool written = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents);
+    // A file system may take the bytes and fail to store them only later (no space
+    // left at write-back, a network file system): fsync reports that before the old
+    // file is replaced.
+    const bool written =
+        ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         errorText = std::strerror(written ? errno : writeError);
