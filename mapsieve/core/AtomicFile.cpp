@@ -1,7 +1,9 @@
 #include "core/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,8 +43,6 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-} // namespace
-
 bool replaceFileAtomically(const std::string& fileName, const std::string& contents,
                            std::string& errorText)
 {
@@ -69,4 +69,45 @@ bool replaceFileAtomically(const std::string& fileName, const std::string& conte
         return false;
     }
     return true;
+}
+
+bool writeIntoDevice(const std::string& fileName, const std::string& contents,
+                     std::string& errorText)
+{
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errorText = std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, contents);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        errorText = std::strerror(written ? errno : writeError);
+        return false;
+    }
+    return true;
+}
+
+// The file that a link names, so that replacing it keeps the link.
+std::string linkedFile(const std::string& fileName)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(fileName.c_str(), resolved) ? resolved : fileName;
+}
+
+} // namespace
+
+bool writeWholeFile(const std::string& fileName, const std::string& contents,
+                    std::string& errorText)
+{
+    struct stat status;
+    if (::stat(fileName.c_str(), &status) != 0)
+        return replaceFileAtomically(fileName, contents, errorText);
+    if (S_ISREG(status.st_mode))
+        return replaceFileAtomically(linkedFile(fileName), contents, errorText);
+    if (S_ISDIR(status.st_mode)) {
+        errorText = std::strerror(EISDIR);
+        return false;
+    }
+    return writeIntoDevice(fileName, contents, errorText);
 }

@@ -3,10 +3,13 @@
 
 #include <string>
 
-// Replaces a file with new contents: they are written to a temporary file beside it,
-// which is renamed over the file only after the whole write succeeded. On failure the
-// old file is left as it was and the reason is returned in errorText.
-bool replaceFileAtomically(const std::string& fileName, const std::string& contents,
-                           std::string& errorText);
+// Writes a file whole or not at all. A regular file, or a new one, is replaced: the
+// contents go to a temporary file beside it, which is renamed over it only after the
+// whole write reached the disk; a link is followed, so the file it names is replaced
+// and the link stays. A device or a pipe (such as /dev/null), which cannot be
+// replaced, is written into. On failure the reason is returned in errorText, and a
+// file that was to be replaced is left as it was.
+bool writeWholeFile(const std::string& fileName, const std::string& contents,
+                    std::string& errorText);
 
 #endif

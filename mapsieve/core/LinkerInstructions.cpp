@@ -194,7 +194,7 @@ bool writeLinkerInstructions(const std::string& fileName, const std::string& ver
     if (!buildDocument(version, fillNode, text))
         return false;
     std::string errorText;
-    if (!replaceFileAtomically(fileName, text, errorText)) {
+    if (!writeWholeFile(fileName, text, errorText)) {
         reportUnwrittenFile(fileName, errorText);
         return false;
     }

@@ -48,7 +48,7 @@ std::string characterXmlCannotHold(std::string_view text);
 // Reports on standard error that the file was not written, and why.
 void reportUnwrittenFile(const std::string& fileName, const std::string& reason);
 
-// Builds the document with fillNode and replaces the file with it. Failures are
+// Builds the document with fillNode and writes it whole into the file. Failures are
 // reported on standard error; returns whether the file was written.
 bool writeLinkerInstructions(const std::string& fileName, const std::string& version,
                              const std::function<void(LinkerInstructionsDocument&)>& fillNode);

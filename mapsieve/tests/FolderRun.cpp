@@ -19,9 +19,16 @@ constexpr rlim_t smallFileSizeLimit = 200;
 // Fills the full file system; not part of what the folder holds afterwards.
 const char fillerName[] = ".filler";
 
+// The names of folders end in "/", those of links in "@" (a link's contents are its
+// target).
 bool isFolderName(const std::string& name)
 {
     return !name.empty() && name.back() == '/';
+}
+
+bool isLinkName(const std::string& name)
+{
+    return !name.empty() && name.back() == '@';
 }
 
 bool writeText(const std::string& fileName, const std::string& text)
@@ -36,7 +43,10 @@ bool makeFiles(const std::string& folder, const std::map<std::string, std::strin
 {
     for (const auto& [name, contents] : files) {
         const std::string path = folder + "/" + name;
-        if (isFolderName(name) ? mkdir(path.c_str(), 0755) != 0 : !writeText(path, contents))
+        const bool made = isFolderName(name) ? mkdir(path.c_str(), 0755) == 0
+            : isLinkName(name) ? symlink(contents.c_str(), path.substr(0, path.size() - 1).c_str()) == 0
+                               : writeText(path, contents);
+        if (!made)
             return false;
     }
     return true;
@@ -91,7 +101,11 @@ std::map<std::string, std::string> filesIn(const std::string& folder)
             continue;
         const std::string path = folder + "/" + name;
         struct stat status;
-        if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        char target[4096];
+        const ssize_t targetLength = readlink(path.c_str(), target, sizeof target);
+        if (targetLength >= 0)
+            files[name + "@"] = std::string(target, static_cast<size_t>(targetLength));
+        else if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
             files[name + "/"] = "";
         else
             files[name] = readFile(path);

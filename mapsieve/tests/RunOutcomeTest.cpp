@@ -199,4 +199,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unable to write file layout.xml: No space left on device\n",
                 {{"layout.xml", earlierLayout}}}));
 
+// Links and devices as the output: a link keeps naming the file it named, and a
+// device, which cannot be replaced, is written into.
+const std::vector<std::string> emptyListingRun = {"-m", "listing.nm", "-o", "layout.xml"};
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputTargets, RunOutcomeTest,
+    testing::Values(
+        RunCase{"a link to a file: the file is replaced, the link stays",
+                {{"listing.nm", ""}, {"real.xml", earlierLayout}, {"layout.xml@", "real.xml"}},
+                emptyListingRun, OutputFileSystem::Ordinary, 0, "",
+                noSectionSymbolsIn("listing.nm"),
+                {{"listing.nm", ""}, {"real.xml", format1File("")}, {"layout.xml@", "real.xml"}}},
+        RunCase{"a link to /dev/null: written into, the link stays",
+                {{"listing.nm", ""}, {"layout.xml@", "/dev/null"}}, emptyListingRun,
+                OutputFileSystem::Ordinary, 0, "", noSectionSymbolsIn("listing.nm"),
+                {{"listing.nm", ""}, {"layout.xml@", "/dev/null"}}},
+        RunCase{"a link to /dev/full: the device's failure is told",
+                {{"listing.nm", ""}, {"layout.xml@", "/dev/full"}}, emptyListingRun,
+                OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm")
+                    + "Unable to write file layout.xml: No space left on device\n",
+                {{"listing.nm", ""}, {"layout.xml@", "/dev/full"}}}));
+
 } // namespace
