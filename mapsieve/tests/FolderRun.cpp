@@ -79,15 +79,10 @@ void fillUp(const std::string& fileName)
     close(file);
 }
 
-bool mountFullFileSystem(const std::string& folder,
-                         const std::map<std::string, std::string>& filesBefore)
+bool mountSmallFileSystem(const std::string& folder)
 {
-    if (!enterOwnMountNamespace()
-        || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
-        return false;
-    makeFiles(folder, filesBefore);
-    fillUp(folder + "/" + fillerName);
-    return true;
+    return enterOwnMountNamespace()
+        && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
 }
 
 // What the folder holds (one level), the filler of a full file system left out.
@@ -124,12 +119,13 @@ std::map<std::string, std::string> filesIn(const std::string& folder)
     const std::string folder = resultFolder + "/folder";
     if (mkdir(folder.c_str(), 0755) != 0)
         _exit(1);
-    if (fileSystem == OutputFileSystem::Full) {
-        if (!mountFullFileSystem(folder, filesBefore))
-            _exit(cannotMount);
-    } else if (!makeFiles(folder, filesBefore)) {
+    const bool full = fileSystem == OutputFileSystem::Full;
+    if (full && !mountSmallFileSystem(folder))
+        _exit(cannotMount);
+    if (!makeFiles(folder, filesBefore))
         _exit(1);
-    }
+    if (full)
+        fillUp(folder + "/" + fillerName);
     const ProgramResult result = runMapsieveProgram(
         arguments, folder,
         fileSystem == OutputFileSystem::FileSizeLimit ? smallFileSizeLimit : RLIM_INFINITY);
@@ -159,8 +155,11 @@ FolderRun runMapsieveInFolder(const std::vector<std::string>& arguments,
     }
     if (WEXITSTATUS(status) == cannotMount)
         return run;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run's child process could not record the run";
     run.ran = true;
+    if (WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the run's child process could not prepare or record the run";
+        return run;
+    }
     run.result.exitCode = std::stoi(readFile(resultFolder + "/exitcode"));
     run.result.out = readFile(resultFolder + "/stdout");
     run.result.err = readFile(resultFolder + "/stderr");
