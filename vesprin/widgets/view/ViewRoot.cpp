@@ -64,6 +64,16 @@ void ViewRoot::removeNode(Node* node)
     renumber();
 }
 
+void ViewRoot::releaseNodes()
+{
+    current = nullptr;
+    nodesById.clear();
+    nodeOrder.clear();
+    viewedNodes.clear();
+    linearEnd = 0;
+    logarithmicEnd = 0;
+}
+
 void ViewRoot::renumber()
 {
     numberRows(0);
@@ -127,7 +137,8 @@ void ViewRoot::synchronizeClocks()
     const QVector<qint64> displacements = ClockAlignment::displacements(matrix);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
-    updateEnds();
+    // A node placed before the reference would start left of the axis, out of reach.
+    normalizeDisplacements();
     report(n > 1 ? pairs.join('\n') : QString());
 }
 
