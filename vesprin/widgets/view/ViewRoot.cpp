@@ -111,7 +111,7 @@ void ViewRoot::normalizeDisplacements()
     for (const auto& viewed : qAsConst(viewedNodes))
         smallest = std::min(smallest, viewed->displacement);
     for (const auto& viewed : qAsConst(viewedNodes))
-        viewed->displacement -= smallest;
+        viewed->displacement = ClockAlignment::saturatedDifference(viewed->displacement, smallest);
     updateEnds();
 }
 
@@ -130,7 +130,7 @@ void ViewRoot::synchronizeClocks()
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
             matrix[i][k] = ClockAlignment::pairDisplacement(a.packetTimes(), b.packetTimes());
-            matrix[k][i] = static_cast<qint64>(0 - static_cast<quint64>(matrix[i][k]));
+            matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             pairs << pairReport(a, b, matrix[i][k]);
         }
     }
@@ -205,7 +205,7 @@ void ViewRoot::updateEnds()
         const int count = viewed->node->eventCount();
         if (count == 0)
             continue;
-        const qint64 end = viewed->displacement + viewed->node->relTs(count - 1);
+        const qint64 end = ClockAlignment::saturatedSum(viewed->displacement, viewed->node->relTs(count - 1));
         if (!chosen || end > linearEnd) {
             chosen = viewed.data();
             linearEnd = end;
