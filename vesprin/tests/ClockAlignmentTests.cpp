@@ -220,21 +220,22 @@ void ClockAlignmentTests::boundsOfSharedPackets()
     QVERIFY(qAbs(ClockAlignment::pairDisplacement(timesOfB, timesOfA) + displacement) <= 1);
 }
 
-// Two nodes that both route a packet saw it in the order of their hops.
+// Two nodes that both route a packet saw it in the order of their hops: the first one
+// bounds the offset from its side, and its longer span to the notification gives the
+// guess of the transfer time.
 void ClockAlignmentTests::routersAreOrderedByHop()
 {
-    const auto router = [&](int id, int hop, quint64 at) {
+    const auto router = [&](int id, int hop, quint64 at, quint64 span) {
         TraceDocument document(id, QString("r%1").arg(id));
         document.task(1, "t").switchTo(1, 0);
-        document.packet(SYNC_PACKET_ROUTING, at, 9, 4, hop).packet(SYNC_PACKET_ROUTING_NOTIFICATION, at + 100, 9, 4, hop);
+        document.packet(SYNC_PACKET_ROUTING, at, 9, 4, hop).packet(SYNC_PACKET_ROUTING_NOTIFICATION, at + span, 9, 4, hop);
         return PacketTimes(fixture.load(document));
     };
-    // A routes at 1000 (hop 1) before B routes at 5000 (hop 2): at least -4000.
-    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000), router(2, 2, 5000)), qint64(-4000));
-    // B routes first: at most -4000.
-    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 2, 1000), router(2, 1, 5000)), qint64(-4000));
-    // The sign of the bound tells: with both, the offset lies between them.
-    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000), router(2, 1, 5000)), qint64(-4000));
+    // A routes at 1000 (hop 1, 300 to its notification) before B routes at 5000 (hop 2,
+    // 100): at least -4000, and a transfer of (300 - 100) / 2 is guessed.
+    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000, 300), router(2, 2, 5000, 100)), qint64(-3900));
+    // B routes first: at most -4000, less the transfer.
+    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 2, 1000, 100), router(2, 1, 5000, 300)), qint64(-4100));
 }
 
 void ClockAlignmentTests::generatedPair_data()
