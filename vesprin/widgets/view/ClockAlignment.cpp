@@ -13,7 +13,7 @@ namespace {
 // Clocks that run apart by more than this share of the time are not taken for clocks.
 constexpr double steepestDrift = 0.01;
 // Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
-// leave far less than a nanosecond over any trace.
+// leave less than a nanosecond over the longest trace the times can hold.
 constexpr int driftSearchSteps = 100;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
