@@ -1,14 +1,19 @@
-// The clock alignment of the nodes of a view: the pair estimate from shared packets, the
-// reference row and the chains through other nodes, the one report per alignment, the
-// ends of the time axes and the normalisation of hand-made displacements.
+// The clock alignment of the nodes of a view: the pair estimate from the bounds that
+// shared packets set, on hand-made packets and on generated chains whose clocks are
+// known, the reference row and the chains through other nodes, the one report per
+// alignment, the ends of the time axes and the normalisation of the displacements.
 #include "PromptRecorder.h"
 #include "ViewTestSupport.h"
 #include "resources/VesprinResources.h"
+#include "tracegen/ClockedChain.h"
 #include "widgets/view/ClockAlignment.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -60,8 +65,15 @@ private slots:
     void onePacketBetweenTwoNodes();
     void keysWithASyncMarkerAreSkipped();
     void chainThroughAThirdNode();
-    void laterPacketsCorrectTheEstimate_data();
-    void laterPacketsCorrectTheEstimate();
+    void boundsOfSharedPackets_data();
+    void boundsOfSharedPackets();
+    void routersAreOrderedByHop();
+    void generatedPair_data();
+    void generatedPair();
+    void generatedChainOfFourNodes_data();
+    void generatedChainOfFourNodes();
+    void earliestNodeStartsAtZero();
+    void nothingOverflows();
     void oneReportPerAlignment();
     void nodeWithoutEvents();
     void normalizeAndRestore();
@@ -145,35 +157,45 @@ void ClockAlignmentTests::chainThroughAThirdNode()
 
 Q_DECLARE_METATYPE(QList<SharedPacket>)
 
-void ClockAlignmentTests::laterPacketsCorrectTheEstimate_data()
+void ClockAlignmentTests::boundsOfSharedPackets_data()
 {
     QTest::addColumn<QList<SharedPacket>>("packets");
     QTest::addColumn<qint64>("displacement");
-    // The first packet fixes the direction and the raw delay: est 200, delta0 4000,
-    // s2 +1, sAB -1, so the result is -(4000 - est).
+    // B's receipt at 5000 is no earlier than A's send at 1000: the offset is at least
+    // -4000, and the spans guess a transfer of (600 - 200) / 2.
     const SharedPacket first{true, 7, 1000, 1600, 5000, 5200};
-    QTest::newRow("first packet alone") << QList<SharedPacket>{first} << qint64(-3800);
-    // c = 3500 + (200 - 4000) = -300 < 0: est 200 - 300 = -100; 100 < -300 + 50 is false.
-    QTest::newRow("a later packet that arrives sooner")
-        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5500, 5550}} << qint64(-4100);
-    // c = 3900 - 3800 = 100 is not negative; the spans 100 < 100 + 200: est += 100 - 300.
-    QTest::newRow("a later packet whose spans disagree")
-        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5900, 6100}} << qint64(-4000);
-    // B sends: F = sAB * s2 = -1, c = -3000 - (200 - 4000) = 800; 100 < 800 + 50:
-    // est += 100 - 850.
-    QTest::newRow("a later packet the other way")
-        << QList<SharedPacket>{first, {false, 9, 6000, 6100, 3000, 3050}} << qint64(-4550);
-    // Both corrections of one packet, then a packet that changes nothing: key 8 gives
-    // c = -400 (est -200) and 100 < -400 + 600 (est -300); key 9 gives c = 3600 +
-    // (-300 - 4000) = -700 < 0 once more (est -1000); 500 < -700 + 10 is false.
-    QTest::newRow("corrections add up over the keys")
-        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5400, 6000}, {true, 9, 3000, 3500, 6600, 6610}}
-        << qint64(-5000);
+    QTest::newRow("one packet") << QList<SharedPacket>{first} << qint64(-3800);
+    // A negative guess of the transfer time counts as none.
+    QTest::newRow("one packet whose receiver takes longer")
+        << QList<SharedPacket>{{true, 7, 1000, 1100, 5000, 5400}} << qint64(-4000);
+    // Bounds -4000 at 5000 and -3500 at 5500: their line at the middle, 5250, is -3750;
+    // the smaller guess of the transfer time, (100 - 50) / 2, is added.
+    QTest::newRow("two packets one way: the tightest bound at the middle")
+        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5500, 5550}} << qint64(-3725);
+    // B sends at 6000 and A receives at 3000: the offset is at most -3000; half-way
+    // between the bounds.
+    QTest::newRow("one packet each way: half-way between the bounds")
+        << QList<SharedPacket>{first, {false, 9, 6000, 6100, 3000, 3050}} << qint64(-3500);
+    // Lower bounds -900 at 100000 and 1100 at 500000 drift by 0.5 %; the upper bound 500
+    // at 300000 lies 400 above their line: the line half-way is 300 at the middle. A
+    // constant offset would give (1100 + 500) / 2.
+    QTest::newRow("bounds of both ways taking turns: the drift is fitted")
+        << QList<SharedPacket>{{true, 7, 99100, 99200, 100000, 100100},
+                               {false, 8, 300000, 300100, 300500, 300600},
+                               {true, 9, 501100, 501200, 500000, 500100}}
+        << qint64(300);
+    // The upper bound comes before both lower ones: no drift can be told, the offset is
+    // taken as constant between the tightest bounds, 1100 and 500.
+    QTest::newRow("bounds of both ways apart in time: a constant offset")
+        << QList<SharedPacket>{{false, 8, 50000, 50100, 50500, 50600},
+                               {true, 7, 99100, 99200, 100000, 100100},
+                               {true, 9, 501100, 501200, 500000, 500100}}
+        << qint64(800);
 }
 
-// Every packet after the first corrects the estimate of the transfer time, in the
-// direction the first packet fixed; the pair gives the same answer either way round.
-void ClockAlignmentTests::laterPacketsCorrectTheEstimate()
+// The packets of a pair bound the offset of its clocks; the pair gives the same answer
+// either way round.
+void ClockAlignmentTests::boundsOfSharedPackets()
 {
     QFETCH(QList<SharedPacket>, packets);
     QFETCH(qint64, displacement);
@@ -193,7 +215,149 @@ void ClockAlignmentTests::laterPacketsCorrectTheEstimate()
     const PacketTimes timesOfB(fixture.load(b));
     QCOMPARE(timesOfA.packets().size(), size_t(packets.size()));
     QCOMPARE(ClockAlignment::pairDisplacement(timesOfA, timesOfB), displacement);
-    QCOMPARE(ClockAlignment::pairDisplacement(timesOfB, timesOfA), -displacement);
+    // The other way round the middle lies on the other clock, which a drift of 0.5 %
+    // moves by a nanosecond.
+    QVERIFY(qAbs(ClockAlignment::pairDisplacement(timesOfB, timesOfA) + displacement) <= 1);
+}
+
+// Two nodes that both route a packet saw it in the order of their hops: the first one
+// bounds the offset from its side, and its longer span to the notification gives the
+// guess of the transfer time.
+void ClockAlignmentTests::routersAreOrderedByHop()
+{
+    const auto router = [&](int id, int hop, quint64 at, quint64 span) {
+        TraceDocument document(id, QString("r%1").arg(id));
+        document.task(1, "t").switchTo(1, 0);
+        document.packet(SYNC_PACKET_ROUTING, at, 9, 4, hop).packet(SYNC_PACKET_ROUTING_NOTIFICATION, at + span, 9, 4, hop);
+        return PacketTimes(fixture.load(document));
+    };
+    // A routes at 1000 (hop 1, 300 to its notification) before B routes at 5000 (hop 2,
+    // 100): at least -4000, and a transfer of (300 - 100) / 2 is guessed.
+    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000, 300), router(2, 2, 5000, 100)), qint64(-3900));
+    // B routes first: at most -4000, less the transfer.
+    QCOMPARE(ClockAlignment::pairDisplacement(router(1, 2, 1000, 100), router(2, 1, 5000, 300)), qint64(-4100));
+}
+
+void ClockAlignmentTests::generatedPair_data()
+{
+    QTest::addColumn<qint64>("bootDifference");
+    QTest::addColumn<double>("drift");
+    QTest::addColumn<bool>("bothDirections");
+    QTest::addColumn<qint64>("packets");
+    QTest::newRow("offset, a handful of packets one way") << qint64(5000000000) << 0.0 << false << qint64(8);
+    QTest::newRow("offset, a handful of packets both ways") << qint64(-7300000000) << 0.0 << true << qint64(8);
+    QTest::newRow("offset and drift, 100 packets one way") << qint64(12000000000) << 45.0 << false << qint64(100);
+    QTest::newRow("offset and drift, 100 packets both ways") << qint64(12000000000) << -45.0 << true << qint64(100);
+    QTest::newRow("drift, 3000 packets one way") << qint64(0) << 60.0 << false << qint64(3000);
+    QTest::newRow("offset and drift, 3000 packets both ways") << qint64(250000000) << 60.0 << true << qint64(3000);
+    QTest::newRow("large drift, 3000 packets both ways") << qint64(-1000000) << -900.0 << true << qint64(3000);
+}
+
+// Two nodes with known clocks, the second started 30 ms after the first: the estimate
+// places the second within the link latency plus the drift over the trace of where its
+// clock puts it, however many packets pass.
+void ClockAlignmentTests::generatedPair()
+{
+    QFETCH(qint64, bootDifference);
+    QFETCH(double, drift);
+    QFETCH(bool, bothDirections);
+    QFETCH(qint64, packets);
+    ClockedChain::Options options;
+    options.clocks = {{100000000000, 0, 50000000, 0, 2000000000},
+                      {100000000000 + bootDifference, drift, 33333333, 30000000, 2000000000}};
+    options.packetCount = packets;
+    options.bothDirections = bothDirections;
+    const ClockedChain chain(options);
+    QCOMPARE(chain.packetsWritten(), packets);
+    const qint64 displacement = ClockAlignment::pairDisplacement(PacketTimes(fixture.load(chain.trace(0))),
+                                                                 PacketTimes(fixture.load(chain.trace(1))));
+    const qint64 error = chain.placementError({0, displacement}, 1);
+    const qint64 allowed = options.linkLatencyNs + options.latencySpreadNs + qint64(std::abs(drift) * 2000);
+    QVERIFY2(error <= allowed, qPrintable(QString("%1 ns off, %2 allowed").arg(error).arg(allowed)));
+}
+
+void ClockAlignmentTests::generatedChainOfFourNodes_data()
+{
+    QTest::addColumn<qint64>("packets");
+    QTest::newRow("8 packets") << qint64(8);
+    QTest::newRow("100 packets") << qint64(100);
+    QTest::newRow("1000 packets") << qint64(1000);
+    QTest::newRow("every packet of 2 s") << qint64(2500);
+}
+
+// Four nodes on a chain, each with its own boot time, drift, counter rate and trace
+// window, packets routed both ways: the view puts every node within 1 ms of its true
+// place, and the first node to start at 0.
+void ClockAlignmentTests::generatedChainOfFourNodes()
+{
+    QFETCH(qint64, packets);
+    const ClockedChain chain(ClockedChain::fourNodes(packets));
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    for (int node = 0; node < chain.nodeCount(); ++node)
+        root.addNode(fixture.load(chain.trace(node)));
+    QVector<qint64> displacements;
+    for (int row = 0; row < root.childCount(); ++row) {
+        QVERIFY(!root.viewNode(row)->packetTimes().packets().empty());
+        displacements << root.viewNode(row)->displacement;
+    }
+    QCOMPARE(displacements[0], qint64(0));
+    for (int node = 0; node < chain.nodeCount(); ++node) {
+        const qint64 error = chain.placementError(displacements, node);
+        QVERIFY2(error < 1000000, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
+    }
+}
+
+// The reference (the row of the largest entry) is B, and C started before B: C's
+// displacement comes out negative. After the alignment the smallest displacement is 0;
+// the synchronised values keep what the alignment found.
+void ClockAlignmentTests::earliestNodeStartsAtZero()
+{
+    PromptRecorder prompt;
+    // A sends to B as in the one-packet case (B lies 3800 before A's time line); C sends
+    // at 2000 (notified at 2100) and B receives at 1000 (at 1050): C lies at most 1000,
+    // less a guessed transfer of 25, before B's.
+    TraceDocument b(2, "n2");
+    b.task(1, "t").switchTo(1, 0);
+    receive(b, 3, 9, 1000, 1050);
+    receive(b, 1, 7, 5000, 5200);
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    root.addNode(fixture.load(b));
+    root.addNode(fixture.load(sendingNode(3, 9, 2000, 2100)));
+    const auto synchronized = [&](int row) { return root.viewNode(row)->synchronizedDisplacement; };
+    QCOMPARE(synchronized(0), qint64(3800));
+    QCOMPARE(synchronized(1), qint64(0));
+    QCOMPARE(synchronized(2), qint64(-1025));
+    QCOMPARE(displacementOf(root, 0), qint64(4825));
+    QCOMPARE(displacementOf(root, 1), qint64(1025));
+    QCOMPARE(displacementOf(root, 2), qint64(0));
+    QCOMPARE(root.endTime(), qint64(4825 + 1600));
+}
+
+// Offsets at the ends of the 64-bit range stay there: a chain of two offsets of 6e18 ns
+// is held at the largest value instead of wrapping to a negative one.
+void ClockAlignmentTests::nothingOverflows()
+{
+    const qint64 big = 6000000000000000000;
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    QCOMPARE(ClockAlignment::displacements({{0, big, 0}, {-big, 0, big}, {0, -big, 0}}),
+             (QVector<qint64>{0, big, largest}));
+    QCOMPARE(ClockAlignment::saturatedSum(big, big), largest);
+    QCOMPARE(ClockAlignment::saturatedSum(-big, -big), smallest);
+    QCOMPARE(ClockAlignment::saturatedDifference(0, smallest), largest);
+    QCOMPARE(ClockAlignment::saturatedDifference(-big, big), smallest);
+    QCOMPARE(ClockAlignment::saturatedSum(-5, 3), qint64(-2));
+
+    // A receiver whose trace runs 4e18 ns (127 years) before the packet arrives.
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    root.addNode(fixture.load(receivingNode(2, 1, 7, 4000000000000000000, 4000000000000000200)));
+    QVERIFY(displacementOf(root, 0) > 3999999999999990000);
+    QCOMPARE(displacementOf(root, 1), qint64(0));
+    QVERIFY(root.endTime() > 0);
 }
 
 // However many nodes a view aligns, the user gets one box with every pair in it.

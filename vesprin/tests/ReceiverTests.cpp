@@ -95,6 +95,7 @@ private slots:
     void clients_data();
     void clients();
     void idleConnectionsAreClosed();
+    void endingWhileAFrameArrives();
     void secondStartEndsWhileTheBoxIsUp();
 
 private:
@@ -369,8 +370,14 @@ void ReceiverTests::clients()
     prompt.boxEventLoop = [] { QTest::qWait(300); };
     Viewer viewer(prompt, socketPath);
     QVERIFY(viewer.init({"Vesprin"}));
+    QSignalSpy announced(viewer.receiver(), &TraceFileReceiver::addNodeFromReceiver);
     QCOMPARE(exchange(socketPath, bytes, hangUp), answer);
-    QTest::qWait(100);
+    // A path taken is announced once the hang-up has reached the viewer, however busy the
+    // machine; a frame without one is given the time it would take.
+    if (!warnings.isEmpty() || nodes > 0)
+        QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 1, 30000);
+    else
+        QTest::qWait(100);
     QVERIFY(loadsFinish(*viewer.window()));
     QCOMPARE(prompt.warnings, warnings);
     const auto nodesOpen = [&viewer] {
@@ -413,6 +420,23 @@ void ReceiverTests::idleConnectionsAreClosed()
     QCOMPARE(exchange(socketPath, ForwardingFrame::encode("/after/idle.trace"), false),
              QByteArray(1, TraceFileReceiver::acknowledgement));
     QTRY_COMPARE(received.size(), 1);
+}
+
+// The viewer ends while a later start is still sending its frame: the connection goes
+// with the receiver, which takes nothing from it any more.
+void ReceiverTests::endingWhileAFrameArrives()
+{
+    QLocalSocket sender;
+    {
+        TraceFileReceiver receiver(socketPath);
+        QVERIFY(receiver.listen());
+        sender.connectToServer(socketPath);
+        QVERIFY(sender.waitForConnected(2000));
+        sender.write(ForwardingFrame::encode("/late/node.trace").left(10));
+        sender.flush();
+        QTRY_COMPARE(receiver.connectionCount(), 1);
+    }
+    QTRY_COMPARE(sender.state(), QLocalSocket::UnconnectedState);
 }
 
 // The file a second start hands over brings up a box in the running viewer; the second

@@ -65,6 +65,7 @@ private slots:
     void closingTheLastNodeRemovesTheProject();
     void closeNodeOnAProjectRowDoesNothing();
     void closeProjectClosesItsViews();
+    void closingAProjectAlignsNothing();
     void keysOpenViews_data();
     void keysOpenViews();
     void axisToggleWithTwoNodes();
@@ -212,6 +213,25 @@ void TracerWindowViewsTests::closeProjectClosesItsViews()
     QVERIFY(tracer->projects().isEmpty());
     QVERIFY(window->nodeViews().isEmpty());
     QVERIFY(!window->smartMenu()->sectionMenu(TracerWindow::ViewsSection)->isEnabled());
+}
+
+// The nodes leave with their project: the view that goes with them neither aligns its
+// clocks again nor tells the user, also while a box's event loop would run.
+void TracerWindowViewsTests::closingAProjectAlignsNothing()
+{
+    for (const char* name : {"node1.trace", "node2.trace", "node3.trace"})
+        window->openNodeTracefile(sample(name), FROM_TRACER);
+    QCOMPARE(window->nodeViews().size(), 1);
+    const int boxes = prompt.informations.size();
+    QVERIFY(boxes > 0);
+    prompt.boxEventLoop = [] { QTest::qWait(10); };
+    nodeNamed("[2] router");
+    window->action(TracerWindow::CloseProject)->trigger();
+    prompt.boxEventLoop = nullptr;
+    deleteClosedViews();
+    QCOMPARE(prompt.informations.size(), boxes);
+    QVERIFY(tracer->projects().isEmpty());
+    QVERIFY(window->nodeViews().isEmpty());
 }
 
 void TracerWindowViewsTests::keysOpenViews_data()

@@ -97,6 +97,9 @@ public:
         return read(document.xml(), QString("node%1-%2.trace").arg(document.nodeId).arg(nodes.size()));
     }
 
+    // A trace file's bytes.
+    Node* load(const QByteArray& content) { return read(content, QString("trace-%1.trace").arg(nodes.size())); }
+
     Node* loadSynthetic(const SyntheticTrace::Options& options)
     {
         QBuffer buffer;

@@ -7,6 +7,8 @@
 #include "model/Project.h"
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
+#include "tracegen/SyntheticTrace.h"
+#include "widgets/RecentList.h"
 #include "widgets/TracerWindow.h"
 #include "widgets/Viewer.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEngineCore>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -49,6 +52,8 @@ private slots:
     void sameIdInTwoFoldersBothOpen();
     void failedFirstFileLeavesNoProject();
     void closingWithProjectsOpen();
+    void closingTheWindowEndsQuietly_data();
+    void closingTheWindowEndsQuietly();
     void helpCollectionHoldsThePages();
     void helpStartsTheViewerOnce();
 
@@ -173,6 +178,40 @@ void ViewerTests::closingWithProjectsOpen()
     QPointer<TracerWindow> window = viewer->window();
     viewer.reset();
     QVERIFY(window.isNull());
+}
+
+void ViewerTests::closingTheWindowEndsQuietly_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::newRow("three nodes") << 3;
+    QTest::newRow("four nodes") << 4;
+}
+
+// The user closes the main window of a view of several nodes that share packets: the
+// program ends without aligning again, without a box, and keeps its settings. A box runs
+// its own event loop, as the recorder does here, which would carry out any deletion left
+// pending by the close.
+void ViewerTests::closingTheWindowEndsQuietly()
+{
+    QFETCH(int, nodes);
+    QSettings("Morvane", "Vesprin").clear();
+    QTemporaryDir folder;
+    const QStringList paths = SyntheticTrace::writeProject(folder.path(), nodes, 3000);
+    QCOMPARE(paths.size(), nodes);
+    QVERIFY(viewer->init(QStringList{"Vesprin"} + paths));
+    QVERIFY(loadsFinish(*viewer->window()));
+    QCOMPARE(prompt->informations.size(), 1);
+    prompt->boxEventLoop = [] { QTest::qWait(20); };
+    viewer->window()->resize(viewer->window()->width() + 20, 440);
+    const QSize size = viewer->window()->size();
+    QVERIFY(viewer->window()->close());
+    viewer.reset();
+    QCOMPARE(prompt->informations.size(), 1);
+    QVERIFY(prompt->warnings.isEmpty());
+    const QSettings settings("Morvane", "Vesprin");
+    QCOMPARE(settings.value("application/main_window/width").toString(), QString::number(size.width()));
+    QCOMPARE(settings.value("application/main_window/height").toString(), QString("440"));
+    QCOMPARE(settings.value("application/recent_nodes/size").toInt(), nodes);
 }
 
 void ViewerTests::helpCollectionHoldsThePages()

@@ -277,8 +277,20 @@ void NodeViewWindow::on_closeNodeBtn_clicked()
     on_nodeUnderRemoving(viewProject->nodes.value(selector->currentData().toString()).data());
 }
 
+// The nodes leave with their project and the view with them: it lets them all go at
+// once, without aligning the clocks of those left at each step.
 void NodeViewWindow::on_projectUnderRemoving()
 {
+    disconnect(viewProject, nullptr, this, nullptr);
+    current = nullptr;
+    showModelOf(NodeViewState());
+    {
+        const QSignalBlocker quiet(selector);
+        selector->clear();
+    }
+    states.clear();
+    viewRoot->releaseNodes();
+    recount();
     emit viewMustBeClosed(this);
 }
 

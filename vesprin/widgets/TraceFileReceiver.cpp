@@ -25,8 +25,12 @@ TraceFileReceiver::TraceFileReceiver(const QString& socketPath, QObject* parent)
     connect(&server, &QLocalServer::newConnection, this, &TraceFileReceiver::serveConnections);
 }
 
+// The connections still arriving go with the server, after the frames they would be
+// taken into: they tell this receiver nothing any more.
 TraceFileReceiver::~TraceFileReceiver()
 {
+    for (QLocalSocket* socket : arriving.keys())
+        socket->disconnect(this);
     server.close();
 }
 

@@ -243,12 +243,13 @@ void TracerWindow::on_viewClosing(NodeViewWindow* view)
 }
 
 // The view leaves the area at once and is deleted once control returns to the event
-// loop: the request may come from the view's own close button.
+// loop: the request may come from the view's own close button. A view closed by its
+// last node asks again when the project goes with that node: it has left already.
 void TracerWindow::on_viewMustBeClosed(NodeViewWindow* view)
 {
-    views->removeSubWindow(view);
-    if (!view)
+    if (!view || !views->subWindowList().contains(view))
         return;
+    views->removeSubWindow(view);
     view->hide();
     view->deleteLater();
 }

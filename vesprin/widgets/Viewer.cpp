@@ -17,11 +17,13 @@ Viewer::Viewer(ViewerPrompt& prompt, const QString& socketPath)
 {
 }
 
+// The window goes first, with its views: it keeps its settings, and no view is left to
+// follow the nodes that leave with their projects afterwards.
 Viewer::~Viewer()
 {
+    mainWindow.reset();
     for (const auto& project : core->projects().values())
         core->removeProject(project.data());
-    mainWindow.reset();
     fileReceiver.reset();
 }
 

@@ -11,7 +11,7 @@ class ViewerPrompt;
 
 // The running trace viewer: its core, the receiver of files from later starts and the
 // main window. init() starts it the way the program does; the destructor closes the
-// projects before the window, whose item tree shows them.
+// window, with its views, before the projects.
 class Viewer
 {
 public:

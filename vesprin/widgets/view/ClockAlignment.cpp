@@ -3,70 +3,195 @@
 #include "model/Node.h"
 #include "model/TraceTables.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
 
-// Signed 64-bit arithmetic that wraps instead of overflowing: the estimate adds up
-// differences of times that traces give, which nothing bounds.
-qint64 plus(qint64 a, qint64 b)
+// Clocks that run apart by more than this share of the time are not taken for clocks.
+constexpr double steepestDrift = 0.01;
+// Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
+// leave less than a nanosecond over the longest trace the times can hold.
+constexpr int driftSearchSteps = 100;
+
+// One bound on the offset of a pair's clocks: at the time `at` of the second node, the
+// offset is at least `offset` (the bounds of the other side are kept negated, so that
+// they are lower bounds of the negated offset).
+struct Bound {
+    double at;
+    double offset;
+};
+
+// The upper convex hull of the bounds, by ascending time: a line at or above every bound
+// is at or above the hull. O(n log n).
+std::vector<Bound> upperHull(std::vector<Bound> bounds)
 {
-    return static_cast<qint64>(static_cast<quint64>(a) + static_cast<quint64>(b));
+    std::sort(bounds.begin(), bounds.end(), [](const Bound& p, const Bound& q) {
+        return p.at < q.at || (p.at == q.at && p.offset > q.offset);
+    });
+    std::vector<Bound> hull;
+    for (const Bound& next : bounds) {
+        if (!hull.empty() && hull.back().at == next.at)
+            continue; // the higher bound at that time is kept already
+        while (hull.size() >= 2) {
+            const Bound& p = hull[hull.size() - 2];
+            const Bound& q = hull.back();
+            // q lies on or below the line from p to the next bound
+            if ((q.offset - p.offset) * (next.at - p.at) > (next.offset - p.offset) * (q.at - p.at))
+                break;
+            hull.pop_back();
+        }
+        hull.push_back(next);
+    }
+    return hull;
 }
 
-qint64 minus(qint64 a, qint64 b)
+// The hull's value at a time within its span.
+double hullAt(const std::vector<Bound>& hull, double at)
 {
-    return static_cast<qint64>(static_cast<quint64>(a) - static_cast<quint64>(b));
+    const auto next =
+        std::lower_bound(hull.begin(), hull.end(), at, [](const Bound& bound, double time) { return bound.at < time; });
+    if (next == hull.begin())
+        return hull.front().offset;
+    if (next == hull.end())
+        return hull.back().offset;
+    const Bound& p = *(next - 1);
+    return p.offset + (next->offset - p.offset) * (at - p.at) / (next->at - p.at);
 }
 
-qint64 times(int sign, qint64 value)
+// Where a line of this slope must pass time 0 to stay at or above every bound of the hull.
+double lowestCrossing(const std::vector<Bound>& hull, double slope)
 {
-    return sign < 0 ? minus(0, value) : value;
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (const Bound& bound : hull)
+        lowest = std::max(lowest, bound.offset - slope * bound.at);
+    return lowest;
 }
 
-int sign(qint64 value)
+std::vector<Bound> shifted(const std::vector<Bound>& bounds, double by)
 {
-    return value < 0 ? -1 : 1;
+    std::vector<Bound> moved;
+    moved.reserve(bounds.size());
+    for (const Bound& bound : bounds)
+        moved.push_back({bound.at - by, bound.offset});
+    return moved;
 }
 
-// The running estimate of one pair: the first shared packet fixes the direction and the
-// raw delay, later ones correct the estimate of the transfer time.
-class PairEstimate
+qint64 nearestNanoseconds(double value)
+{
+    constexpr double beyond = 9223372036854775808.0; // 2^63
+    if (std::isnan(value))
+        return 0;
+    if (value >= beyond)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -beyond)
+        return std::numeric_limits<qint64>::min();
+    return std::llround(value);
+}
+
+// What the packets that passed both nodes of a pair tell about the offset of b's clock
+// against a's, the amount to add to b's times to put them on a's time line. A packet
+// cannot reach a node before it left the one before, so a packet that passed a first
+// puts the offset at or above a's time minus b's (a lower bound at b's time), and one
+// that passed b first puts it at or below (an upper bound). Every packet adds a bound
+// and no bound is ever loosened, so more packets can only narrow the estimate.
+class PairBounds
 {
 public:
     void add(const PacketTimes::Packet& a, const PacketTimes::Packet& b)
     {
-        // The sender logs the smaller positive type; on equal types it is b.
-        const bool aSends = a.positiveType < b.positiveType;
-        const PacketTimes::Packet& sender = aSends ? a : b;
-        const PacketTimes::Packet& receiver = aSends ? b : a;
-        const qint64 sendSpan = minus(sender.negativeTime, sender.positiveTime);
-        const qint64 receiveSpan = minus(receiver.negativeTime, receiver.positiveTime);
-        const qint64 delta = minus(receiver.positiveTime, sender.positiveTime);
-        if (first) {
-            estimate = minus(sendSpan, receiveSpan) / 2;
-            firstDelta = delta;
-            deltaSign = sign(delta);
-            orderSign = sign(minus(a.positiveTime, b.positiveTime));
-            first = false;
-            return;
+        // The node that logs the smaller positive type, or the smaller hop of one type,
+        // saw the packet first; on a tie it is b.
+        const bool aFirst = a.positiveType < b.positiveType
+            || (a.positiveType == b.positiveType && a.positiveHop < b.positiveHop);
+        const PacketTimes::Packet& first = aFirst ? a : b;
+        const PacketTimes::Packet& second = aFirst ? b : a;
+        const double offset = double(a.positiveTime) - double(b.positiveTime);
+        // Half of how much longer the first node took to its notification than the
+        // second: a guess at the transfer time, used only when nothing bounds the offset
+        // from the other side.
+        const double spans = (double(first.negativeTime) - double(first.positiveTime))
+            - (double(second.negativeTime) - double(second.positiveTime));
+        const double transfer = std::max(0.0, std::trunc(spans / 2));
+        if (aFirst) {
+            lower.push_back({double(b.positiveTime), offset});
+            lowerTransfer = std::min(lowerTransfer, transfer);
+        } else {
+            upper.push_back({double(b.positiveTime), -offset});
+            upperTransfer = std::min(upperTransfer, transfer);
         }
-        const int direction = (aSends ? -orderSign : orderSign) * deltaSign;
-        const qint64 corrected = plus(delta, times(direction, minus(estimate, firstDelta)));
-        if (corrected < 0)
-            estimate = plus(estimate, corrected);
-        if (sendSpan < plus(corrected, receiveSpan))
-            estimate = plus(estimate, minus(sendSpan, plus(corrected, receiveSpan)));
     }
 
-    qint64 result() const { return first ? 0 : times(deltaSign * orderSign, minus(firstDelta, estimate)); }
+    // The offset at the middle of the time the packets span, in nanoseconds; 0 without
+    // packets. The view moves each node by one constant, and the constant that strays
+    // least from a drifting offset over that time is its value at the middle.
+    qint64 displacement() const
+    {
+        if (lower.empty() && upper.empty())
+            return 0;
+        const double middle = middleTime();
+        if (upper.empty())
+            return nearestNanoseconds(hullAt(upperHull(lower), middle) + lowerTransfer);
+        if (lower.empty())
+            return nearestNanoseconds(-(hullAt(upperHull(upper), middle) + upperTransfer));
+        return nearestNanoseconds(enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle))));
+    }
 
 private:
-    bool first = true;
-    qint64 estimate = 0;
-    qint64 firstDelta = 0;
-    int deltaSign = 1;
-    int orderSign = 1;
+    double middleTime() const
+    {
+        double earliest = std::numeric_limits<double>::infinity();
+        double latest = -earliest;
+        for (const auto* bounds : {&lower, &upper}) {
+            for (const Bound& bound : *bounds) {
+                earliest = std::min(earliest, bound.at);
+                latest = std::max(latest, bound.at);
+            }
+        }
+        return earliest / 2 + latest / 2;
+    }
+
+    // The offset at time 0 on the line that keeps the most room to the bounds of both
+    // sides (the hulls of the lower bounds and of the negated upper bounds). Should the
+    // minimum transfer times of the two directions be equal, the clocks' own line is such
+    // a line; with bounds that are tight on both sides it is found to within their
+    // difference. The drift can be told only where the bounds of the two sides take
+    // turns in time; elsewhere the offset is taken as constant, half-way between the
+    // tightest bounds.
+    static double enclosedOffset(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove)
+    {
+        const bool interleaved = negatedAbove.back().at > below.front().at && negatedAbove.front().at < below.back().at;
+        const auto centreAt = [&](double slope) {
+            return (lowestCrossing(below, slope) - lowestCrossing(negatedAbove, -slope)) / 2;
+        };
+        if (!interleaved)
+            return centreAt(0);
+        // The room left between the sides shrinks away from its widest slope (it is
+        // concave in the slope), so a ternary search finds that slope.
+        const auto roomAt = [&](double slope) {
+            return -lowestCrossing(negatedAbove, -slope) - lowestCrossing(below, slope);
+        };
+        double low = -steepestDrift;
+        double high = steepestDrift;
+        for (int step = 0; step < driftSearchSteps; ++step) {
+            const double left = low + (high - low) / 3;
+            const double right = high - (high - low) / 3;
+            const double leftRoom = roomAt(left);
+            const double rightRoom = roomAt(right);
+            if (leftRoom <= rightRoom)
+                low = left;
+            if (leftRoom >= rightRoom)
+                high = right;
+        }
+        return centreAt(low / 2 + high / 2);
+    }
+
+    std::vector<Bound> lower;
+    std::vector<Bound> upper; // negated
+    double lowerTransfer = std::numeric_limits<double>::infinity();
+    double upperTransfer = std::numeric_limits<double>::infinity();
 };
 
 } // namespace
@@ -84,7 +209,8 @@ PacketTimes::PacketTimes(const Node* node)
     std::optional<PacketEventRef> negative;
     const auto finishKey = [&] {
         if (started && !marked && positive && negative)
-            list.push_back({key, positive->type, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex)});
+            list.push_back({key, positive->type, positive->hop, node->relTs(positive->eventIndex),
+                            node->relTs(negative->eventIndex)});
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
         if (!started || refKey != key) {
@@ -107,7 +233,7 @@ PacketTimes::PacketTimes(const Node* node)
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
 {
-    PairEstimate estimate;
+    PairBounds bounds;
     auto pa = a.packets().begin();
     auto pb = b.packets().begin();
     while (pa != a.packets().end() && pb != b.packets().end()) {
@@ -116,12 +242,12 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
         } else if (pb->key < pa->key) {
             ++pb;
         } else {
-            estimate.add(*pa, *pb);
+            bounds.add(*pa, *pb);
             ++pa;
             ++pb;
         }
     }
-    return estimate.result();
+    return bounds.displacement();
 }
 
 QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
@@ -144,8 +270,8 @@ QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
                 continue;
             for (int j = 0; j < n; ++j) {
                 if (matrix[a][j] != 0 && matrix[j][reference] != 0) {
-                    matrix[a][reference] = plus(matrix[a][j], matrix[j][reference]);
-                    matrix[reference][a] = minus(0, matrix[a][reference]);
+                    matrix[a][reference] = saturatedSum(matrix[a][j], matrix[j][reference]);
+                    matrix[reference][a] = saturatedDifference(0, matrix[a][reference]);
                 }
             }
         }
@@ -154,4 +280,20 @@ QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
     for (int column = 0; column < n; ++column)
         result.append(n > 0 ? matrix[reference][column] : 0);
     return result;
+}
+
+qint64 ClockAlignment::saturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+qint64 ClockAlignment::saturatedDifference(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference))
+        return difference;
+    return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }

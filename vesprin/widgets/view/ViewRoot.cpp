@@ -64,6 +64,16 @@ void ViewRoot::removeNode(Node* node)
     renumber();
 }
 
+void ViewRoot::releaseNodes()
+{
+    current = nullptr;
+    nodesById.clear();
+    nodeOrder.clear();
+    viewedNodes.clear();
+    linearEnd = 0;
+    logarithmicEnd = 0;
+}
+
 void ViewRoot::renumber()
 {
     numberRows(0);
@@ -101,7 +111,7 @@ void ViewRoot::normalizeDisplacements()
     for (const auto& viewed : qAsConst(viewedNodes))
         smallest = std::min(smallest, viewed->displacement);
     for (const auto& viewed : qAsConst(viewedNodes))
-        viewed->displacement -= smallest;
+        viewed->displacement = ClockAlignment::saturatedDifference(viewed->displacement, smallest);
     updateEnds();
 }
 
@@ -120,14 +130,15 @@ void ViewRoot::synchronizeClocks()
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
             matrix[i][k] = ClockAlignment::pairDisplacement(a.packetTimes(), b.packetTimes());
-            matrix[k][i] = static_cast<qint64>(0 - static_cast<quint64>(matrix[i][k]));
+            matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             pairs << pairReport(a, b, matrix[i][k]);
         }
     }
     const QVector<qint64> displacements = ClockAlignment::displacements(matrix);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
-    updateEnds();
+    // A node placed before the reference would start left of the axis, out of reach.
+    normalizeDisplacements();
     report(n > 1 ? pairs.join('\n') : QString());
 }
 
@@ -194,7 +205,7 @@ void ViewRoot::updateEnds()
         const int count = viewed->node->eventCount();
         if (count == 0)
             continue;
-        const qint64 end = viewed->displacement + viewed->node->relTs(count - 1);
+        const qint64 end = ClockAlignment::saturatedSum(viewed->displacement, viewed->node->relTs(count - 1));
         if (!chosen || end > linearEnd) {
             chosen = viewed.data();
             linearEnd = end;

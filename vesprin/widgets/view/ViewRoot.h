@@ -48,6 +48,8 @@ public:
 
     void addNode(Node* node);
     void removeNode(Node* node);
+    // Lets every node go at once, as the view goes: nothing is aligned or numbered again.
+    void releaseNodes();
     ViewNode* viewNode(int row) const { return viewedNodes.value(row).data(); }
     // True when `second` stands at or after `first` among the viewed nodes.
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
@@ -58,8 +60,10 @@ public:
     void restoreSynchronizedDisplacements();
     // Shifts the displacements so that the smallest is 0, and recomputes the ends.
     void normalizeDisplacements();
-    // Aligns the clocks of all viewed nodes from the packets they share, recomputes the
-    // ends and reports every pair's result in one information box.
+    // Aligns the clocks of all viewed nodes from the packets they share, shifts the
+    // displacements so that the smallest is 0 (the synchronised values keep what the
+    // alignment found), recomputes the ends and reports every pair's result in one
+    // information box.
     void synchronizeClocks();
     // The displacement of b's time line against a's in nanoseconds; 0 when either is not
     // viewed or they share no packet.

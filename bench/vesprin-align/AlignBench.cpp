@@ -1,0 +1,156 @@
+// The clock alignment of a view's nodes: how close it puts them to their true places,
+// and what it costs as packets grow, with the real reader and view:
+//
+//   vesprin_align_bench [--packets N ...]
+//
+// Accuracy: four nodes on a chain over 2 s (each with its own boot time, a drift of 10 to
+// 60 ppm, its own counter rate and trace window; packets routed along the chain in both
+// directions), with 8, 100, 1,000 and about 2,500 packets, 10 seeds each. For every node
+// the largest distance of its events from events that another node logged at the same
+// instant, once the view has placed them (goal: under 1 ms), as the worst and the median
+// over the seeds. A seed that gives a node no packet at all (possible with 8) leaves that
+// node unaligned and is not counted. With every node linked, what is left is the drift:
+// one constant per node cannot follow two clocks that run apart by 95 ppm over 1.9 s
+// closer than about 90 us at the ends.
+// Cost (default 25,000, 50,000 and 100,000 packets): the same chain; the time to read the
+// packets of the four nodes (once per node) and to estimate the six pairs, the best of 5
+// (goal at 100,000: well under 1 s, growing no faster than n log n).
+#include "model/Node.h"
+#include "model/TraceTables.h"
+#include "tracegen/ClockedChain.h"
+#include "widgets/ViewerPrompt.h"
+#include "widgets/view/ClockAlignment.h"
+#include "widgets/view/ViewNode.h"
+#include "widgets/view/ViewRoot.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int seeds = 10;
+constexpr int costRuns = 5;
+
+// Tells nobody anything: the benchmark aligns clocks many times.
+class SilentPrompt : public ConsolePrompt
+{
+public:
+    void information(const QString&, const QString&) override {}
+};
+
+std::vector<std::unique_ptr<Node>> loadChain(const ClockedChain& chain, const TraceTables& tables)
+{
+    QTemporaryDir folder;
+    std::vector<std::unique_ptr<Node>> nodes;
+    try {
+        for (const QString& path : chain.write(folder.path()))
+            nodes.push_back(std::make_unique<Node>(path, nullptr, FROM_TRACER, tables));
+    } catch (const QString& message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        nodes.clear();
+    }
+    return nodes;
+}
+
+// The displacements a view gives the chain's nodes; empty when a node shares no packet
+// with the others, which leaves it where it is.
+QVector<qint64> viewDisplacements(const std::vector<std::unique_ptr<Node>>& nodes)
+{
+    SilentPrompt prompt;
+    ViewRoot root(prompt);
+    for (const auto& node : nodes)
+        root.addNode(node.get());
+    QVector<qint64> displacements;
+    for (int row = 0; row < root.childCount(); ++row) {
+        if (root.viewNode(row)->packetTimes().packets().empty())
+            return {};
+        displacements << root.viewNode(row)->displacement;
+    }
+    return displacements;
+}
+
+bool benchAccuracy(const TraceTables& tables)
+{
+    std::printf("placement error of the four nodes of a 2 s chain, worst / median of %d seeds, in us\n", seeds);
+    std::printf("%8s %8s  %-19s %-19s %-19s %-19s\n", "packets", "written", "node 1", "node 2", "node 3", "node 4");
+    for (const qint64 packets : {qint64(8), qint64(100), qint64(1000), qint64(2500)}) {
+        std::vector<std::vector<double>> errors(4);
+        qint64 written = 0;
+        int unlinked = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const ClockedChain chain(ClockedChain::fourNodes(packets, quint32(seed)));
+            const auto nodes = loadChain(chain, tables);
+            if (nodes.size() != 4)
+                return false;
+            written = chain.packetsWritten();
+            const QVector<qint64> displacements = viewDisplacements(nodes);
+            unlinked += displacements.isEmpty() ? 1 : 0;
+            for (int node = 0; node < 4 && !displacements.isEmpty(); ++node)
+                errors[size_t(node)].push_back(chain.placementError(displacements, node) / 1000.0);
+        }
+        std::printf("%8lld %8lld ", static_cast<long long>(packets), static_cast<long long>(written));
+        for (auto& node : errors) {
+            std::sort(node.begin(), node.end());
+            std::printf(" %8.1f / %-8.1f", node.back(), node[node.size() / 2]);
+        }
+        if (unlinked > 0)
+            std::printf(" (%d of %d seeds left a node without a packet: not counted)", unlinked, seeds);
+        std::printf("\n");
+    }
+    return true;
+}
+
+bool benchCost(qint64 packets, const TraceTables& tables)
+{
+    const ClockedChain chain(ClockedChain::fourNodes(packets));
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != 4)
+        return false;
+    double best = 0;
+    qint64 sum = 0;
+    for (int run = 0; run < costRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<PacketTimes> times;
+        for (const auto& node : nodes)
+            times.emplace_back(node.get());
+        for (size_t a = 0; a < times.size(); ++a)
+            for (size_t b = a + 1; b < times.size(); ++b)
+                sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    std::printf("4 nodes, %7lld packets: aligning %8.1f ms (goal < 1000 ms: %s)   [checksum %lld]\n",
+                static_cast<long long>(chain.packetsWritten()), best, best < 1000 ? "met" : "MISSED",
+                static_cast<long long>(sum));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QList<qint64> packetCounts;
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--packets" && i + 1 < arguments.size())
+            packetCounts << arguments[++i].toLongLong();
+    }
+    if (packetCounts.isEmpty())
+        packetCounts = {25000, 50000, 100000};
+    const TraceTables tables = TraceTables::builtIn();
+    if (!benchAccuracy(tables))
+        return 1;
+    for (const qint64 packets : packetCounts) {
+        if (!benchCost(packets, tables))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,205 @@
+#include "tracegen/ClockedChain.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int chainIdWidth = 8;
+constexpr int packetPort = 2;
+constexpr int taskCount = 4;
+constexpr qint64 second = 1000000000;
+
+struct Event {
+    qint64 trueNs;
+    int type;
+    int param1;
+    int param2;
+};
+
+class Random
+{
+public:
+    explicit Random(quint32 seed)
+        : state(seed * 2654435761u + 12345u)
+    {
+    }
+
+    quint32 next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    // Uniform in [low, high].
+    qint64 between(qint64 low, qint64 high)
+    {
+        const quint64 wide = (quint64(next()) << 32) | next();
+        return low + qint64(wide % quint64(high - low + 1));
+    }
+    // Exponentially distributed with this mean.
+    qint64 exponential(qint64 mean)
+    {
+        const double uniform = (double(next()) + 1.0) / 4294967296.0;
+        return qint64(-double(mean) * std::log(uniform));
+    }
+
+private:
+    quint32 state;
+};
+
+int entity(int node, int local)
+{
+    return (node << chainIdWidth) | local;
+}
+
+} // namespace
+
+ClockedChain::Options ClockedChain::fourNodes(qint64 packetCount, quint32 seed)
+{
+    Options options;
+    options.packetCount = packetCount;
+    options.seed = seed;
+    // Boot time, drift, counter rate and trace window of each node.
+    options.clocks = {
+        {37250000000, 12, 50000000, 0, 2000000000},
+        {3500000000, -35, 33333333, 24000000, 1970000000},
+        {120000000000, 60, 100000000, 100000000, 2000000000},
+        {800000000, -10, 1000000000, 50000000, 1900000000},
+    };
+    return options;
+}
+
+ClockedChain::ClockedChain(const Options& chainOptions)
+    : options(chainOptions)
+{
+    const int nodes = options.clocks.size();
+    Random random(options.seed);
+    std::vector<std::vector<Event>> events(size_t(qMax(nodes, 0)));
+
+    // Task switches all through each window, the first at its start.
+    for (int node = 0; node < nodes; ++node) {
+        const Clock& clock = options.clocks[node];
+        const qint64 gap = options.switchesPerMs > 0 ? 2000000 / options.switchesPerMs : clock.traceEndNs;
+        for (qint64 at = clock.traceStartNs; at <= clock.traceEndNs; at += 1 + random.between(0, gap))
+            events[size_t(node)].push_back({at, 0, 1, entity(node + 1, 1 + int(random.next() % taskCount))});
+    }
+
+    // Packets between two nodes, routed by the ones between them, leaving while every
+    // node on the way traces.
+    QVector<int> numbers(nodes, 0);
+    const qint64 slowestHop = options.linkLatencyNs + 20 * options.latencySpreadNs + 50000;
+    for (qint64 attempt = 0; nodes > 1 && packets < options.packetCount && attempt < 4 * options.packetCount; ++attempt) {
+        int from = int(random.next() % quint32(nodes));
+        int to = int(random.next() % quint32(nodes - 1));
+        to += to >= from ? 1 : 0;
+        if (!options.bothDirections && from > to)
+            std::swap(from, to);
+        const int step = to > from ? 1 : -1;
+        qint64 start = 0;
+        qint64 end = std::numeric_limits<qint64>::max();
+        for (int node = from; node != to + step; node += step) {
+            start = std::max(start, options.clocks[node].traceStartNs + 1000);
+            end = std::min(end, options.clocks[node].traceEndNs);
+        }
+        end -= std::abs(to - from) * slowestHop;
+        if (end <= start)
+            continue;
+        const int number = numbers[from] % 0xFFFF + 1;
+        ++numbers[from];
+        const int sender = entity(from + 1, packetPort);
+        qint64 at = random.between(start, end);
+        int hop = 0;
+        events[size_t(from)].push_back({at, 4, sender, number});
+        events[size_t(from)].push_back({at + random.between(8000, 20000), -4, sender, number});
+        for (int node = from + step; node != to + step; node += step) {
+            ++hop;
+            at += options.linkLatencyNs + std::min(random.exponential(options.latencySpreadNs), 20 * options.latencySpreadNs);
+            const int type = node == to ? 6 : 5;
+            const qint64 handled = node == to ? random.between(3000, 10000) : random.between(5000, 15000);
+            events[size_t(node)].push_back({at, type, sender, (hop << 16) | number});
+            events[size_t(node)].push_back({at + handled, -type, sender, (hop << 16) | number});
+            at += handled;
+        }
+        ++packets;
+    }
+
+    for (int node = 0; node < nodes; ++node) {
+        std::vector<Event>& list = events[size_t(node)];
+        std::stable_sort(list.begin(), list.end(), [](const Event& a, const Event& b) { return a.trueNs < b.trueNs; });
+        const Clock& clock = options.clocks[node];
+        std::string text;
+        char line[200];
+        text.append(line, size_t(std::snprintf(line, sizeof line,
+                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
+                                               "  <node id=\"%d\" name=\"chain%d\" entityIdSize=\"%d\"/>\n  <tasks>\n",
+                                               node + 1, node + 1, chainIdWidth)));
+        for (int task = 1; task <= taskCount; ++task)
+            text.append(line, size_t(std::snprintf(line, sizeof line, "    <task id=\"%d\" name=\"Task %d\"/>\n", task, task)));
+        text.append(line, size_t(std::snprintf(line, sizeof line,
+                                               "  </tasks>\n  <trace lowCounterHz=\"%u\" highCounterHz=\"1\"/>\n  <events>\n",
+                                               clock.counterHz)));
+        for (const Event& event : list) {
+            const quint64 local = quint64(std::floor(localNs(node, event.trueNs)));
+            const quint64 high = local / second;
+            const quint64 low = (local % second) * clock.counterHz / second;
+            text.append(line, size_t(std::snprintf(line, sizeof line,
+                                                   "    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" "
+                                                   "param1=\"%d\" param2=\"%d\"/>\n",
+                                                   event.type, static_cast<unsigned long long>(low),
+                                                   static_cast<unsigned long long>(high), event.param1, event.param2)));
+        }
+        text += "  </events>\n</nodeTrace>\n";
+        documents.append(QByteArray(text.data(), int(text.size())));
+    }
+}
+
+QStringList ClockedChain::write(const QString& folder) const
+{
+    QStringList paths;
+    for (int node = 0; node < nodeCount(); ++node) {
+        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(node + 1));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(documents[node]) != documents[node].size())
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+double ClockedChain::localNs(int node, qint64 trueNs) const
+{
+    const Clock& clock = options.clocks[node];
+    return double(clock.bootNs) + double(trueNs) * (1.0 + clock.driftPpm * 1e-6);
+}
+
+qint64 ClockedChain::relativeTime(int node, qint64 trueNs) const
+{
+    return std::llround(localNs(node, trueNs) - localNs(node, options.clocks[node].traceStartNs));
+}
+
+qint64 ClockedChain::placementError(const QVector<qint64>& displacements, int node) const
+{
+    double worst = 0;
+    for (int other = 0; other < nodeCount(); ++other) {
+        const qint64 start = std::max(clock(node).traceStartNs, clock(other).traceStartNs);
+        const qint64 end = std::min(clock(node).traceEndNs, clock(other).traceEndNs);
+        if (other == node || end < start)
+            continue;
+        // The clocks run linearly, so the error is largest at an end of the common time.
+        for (const qint64 at : {start, end}) {
+            const double drawn = double(relativeTime(node, at)) + double(displacements[node]);
+            const double otherDrawn = double(relativeTime(other, at)) + double(displacements[other]);
+            worst = std::max(worst, std::abs(drawn - otherDrawn));
+        }
+    }
+    return std::llround(worst);
+}
