@@ -100,10 +100,12 @@ private slots:
         } else if (change == "remove") {
             QVERIFY(QFile::remove(system));
         }
+        // An edit of Korvel's own, so that the save writes other bytes.
+        project.system()->setValue("systemVersion", "9.9");
         project.system()->undoStack()->push(new QUndoCommand("edit"));
         QVERIFY(project.system()->saveSystem(false));
         QCOMPARE(m_prompt->calls, QStringList());
-        QCOMPARE(SystemFixture::readAll(system), bytes);
+        QVERIFY(SystemFixture::readAll(system).contains("systemVersion=\"9.9\""));
     }
 
     // Two designers on one project that has no position files yet: the second
