@@ -93,6 +93,11 @@ void DiagramPage::save()
     m_system->saveSystem(false);
 }
 
+const QObject *DiagramPage::savedDocument() const
+{
+    return m_system;
+}
+
 void DiagramPage::checkArrow()
 {
     m_arrowAction->setChecked(true);

@@ -36,6 +36,8 @@ public:
     void paste() override {}
     void selectAll() override {}
     void save() override;
+    // The system, which both diagram pages save.
+    const QObject *savedDocument() const override;
 
 protected:
     DiagramPage(PXSystem *system, MainWindow *mainWindow, DiagramScene *scene, const QString &title,

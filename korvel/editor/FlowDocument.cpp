@@ -56,7 +56,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     connect(this, &QTextDocument::documentLayoutChanged, this, &FlowDocument::layoutChanged);
 
     auto file = std::make_unique<SourceFile>();
-    if (file->read(path)) {
+    if (file->read(path, &m_diskVersion)) {
         if (filling == FillAtOnce)
             setFileText(*file);
         else
@@ -382,32 +382,42 @@ void FlowDocument::updateFile()
     // A file replaced by renaming another over it is no longer watched.
     m_fileWatch->setWatching(true);
     SourceFile file;
-    if (!file.read(m_path))
+    FileVersion version;
+    if (!file.read(m_path, &version))
         return;
     if (file.text == text()) {
         m_format = file.format;
+        m_diskVersion = version;
         return;
     }
-    if (m_openInEditor) {
-        if (m_reloadQuestionShown)
-            return;
-        m_reloadQuestionShown = true;
-        const bool yes = m_host
-            && m_host->askYesNo(QLatin1String(title), QStringLiteral("The file %1 has been modified outside of "
-                                                                     "editor.\nDo you want to reload it?")
-                                                          .arg(m_path));
-        m_reloadQuestionShown = false;
-        if (!yes && m_openInEditor)
-            return;
-    }
+    // Kept after No: the next save asks before it overwrites the changed file.
+    if (m_openInEditor && !askToReload())
+        return;
     reload();
+}
+
+bool FlowDocument::askToReload()
+{
+    if (m_reloadQuestionShown)
+        return false;
+    m_reloadQuestionShown = true;
+    QString question = QStringLiteral("The file %1 has been modified outside of editor.\nDo you want to reload it?")
+                           .arg(m_path);
+    if (isModified())
+        question += QStringLiteral("\nReloading discards the changes you have not saved.");
+    const bool yes = m_host && m_host->askYesNo(QLatin1String(title), question);
+    m_reloadQuestionShown = false;
+    // The page may have gone while the question was open.
+    return yes || !m_openInEditor;
 }
 
 bool FlowDocument::reload()
 {
     auto file = std::make_unique<SourceFile>();
-    if (!file->read(m_path))
+    FileVersion version;
+    if (!file->read(m_path, &version))
         return false;
+    m_diskVersion = version;
     if (m_heldFile)
         holdFileText(std::move(file));
     else
@@ -439,6 +449,13 @@ bool FlowDocument::save()
     if (m_loss != SourceFile::NoLoss
         && !(m_host && m_host->askYesNo(QLatin1String(title), lossDescription() + QStringLiteral("\nSave it all the same?"))))
         return false;
+    if (m_diskVersion.isChangedAt(m_path)
+        && !(m_host
+             && m_host->askYesNo(QLatin1String(title),
+                                 QStringLiteral("The file %1 has been modified outside of editor since it was last read "
+                                                "or saved.\nDo you want to overwrite it?")
+                                     .arg(m_path))))
+        return false;
     if (m_fileWatch)
         m_fileWatch->setWatching(false);
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -466,9 +483,13 @@ bool FlowDocument::writeFile()
     file.format = m_format;
     const TabExpansion::Language language = SourceAnalysis::isAdaFile(m_path) ? TabExpansion::Ada : TabExpansion::C;
     const QString target = QFileInfo(m_path).canonicalFilePath();
-    const QString error = file.write(target.isEmpty() ? m_path : target, TabExpansion::expand(text(), tabSpacer(), language));
-    if (error.isEmpty())
+    FileVersion written;
+    const QString error =
+        file.write(target.isEmpty() ? m_path : target, TabExpansion::expand(text(), tabSpacer(), language), &written);
+    if (error.isEmpty()) {
+        m_diskVersion = written;
         return true;
+    }
     const QString message = QStringLiteral("Cannot write file %1:\n%2.").arg(m_path, error);
     if (m_host)
         m_host->warning(QStringLiteral("Application"), message);

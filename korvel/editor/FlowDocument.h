@@ -3,6 +3,7 @@
 #include "editor/FunctionDefinitionInfo.h"
 #include "editor/SourceAnalysis.h"
 #include "editor/SourceFile.h"
+#include "files/FileVersion.h"
 
 #include <QPointer>
 #include <QString>
@@ -90,7 +91,9 @@ public:
     // Writes the text to the file when the document is modified; true when
     // there was nothing to write or it was written. A file that could not be
     // read whole is written only when the user agrees to lose what was not
-    // read (the loss description says what).
+    // read (the loss description says what), and a file that was changed
+    // outside since it was last read or saved only when the user agrees to
+    // overwrite it. A write that fails is reported; the document stays modified.
     bool save();
     // Reads the file again, replacing the text (and its undo history); false,
     // with the text kept, when the file cannot be read.
@@ -180,9 +183,15 @@ private:
     bool m_settingFileText = false;
     // How the file was read, to write it back alike.
     SourceFile::Format m_format;
+    // The file as last read or written: a save asks before it replaces a
+    // file that another program changed since.
+    FileVersion m_diskVersion;
     SourceFile::Loss m_loss = SourceFile::NoLoss;
 
     void setFileText(const SourceFile &file);
+    // Asks whether the changed file is to be read in, saying so when that
+    // discards edits; true to reload.
+    bool askToReload();
     // Gives the text read at construction to the analysis: into the document
     // first, unless it is held back until edited.
     void takeFileText();

@@ -1,19 +1,24 @@
 #include "editor/SourceFile.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileVersion.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
 const char byteOrderMark[] = "\xEF\xBB\xBF";
 } // namespace
 
-bool SourceFile::read(const QString &path)
+bool SourceFile::read(const QString &path, FileVersion *version)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (version)
+        *version = FileVersion::ofOpenFile(file.handle(), bytes);
+    decode(bytes);
     return true;
 }
 
@@ -46,14 +51,13 @@ void SourceFile::decode(QByteArray bytes)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QString SourceFile::write(const QString &path, const QString &text) const
+QString SourceFile::write(const QString &path, const QString &text, FileVersion *written) const
 {
     QByteArray bytes;
     if (format.byteOrderMark)
         bytes = byteOrderMark;
     bytes += format.crlf ? QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8() : text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return QString();
+    QString error;
+    AtomicFile::replace(path, bytes, QString(), &error, written);
+    return error;
 }

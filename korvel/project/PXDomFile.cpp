@@ -1,6 +1,7 @@
 #include "project/PXDomFile.h"
 
 #include "project/PXLog.h"
+#include "files/FileVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ ParseResult checkWellFormed(const QByteArray &bytes)
 
 } // namespace
 
-ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytesRead)
+ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytesRead, FileVersion *version)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -142,6 +143,8 @@ ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes
         return result;
     }
     const QByteArray bytes = file.readAll();
+    if (version)
+        *version = FileVersion::ofOpenFile(file.handle(), bytes);
     ParseResult result = checkWellFormed(bytes);
     if (result.ok)
         result.ok = document.setContent(bytes, true, &result.message, &result.line, &result.column);
@@ -150,9 +153,9 @@ ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes
     return result;
 }
 
-bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes)
+bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes, FileVersion *version)
 {
-    const ParseResult parsed = parse(path, document, bytes);
+    const ParseResult parsed = parse(path, document, bytes, version);
     if (!parsed.ok)
         PXLog::critical(QStringLiteral("Parse error at line %1, column %2:\n%3: %4")
                             .arg(QString::number(parsed.line), QString::number(parsed.column),

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class FileVersion;
+
 // Helpers the meta-model readers share: parsing a file, walking element
 // children, deep copies that outlive the file, and listing installation folders.
 namespace PXDomFile {
@@ -19,11 +21,14 @@ struct ParseResult
 
 // Parses the file with namespace processing; a file that cannot be opened fails
 // like a file that does not parse.
-// The bytes read are given in bytes when it is not null.
-ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
+// The bytes read are given in bytes, and their version in version, when these
+// are not null.
+ParseResult parse(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr,
+                  FileVersion *version = nullptr);
 // Parses like parse(); a failure is logged as a critical "Parse error at line …"
 // message that names the file, and gives false.
-bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr);
+bool parseOrReport(const QString &path, QDomDocument &document, QByteArray *bytes = nullptr,
+                   FileVersion *version = nullptr);
 
 QList<QDomElement> childElements(const QDomElement &parent);
 

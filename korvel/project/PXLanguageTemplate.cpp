@@ -1,11 +1,13 @@
 #include "project/PXLanguageTemplate.h"
 
+#include "files/AtomicFile.h"
 #include "project/PXLog.h"
+#include "project/PXPrompt.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QTextCodec>
 
 namespace {
 
@@ -114,11 +116,13 @@ bool PXLanguageTemplate::createFile(const QString &directory, const QString &ent
     QDir(directory).mkpath(m_location);
     if (m_text.isEmpty())
         return true;
-    QFile file(directory + QLatin1Char('/') + fileName(entityName));
-    if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Text))
+    const QString path = directory + QLatin1Char('/') + fileName(entityName);
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink())
         return false;
-    QTextStream stream(&file);
-    stream << filledText(entityName);
-    stream.flush();
-    return stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    QString error;
+    if (AtomicFile::create(path, QTextCodec::codecForLocale()->fromUnicode(filledText(entityName)), directory, &error))
+        return true;
+    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
+    return false;
 }

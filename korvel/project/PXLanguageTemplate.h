@@ -16,8 +16,8 @@ public:
     // The path of the file for the entity name, relative to the project folder.
     QString fileName(const QString &entityName) const;
     // Creates the file under directory; an existing file is left untouched and
-    // false is returned, as for a path that cannot be written or that would leave
-    // the directory.
+    // false is returned, as for a path that would leave the directory and for a
+    // file that cannot be written (which is reported, and not left half written).
     bool createFile(const QString &directory, const QString &entityName) const;
     // Whether the file and its folder for the entity name stay inside directory.
     bool staysInside(const QString &directory, const QString &entityName) const;

@@ -1,5 +1,6 @@
 #include "project/PXProject.h"
 
+#include "files/AtomicFile.h"
 #include "project/PXAtomicFile.h"
 #include "project/PXCriticalMessages.h"
 #include "project/PXDomFile.h"
@@ -69,7 +70,7 @@ bool PXProject::load(const QString &path)
     removeAbandonedTemporaries();
     if (!loadSystem(path))
         return false;
-    if (!QFile::exists(m_directory + QStringLiteral("/Makefile")))
+    if (!QFile::exists(makefilePath()))
         writeMakefile();
     return true;
 }
@@ -104,8 +105,8 @@ bool PXProject::readProjectFile(const QString &path)
 // What saves that were killed while writing left behind.
 void PXProject::removeAbandonedTemporaries() const
 {
-    PXAtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_fileName, m_directory);
-    PXAtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_systemRelativePath, m_directory);
+    AtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_fileName, m_directory);
+    AtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_systemRelativePath, m_directory);
 }
 
 QString PXProject::failureText(const QString &path, const QStringList &reasons)
@@ -152,9 +153,19 @@ bool PXProject::save(const QString &path)
     return PXAtomicFile::replaceOrReport(path, PXXmlFile::serialize(document), m_directory) && writeMakefile();
 }
 
+QStringList PXProject::filesOfSave(const QString &path) const
+{
+    return {path, makefilePath()};
+}
+
+QString PXProject::makefilePath() const
+{
+    return m_directory + QStringLiteral("/Makefile");
+}
+
 bool PXProject::writeMakefile()
 {
-    const QString path = m_directory + QStringLiteral("/Makefile");
+    const QString path = makefilePath();
     if (QFile::exists(path))
         return true;
     return PXAtomicFile::replaceOrReport(path, QByteArray(makefileText), m_directory);

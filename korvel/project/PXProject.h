@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class PXSystem;
 
@@ -22,6 +23,9 @@ public:
     bool load(const QString &path);
     bool save(const QString &path);
     bool writeMakefile();
+    // The files that a save to path writes: the project file and, when absent,
+    // the top Makefile.
+    QStringList filesOfSave(const QString &path) const;
     // True when the caller may close the project; asks before unsaved changes go.
     bool maybeSave();
     void setSystemPath(const QString &projectFilePath);
@@ -33,6 +37,7 @@ public:
     QString systemRelativePath() const { return m_systemRelativePath; }
 
 private:
+    QString makefilePath() const;
     bool readProjectFile(const QString &path);
     void removeAbandonedTemporaries() const;
     // Loads the system description of the project file at path; where the RTOS

@@ -27,6 +27,14 @@
 #include <QDir>
 #include <QUndoStack>
 
+namespace {
+
+// The position files of the diagrams are named after the system description.
+const QString topologyMapSuffix = QStringLiteral(".topology.map");
+const QString applicationMapSuffix = QStringLiteral(".application.map");
+
+} // namespace
+
 QStringList PXSystem::NodeReferenceProvider::names()
 {
     QStringList result;
@@ -119,8 +127,8 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
         return false;
     reportLeftOut();
     m_systemFilePath = path;
-    const QStringList farOffNodes = m_topologyScene->loadMap(path + QStringLiteral(".topology.map"));
-    reportFarOffPlaces(farOffNodes, m_applicationScene->loadMap(path + QStringLiteral(".application.map")));
+    const QStringList farOffNodes = m_topologyScene->loadMap(path + topologyMapSuffix);
+    reportFarOffPlaces(farOffNodes, m_applicationScene->loadMap(path + applicationMapSuffix));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
         return false;
     m_sourceWatcher->scanBodies();
@@ -479,11 +487,25 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    if (!PXSystemFile(this).write(path) || !m_topologyScene->saveMap(path + QStringLiteral(".topology.map"))
-        || !m_applicationScene->saveMap(path + QStringLiteral(".application.map")))
+    const std::optional<QByteArray> document = PXSystemFile(this).document();
+    if (!document)
         return false;
+    const QList<QPair<QString, QByteArray>> files{{path, *document},
+                                                  {path + topologyMapSuffix, m_topologyScene->mapText()},
+                                                  {path + applicationMapSuffix, m_applicationScene->mapText()}};
+    if (!m_knownFiles.mayReplace(files))
+        return false;
+    for (const auto &file : files) {
+        if (!m_knownFiles.replace(file.first, file.second, projectDirectory()))
+            return false;
+    }
     m_undoStack->setClean();
     return writeEnvironment();
+}
+
+QStringList PXSystem::filesOfSave(const QString &path) const
+{
+    return {path, path + topologyMapSuffix, path + applicationMapSuffix, environmentPath()};
 }
 
 bool PXSystem::saveSystem(bool force)
@@ -495,6 +517,11 @@ bool PXSystem::saveSystem(bool force)
     PXSourceTrash(this).keepHeld(m_undoStack);
     // Sources that a rename edited without a page to show them.
     return m_sourceWatcher->saveUnshownDocuments();
+}
+
+QString PXSystem::environmentPath() const
+{
+    return projectDirectory() + QStringLiteral("/environment.mk");
 }
 
 bool PXSystem::writeEnvironment()

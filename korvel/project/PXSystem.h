@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/PXKnownFiles.h"
 #include "project/PXMetamodelOwner.h"
 #include "project/PXNameIndex.h"
 #include "project/PXObject.h"
@@ -65,7 +66,9 @@ public:
     // Reads the document at path; a non-null override replaces its rtosDir and is
     // written back at once.
     bool load(const QString &path, const QString &rtosDirOverride = QString());
-    // Writes the document to path; false (reported) when it cannot be written.
+    // Writes the document and its two position files to path; false when they
+    // cannot be written (reported), or when files that were changed outside
+    // since the system read or wrote them are not to be overwritten (asked).
     bool save(const QString &path);
     // Saves to the document's own path when there are changes or when forced, and
     // then empties the trash folder of the files that no undo command holds and
@@ -73,6 +76,8 @@ public:
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
+    // The path of environment.mk, in the project folder.
+    QString environmentPath() const;
 
     bool isModified() const;
 
@@ -129,6 +134,11 @@ public:
     ApplicationScene *applicationScene() const { return m_applicationScene; }
     PXSystemMetamodel *metamodel() const { return m_metamodel; }
     QString systemFilePath() const { return m_systemFilePath; }
+    // The system description and its position files as last read or written.
+    PXKnownFiles *knownFiles() { return &m_knownFiles; }
+    // The files that a save to path writes: the document, its two position
+    // files and, when absent, environment.mk.
+    QStringList filesOfSave(const QString &path) const;
     // The text of the document as last read or written, whose form a save keeps;
     // null while there is none.
     const PXXmlLayout *documentLayout() const { return m_documentLayout.get(); }
@@ -270,4 +280,5 @@ private:
     PXInteractionView *m_interactionView = nullptr;
     std::unique_ptr<PXSourceWatcher> m_sourceWatcher;
     std::unique_ptr<PXXmlLayout> m_documentLayout;
+    PXKnownFiles m_knownFiles;
 };

@@ -7,6 +7,7 @@
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
 #include "project/PXHelpCollection.h"
+#include "project/PXKnownFiles.h"
 #include "project/PXLink.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
@@ -42,8 +43,10 @@ bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) con
 {
     QDomDocument document;
     QByteArray bytes;
-    if (!PXDomFile::parseOrReport(path, document, &bytes))
+    FileVersion version;
+    if (!PXDomFile::parseOrReport(path, document, &bytes, &version))
         return false;
+    m_system->knownFiles()->noteRead(path, version);
     m_system->setDocumentLayout(PXXmlLayout::read(bytes));
     const QDomElement root = document.documentElement();
     return isReadableRoot(root) && readRtosDir(root, rtosDirOverride) && readChildren(root) && m_system->isValid()
@@ -211,7 +214,7 @@ QStringList PXSystemFile::unresolvedReferences() const
     return unresolved;
 }
 
-bool PXSystemFile::write(const QString &path) const
+std::optional<QByteArray> PXSystemFile::document() const
 {
     // What names an object that is not there would be left out or written as a
     // name that reads back as nothing: the save is refused instead.
@@ -221,7 +224,7 @@ bool PXSystemFile::write(const QString &path) const
             QStringLiteral("Korvel"),
             QStringLiteral("The system was not saved: these parts of it refer to objects that do not exist.\n%1")
                 .arg(unresolved.join(QLatin1Char('\n'))));
-        return false;
+        return std::nullopt;
     }
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("system"));
@@ -256,7 +259,7 @@ bool PXSystemFile::write(const QString &path) const
     m_system->setEntitiesIndexedByNode(false);
     // A document read keeps its form: what did not change is written as it was read.
     const PXXmlLayout *layout = m_system->documentLayout();
-    return replace(path, layout ? layout->write(document) : PXXmlFile::serialize(document));
+    return layout ? layout->write(document) : PXXmlFile::serialize(document);
 }
 
 QDomElement PXSystemFile::bodiesElement(QDomDocument &document) const
@@ -278,7 +281,7 @@ QDomElement PXSystemFile::memoryGroupsElement(QDomDocument &document) const
 
 bool PXSystemFile::writeEnvironment() const
 {
-    const QString path = m_system->projectDirectory() + QStringLiteral("/environment.mk");
+    const QString path = m_system->environmentPath();
     if (QFile::exists(path))
         return true;
     const QString rtosDir = m_system->rtosDirValue();
@@ -292,10 +295,5 @@ bool PXSystemFile::writeEnvironment() const
     }
     const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
                              .arg(rtosDir, PXSettings::generatorPath(), projectName);
-    return replace(path, text.toUtf8());
-}
-
-bool PXSystemFile::replace(const QString &path, const QByteArray &bytes) const
-{
-    return PXAtomicFile::replaceOrReport(path, bytes, m_system->projectDirectory());
+    return PXAtomicFile::replaceOrReport(path, text.toUtf8(), m_system->projectDirectory());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class PXSystem;
 class QDomDocument;
@@ -19,9 +22,9 @@ public:
     // Reads the document at path into the empty system; a non-null override
     // replaces the document's rtosDir. False (reported) when it cannot be used.
     bool read(const QString &path, const QString &rtosDirOverride) const;
-    // Replaces the file at path with the system's document; false (reported)
-    // when it cannot be written.
-    bool write(const QString &path) const;
+    // The bytes of the system's document; nothing (reported) when the system
+    // cannot be written as it is.
+    std::optional<QByteArray> document() const;
     // Writes environment.mk when the project folder has none; false (reported)
     // when it cannot be written.
     bool writeEnvironment() const;
@@ -48,8 +51,6 @@ private:
     QStringList unresolvedReferences() const;
     QDomElement bodiesElement(QDomDocument &document) const;
     QDomElement memoryGroupsElement(QDomDocument &document) const;
-    // Replaces the file with the bytes, or reports why it could not.
-    bool replace(const QString &path, const QByteArray &bytes) const;
 
     PXSystem *m_system;
 };

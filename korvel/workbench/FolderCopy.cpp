@@ -20,9 +20,12 @@ public:
 
     void copyFolder(const QString &from, const QString &to)
     {
-        if (!QFileInfo(to).isDir() && !QDir().mkdir(to)) {
-            failures << to;
-            return;
+        if (!QFileInfo(to).isDir()) {
+            if (!QDir().mkdir(to)) {
+                failures << to;
+                return;
+            }
+            made << to;
         }
         // Hidden entries too, and the system ones, among which broken links.
         const QFileInfoList entries =
@@ -37,12 +40,15 @@ public:
                 copyFolder(entry.filePath(), target);
             // Pipes, sockets and devices are not files to copy; reading a pipe
             // would wait for a writer.
-            else if (!entry.isFile() || !QFile::copy(entry.filePath(), target))
+            else if (entry.isFile() && QFile::copy(entry.filePath(), target))
+                made << target;
+            else
                 failures << target;
         }
     }
 
     QStringList failures;
+    QStringList made;
 
 private:
     void copyLink(const QFileInfo &link, const QString &target)
@@ -54,7 +60,9 @@ private:
             if (pointsTo.isEmpty())
                 pointsTo = QStringLiteral(".");
         }
-        if (!QFile::link(pointsTo, target))
+        if (QFile::link(pointsTo, target))
+            made << target;
+        else
             failures << target;
     }
 
@@ -65,12 +73,14 @@ private:
 
 } // namespace
 
-QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut)
+QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut, QStringList *made)
 {
     QStringList absoluteLeftOut;
     for (const QString &path : leftOut)
         absoluteLeftOut << QFileInfo(path).absoluteFilePath();
     FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut);
     copy.copyFolder(from.absolutePath(), to.absolutePath());
+    if (made)
+        *made = copy.made;
     return copy.failures;
 }

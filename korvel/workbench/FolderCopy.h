@@ -11,5 +11,7 @@ class QDir;
 // the tree points to the same place in the copy, any other link (a broken one
 // too) to where the original points. Returns the paths that could not be made in
 // the copy, among them those of pipes, sockets and devices. The entries of the
-// tree whose paths are left out are not copied.
-QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut = QStringList());
+// tree whose paths are left out are not copied. The paths the copy made, each
+// folder before what it holds, go to made when it is not null.
+QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut = QStringList(),
+                          QStringList *made = nullptr);

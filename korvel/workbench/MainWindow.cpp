@@ -602,7 +602,7 @@ void MainWindow::projectSettings()
     PXLog::warning(QStringLiteral("rtosTopDir changed, reloading project"));
     if (!system->saveSystem(true))
         return;
-    const QString environment = m_project->projectDirectory() + QStringLiteral("/environment.mk");
+    const QString environment = system->environmentPath();
     if (QFile::exists(environment) && !QFile::remove(environment)) {
         PXPrompt::instance()->critical(tr("Korvel"), tr("Could not replace %1.").arg(environment));
         return;

@@ -24,6 +24,10 @@ public:
 
     // Writes the page's contents to their file (empty for a page with nothing to save).
     virtual void save() = 0;
+    // What the page's save writes when other pages save it too (the two diagram
+    // pages save one system), so that Save All saves it, and tells of a failure,
+    // once; null for a page whose save is its own.
+    virtual const QObject *savedDocument() const { return nullptr; }
     // Shows the help that fits the page's current context.
     virtual void contextHelp() = 0;
 

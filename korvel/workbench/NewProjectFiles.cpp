@@ -1,28 +1,11 @@
 #include "workbench/NewProjectFiles.h"
 
-#include "workbench/ProjectLocation.h"
-#include "project/PXPrompt.h"
+#include "workbench/MadePaths.h"
+#include "project/PXAtomicFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace NewProjectFiles {
-
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                   QCoreApplication::translate("NewProjectFiles", "Could not save %1:\n%2")
-                                       .arg(path, file.errorString()));
-    return false;
-}
-
-} // namespace
 
 QByteArray projectFileText(const QString &baseName)
 {
@@ -38,18 +21,34 @@ QByteArray systemFileText(const QString &rtosDir)
         .toUtf8();
 }
 
-bool write(const QString &projectPath, const QString &rtosDir)
+namespace {
+
+bool makeFiles(const QString &projectPath, const QString &rtosDir, MadePaths *made)
 {
     const QFileInfo project(projectPath);
     const QString folder = project.absolutePath();
     for (const QString &sub : {QString(), QStringLiteral("/Configuration"), QStringLiteral("/Include"),
                                QStringLiteral("/Include/Nodes"), QStringLiteral("/Source")}) {
-        if (!ProjectLocation::makeFolder(folder + sub))
+        if (!made->makeFolder(folder + sub))
             return false;
     }
     const QString baseName = project.fileName().section(QLatin1Char('.'), 0, 0);
-    return writeFile(project.absoluteFilePath(), projectFileText(baseName))
-        && writeFile(QStringLiteral("%1/Configuration/%2.system").arg(folder, baseName), systemFileText(rtosDir));
+    const QString systemPath = QStringLiteral("%1/Configuration/%2.system").arg(folder, baseName);
+    made->noteToBeMade({project.absoluteFilePath(), systemPath});
+    return PXAtomicFile::replaceOrReport(project.absoluteFilePath(), projectFileText(baseName), folder)
+        && PXAtomicFile::replaceOrReport(systemPath, systemFileText(rtosDir), folder);
+}
+
+} // namespace
+
+bool write(const QString &projectPath, const QString &rtosDir)
+{
+    MadePaths made;
+    if (makeFiles(projectPath, rtosDir, &made))
+        return true;
+    // What was made would keep the next try from using the folder.
+    made.removeAll();
+    return false;
 }
 
 } // namespace NewProjectFiles

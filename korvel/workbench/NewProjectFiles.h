@@ -9,7 +9,7 @@ namespace NewProjectFiles {
 
 // Makes the project whose project file is projectPath, in a folder that does not
 // exist yet (ProjectLocation::refusal tells). A failure is shown through the
-// prompt and gives false.
+// prompt and gives false, and what was made is removed again.
 bool write(const QString &projectPath, const QString &rtosDir);
 
 // The bytes of the two files, for the project's base name and RTOS folder.

@@ -1,6 +1,7 @@
 #include "workbench/PlainSourcePage.h"
 
 #include "workbench/MainWindow.h"
+#include "files/AtomicFile.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -53,11 +53,9 @@ void PlainSourcePage::load()
 
 bool PlainSourcePage::write()
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(m_editor->toPlainText().toUtf8()) < 0
-        || !file.commit()) {
-        PXPrompt::instance()->critical(tr("Korvel"),
-                                       tr("Cannot save %1:\n%2").arg(m_fileName, file.errorString()));
+    QString error;
+    if (!AtomicFile::replace(m_fileName, m_editor->toPlainText().toUtf8(), QString(), &error)) {
+        PXPrompt::instance()->critical(tr("Korvel"), tr("Cannot save %1:\n%2").arg(m_fileName, error));
         return false;
     }
     m_editor->document()->setModified(false);

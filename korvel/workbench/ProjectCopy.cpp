@@ -1,6 +1,7 @@
 #include "workbench/ProjectCopy.h"
 
 #include "workbench/FolderCopy.h"
+#include "workbench/MadePaths.h"
 #include "workbench/ProjectLocation.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -15,15 +16,18 @@ namespace ProjectCopy {
 
 namespace {
 
-bool copyFolders(const QString &from, const QString &to)
+bool copyFolders(const QString &from, const QString &to, MadePaths *made)
 {
-    if (!ProjectLocation::makeFolder(to + QStringLiteral("/Configuration")))
+    if (!made->makeFolder(to + QStringLiteral("/Configuration")))
         return false;
     QStringList failures;
     // The trash keeps files for the undo stack, which the copy does not take along.
     const QStringList leftOut{PXSourceTrash::folder(from)};
-    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")})
-        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut);
+    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")}) {
+        QStringList copied;
+        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut, &copied);
+        made->note(copied);
+    }
     if (failures.isEmpty())
         return true;
     PXPrompt::instance()->critical(QStringLiteral("Korvel"),
@@ -34,23 +38,35 @@ bool copyFolders(const QString &from, const QString &to)
     return false;
 }
 
+// Moves the project to the project file at projectPath and saves it there; on
+// failure it goes back to its old place.
+bool saveInCopy(PXProject *project, const QString &projectPath, MadePaths *made)
+{
+    const QString oldProjectPath = project->projectDirectory() + QLatin1Char('/') + project->fileName();
+    project->setSystemPath(projectPath);
+    const QString systemPath = project->projectDirectory() + QLatin1Char('/') + project->systemRelativePath();
+    made->noteToBeMade(project->filesOfSave(projectPath) + project->system()->filesOfSave(systemPath));
+    // The project file first: when the system description cannot be saved after
+    // it, the system keeps its unsaved mark.
+    if (project->save(projectPath) && project->system()->save(systemPath))
+        return true;
+    project->setSystemPath(oldProjectPath);
+    return false;
+}
+
 } // namespace
 
 bool saveAs(PXProject *project, const QString &projectPath)
 {
     const QFileInfo target(projectPath);
     const QString folder = target.absolutePath();
-    const QString oldFolder = project->projectDirectory();
-    if (!ProjectLocation::accepts(folder, oldFolder) || !copyFolders(oldFolder, folder))
+    if (!ProjectLocation::accepts(folder, project->projectDirectory()))
         return false;
-    const QString oldProjectPath = oldFolder + QLatin1Char('/') + project->fileName();
-    project->setSystemPath(target.absoluteFilePath());
-    const QString systemPath = folder + QLatin1Char('/') + project->systemRelativePath();
-    // The project file first: when the system description cannot be saved after
-    // it, the system keeps its unsaved mark.
-    if (project->save(target.absoluteFilePath()) && project->system()->save(systemPath))
+    MadePaths made;
+    if (copyFolders(project->projectDirectory(), folder, &made) && saveInCopy(project, target.absoluteFilePath(), &made))
         return true;
-    project->setSystemPath(oldProjectPath);
+    // What the failed copy made would stand in the way of the next try.
+    made.removeAll();
     return false;
 }
 

@@ -12,7 +12,7 @@ namespace ProjectCopy {
 // RTOS folder is rewritten to name the same folder from there) and saves its system description and project
 // file in the new place. A folder that exists or lies inside the project's own
 // folder is refused. Every failure is shown through the prompt and gives false;
-// the project then keeps its old place.
+// the project then keeps its old place, and what the copy made is removed again.
 bool saveAs(PXProject *project, const QString &projectPath);
 
 } // namespace ProjectCopy

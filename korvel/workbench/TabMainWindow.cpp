@@ -6,6 +6,7 @@
 #include "workbench/TabToolBar.h"
 
 #include <QFrame>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -236,8 +237,14 @@ void TabMainWindow::installFindBars(PageFindBars *findBars)
 
 void TabMainWindow::saveAll()
 {
-    for (MainWindowPage *page : pages())
+    QSet<const QObject *> saved;
+    for (MainWindowPage *page : pages()) {
+        const QObject *document = page->savedDocument();
+        if (document && saved.contains(document))
+            continue;
+        saved.insert(document);
         page->save();
+    }
 }
 
 void TabMainWindow::resizeEvent(QResizeEvent *event)

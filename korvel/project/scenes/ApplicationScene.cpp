@@ -84,12 +84,13 @@ QStringList ApplicationScene::loadMap(const QString &path)
         names.append(entity->value(QStringLiteral("name")));
     }
     const QStringList farOff =
-        addPlacedNodes(items, names, DiagramPositions::read(path, DiagramPositions::Naming::Application));
+        addPlacedNodes(items, names,
+                       DiagramPositions::parse(m_system->knownFiles()->read(path), DiagramPositions::Naming::Application));
     setSceneRect(itemsBoundingRect());
     return farOff;
 }
 
-bool ApplicationScene::saveMap(const QString &path) const
+QByteArray ApplicationScene::mapText() const
 {
     // In the order of the system's entities, so that an unchanged diagram gives the same bytes.
     QList<DiagramPositions::Line> lines;
@@ -97,7 +98,12 @@ bool ApplicationScene::saveMap(const QString &path) const
         if (const ApplicationNode *item = entity->diagramItem())
             lines.append({entity->value(QStringLiteral("name")), item->pos()});
     }
-    return DiagramPositions::write(path, lines, m_system->projectDirectory());
+    return DiagramPositions::format(lines);
+}
+
+bool ApplicationScene::saveMap(const QString &path) const
+{
+    return m_system->knownFiles()->replace(path, mapText(), m_system->projectDirectory());
 }
 
 const PXMetaInteraction *ApplicationScene::interactionDefinition(PXEntity *object, const QString &interaction,

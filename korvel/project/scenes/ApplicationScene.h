@@ -37,8 +37,10 @@ public:
     // others at their default places; then fits the scene rectangle to them.
     // Gives the names of the entities whose places were too far out.
     QStringList loadMap(const QString &path);
-    // Writes the position of every entity item; false when the file could not be
-    // replaced (the user has been told).
+    // The position file's text: the position of every entity item.
+    QByteArray mapText() const;
+    // Writes the position file; false when it could not be replaced (the user
+    // has been told).
     bool saveMap(const QString &path) const;
 
     // The link of one interaction call of subject on object, by the first

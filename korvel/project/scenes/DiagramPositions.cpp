@@ -1,6 +1,5 @@
 #include "project/scenes/DiagramPositions.h"
 
-#include "project/PXAtomicFile.h"
 #include "project/scenes/DefaultPlaces.h"
 
 #include <QFile>
@@ -79,11 +78,6 @@ QByteArray format(const QList<Line> &lines)
     for (const Line &line : lines)
         text += QStringLiteral("%1:%2:%3\n").arg(line.name, coordinateText(line.pos.x()), coordinateText(line.pos.y())).toUtf8();
     return text;
-}
-
-bool write(const QString &path, const QList<Line> &lines, const QString &projectFolder)
-{
-    return PXAtomicFile::replaceOrReport(path, format(lines), projectFolder);
 }
 
 Placement place(const QStringList &names, const QVector<QRectF> &shapes, const QList<Line> &lines)

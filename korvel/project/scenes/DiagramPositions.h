@@ -39,8 +39,6 @@ QList<Line> parse(const QByteArray &text, Naming naming);
 QList<Line> read(const QString &path, Naming naming);
 
 QByteArray format(const QList<Line> &lines);
-// Replaces the file atomically; a failure is shown to the user and gives false.
-bool write(const QString &path, const QList<Line> &lines, const QString &projectFolder);
 
 struct Placement
 {

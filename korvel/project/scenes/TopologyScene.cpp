@@ -167,13 +167,14 @@ QStringList TopologyScene::loadMap(const QString &path)
         names.append(node->fullName());
     }
     const QStringList farOff =
-        addPlacedNodes(items, names, DiagramPositions::read(path, DiagramPositions::Naming::Topology));
+        addPlacedNodes(items, names,
+                       DiagramPositions::parse(m_system->knownFiles()->read(path), DiagramPositions::Naming::Topology));
     addLinkItems();
     setSceneRect(itemsBoundingRect());
     return farOff;
 }
 
-bool TopologyScene::saveMap(const QString &path) const
+QByteArray TopologyScene::mapText() const
 {
     // In the order of the system's nodes, so that an unchanged diagram gives the same bytes.
     QList<DiagramPositions::Line> lines;
@@ -181,7 +182,12 @@ bool TopologyScene::saveMap(const QString &path) const
         if (const TopologyNode *item = node->diagramItem())
             lines.append({node->fullName(), item->pos()});
     }
-    return DiagramPositions::write(path, lines, m_system->projectDirectory());
+    return DiagramPositions::format(lines);
+}
+
+bool TopologyScene::saveMap(const QString &path) const
+{
+    return m_system->knownFiles()->replace(path, mapText(), m_system->projectDirectory());
 }
 
 TopologyLink *TopologyScene::createLinkItem(PXLink *link) const

@@ -30,8 +30,10 @@ public:
     // items of every link; then fits the scene rectangle to them. Gives the names
     // of the nodes whose places were too far out and that took a default place.
     QStringList loadMap(const QString &path);
-    // Writes the position of every node item; false when the file could not be
-    // replaced (the user has been told).
+    // The position file's text: the position of every node item.
+    QByteArray mapText() const;
+    // Writes the position file; false when it could not be replaced (the user
+    // has been told).
     bool saveMap(const QString &path) const;
 
     // Makes the item of a link between the items of its end nodes, bound to it,

@@ -2,6 +2,7 @@
 #include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
+#include "diagram/ApplicationDiagram.h"
 #include "diagram/DiagramView.h"
 #include "diagram/TopologyDiagram.h"
 #include "project/KDMetaNodeGroup.h"
@@ -15,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QtTest>
@@ -32,6 +34,8 @@ private slots:
     void undoStackDrivesActionsAndModifiedMark();
     void activationDisablesClipboardActions();
     void selectionTravelsBothWays();
+    void aFailedSaveIsToldOnce_data();
+    void aFailedSaveIsToldOnce();
 
 private:
     TopologyDiagram *page() const { return qobject_cast<TopologyDiagram *>(m_window->topologyDiagram()); }
@@ -57,6 +61,7 @@ void TestTopologyDiagram::cleanup()
     m_prompt.answer = PXPrompt::No;
     delete m_window;
     m_window = nullptr;
+    QDir(m_dir.path()).removeRecursively();
 }
 
 QAction *TestTopologyDiagram::tool(const QString &text) const
@@ -221,3 +226,48 @@ void TestTopologyDiagram::selectionTravelsBothWays()
 
 QTEST_MAIN(TestTopologyDiagram)
 #include "tst_TopologyDiagram.moc"
+
+void TestTopologyDiagram::aFailedSaveIsToldOnce_data()
+{
+    QTest::addColumn<bool>("changedOutside");
+    QTest::newRow("folder that cannot be written") << false;
+    QTest::newRow("file changed outside, not overwritten") << true;
+}
+
+// Both diagram pages save the one system: a build's Save All tries it once and
+// tells once why it was not saved.
+void TestTopologyDiagram::aFailedSaveIsToldOnce()
+{
+    QFETCH(bool, changedOutside);
+    m_window->setDiagramPageFactories(TopologyDiagram::create, ApplicationDiagram::create);
+    m_window->action(MainWindow::ShowApplicationDiagram)->trigger();
+    QVERIFY(m_window->applicationDiagram());
+    PXSystem *system = m_window->project()->system();
+    const QString systemFile = system->systemFilePath();
+    const QString configuration = QFileInfo(systemFile).absolutePath();
+    if (changedOutside) {
+        QFile file(systemFile);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\n");
+    } else {
+        // A file in the folder's place: the superuser, too, cannot write there.
+        QVERIFY(QDir(configuration).removeRecursively());
+        QFile file(configuration);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    system->nodes().first()->diagramItem()->moveBy(30, 0);
+    system->undoStack()->push(new QUndoCommand("move"));
+    PXSettings::instance()->setBuildDontAsk(1);
+    m_prompt.calls.clear();
+    m_prompt.answer = PXPrompt::No;
+
+    m_window->action(MainWindow::Build)->trigger();
+
+    const QString told = changedOutside
+        ? "question|Korvel|The file " + systemFile
+              + " has been changed outside Korvel since Korvel last read or saved it.\nDo you want to overwrite it?"
+        : "critical|Korvel|Could not save " + systemFile + ":\nNot a directory";
+    QCOMPARE(m_prompt.calls, QStringList{told});
+    QCOMPARE(m_window->outputPane()->toPlainText(), QStringLiteral("Not every file could be saved; nothing was built.\n"));
+    QVERIFY(system->isModified());
+}

@@ -90,6 +90,10 @@ private slots:
     void answeringNoKeepsTheEdits();
     void aPageClosedDuringTheQuestionReloads();
     void anUnchangedFileAsksNothing();
+    void theReloadQuestionSaysWhatYesDiscards_data();
+    void theReloadQuestionSaysWhatYesDiscards();
+    void afterNoTheNextSaveAsksBeforeOverwriting_data();
+    void afterNoTheNextSaveAsksBeforeOverwriting();
     void aFileReplacedByRenamingIsStillWatched();
     void aDeletedFileLeavesTheTextAsItIs_data();
     void aDeletedFileLeavesTheTextAsItIs();
@@ -461,6 +465,71 @@ void TestFlowDocument::anUnchangedFileAsksNothing()
     QTest::qWait(800);
     QCOMPARE(host.calls, QStringList());
     QVERIFY(document.isUndoAvailable());
+}
+
+void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("no unsaved edits") << false << reloadQuestion;
+    QTest::newRow("unsaved edits") << true << reloadQuestion + "\nReloading discards the changes you have not saved.";
+}
+
+void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, question);
+    HostRecorder host;
+    host.answers = {true};
+    const QString path = write("discard.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    document.documentLayout();
+    if (edited)
+        QTextCursor(&document).insertText("int mine;\n");
+    write("discard.c", "int theirs;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(document.toPlainText(), QString("int theirs;\n"), 3000);
+    QCOMPARE(host.calls, QStringList{question.arg(path)});
+    QVERIFY(!document.isModified());
+}
+
+void TestFlowDocument::afterNoTheNextSaveAsksBeforeOverwriting_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+// The edits kept after No would silently replace the other program's text:
+// the save asks first, No keeps both, Yes writes the edits.
+void TestFlowDocument::afterNoTheNextSaveAsksBeforeOverwriting()
+{
+    QFETCH(bool, overwrite);
+    HostRecorder host;
+    host.answers = {false, overwrite};
+    const QString path = write("theirs.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    document.documentLayout();
+    QTextCursor(&document).insertText("int mine;\n");
+    write("theirs.c", "int theirs;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(host.calls.size(), 1, 3000);
+
+    QCOMPARE(document.save(), overwrite);
+    QCOMPARE(host.calls.size(), 2);
+    QCOMPARE(host.calls.last(), QString("askYesNo|Korvel|The file %1 has been modified outside of editor since it "
+                                        "was last read or saved.\nDo you want to overwrite it?")
+                                    .arg(path));
+    QCOMPARE(contentOf(path), overwrite ? QByteArray("int mine;\nint a;\n") : QByteArray("int theirs;\n"));
+    QCOMPARE(document.isModified(), !overwrite);
+    if (!overwrite)
+        return;
+    // What it wrote is the file's known state: the next save asks nothing.
+    QTextCursor(&document).insertText("int more;\n");
+    QVERIFY(document.save());
+    QCOMPARE(host.calls.size(), 2);
 }
 
 void TestFlowDocument::aFileReplacedByRenamingIsStillWatched()

@@ -380,7 +380,8 @@ private slots:
 
     // A copy that cannot be made whole (here a file whose path in the copy would
     // be longer than the system allows) is told, and the project stays where it
-    // was, unmodified and with its files as they were.
+    // was, unmodified and with its files as they were. What the copy made is
+    // gone, so that the same name can be tried again; nothing else is touched.
     void saveAsIncompleteCopy()
     {
         QString deep = m_folder + "/Source";
@@ -393,6 +394,7 @@ private slots:
         MainWindow window;
         open(window);
         const QByteArray oldSystem = readFile(m_folder + "/Configuration/sample.system");
+        const QStringList before = entries(m_dir.path());
         const QString copyFolder = m_dir.path() + "/" + QString(200, 't') + "/copy";
         prompt.saveAsAnswer = copyFolder + "/copy.tnx";
         window.action(MainWindow::SaveProjectAs)->trigger();
@@ -406,8 +408,14 @@ private slots:
         QVERIFY(!window.project()->system()->isModified());
         QCOMPARE(window.windowTitle(), QStringLiteral("sample.tnx - Korvel-1.6.9.0"));
         QCOMPARE(recentList().first(), m_projectPath);
-        QVERIFY(!QFileInfo::exists(copyFolder + "/copy.tnx"));
         QCOMPARE(readFile(m_folder + "/Configuration/sample.system"), oldSystem);
+        QCOMPARE(entries(m_dir.path()), before);
+
+        QVERIFY(QDir(m_folder + "/Source/" + QString(100, 'd')).removeRecursively());
+        prompt.calls.clear();
+        window.action(MainWindow::SaveProjectAs)->trigger();
+        QCOMPARE(prompt.calls, QStringList{"saveProjectAs|" + m_folder});
+        QCOMPARE(window.project()->projectDirectory(), copyFolder);
     }
 
     // Project Settings: reloads only when the RTOS folder changed, then with

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+struct stat;
+
+// A file as the designer last read or wrote it, to tell whether another program
+// (or another designer on the same project) has changed it since: which file it
+// was, its size and modification time, and a digest of its bytes, which settles
+// it when only the time differs (a file touched, or written again alike).
+class FileVersion
+{
+public:
+    // Nothing known of the file: it is never taken as changed.
+    FileVersion() = default;
+    // No file was there.
+    static FileVersion absent();
+    // The version of a file just read through the descriptor, whose bytes were
+    // read; described through the descriptor, so that the two always agree.
+    static FileVersion ofOpenFile(int descriptor, const QByteArray &bytes);
+    // Reads the whole file, giving its bytes (empty when it cannot be read) and
+    // its version (absent when there is no file, unknown when it cannot be read).
+    static FileVersion read(const QString &path, QByteArray *bytes);
+
+    bool isKnown() const { return m_state != State::Unknown; }
+    // Whether the file at path holds a change made since this version, which
+    // writing over it would lose: a file stands where none stood, or one with
+    // other bytes, other also than the replacement about to be written (when
+    // given). A file that is gone holds no change.
+    bool isChangedAt(const QString &path, const QByteArray *replacement = nullptr) const;
+
+private:
+    enum class State { Unknown, Absent, Present };
+
+    bool hasStatus(const struct stat &status) const;
+
+    State m_state = State::Unknown;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    qint64 m_size = 0;
+    qint64 m_modifiedSeconds = 0;
+    qint64 m_modifiedNanoseconds = 0;
+    QByteArray m_digest;
+};
+
+// The versions of several files by path, as the designer last read or wrote them.
+class FileVersions
+{
+public:
+    void note(const QString &path, const FileVersion &version) { m_versions.insert(path, version); }
+    // The paths among these files (path and the bytes about to replace it)
+    // whose files hold changes made since.
+    QStringList changed(const QList<QPair<QString, QByteArray>> &files) const;
+
+private:
+    QHash<QString, FileVersion> m_versions;
+};
