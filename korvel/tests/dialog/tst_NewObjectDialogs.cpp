@@ -9,7 +9,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -53,6 +55,7 @@ private slots:
     void cancelKeepsTheEdits();
     void promptRunsTheDialogs_data();
     void promptRunsTheDialogs();
+    void refusedLinkPortLeavesTheDialogOpen();
 
 private:
     // A new object of the kind, not yet in the design; owned by the test.
@@ -298,6 +301,48 @@ void TestNewObjectDialogs::promptRunsTheDialogs()
     PXPrompt::install(&m_fixture->prompt);
     QCOMPARE(accepted, finish);
     QCOMPARE(title.isEmpty(), kind == Link);
+}
+
+// Choosing for an end a link port that another link holds: the refusal's box
+// is not run inside the commit of the choice (where the editor would be
+// destroyed under the commit) but once it has returned; answered, it leaves the
+// dialog open with the refused port and OK off.
+void TestNewObjectDialogs::refusedLinkPortLeavesTheDialogOpen()
+{
+    DialogPrompt boxes;
+    PXPrompt::install(&boxes);
+    auto *link = static_cast<PXLink *>(makeObject(Link));
+    link->setValue("endPoint1", "Gateway:");
+    link->setValue("endPoint2", "Relay:free");
+    NewLinkDialog dialog(link, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *editor = openEditor(dialog.tree(), "endPoint1");
+    QVERIFY(editor);
+    QComboBox *ports = editor->findChildren<QComboBox *>().at(1);
+    QCOMPARE(comboItems(ports), (QStringList{"toMonitor", "spare"}));
+
+    bool choosing = false;
+    QStringList answered;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            answered << QString(choosing ? "inside|" : "after|") + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start(10);
+    choosing = true;
+    // Return on the port in the combo's popup.
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    choosing = false;
+    QTRY_COMPARE(answered, QStringList{"after|Link Port Gateway:toMonitor is already in use"});
+    PXPrompt::install(&m_fixture->prompt);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(link->value("endPoint1"), QString("Gateway:toMonitor"));
+    QVERIFY(!dialog.okButton()->isEnabled());
 }
 
 QTEST_MAIN(TestNewObjectDialogs)

@@ -41,6 +41,7 @@ private slots:
     void activation();
     void typedEditIsOneUndoStep();
     void invalidEditIsRevertedInTheDock();
+    void refusedLinkPortIsToldAfterTheCommit();
     void clickingANameEditsItsValue();
     void undoAndRedo();
     void editorCombos_data();
@@ -185,6 +186,34 @@ void TestPropertyListView::invalidEditIsRevertedInTheDock()
     QVERIFY(!openEditorOf(m_tree));
     QCOMPARE(gateway->value("name"), QString("Gateway"));
     QCOMPARE(m_stack->count(), 0);
+}
+
+// A link port that another link holds is refused when the editor closes; the
+// box that says so comes once the settling has returned, and the edit is taken
+// back.
+void TestPropertyListView::refusedLinkPortIsToldAfterTheCommit()
+{
+    auto *second = new PXLink(m_system);
+    second->init();
+    second->setValue("endPoint1", "Relay:free");
+    second->setValue("endPoint2", "Gateway:spare");
+    second->setValue("type", "bidirectional");
+    QVERIFY(second->isValid());
+    m_system->addLink(second);
+    m_window->selectObject(second);
+    auto *editor = qobject_cast<LinkPortEditor *>(openEditor(m_tree, "endPoint2"));
+    QVERIFY(editor);
+    QComboBox *ports = editor->findChildren<QComboBox *>().at(1);
+    QCOMPARE(comboItems(ports), (QStringList{"toMonitor", "spare"}));
+    // Return on the chosen entry, as in the combo's popup.
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    QCOMPARE(second->value("endPoint2"), QString("Gateway:toMonitor"));
+    QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+    QCOMPARE(second->value("endPoint2"), QString("Gateway:spare"));
+    QCOMPARE(m_stack->count(), 0);
+    QTRY_COMPARE(m_fixture->prompt.calls, QStringList{"critical|Error|Link Port Gateway:toMonitor is already in use"});
 }
 
 void TestPropertyListView::clickingANameEditsItsValue()

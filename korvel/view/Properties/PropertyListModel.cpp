@@ -1,5 +1,6 @@
 #include "view/Properties/PropertyListModel.h"
 
+#include "project/PXPrompt.h"
 #include "project/PXProperty.h"
 #include "project/PXSystem.h"
 #include "view/Properties/ChangeProperty.h"
@@ -89,6 +90,8 @@ bool PropertyListModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (!index.isValid())
         return false;
+    // What the change tells the user waits until the editor's commit has returned.
+    const PXPrompt::MessageHold hold;
     const auto &row = m_rows.at(index.row());
     const QString text = value.toString();
     const QString current = row.second->value();
@@ -146,6 +149,8 @@ void PropertyListModel::checkIsValid()
 {
     if (!m_pending)
         return;
+    // Settling runs while the editor closes: what it tells waits as well.
+    const PXPrompt::MessageHold hold;
     if (m_object->isValid()) {
         pushPending();
     } else {
@@ -159,6 +164,7 @@ void PropertyListModel::dontCheckIsValid()
 {
     if (!m_pending)
         return;
+    const PXPrompt::MessageHold hold;
     pushPending();
     m_object->syncFromProperties();
 }

@@ -13,8 +13,9 @@ class QUndoStack;
 // name and value. An edit of a value is applied at once as a pending
 // ChangeProperty; when its editor closes, the edit is settled: pushed onto the
 // model's undo stack, or (in the Properties dock, when it leaves the object
-// invalid) reverted. The rows are taken from the object once; their values are
-// read live.
+// invalid) reverted. The messages of an edit wait until its commit or settling
+// has returned (PXPrompt::MessageHold). The rows are taken from the object
+// once; their values are read live.
 class PropertyListModel : public QAbstractItemModel
 {
     Q_OBJECT
