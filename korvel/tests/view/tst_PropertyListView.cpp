@@ -41,6 +41,8 @@ private slots:
     void activation();
     void typedEditIsOneUndoStep();
     void invalidEditIsRevertedInTheDock();
+    void valueTypedOverItselfChangesNothing_data();
+    void valueTypedOverItselfChangesNothing();
     void refusedLinkPortIsToldAfterTheCommit();
     void clickingANameEditsItsValue();
     void undoAndRedo();
@@ -186,6 +188,36 @@ void TestPropertyListView::invalidEditIsRevertedInTheDock()
     QVERIFY(!openEditorOf(m_tree));
     QCOMPARE(gateway->value("name"), QString("Gateway"));
     QCOMPARE(m_stack->count(), 0);
+}
+
+void TestPropertyListView::valueTypedOverItselfChangesNothing_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("name") << "name" << "Gateway" << "Gateway";
+    // The path editor turns backslashes into slashes: the field ends where it began.
+    QTest::newRow("path the field filters") << "compiler" << "\\usr\\bin\\gcc" << "/usr/bin/gcc";
+}
+
+// Typing a value over itself passes through other values, but the edit ends
+// where it began: nothing is modified and no undo step is pushed.
+void TestPropertyListView::valueTypedOverItselfChangesNothing()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    PXNode *gateway = m_system->node("Gateway");
+    QCOMPARE(gateway->value(property), value);
+    m_window->selectObject(gateway);
+    QVERIFY(typeInto(m_tree, property, typed));
+    QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
+    QVERIFY(!m_tree->propertyModel()->hasPendingEdit());
+    QCOMPARE(gateway->value(property), value);
+    QCOMPARE(m_stack->count(), 0);
+    QVERIFY(m_stack->isClean());
+    QVERIFY(!m_system->isModified());
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
 }
 
 // A link port that another link holds is refused when the editor closes; the

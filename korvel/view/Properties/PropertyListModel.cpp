@@ -171,11 +171,12 @@ void PropertyListModel::dontCheckIsValid()
 
 void PropertyListModel::pushPending()
 {
-    ChangeProperty *settled = m_pending.release();
-    if (m_undoStack)
-        m_undoStack->push(settled);
-    else
-        delete settled;
+    std::unique_ptr<ChangeProperty> settled = std::move(m_pending);
+    // An edit that ended at the value it started from (a value typed over
+    // itself) changes nothing.
+    if (settled->oldValue() == settled->newValue() || !m_undoStack)
+        return;
+    m_undoStack->push(settled.release());
 }
 
 void PropertyListModel::update()

@@ -12,8 +12,8 @@ class QUndoStack;
 // The displayed properties of one model object as a flat table of two columns,
 // name and value. An edit of a value is applied at once as a pending
 // ChangeProperty; when its editor closes, the edit is settled: pushed onto the
-// model's undo stack, or (in the Properties dock, when it leaves the object
-// invalid) reverted. The messages of an edit wait until its commit or settling
+// model's undo stack (unless it ends at the value it started from), or (in the
+// Properties dock, when it leaves the object invalid) reverted. The messages of an edit wait until its commit or settling
 // has returned (PXPrompt::MessageHold). The rows are taken from the object
 // once; their values are read live.
 class PropertyListModel : public QAbstractItemModel
@@ -51,6 +51,7 @@ private slots:
     void update();
 
 private:
+    // Puts the pending edit on the undo stack, unless it changes nothing.
     void pushPending();
 
     PXObject *m_object;
