@@ -71,7 +71,7 @@ protected:
     // A node or node group name names code, folders and files of the build.
     bool isValidName(const QString &name) const override;
     // Tells why the type read is none that the RTOS folder defines, which
-    // another folder may define.
+    // another folder may define; names the folder when it is no installation.
     void reportUnknownType(const QString &text) const;
 
 private:
