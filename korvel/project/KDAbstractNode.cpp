@@ -15,7 +15,7 @@ KDAbstractNode::KDAbstractNode(QObject *parent)
 
 bool KDAbstractNode::isValidName(const QString &name) const
 {
-    return PXNameRules::isIdentifier(name);
+    return PXNameRules::isIdentifier(name) && nameRefusal(name).isEmpty();
 }
 
 PXSystem *KDAbstractNode::system() const

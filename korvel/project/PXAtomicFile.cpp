@@ -27,7 +27,7 @@ const char temporaryMark[] = ".korvel-save-";
 QByteArray temporaryTemplate(const QByteArray &target)
 {
     const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + temporaryMark + "XXXXXX";
+    return target.left(slash + 1) + temporaryName(target.mid(slash + 1));
 }
 
 bool isTemporaryName(const QString &name)
@@ -127,6 +127,11 @@ void removeIfAbandoned(const QString &path)
 }
 
 } // namespace
+
+QByteArray temporaryName(const QByteArray &fileName)
+{
+    return '.' + fileName + temporaryMark + "XXXXXX";
+}
 
 bool replace(const QString &path, const QByteArray &bytes, const QString &projectFolder, QString *error)
 {

@@ -19,6 +19,10 @@ bool replace(const QString &path, const QByteArray &bytes, const QString &projec
 // writing excepted.
 void removeAbandonedTemporaries(const QString &path, const QString &projectFolder);
 
+// The name of the temporary file that replacing the file named fileName writes
+// beside it (six X stand for the characters chosen for each save).
+QByteArray temporaryName(const QByteArray &fileName);
+
 // Replaces like replace(); a failure is shown as the critical message
 // "Could not save <path>:\n<cause>" and gives false.
 bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder);

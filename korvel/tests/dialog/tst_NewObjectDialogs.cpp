@@ -55,6 +55,8 @@ private slots:
     void cancelKeepsTheEdits();
     void promptRunsTheDialogs_data();
     void promptRunsTheDialogs();
+    void tooLongNameKeepsFinishOff_data();
+    void tooLongNameKeepsFinishOff();
     void refusedLinkPortLeavesTheDialogOpen();
 
 private:
@@ -301,6 +303,49 @@ void TestNewObjectDialogs::promptRunsTheDialogs()
     PXPrompt::install(&m_fixture->prompt);
     QCOMPARE(accepted, finish);
     QCOMPARE(title.isEmpty(), kind == Link);
+}
+
+// A name whose longest file name would not fit keeps Finish off; the dialog
+// keeps the name, and says why once the edit is settled.
+void TestNewObjectDialogs::tooLongNameKeepsFinishOff_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    // The longest: .<name>.c.korvel-save-XXXXXX beside the template's source,
+    // for a node and a node group; task_<name>.ads.XXXXXX for a task.
+    QTest::newRow("node, 255 bytes") << Node << 233 << true;
+    QTest::newRow("node, 256 bytes") << Node << 234 << false;
+    QTest::newRow("node group, 255 bytes") << NodeGroup << 233 << true;
+    QTest::newRow("node group, 256 bytes") << NodeGroup << 234 << false;
+    QTest::newRow("entity, 255 bytes") << Entity << 239 << true;
+    QTest::newRow("entity, 256 bytes") << Entity << 240 << false;
+}
+
+void TestNewObjectDialogs::tooLongNameKeepsFinishOff()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    PXObject *object = makeObject(kind);
+    std::unique_ptr<NewObjectDialog> dialog = makeDialog(kind, object);
+    dialog->show();
+    const QString name = "N" + QString(length - 1, 'x');
+    QVERIFY(typeInto(dialog->tree(), "name", name));
+    QCOMPARE(dialog->okButton()->isEnabled(), fits);
+    QTest::keyClick(openEditorOf(dialog->tree()), Qt::Key_Tab);
+    QCOMPARE(object->value("name"), name);
+    QCOMPARE(dialog->okButton()->isEnabled(), fits);
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+    if (fits) {
+        QTest::qWait(0);
+        QCOMPARE(m_fixture->prompt.calls, QStringList());
+    } else {
+        QTRY_COMPARE(m_fixture->prompt.calls.size(), 1);
+        const QString kindName = kind == Entity ? "entity" : kind == Node ? "node" : "node group";
+        QVERIFY2(m_fixture->prompt.calls.first().startsWith("warning|Korvel|The " + kindName + " name "),
+                 qPrintable(m_fixture->prompt.calls.first()));
+    }
 }
 
 // Choosing for an end a link port that another link holds: the refusal's box

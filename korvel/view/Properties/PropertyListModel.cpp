@@ -154,6 +154,7 @@ void PropertyListModel::checkIsValid()
     if (m_object->isValid()) {
         pushPending();
     } else {
+        tellRefusal();
         m_pending->undo();
         m_pending.reset();
     }
@@ -165,6 +166,7 @@ void PropertyListModel::dontCheckIsValid()
     if (!m_pending)
         return;
     const PXPrompt::MessageHold hold;
+    tellRefusal();
     pushPending();
     m_object->syncFromProperties();
 }
@@ -177,6 +179,15 @@ void PropertyListModel::pushPending()
     if (settled->oldValue() == settled->newValue() || !m_undoStack)
         return;
     m_undoStack->push(settled.release());
+}
+
+void PropertyListModel::tellRefusal() const
+{
+    if (m_pending->name() != QLatin1String("name"))
+        return;
+    const QString refusal = m_object->nameRefusal(m_pending->newValue());
+    if (!refusal.isEmpty())
+        PXPrompt::instance()->warning(QStringLiteral("Korvel"), refusal);
 }
 
 void PropertyListModel::update()
