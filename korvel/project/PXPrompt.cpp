@@ -85,26 +85,25 @@ bool PXPrompt::MessageHold::isHolding()
 
 void PXPrompt::information(const QString &title, const QString &text)
 {
-    if (MessageHold::isHolding())
-        held.append({&PXPrompt::information, title, text});
-    else
-        showInformation(title, text);
+    tellOrHold(&PXPrompt::information, &PXPrompt::showInformation, title, text);
 }
 
 void PXPrompt::warning(const QString &title, const QString &text)
 {
-    if (MessageHold::isHolding())
-        held.append({&PXPrompt::warning, title, text});
-    else
-        showWarning(title, text);
+    tellOrHold(&PXPrompt::warning, &PXPrompt::showWarning, title, text);
 }
 
 void PXPrompt::critical(const QString &title, const QString &text)
 {
+    tellOrHold(&PXPrompt::critical, &PXPrompt::showCritical, title, text);
+}
+
+void PXPrompt::tellOrHold(Message tell, Message show, const QString &title, const QString &text)
+{
     if (MessageHold::isHolding())
-        held.append({&PXPrompt::critical, title, text});
+        held.append({tell, title, text});
     else
-        showCritical(title, text);
+        (this->*show)(title, text);
 }
 
 PXPrompt::Answer PXLogPrompt::question(const QString &title, const QString &text)

@@ -143,6 +143,11 @@ protected:
     virtual void showInformation(const QString &title, const QString &text) = 0;
     virtual void showWarning(const QString &title, const QString &text) = 0;
     virtual void showCritical(const QString &title, const QString &text) = 0;
+
+private:
+    using Message = void (PXPrompt::*)(const QString &title, const QString &text);
+    // Shows the message with show, or holds it back, to be told with tell later.
+    void tellOrHold(Message tell, Message show, const QString &title, const QString &text);
 };
 
 // The prompt of a program without windows: what it is told goes to the log,
