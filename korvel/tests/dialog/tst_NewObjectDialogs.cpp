@@ -346,6 +346,8 @@ void TestNewObjectDialogs::tooLongNameKeepsFinishOff()
         QVERIFY2(m_fixture->prompt.calls.first().startsWith("warning|Korvel|The " + kindName + " name "),
                  qPrintable(m_fixture->prompt.calls.first()));
     }
+    // Closed before it goes, as the diagrams' dialogs are when their event loop ends.
+    dialog->reject();
 }
 
 // Choosing for an end a link port that another link holds: the refusal's box
@@ -374,14 +376,17 @@ void TestNewObjectDialogs::refusedLinkPortLeavesTheDialogOpen()
     connect(&answer, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             answered << QString(choosing ? "inside|" : "after|") + box->text();
+            // The box takes the focus, as a window manager gives it, before Return answers it.
+            QApplication::setActiveWindow(box);
+            QCoreApplication::processEvents();
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
     answer.start(10);
     choosing = true;
-    // Return on the port in the combo's popup.
-    ports->setCurrentIndex(0);
-    emit ports->activated(0);
+    // The first port chosen with the keyboard: the combo box is activated
+    // while it handles the key, as by Return in its popup.
+    QTest::keyClick(ports, Qt::Key_Down);
     choosing = false;
     QTRY_COMPARE(answered, QStringList{"after|Link Port Gateway:toMonitor is already in use"});
     PXPrompt::install(&m_fixture->prompt);
