@@ -49,17 +49,17 @@ PXPrompt::Answer DialogPrompt::askYesNo(const QString &title, const QString &tex
     }
 }
 
-void DialogPrompt::information(const QString &title, const QString &text)
+void DialogPrompt::showInformation(const QString &title, const QString &text)
 {
     QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
 }
 
-void DialogPrompt::warning(const QString &title, const QString &text)
+void DialogPrompt::showWarning(const QString &title, const QString &text)
 {
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 }
 
-void DialogPrompt::critical(const QString &title, const QString &text)
+void DialogPrompt::showCritical(const QString &title, const QString &text)
 {
     QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
 }

@@ -19,9 +19,6 @@ public:
 
     Answer question(const QString &title, const QString &text) override;
     Answer askYesNo(const QString &title, const QString &text) override;
-    void information(const QString &title, const QString &text) override;
-    void warning(const QString &title, const QString &text) override;
-    void critical(const QString &title, const QString &text) override;
     QString text(const QString &title, const QString &label) override;
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
@@ -49,6 +46,11 @@ public:
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
+
+protected:
+    void showInformation(const QString &title, const QString &text) override;
+    void showWarning(const QString &title, const QString &text) override;
+    void showCritical(const QString &title, const QString &text) override;
 
 private:
     std::unique_ptr<QProgressDialog> m_progress;

@@ -1,8 +1,10 @@
 #include "dialog/NewEntryPointWizard.h"
 
 #include "editor/FlowDocument.h"
+#include "project/PXFileNameLimit.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaTemplate.h"
+#include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 #include "editor/TokenHighlighter.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +128,15 @@ bool NewEntryPointEntrypointPage::isComplete() const
 {
     const QString name = m_entryPointEdit->text();
     return !name.isEmpty() && !m_system->hasBody(name) && !m_fileNameEdit->text().isEmpty();
+}
+
+bool NewEntryPointEntrypointPage::validatePage()
+{
+    const QString refusal =
+        PXFileNameLimit::refusal(tr("file"), QFileInfo(filePath()).fileName(), PXFileNameLimit::sourceFileNames());
+    if (!refusal.isEmpty())
+        PXPrompt::instance()->warning(QStringLiteral("Korvel"), refusal);
+    return refusal.isEmpty();
 }
 
 QString NewEntryPointEntrypointPage::entryPointName() const

@@ -21,6 +21,8 @@ public:
 
     // Complete with a name that no body has yet and a file name.
     bool isComplete() const override;
+    // Refuses, with a message, a file name longer than a file name can be.
+    bool validatePage() override;
 
     QString entryPointName() const;
     // The folder, "/" and the file name, with "." and the extension appended

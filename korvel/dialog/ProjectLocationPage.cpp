@@ -1,6 +1,7 @@
 #include "dialog/ProjectLocationPage.h"
 
 #include "workbench/ProjectLocation.h"
+#include "project/PXFileNameLimit.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 
@@ -81,10 +82,12 @@ void ProjectLocationPage::browseRtosDir()
 
 bool ProjectLocationPage::validatePage()
 {
-    const QString refusal = ProjectLocation::refusal(m_location->text(), m_copiedProjectFolder);
-    if (!refusal.isEmpty()) {
-        refuse(refusal);
-        return false;
+    const QString nameRefusal = PXFileNameLimit::refusal(tr("project"), m_name->text(), PXFileNameLimit::projectFileNames());
+    for (const QString &refusal : {nameRefusal, ProjectLocation::refusal(m_location->text(), m_copiedProjectFolder)}) {
+        if (!refusal.isEmpty()) {
+            refuse(refusal);
+            return false;
+        }
     }
     if (m_rtosDir) {
         const QString metamodel = m_rtosDir->text() + QStringLiteral("/share/metamodel/application.metamodel");

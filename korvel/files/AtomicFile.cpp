@@ -28,7 +28,7 @@ const char temporaryMark[] = ".korvel-save-";
 QByteArray temporaryTemplate(const QByteArray &target)
 {
     const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + temporaryMark + "XXXXXX";
+    return target.left(slash + 1) + temporaryName(target.mid(slash + 1));
 }
 
 bool isTemporaryName(const QString &name)
@@ -176,6 +176,11 @@ bool place(const QString &path, const QByteArray &bytes, const QString &confinin
 }
 
 } // namespace
+
+QByteArray temporaryName(const QByteArray &fileName)
+{
+    return '.' + fileName + temporaryMark + "XXXXXX";
+}
 
 bool replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder, QString *error,
              FileVersion *written)

@@ -31,4 +31,8 @@ bool create(const QString &path, const QByteArray &bytes, const QString &confini
 // writing excepted.
 void removeAbandonedTemporaries(const QString &path, const QString &confiningFolder);
 
+// The name of the temporary file that replacing the file named fileName writes
+// beside it (six X stand for the characters chosen for each save).
+QByteArray temporaryName(const QByteArray &fileName);
+
 } // namespace AtomicFile

@@ -6,6 +6,7 @@
 #include "project/PXMetaAttributeTable.h"
 #include "project/PXNameRules.h"
 #include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 KDAbstractNode::KDAbstractNode(QObject *parent)
     : PXObject(parent)
@@ -14,7 +15,7 @@ KDAbstractNode::KDAbstractNode(QObject *parent)
 
 bool KDAbstractNode::isValidName(const QString &name) const
 {
-    return PXNameRules::isIdentifier(name);
+    return PXNameRules::isIdentifier(name) && nameRefusal(name).isEmpty();
 }
 
 PXSystem *KDAbstractNode::system() const
@@ -24,8 +25,11 @@ PXSystem *KDAbstractNode::system() const
 
 void KDAbstractNode::reportUnknownType(const QString &text) const
 {
-    PXLog::critical(text);
-    if (PXSystem *owner = system())
+    PXSystem *owner = system();
+    // A folder that is no installation defines no type at all: that is what to mend.
+    const QString missing = owner ? PXSystemMetamodel::missingInstallation(owner->resolvedRtosDir()) : QString();
+    PXLog::critical(missing.isEmpty() ? text : missing);
+    if (owner)
         owner->noteRtosDirMayMend();
 }
 

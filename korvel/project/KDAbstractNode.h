@@ -68,10 +68,11 @@ public:
     bool loadProperties(const QDomElement &element, QStringList &pendingNames, const PXMetaAttributeTable &metaAttributes);
 
 protected:
-    // A node or node group name names code, folders and files of the build.
+    // A node or node group name names code, folders and files of the build: an
+    // identifier, which no file made from it makes too long (nameRefusal).
     bool isValidName(const QString &name) const override;
     // Tells why the type read is none that the RTOS folder defines, which
-    // another folder may define.
+    // another folder may define; names the folder when it is no installation.
     void reportUnknownType(const QString &text) const;
 
 private:

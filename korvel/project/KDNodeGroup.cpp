@@ -3,6 +3,7 @@
 #include "project/KDMetaNodeGroup.h"
 #include "project/scenes/KDNodeGroupMenu.h"
 #include "project/PXDomFile.h"
+#include "project/PXFileNameLimit.h"
 #include "project/PXLink.h"
 #include "project/PXLog.h"
 #include "project/PXNode.h"
@@ -30,6 +31,11 @@ QString KDNodeGroup::toolTip()
 QSet<QString> *KDNodeGroup::uniqueValues(const QString &attribute)
 {
     return system() ? system()->uniqueValues(attribute) : nullptr;
+}
+
+QString KDNodeGroup::nameRefusal(const QString &name) const
+{
+    return PXFileNameLimit::refusal(QStringLiteral("node group"), name, PXFileNameLimit::nodeGroupFileNames(this));
 }
 
 bool KDNodeGroup::load(const QDomElement &element)

@@ -1,6 +1,7 @@
 #include "project/PXEntity.h"
 
 #include "project/PXBody.h"
+#include "project/PXFileNameLimit.h"
 #include "project/PXMetaAttribute.h"
 #include "project/PXMetaEntity.h"
 #include "project/PXNameRules.h"
@@ -20,7 +21,13 @@ PXMetaEntity *PXEntity::metaEntity(const QString &name) const
 
 bool PXEntity::isValidName(const QString &name) const
 {
-    return PXNameRules::isIdentifier(name);
+    return PXNameRules::isIdentifier(name) && nameRefusal(name).isEmpty();
+}
+
+QString PXEntity::nameRefusal(const QString &name) const
+{
+    const QList<PXFileNameLimit::FileName> fileNames = PXFileNameLimit::entityFileNames(metaEntity(m_type));
+    return PXFileNameLimit::refusal(QStringLiteral("entity"), name, fileNames);
 }
 
 QString PXEntity::toolTip()

@@ -20,6 +20,8 @@ public:
 
     QString toolTip() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;
+    // The source files that the templates of its type make from the name would not fit a file name.
+    QString nameRefusal(const QString &name) const override;
 
     void setType(const QString &type);
     virtual bool load(const QDomElement &element);
@@ -39,7 +41,8 @@ public:
     void setDiagramItem(ApplicationNode *item) { m_diagramItem = item; }
 
 protected:
-    // An entity name names code of the build.
+    // An entity name names code of the build and source files: an identifier,
+    // which no file made from it makes too long (nameRefusal).
     bool isValidName(const QString &name) const override;
     // The meta entity filed under the name, or null when the meta-model has none.
     PXMetaEntity *metaEntity(const QString &name) const;

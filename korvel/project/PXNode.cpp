@@ -3,6 +3,7 @@
 #include "project/KDNodeGroup.h"
 #include "project/PXDevice.h"
 #include "project/PXDomFile.h"
+#include "project/PXFileNameLimit.h"
 #include "project/PXLinkPort.h"
 #include "project/PXLog.h"
 #include "project/PXMetaAttribute.h"
@@ -79,6 +80,11 @@ QSet<QString> *PXNode::uniqueValues(const QString &attribute)
     // A template's name would otherwise hold the name of every member made from it.
     PXSystem *owner = m_template ? nullptr : system();
     return owner ? owner->uniqueValues(attribute) : nullptr;
+}
+
+QString PXNode::nameRefusal(const QString &name) const
+{
+    return PXFileNameLimit::refusal(QStringLiteral("node"), name, PXFileNameLimit::nodeFileNames(this));
 }
 
 QSet<QString> *PXNode::registry(const QString &name)

@@ -41,6 +41,8 @@ public:
     void syncFromProperties() override;
     QString toolTip() override;
     QSet<QString> *uniqueValues(const QString &attribute) override;
+    // A file or folder that the build or the designer makes from the name would not fit its name.
+    QString nameRefusal(const QString &name) const override;
 
     bool load(const QDomElement &element);
     void save(QDomElement &element);

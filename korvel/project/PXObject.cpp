@@ -27,6 +27,11 @@ bool PXObject::isValidName(const QString &) const
     return true;
 }
 
+QString PXObject::nameRefusal(const QString &) const
+{
+    return QString();
+}
+
 void PXObject::syncFromProperties()
 {
 }

@@ -32,6 +32,10 @@ public:
     QString value(const QString &name) const;
     void setValue(const QString &name, const QString &value);
     bool isValidValue(const QString &name, const QString &value) const;
+    // What to tell the user when the object is refused the name: why it cannot
+    // carry it. Empty when it can, or when there is nothing to tell (any name
+    // by default).
+    virtual QString nameRefusal(const QString &name) const;
 
     void addProperty(const QString &name, PXAbstractProperty *property);
     void setPropertyOrder(const QStringList &names);

@@ -2,8 +2,53 @@
 
 #include "project/PXLog.h"
 
+#include <QCoreApplication>
+#include <QList>
+#include <QTimer>
+
 namespace {
 PXPrompt *installed = nullptr;
+
+// A message held back, and the way it is told once the holds have ended.
+struct HeldMessage
+{
+    void (PXPrompt::*tell)(const QString &, const QString &);
+    QString title;
+    QString text;
+};
+
+int holds = 0;
+QList<HeldMessage> held;
+bool tellingScheduled = false;
+bool telling = false;
+
+void tellHeld()
+{
+    tellingScheduled = false;
+    // Telling one runs the event loop of its box, in which more may be held and
+    // scheduled: the telling under way takes them in turn.
+    if (telling)
+        return;
+    telling = true;
+    while (!held.isEmpty() && holds == 0) {
+        const HeldMessage message = held.takeFirst();
+        (PXPrompt::instance()->*message.tell)(message.title, message.text);
+    }
+    telling = false;
+}
+
+void scheduleTelling()
+{
+    if (tellingScheduled || held.isEmpty())
+        return;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        tellHeld();
+        return;
+    }
+    tellingScheduled = true;
+    QTimer::singleShot(0, application, tellHeld);
+}
 
 QString logLine(const QString &title, const QString &text)
 {
@@ -22,23 +67,62 @@ void PXPrompt::install(PXPrompt *prompt)
     installed = prompt;
 }
 
+PXPrompt::MessageHold::MessageHold()
+{
+    ++holds;
+}
+
+PXPrompt::MessageHold::~MessageHold()
+{
+    if (--holds == 0)
+        scheduleTelling();
+}
+
+bool PXPrompt::MessageHold::isHolding()
+{
+    return holds > 0;
+}
+
+void PXPrompt::information(const QString &title, const QString &text)
+{
+    tellOrHold(&PXPrompt::information, &PXPrompt::showInformation, title, text);
+}
+
+void PXPrompt::warning(const QString &title, const QString &text)
+{
+    tellOrHold(&PXPrompt::warning, &PXPrompt::showWarning, title, text);
+}
+
+void PXPrompt::critical(const QString &title, const QString &text)
+{
+    tellOrHold(&PXPrompt::critical, &PXPrompt::showCritical, title, text);
+}
+
+void PXPrompt::tellOrHold(Message tell, Message show, const QString &title, const QString &text)
+{
+    if (MessageHold::isHolding())
+        held.append({tell, title, text});
+    else
+        (this->*show)(title, text);
+}
+
 PXPrompt::Answer PXLogPrompt::question(const QString &title, const QString &text)
 {
     PXLog::warning(logLine(title, text));
     return Cancel;
 }
 
-void PXLogPrompt::information(const QString &title, const QString &text)
+void PXLogPrompt::showInformation(const QString &title, const QString &text)
 {
     PXLog::warning(logLine(title, text));
 }
 
-void PXLogPrompt::warning(const QString &title, const QString &text)
+void PXLogPrompt::showWarning(const QString &title, const QString &text)
 {
     PXLog::warning(logLine(title, text));
 }
 
-void PXLogPrompt::critical(const QString &title, const QString &text)
+void PXLogPrompt::showCritical(const QString &title, const QString &text)
 {
     PXLog::critical(logLine(title, text));
 }

@@ -61,14 +61,33 @@ public:
     // Installs a prompt (not owned); null goes back to the log prompt.
     static void install(PXPrompt *prompt);
 
+    // Holds back the messages told while it lives (holds nest): information,
+    // warnings and critical messages wait until the last hold has ended and are
+    // told, in order, on the next turn of the event loop. A property edit holds
+    // them while it is committed and settled: a message box run there would let
+    // the item view destroy the editor whose commit is still under way.
+    // Questions and choices cannot wait for their answers: nothing may ask
+    // while a hold lives.
+    class MessageHold
+    {
+    public:
+        MessageHold();
+        ~MessageHold();
+        MessageHold(const MessageHold &) = delete;
+        MessageHold &operator=(const MessageHold &) = delete;
+
+        static bool isHolding();
+    };
+
     // Message boxes without a parent window, OK only where nothing is asked.
     // A question offers Yes, No and Cancel; askYesNo only Yes and No (and
     // gives Cancel when the box is closed otherwise).
     virtual Answer question(const QString &title, const QString &text) = 0;
     virtual Answer askYesNo(const QString &title, const QString &text) { return question(title, text); }
-    virtual void information(const QString &title, const QString &text) = 0;
-    virtual void warning(const QString &title, const QString &text) = 0;
-    virtual void critical(const QString &title, const QString &text) = 0;
+    // Told at once, or after the hold (above) while one lives.
+    void information(const QString &title, const QString &text);
+    void warning(const QString &title, const QString &text);
+    void critical(const QString &title, const QString &text);
 
     // A text, a folder or a file the user chooses; a null text when cancelled.
     virtual QString text(const QString &title, const QString &label) = 0;
@@ -118,6 +137,17 @@ public:
     virtual void beginProgress(const QString &label, int maximum) = 0;
     virtual void advanceProgress() = 0;
     virtual void endProgress() = 0;
+
+protected:
+    // The message boxes themselves, as information, warning and critical tell them.
+    virtual void showInformation(const QString &title, const QString &text) = 0;
+    virtual void showWarning(const QString &title, const QString &text) = 0;
+    virtual void showCritical(const QString &title, const QString &text) = 0;
+
+private:
+    using Message = void (PXPrompt::*)(const QString &title, const QString &text);
+    // Shows the message with show, or holds it back, to be told with tell later.
+    void tellOrHold(Message tell, Message show, const QString &title, const QString &text);
 };
 
 // The prompt of a program without windows: what it is told goes to the log,
@@ -127,9 +157,6 @@ class PXLogPrompt : public PXPrompt
 {
 public:
     Answer question(const QString &title, const QString &text) override;
-    void information(const QString &title, const QString &text) override;
-    void warning(const QString &title, const QString &text) override;
-    void critical(const QString &title, const QString &text) override;
     QString text(const QString &title, const QString &label) override;
     QString folder(const QString &title, const QString &start) override;
     QString file(const QString &title, const QString &start, const QString &filter) override;
@@ -153,4 +180,9 @@ public:
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
+
+protected:
+    void showInformation(const QString &title, const QString &text) override;
+    void showWarning(const QString &title, const QString &text) override;
+    void showCritical(const QString &title, const QString &text) override;
 };

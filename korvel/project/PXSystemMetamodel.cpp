@@ -11,6 +11,7 @@
 #include "project/PXPlatform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -63,11 +64,32 @@ PXAbstractReferenceProvider *PXSystemMetamodel::nodeReferenceProvider() const
     return system->nodeReferenceProvider();
 }
 
+QString PXSystemMetamodel::metamodelFolder(const QString &rtosDir)
+{
+    return rtosDir + QStringLiteral("/share/metamodel");
+}
+
+QStringList PXSystemMetamodel::metamodelFiles(const QString &rtosDir)
+{
+    return PXDomFile::listFiles(metamodelFolder(rtosDir), {QStringLiteral("*.metamodel"), QStringLiteral("*.entity")});
+}
+
+QString PXSystemMetamodel::missingInstallation(const QString &rtosDir)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(rtosDir));
+    if (!QFileInfo(rtosDir).isDir())
+        return QStringLiteral("The RTOS installation folder %1 does not exist.").arg(shown);
+    if (metamodelFiles(rtosDir).isEmpty())
+        return QStringLiteral("The RTOS installation folder %1 holds no meta-model: %2 has no *.metamodel or "
+                              "*.entity file.")
+            .arg(shown, QDir::toNativeSeparators(QDir::cleanPath(metamodelFolder(rtosDir))));
+    return QString();
+}
+
 bool PXSystemMetamodel::load(const QString &rtosDir)
 {
-    const QString metamodelDir = rtosDir + QStringLiteral("/share/metamodel");
-    const QStringList files = PXDomFile::listFiles(metamodelDir, {QStringLiteral("*.metamodel"), QStringLiteral("*.entity")});
-    for (const QString &file : files) {
+    const QString metamodelDir = metamodelFolder(rtosDir);
+    for (const QString &file : metamodelFiles(rtosDir)) {
         if (!loadMetamodelFile(metamodelDir + QLatin1Char('/') + file))
             return false;
     }

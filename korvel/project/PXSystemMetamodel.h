@@ -28,6 +28,13 @@ public:
 
     // Reads the installation at the absolute path; false when a meta-model file is bad.
     bool load(const QString &rtosDir);
+    // The folder of the installation's meta-model files, and their names in the
+    // order in which load reads them (none when the folder does not exist).
+    static QString metamodelFolder(const QString &rtosDir);
+    static QStringList metamodelFiles(const QString &rtosDir);
+    // Why the folder is no installation: it does not exist, or holds no
+    // meta-model file. Empty when it holds one.
+    static QString missingInstallation(const QString &rtosDir);
     bool addInteraction(PXMetaInteraction *interaction);
     // Destroys the interactions declared by a language form that is going away.
     void removeInteractionsOf(const PXMetaInteractions *languageForm);

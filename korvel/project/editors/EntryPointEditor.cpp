@@ -61,6 +61,10 @@ void EntryPointEditor::newEntryPoint()
     const std::optional<PXNewEntryPoint> entryPoint = PXPrompt::instance()->newEntryPoint(system(), this, m_attribute);
     if (!entryPoint)
         return;
+    // A box run now would run inside the click on this editor's button, and
+    // the item view would destroy the editor under it: what the making of the
+    // entry point tells waits until the click has returned.
+    const PXPrompt::MessageHold hold;
     comboBox()->insertItem(0, entryPoint->name);
     comboBox()->setCurrentIndex(0);
     emit sync();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -55,6 +56,8 @@ private slots:
     void finishNeedsANewNameAndAFileName_data();
     void finishNeedsANewNameAndAFileName();
     void onlyNameCharactersCanBeTyped();
+    void longFileNames_data();
+    void longFileNames();
     void withoutTemplates();
     void cancelledBrowsingKeepsTheFolder();
     void promptRunsTheWizard();
@@ -207,6 +210,42 @@ void TestNewEntryPointWizard::onlyNameCharactersCanBeTyped()
 {
     QTest::keyClicks(nameEdit(), "Pump 2-b.c");
     QCOMPARE(m_wizard->entryPointName(), QString("Pump2bc"));
+}
+
+// The file is refused, with a message, when the name that the source editor
+// gives the file it writes while saving it (the name and ".XXXXXX") would pass
+// the 255 bytes of a file name.
+void TestNewEntryPointWizard::longFileNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("254 bytes") << QString(245, 'p') + ".c" << true;
+    QTest::newRow("255 bytes") << QString(246, 'p') + ".c" << true;
+    QTest::newRow("256 bytes") << QString(247, 'p') + ".c" << false;
+    QTest::newRow("256 bytes, extension added") << QString(247, 'p') << false;
+    QTest::newRow("255 bytes in two-byte letters") << QString(123, QChar(0x00fc)) + ".c" << true;
+    QTest::newRow("256 bytes in two-byte letters") << QString(123, QChar(0x00fc)) + "p.c" << false;
+}
+
+void TestNewEntryPointWizard::longFileNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, fits);
+    chooseTemplate("Task body");
+    QTest::keyClicks(nameEdit(), "Pump");
+    fileNameEdit()->setText(fileName);
+    auto *page = m_wizard->findChild<NewEntryPointEntrypointPage *>();
+    QVERIFY(page->isComplete());
+    QCOMPARE(page->validatePage(), fits);
+    const QString file = QFileInfo(m_wizard->filePath()).fileName();
+    const int bytes = file.toUtf8().size();
+    QCOMPARE(m_fixture->prompt.calls,
+             fits ? QStringList()
+                  : QStringList{QString("warning|Korvel|The file name %1... is too long (%2 bytes): the longest file "
+                                        "name made from it, <name>.XXXXXX, would have %3 bytes, and a file name can "
+                                        "have at most 255. The name can have at most 248 bytes.")
+                                    .arg(file.left(40), QString::number(bytes), QString::number(bytes + 7))});
+    m_fixture->prompt.calls.clear();
 }
 
 void TestNewEntryPointWizard::withoutTemplates()

@@ -9,7 +9,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -53,6 +55,9 @@ private slots:
     void cancelKeepsTheEdits();
     void promptRunsTheDialogs_data();
     void promptRunsTheDialogs();
+    void tooLongNameKeepsFinishOff_data();
+    void tooLongNameKeepsFinishOff();
+    void refusedLinkPortLeavesTheDialogOpen();
 
 private:
     // A new object of the kind, not yet in the design; owned by the test.
@@ -298,6 +303,96 @@ void TestNewObjectDialogs::promptRunsTheDialogs()
     PXPrompt::install(&m_fixture->prompt);
     QCOMPARE(accepted, finish);
     QCOMPARE(title.isEmpty(), kind == Link);
+}
+
+// A name whose longest file name would not fit keeps Finish off; the dialog
+// keeps the name, and says why once the edit is settled.
+void TestNewObjectDialogs::tooLongNameKeepsFinishOff_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    // The longest: .<name>.c.korvel-save-XXXXXX beside the template's source,
+    // for a node and a node group; task_<name>.ads.XXXXXX for a task.
+    QTest::newRow("node, 255 bytes") << Node << 233 << true;
+    QTest::newRow("node, 256 bytes") << Node << 234 << false;
+    QTest::newRow("node group, 255 bytes") << NodeGroup << 233 << true;
+    QTest::newRow("node group, 256 bytes") << NodeGroup << 234 << false;
+    QTest::newRow("entity, 255 bytes") << Entity << 239 << true;
+    QTest::newRow("entity, 256 bytes") << Entity << 240 << false;
+}
+
+void TestNewObjectDialogs::tooLongNameKeepsFinishOff()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    PXObject *object = makeObject(kind);
+    std::unique_ptr<NewObjectDialog> dialog = makeDialog(kind, object);
+    dialog->show();
+    const QString name = "N" + QString(length - 1, 'x');
+    QVERIFY(typeInto(dialog->tree(), "name", name));
+    QCOMPARE(dialog->okButton()->isEnabled(), fits);
+    QTest::keyClick(openEditorOf(dialog->tree()), Qt::Key_Tab);
+    QCOMPARE(object->value("name"), name);
+    QCOMPARE(dialog->okButton()->isEnabled(), fits);
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+    if (fits) {
+        QTest::qWait(0);
+        QCOMPARE(m_fixture->prompt.calls, QStringList());
+    } else {
+        QTRY_COMPARE(m_fixture->prompt.calls.size(), 1);
+        const QString kindName = kind == Entity ? "entity" : kind == Node ? "node" : "node group";
+        QVERIFY2(m_fixture->prompt.calls.first().startsWith("warning|Korvel|The " + kindName + " name "),
+                 qPrintable(m_fixture->prompt.calls.first()));
+    }
+    // Closed before it goes, as the diagrams' dialogs are when their event loop ends.
+    dialog->reject();
+}
+
+// Choosing for an end a link port that another link holds: the refusal's box
+// is not run inside the commit of the choice (where the editor would be
+// destroyed under the commit) but once it has returned; answered, it leaves the
+// dialog open with the refused port and OK off.
+void TestNewObjectDialogs::refusedLinkPortLeavesTheDialogOpen()
+{
+    DialogPrompt boxes;
+    PXPrompt::install(&boxes);
+    auto *link = static_cast<PXLink *>(makeObject(Link));
+    link->setValue("endPoint1", "Gateway:");
+    link->setValue("endPoint2", "Relay:free");
+    NewLinkDialog dialog(link, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *editor = openEditor(dialog.tree(), "endPoint1");
+    QVERIFY(editor);
+    QComboBox *ports = editor->findChildren<QComboBox *>().at(1);
+    QCOMPARE(comboItems(ports), (QStringList{"toMonitor", "spare"}));
+
+    bool choosing = false;
+    QStringList answered;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            answered << QString(choosing ? "inside|" : "after|") + box->text();
+            // The box takes the focus, as a window manager gives it, before Return answers it.
+            QApplication::setActiveWindow(box);
+            QCoreApplication::processEvents();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start(10);
+    choosing = true;
+    // The first port chosen with the keyboard: the combo box is activated
+    // while it handles the key, as by Return in its popup.
+    QTest::keyClick(ports, Qt::Key_Down);
+    choosing = false;
+    QTRY_COMPARE(answered, QStringList{"after|Link Port Gateway:toMonitor is already in use"});
+    PXPrompt::install(&m_fixture->prompt);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(link->value("endPoint1"), QString("Gateway:toMonitor"));
+    QVERIFY(!dialog.okButton()->isEnabled());
 }
 
 QTEST_MAIN(TestNewObjectDialogs)

@@ -159,6 +159,58 @@ private slots:
         QCOMPARE(prompt.calls, warning.isEmpty() ? QStringList() : QStringList{"warning|Korvel|" + warning});
     }
 
+    // A project name is refused when the longest file name made from it, the
+    // temporary file beside its diagram layout, would pass the 255 bytes of a
+    // file name; counted in UTF-8 bytes, not in characters.
+    void longNames_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        const QString e(106, QChar(0x00e9)); // 2 bytes each
+        const QString kanji(70, QChar(0x6f22)); // 3 bytes each
+        QTest::newRow("254 bytes") << false << QString(211, 'a') << true;
+        QTest::newRow("255 bytes") << false << QString(212, 'a') << true;
+        QTest::newRow("256 bytes") << false << QString(213, 'a') << false;
+        QTest::newRow("255 bytes in two-byte letters") << false << e << true;
+        QTest::newRow("256 bytes in two-byte letters") << false << e + "a" << false;
+        QTest::newRow("255 bytes in three-byte letters") << false << kanji + "ab" << true;
+        QTest::newRow("256 bytes in three-byte letters") << false << kanji + QChar(0x6f22) << false;
+        QTest::newRow("save as, 255 bytes") << true << QString(212, 'b') << true;
+        QTest::newRow("save as, 256 bytes") << true << QString(213, 'b') << false;
+    }
+
+    void longNames()
+    {
+        QFETCH(bool, saveAs);
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        PromptRecorder prompt;
+        std::unique_ptr<QWizard> wizard;
+        ProjectLocationPage *page;
+        if (saveAs) {
+            auto *copy = new SaveProjectAsWizard(m_dir.path() + "/taken");
+            page = copy->locationPage();
+            wizard.reset(copy);
+        } else {
+            auto *fresh = new NewProjectWizard;
+            page = fresh->locationPage();
+            wizard.reset(fresh);
+        }
+        // Typed letter by letter, as a keyboard that has them types them.
+        for (const QChar letter : name)
+            QTest::sendKeyEvent(QTest::Click, page->nameField(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QCOMPARE(page->nameField()->text(), name);
+        QCOMPARE(page->validatePage(), fits);
+        const int bytes = name.toUtf8().size();
+        const QString refusal = QString("warning|Korvel|The project name %1 is too long (%2 bytes): the longest file "
+                                        "name made from it, .<name>.system.application.map.korvel-save-XXXXXX, would "
+                                        "have %3 bytes, and a file name can have at most 255. The name can have at "
+                                        "most 212 bytes.")
+                                    .arg(name.left(40) + "...", QString::number(bytes), QString::number(bytes + 43));
+        QCOMPARE(prompt.calls, fits ? QStringList() : QStringList{refusal});
+    }
+
     void buildMessageBox()
     {
         BuildMessageBox box(nullptr);

@@ -55,15 +55,15 @@ public:
         calls << QStringLiteral("question|%1|%2").arg(title, text);
         return answer;
     }
-    void warning(const QString &title, const QString &text) override
+    void showWarning(const QString &title, const QString &text) override
     {
         calls << QStringLiteral("warning|%1|%2").arg(title, text);
     }
-    void critical(const QString &title, const QString &text) override
+    void showCritical(const QString &title, const QString &text) override
     {
         calls << QStringLiteral("critical|%1|%2").arg(title, text);
     }
-    void information(const QString &title, const QString &text) override
+    void showInformation(const QString &title, const QString &text) override
     {
         calls << QStringLiteral("information|%1|%2").arg(title, text);
     }

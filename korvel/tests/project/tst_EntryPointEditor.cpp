@@ -259,7 +259,9 @@ void TestEntryPointEditor::fileThatCannotBeMadeIsReported()
     const QString file = m_fixture->project.path("sample.tnx/New.c");
     editorAnswering(PXNewEntryPoint{"New", file, "text", "C"});
     clickNew();
-    QCOMPARE(m_fixture->prompt.calls.size(), 2);
+    // Told once the click on the editor's button has returned.
+    QCOMPARE(m_fixture->prompt.calls.size(), 1);
+    QTRY_COMPARE(m_fixture->prompt.calls.size(), 2);
     QVERIFY(m_fixture->prompt.calls.last().startsWith("warning|Korvel|Unable to create the file " + file));
     QVERIFY(!m_system->hasBody("New"));
     QVERIFY(m_pages.opened.isEmpty());

@@ -47,7 +47,8 @@ private:
     // prompt ("critical", or "question" when the settings are offered) and the
     // reasons; @p stands for the project file and @s for its system description.
     static QString toldFirst(const QString &kind, const QString &reasons);
-    // The text with the paths of this test's project in place of @p and @s.
+    // The text with the paths of this test's project in place of @p and @s, and
+    // of its folder in place of @d.
     QString inProject(QString text) const;
     // Every file of the project folder with its bytes.
     QMap<QString, QByteArray> projectFiles() const;
@@ -77,7 +78,9 @@ QString TestPXProject::toldFirst(const QString &kind, const QString &reasons)
 
 QString TestPXProject::inProject(QString text) const
 {
-    return text.replace("@p", m_dir->filePath("p.tnx")).replace("@s", m_dir->filePath("Configuration/p.system"));
+    return text.replace("@p", m_dir->filePath("p.tnx"))
+        .replace("@s", m_dir->filePath("Configuration/p.system"))
+        .replace("@d", m_dir->path());
 }
 
 QMap<QString, QByteArray> TestPXProject::projectFiles() const
@@ -194,9 +197,23 @@ void TestPXProject::systemFailures_data()
         << "<group> misses attribute displayText" << "critical";
     QTest::newRow("empty rtosDir") << QByteArray("<system rtosDir=\"\" version=\"1.8.0\"/>")
                                    << "The system description names no RTOS folder." << "question";
-    QTest::newRow("rtosDir for no installation")
+    // A folder that is no installation is named, with its path, in place of the
+    // first type that it does not define.
+    QTest::newRow("rtosDir that does not exist")
         << QByteArray("<system rtosDir=\"/no/such/rtos\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>")
-        << "Unknown node type posix32" << "question";
+        << "The RTOS installation folder /no/such/rtos does not exist." << "question";
+    QTest::newRow("relative rtosDir that does not exist")
+        << QByteArray("<system rtosDir=\"rtos\" version=\"1.8.0\"><nodeGroup name=\"G\" type=\"dualboard\" "
+                      "metaModelId=\"dualboard\"/></system>")
+        << "The RTOS installation folder @d/rtos does not exist." << "question";
+    QTest::newRow("rtosDir without a meta-model")
+        << QByteArray("<system rtosDir=\"Configuration\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>")
+        << "The RTOS installation folder @d/Configuration holds no meta-model: @d/Configuration/share/metamodel has "
+           "no *.metamodel or *.entity file."
+        << "question";
+    QTest::newRow("type that the installation lacks")
+        << QByteArray("<system rtosDir=\"" SAMPLE_RTOS_DIR "\" version=\"1.8.0\"><node name=\"N\" type=\"vax\"/></system>")
+        << "Unknown node type vax" << "question";
 }
 
 void TestPXProject::systemFailures()
@@ -204,6 +221,7 @@ void TestPXProject::systemFailures()
     QFETCH(QByteArray, system);
     QFETCH(QString, message);
     QFETCH(QString, kind);
+    message = inProject(message);
     const QString path = makeProject(system);
     if (!message.isEmpty())
         QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(message));
@@ -228,7 +246,7 @@ void TestPXProject::brokenProjectTellsWhyFirst_data()
                              << toldFirst("critical", "Parse error at line 0, column 0:\n@s: No such file or directory");
     QTest::newRow("wrong RTOS folder")
         << QByteArray("<system rtosDir=\"/no/such/rtos\" version=\"1.8.0\"><node name=\"N\" type=\"posix32\"/></system>")
-        << toldFirst("question", "Unknown node type posix32");
+        << toldFirst("question", "The RTOS installation folder /no/such/rtos does not exist.");
 }
 
 void TestPXProject::brokenProjectTellsWhyFirst()
@@ -278,8 +296,9 @@ void TestPXProject::settingsThatDoNotMendTellWhyAgain()
     m_prompt->settingsAnswers << "/still/no/rtos" << QString();
     PXProject project;
     QVERIFY(!project.load(path));
-    const QString told = inProject(toldFirst("question", "Unknown node type posix32"));
-    QCOMPARE(m_prompt->calls, (QStringList{told, "settings", told, "settings"}));
+    const QString told = inProject(toldFirst("question", "The RTOS installation folder /no/such/rtos does not exist."));
+    const QString toldAgain = inProject(toldFirst("question", "The RTOS installation folder /still/no/rtos does not exist."));
+    QCOMPARE(m_prompt->calls, (QStringList{told, "settings", toldAgain, "settings"}));
     QCOMPARE(projectFiles(), before);
 }
 

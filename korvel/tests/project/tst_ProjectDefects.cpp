@@ -263,9 +263,9 @@ class SnapshotAtWarning : public PromptRecorder
 {
 public:
     explicit SnapshotAtWarning(QString systemFile) : m_systemFile(std::move(systemFile)) {}
-    void warning(const QString &title, const QString &text) override
+    void showWarning(const QString &title, const QString &text) override
     {
-        PromptRecorder::warning(title, text);
+        PromptRecorder::showWarning(title, text);
         systemAtWarning = SystemFixture::readAll(m_systemFile);
     }
     QByteArray systemAtWarning;

@@ -41,6 +41,9 @@ private slots:
     void activation();
     void typedEditIsOneUndoStep();
     void invalidEditIsRevertedInTheDock();
+    void valueTypedOverItselfChangesNothing_data();
+    void valueTypedOverItselfChangesNothing();
+    void refusedLinkPortIsToldAfterTheCommit();
     void clickingANameEditsItsValue();
     void undoAndRedo();
     void editorCombos_data();
@@ -185,6 +188,64 @@ void TestPropertyListView::invalidEditIsRevertedInTheDock()
     QVERIFY(!openEditorOf(m_tree));
     QCOMPARE(gateway->value("name"), QString("Gateway"));
     QCOMPARE(m_stack->count(), 0);
+}
+
+void TestPropertyListView::valueTypedOverItselfChangesNothing_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("name") << "name" << "Gateway" << "Gateway";
+    // The path editor turns backslashes into slashes: the field ends where it began.
+    QTest::newRow("path the field filters") << "compiler" << "\\usr\\bin\\gcc" << "/usr/bin/gcc";
+}
+
+// Typing a value over itself passes through other values, but the edit ends
+// where it began: nothing is modified and no undo step is pushed.
+void TestPropertyListView::valueTypedOverItselfChangesNothing()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    PXNode *gateway = m_system->node("Gateway");
+    QCOMPARE(gateway->value(property), value);
+    m_window->selectObject(gateway);
+    QVERIFY(typeInto(m_tree, property, typed));
+    QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
+    QVERIFY(!m_tree->propertyModel()->hasPendingEdit());
+    QCOMPARE(gateway->value(property), value);
+    QCOMPARE(m_stack->count(), 0);
+    QVERIFY(m_stack->isClean());
+    QVERIFY(!m_system->isModified());
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+}
+
+// A link port that another link holds is refused when the editor closes; the
+// box that says so comes once the settling has returned, and the edit is taken
+// back.
+void TestPropertyListView::refusedLinkPortIsToldAfterTheCommit()
+{
+    auto *second = new PXLink(m_system);
+    second->init();
+    second->setValue("endPoint1", "Relay:free");
+    second->setValue("endPoint2", "Gateway:spare");
+    second->setValue("type", "bidirectional");
+    QVERIFY(second->isValid());
+    m_system->addLink(second);
+    m_window->selectObject(second);
+    auto *editor = qobject_cast<LinkPortEditor *>(openEditor(m_tree, "endPoint2"));
+    QVERIFY(editor);
+    QComboBox *ports = editor->findChildren<QComboBox *>().at(1);
+    QCOMPARE(comboItems(ports), (QStringList{"toMonitor", "spare"}));
+    // Return on the chosen entry, as in the combo's popup.
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    QCOMPARE(second->value("endPoint2"), QString("Gateway:toMonitor"));
+    QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+    QCOMPARE(second->value("endPoint2"), QString("Gateway:spare"));
+    QCOMPARE(m_stack->count(), 0);
+    QTRY_COMPARE(m_fixture->prompt.calls, QStringList{"critical|Error|Link Port Gateway:toMonitor is already in use"});
 }
 
 void TestPropertyListView::clickingANameEditsItsValue()

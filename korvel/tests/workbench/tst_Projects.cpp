@@ -98,13 +98,14 @@ private slots:
         prompt.answer = PXPrompt::Yes;
         prompt.settingsAnswers = QStringList{SAMPLE_RTOS_DIR};
         MainWindow window;
-        QTest::ignoreMessage(QtCriticalMsg, "Unknown node type posix32");
+        QTest::ignoreMessage(QtCriticalMsg, "The RTOS installation folder /no/such/rtos does not exist.");
         QVERIFY(QMetaObject::invokeMethod(&window, "openProject", Q_ARG(QString, m_projectPath)));
         QVERIFY(window.project());
         QCOMPARE(prompt.calls.size(), 2);
         QCOMPARE(prompt.calls.first(), "question|Korvel|The project " + m_projectPath
-                                           + " could not be opened.\n\nUnknown node type posix32\n\nDo you want to choose "
-                                             "another RTOS folder in the Project Settings?");
+                                           + " could not be opened.\n\nThe RTOS installation folder /no/such/rtos does "
+                                             "not exist.\n\nDo you want to choose another RTOS folder in the Project "
+                                             "Settings?");
         QCOMPARE(prompt.calls.last(), QStringLiteral("settings"));
         QVERIFY(readFile(systemFile).contains("rtosDir=\"" SAMPLE_RTOS_DIR "\""));
         QCOMPARE(window.windowTitle(), QStringLiteral("sample.tnx - Korvel-1.6.9.0"));

@@ -1,5 +1,6 @@
 #include "view/Properties/PropertyListModel.h"
 
+#include "project/PXPrompt.h"
 #include "project/PXProperty.h"
 #include "project/PXSystem.h"
 #include "view/Properties/ChangeProperty.h"
@@ -89,6 +90,8 @@ bool PropertyListModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (!index.isValid())
         return false;
+    // What the change tells the user waits until the editor's commit has returned.
+    const PXPrompt::MessageHold hold;
     const auto &row = m_rows.at(index.row());
     const QString text = value.toString();
     const QString current = row.second->value();
@@ -146,9 +149,12 @@ void PropertyListModel::checkIsValid()
 {
     if (!m_pending)
         return;
+    // Settling runs while the editor closes: what it tells waits as well.
+    const PXPrompt::MessageHold hold;
     if (m_object->isValid()) {
         pushPending();
     } else {
+        tellRefusal();
         m_pending->undo();
         m_pending.reset();
     }
@@ -159,17 +165,29 @@ void PropertyListModel::dontCheckIsValid()
 {
     if (!m_pending)
         return;
+    const PXPrompt::MessageHold hold;
+    tellRefusal();
     pushPending();
     m_object->syncFromProperties();
 }
 
 void PropertyListModel::pushPending()
 {
-    ChangeProperty *settled = m_pending.release();
-    if (m_undoStack)
-        m_undoStack->push(settled);
-    else
-        delete settled;
+    std::unique_ptr<ChangeProperty> settled = std::move(m_pending);
+    // An edit that ended at the value it started from (a value typed over
+    // itself) changes nothing.
+    if (settled->oldValue() == settled->newValue() || !m_undoStack)
+        return;
+    m_undoStack->push(settled.release());
+}
+
+void PropertyListModel::tellRefusal() const
+{
+    if (m_pending->name() != QLatin1String("name"))
+        return;
+    const QString refusal = m_object->nameRefusal(m_pending->newValue());
+    if (!refusal.isEmpty())
+        PXPrompt::instance()->warning(QStringLiteral("Korvel"), refusal);
 }
 
 void PropertyListModel::update()

@@ -12,9 +12,11 @@ class QUndoStack;
 // The displayed properties of one model object as a flat table of two columns,
 // name and value. An edit of a value is applied at once as a pending
 // ChangeProperty; when its editor closes, the edit is settled: pushed onto the
-// model's undo stack, or (in the Properties dock, when it leaves the object
-// invalid) reverted. The rows are taken from the object once; their values are
-// read live.
+// model's undo stack (unless it ends at the value it started from), or (in the
+// Properties dock, when it leaves the object invalid) reverted; a name that the
+// object refuses is told why. The messages of an edit wait until its commit or
+// settling has returned (PXPrompt::MessageHold). The rows are taken from the
+// object once; their values are read live.
 class PropertyListModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -50,7 +52,10 @@ private slots:
     void update();
 
 private:
+    // Puts the pending edit on the undo stack, unless it changes nothing.
     void pushPending();
+    // Tells why the object refuses the name that the pending edit gives it.
+    void tellRefusal() const;
 
     PXObject *m_object;
     PXObject::PropertyList m_rows;
