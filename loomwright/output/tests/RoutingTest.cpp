@@ -81,7 +81,8 @@ TEST(Routing, UnreachableNodeEndsTheRunBeforeAnyDefinition)
     GeneratedProject project(fixture::system(uartNode("N1", {"a"}) + uartNode("N2", {"a"})
                                              + link("N1", "a", "N2", "a", "unidirectional")));
     EXPECT_EQ(project.result().exitCode, 1);
-    EXPECT_EQ(project.result().err, "Error: Node N2 can`t reach node N1\n");
+    EXPECT_EQ(project.result().err, (project.dir() / "Configuration" / "p.system").string()
+                                        + ":12: error: Node N2 can`t reach node N1\n");
     EXPECT_TRUE(std::filesystem::exists(project.output("Makefile")));
     EXPECT_FALSE(std::filesystem::exists(project.output("N1/tmpN1.xml")));
 }
