@@ -4,8 +4,6 @@
 
 #include <regex>
 
-#include <sys/resource.h>
-
 namespace {
 
 struct FlavourTexts
@@ -120,21 +118,21 @@ TEST_P(ErrorLines, TruncatedProjectFileGivesFatalErrorLineThenStructureLine)
 }
 
 // Past the file-size limit a write is an error like any other, told on standard
-// error, instead of the kernel's ending the run with SIGXFSZ halfway.
+// error, instead of the kernel's ending the run with SIGXFSZ halfway; nothing of
+// the run is left.
 TEST_P(ErrorLines, FileSizeLimitIsAWriteError)
 {
     TempDir dir;
     const auto project = copyFixture("single", dir.path()) / "single.tnx";
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit unlimited = limit;
+    RunOptions options;
     // Room for the progress lines, not for the Makefile.
-    limit.rlim_cur = 400;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const ProgramResult result = run(project);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
+    options.fileSizeLimit = 400;
+    const ProgramResult result =
+        runProgram(generatorPath(GetParam().name), {project.string()}, project.parent_path(), options);
+    const auto output = project.parent_path() / "Output";
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Cannot write " + (project.parent_path() / "Output" / "Makefile").string() + "\n");
+    EXPECT_EQ(result.err, (output / "Makefile").string() + ":0: error: Cannot write the file: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_P(ErrorLines, ProjectFileWithoutSystemPathIsRefused)

@@ -115,6 +115,7 @@ TEST_P(RichProject, RunsThroughItsChecks)
     EXPECT_EQ(result.err, (dir.path() / "rich" / "Configuration" / "rich.system").string()
                               + ":46: error: Node Right can`t reach node Hub\n");
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "rich" / "Output"));
 }
 
 TEST_P(RichProject, LoadsWithTheSameIdsInBothFlavours)
