@@ -12,6 +12,7 @@
 #include "cgcore/FatalError.h"
 #include "model/Flavour.h"
 #include "output/MakefileGenerator.h"
+#include "output/StagedOutputs.h"
 #include "model/TarnixProject.h"
 #include "output/XMLCreator.h"
 #include "cgcore/XercesSession.h"
@@ -94,15 +95,17 @@ void generate(const fs::path& dir, int nodes, const Links& links)
             std::exit(1);
         application->visitNode(0);
     });
+    StagedOutputs outputs;
     clock.phase("makefile", [&] {
-        MakefileGenerator makefile(&tarnix);
+        MakefileGenerator makefile(&tarnix, outputs);
         makefile.generateMakefile();
         makefile.generateIds();
     });
-    XMLCreator definitions(&tarnix);
+    XMLCreator definitions(&tarnix, outputs);
     clock.phase("routing", [&] { definitions.completeModel(); });
     clock.phase("definitions", [&] { definitions.writeDefinitions(); });
-    clock.phase("nodedata", [&] { L1NodesDataXmlCreator(&tarnix).createXMLFile(); });
+    clock.phase("nodedata", [&] { L1NodesDataXmlCreator(&tarnix, outputs).createXMLFile(); });
+    clock.phase("commit", [&] { outputs.commit(); });
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf(" | total %.3f s of processor time, peak %ld MiB\n", clock.total(),

@@ -5,31 +5,82 @@
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <unordered_map>
 
 using namespace xercesc;
 
+// The library's DOM parser, which also notes the line of every element it builds.
+class ElementLineParser : public XercesDOMParser
+{
+public:
+    void startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
+                      const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
+                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override
+    {
+        XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty,
+                                      isRoot);
+        // The element just made, also when it was empty and is already ended.
+        m_lines[getCurrentNode()] = getScanner()->getLocator()->getLineNumber();
+    }
+
+    XMLFileLoc lineOf(const DOMNode* element) const
+    {
+        const auto found = m_lines.find(element);
+        return found == m_lines.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<const DOMNode*, XMLFileLoc> m_lines;
+};
+
 namespace {
 
-// Lets the parser read the schema it was given and nothing else from outside the
-// document: every other external entity reads as empty text.
+// Lets the parser read the schema its owner gave and nothing else from outside the
+// document: every other external resource (an entity, a DTD, a schema that the
+// document names) is an error where the document refers to it, and stays unread.
+// The library itself resolves nothing; it adds that it could not open an entity or
+// a DTD (an empty one in its place would make it lose memory).
 class SchemaOnlyResolver : public XMLEntityResolver
 {
 public:
+    SchemaOnlyResolver(const std::string& schemaLocation, ErrorHandler& errors)
+        : m_schemaLocation(schemaLocation), m_errors(errors)
+    {
+    }
+
     InputSource* resolveEntity(XMLResourceIdentifier* resource) override
     {
-        if (resource->getResourceIdentifierType() == XMLResourceIdentifier::SchemaGrammar)
-            return nullptr;
-        static const XMLByte nothing[] = {0};
-        return new MemBufInputSource(nothing, 0, resource->getSystemId());
+        const std::string systemId = StrX(resource->getSystemId()).str();
+        const bool schema =
+            resource->getResourceIdentifierType() != XMLResourceIdentifier::ExternalEntity;
+        if (schema && !m_schemaLocation.empty() && systemId == m_schemaLocation)
+            return new LocalFileInputSource(resource->getSystemId());
+        if (const Locator* place = resource->getLocator())
+            m_errors.error(SAXParseException(
+                StrXML("External entities and schemas are not read: " + systemId).utf16(),
+                *place));
+        return nullptr;
     }
+
+private:
+    std::string m_schemaLocation;
+    ErrorHandler& m_errors;
 };
 
 // Enough for any document the designer writes, far too few for an expansion bomb.
@@ -41,18 +92,59 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+[[noreturn]] void cannotRead(const std::string& fileName, const std::string& reason)
+{
+    throw FatalError(FatalError::StandardError,
+                     fileName + ":0: error: Cannot read the file: " + reason + "\n");
+}
+
+// The bytes of a regular file. A folder, a device or a pipe (which would never end
+// or never begin) and a file that cannot be read are fatal errors naming the file.
+std::string readWholeFile(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        cannotRead(fileName, std::strerror(errno));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        cannotRead(fileName, std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        cannotRead(fileName, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        cannotRead(fileName, "Not a regular file");
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            cannotRead(fileName, std::strerror(errno));
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 } // namespace
 
 XMLParser::XMLParser(const std::string& fileName, XercesDOMParser::ValSchemes validationScheme,
                      const std::string& schemaLocation)
     : m_errorReporter(std::make_unique<DOMTreeErrorReporter>(std::cerr))
-    , m_parser(std::make_unique<XercesDOMParser>())
-    , m_entityResolver(std::make_unique<SchemaOnlyResolver>())
+    , m_entityResolver(std::make_unique<SchemaOnlyResolver>(schemaLocation, *m_errorReporter))
+    , m_parser(std::make_unique<ElementLineParser>())
 {
     m_securityManager.setEntityExpansionLimit(entityExpansionLimit);
     m_parser->setSecurityManager(&m_securityManager);
     m_parser->setLoadExternalDTD(false);
+    m_parser->setCreateEntityReferenceNodes(false);
     m_parser->setXMLEntityResolver(m_entityResolver.get());
+    m_parser->setDisableDefaultEntityResolution(true);
     m_parser->setValidationScheme(validationScheme);
     m_parser->setDoNamespaces(true);
     m_parser->setDoSchema(true);
@@ -73,16 +165,29 @@ XMLParser::~XMLParser()
     m_parser.reset();
 }
 
+XercesDOMParser* XMLParser::getParser() const
+{
+    return m_parser.get();
+}
+
 bool XMLParser::isDocumentUsable() const
 {
     return !m_errorsOccured && !m_errorReporter->getSawErrors();
 }
 
+XMLFileLoc XMLParser::lineOf(const DOMNode* element) const
+{
+    return m_parser->lineOf(element);
+}
+
 void XMLParser::parse(const std::string& fileName)
 {
+    const std::string bytes = readWholeFile(fileName);
+    const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                   StrXML(fileName).utf16());
     m_errorsOccured = false;
     try {
-        m_parser->parse(fileName.c_str());
+        m_parser->parse(source);
         return;
     } catch (const OutOfMemoryException&) {
         std::cerr << fileName << ":: error: OutOfMemoryException" << std::endl;

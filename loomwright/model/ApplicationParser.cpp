@@ -56,6 +56,11 @@ ApplicationParser::ApplicationParser(TarnixProject* project, const std::string& 
 
 ApplicationParser::~ApplicationParser() = default;
 
+std::string ApplicationParser::placeOf(const xercesc::DOMElement* element) const
+{
+    return m_fileName + ":" + std::to_string(lineOf(element));
+}
+
 void ApplicationParser::fail(const std::string& text) const
 {
     throw FatalError(FatalError::StandardError, m_fileName + ":0: error: " + text + "\n");

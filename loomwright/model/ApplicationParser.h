@@ -35,6 +35,8 @@ public:
     bool isMultiNode() const { return m_multiNode; }
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
     const std::string& getFileName() const { return m_fileName; }
+    // "<file>:<line>" of an element of the system description, for the error lines.
+    std::string placeOf(const xercesc::DOMElement* element) const;
 
     // The connectivity walk from a node along the directions of the links.
     void visitNode(int id);

@@ -4,6 +4,9 @@
 
 namespace names {
 
+const FileNamePart nodeName{"Node", "<node>", "L1_<node>_core0_data.h"};
+const FileNamePart nodeGroupName{"NodeGroup", "<group>", "tmp<group>.xml"};
+
 namespace {
 
 bool isLetter(char c)
@@ -34,6 +37,26 @@ bool isSafeWord(const std::string& word)
         if (!isLetter(c) && !isDigit(c) && c != '_' && c != '-' && c != '.')
             return false;
     return word.find("..") == std::string::npos;
+}
+
+std::size_t maximumNameBytes(const FileNamePart& part)
+{
+    return maximumFileNameBytes + std::string(part.placeholder).size()
+        - std::string(part.longestFileName).size();
+}
+
+void requireFileNameRoom(const std::string& name, const FileNamePart& part,
+                         const std::string& place)
+{
+    const std::size_t maximum = maximumNameBytes(part);
+    if (name.size() <= maximum)
+        return;
+    throw FatalError(FatalError::StandardError,
+                     place + ": error: The " + part.kind + " name " + name
+                         + " is too long: it has " + std::to_string(name.size())
+                         + " bytes, and the file names made from it, such as "
+                         + part.longestFileName + ", allow at most " + std::to_string(maximum)
+                         + "\n");
 }
 
 void requireIdentifier(const std::string& name, const std::string& kind)

@@ -54,6 +54,10 @@ void Node::loadName(const xercesc::DOMElement* element)
     }
     addStringProperty("name", name);
     names::requireIdentifier(name, "Node");
+    m_place = getProject()->getApplication()->placeOf(element);
+    // A core's name makes no folder or file of its own.
+    if (processingNode() == this)
+        names::requireFileNameRoom(name, names::nodeName, m_place);
 }
 
 void Node::loadAttributes(const xercesc::DOMElement* element)

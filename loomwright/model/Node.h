@@ -37,6 +37,8 @@ public:
     // Stores the node id and numbers the node's entities.
     void setId(int id);
     bool isVirtual() const { return m_isVirtual; }
+    // "<file>:<line>" of the node's element in the system description.
+    const std::string& place() const { return m_place; }
     bool isNodeGroupMember() const { return m_nodeGroup != nullptr; }
     NodeGroup* getNodeGroup() const { return m_nodeGroup; }
 
@@ -108,6 +110,7 @@ private:
     std::vector<xercesc::DOMElement*> m_copiedElements;
     std::vector<std::unique_ptr<InterruptServiceRoutine>> m_interruptServiceRoutines;
     int m_id = 0;
+    std::string m_place;
     std::vector<Body*> m_bodies;
     int m_channelCount = 0;
     bool m_isVirtual = false;

@@ -31,6 +31,18 @@ std::string ProjectUtils::getDirectory(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+std::string ProjectUtils::programDirectory(const std::string& programName)
+{
+    if (programName.find('/') == std::string::npos)
+        return ".";
+    char* resolved = ::realpath(programName.c_str(), nullptr);
+    if (!resolved)
+        return getDirectory(programName);
+    const std::string folder = getDirectory(resolved);
+    std::free(resolved);
+    return folder;
+}
+
 std::string ProjectUtils::absolutePath(const std::string& path)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);

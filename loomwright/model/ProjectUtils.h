@@ -13,6 +13,11 @@ public:
     static std::string toNativeSeparators(const std::string& path);
     // The text before the last '/', or "." when there is none.
     static std::string getDirectory(const std::string& path);
+    // The folder of the program named by argument 0: the folder of the file it names,
+    // symbolic links resolved (a link put on the search path stands for the program
+    // beside its schema), or "." when the name has no '/' (the program was found
+    // through the search path). A name that does not resolve keeps its own folder.
+    static std::string programDirectory(const std::string& programName);
     // The canonical absolute path of an existing file or folder; a path that cannot
     // be resolved is a fatal error ("Invalid path").
     static std::string absolutePath(const std::string& path);

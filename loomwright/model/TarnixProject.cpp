@@ -14,7 +14,7 @@ TarnixProject::TarnixProject(const std::string& programName, const std::string& 
     : XMLParser(projectFile, xercesc::XercesDOMParser::Val_Auto, std::string())
     , m_flavour(flavour)
 {
-    m_generatorDir = ProjectUtils::toNativeSeparators(ProjectUtils::getDirectory(programName));
+    m_generatorDir = ProjectUtils::toNativeSeparators(ProjectUtils::programDirectory(programName));
     const std::string absolute = ProjectUtils::absolutePath(projectFile);
     m_projectDir = ProjectUtils::toUnixSeparator(absolute.substr(0, absolute.rfind('/') + 1));
     if (isDocumentUsable())

@@ -7,11 +7,11 @@
 #include "model/NodeGroup.h"
 #include "model/ProjectUtils.h"
 #include "model/TarnixProject.h"
+#include "output/StagedOutputs.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -36,17 +36,6 @@ const char* const nodeIdSizeBlock =
     "#define L1_NODE_ID_SIZE 8  \n"
     "#endif /* L1_WIDEIDS */\n"
     "#endif /* L1_GLOBALID_SIZE == 8, 16, 32 */\n";
-
-// Writes a whole text file; a file that cannot be written ends the run.
-void writeTextFile(const std::string& path, const std::function<void(std::ostream&)>& write)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        write(out);
-    out.close();
-    if (!out)
-        throw FatalError(FatalError::StandardError, "Cannot write " + path + "\n");
-}
 
 // What the Makefile lists, in its order: the nodes outside node groups, the
 // virtual nodes, then the node groups.
@@ -85,7 +74,18 @@ void requireMakeSafePath(const std::string& path)
 
 } // namespace
 
-MakefileGenerator::MakefileGenerator(TarnixProject* project) : m_project(project) {}
+MakefileGenerator::MakefileGenerator(TarnixProject* project, StagedOutputs& outputs)
+    : m_project(project), m_outputs(outputs)
+{
+}
+
+void MakefileGenerator::writeTextFile(const std::string& relative,
+                                      const std::function<void(std::ostream&)>& write)
+{
+    std::ostringstream text;
+    write(text);
+    m_outputs.add(outputPath(relative), text.str());
+}
 
 std::string MakefileGenerator::outputPath(const std::string& relative) const
 {
@@ -94,14 +94,24 @@ std::string MakefileGenerator::outputPath(const std::string& relative) const
 
 void MakefileGenerator::generateMakefile()
 {
-    ProjectUtils::createDir(outputPath(""));
-    const std::string path = outputPath("Makefile");
-    writeTextFile(path, [](std::ostream&) {});
-    ApplicationParser* application = m_project->getApplication();
-    const std::string rtosDir = ProjectUtils::absolutePath(application->getProperty("rtosDir"));
+    m_outputs.createDir(outputPath(""));
+    const std::string rtosDir = resolvedRtosDir();
     requireMakeSafePath(rtosDir);
-    application->setProperty("rtosDir", rtosDir);
-    writeTextFile(path, [&](std::ostream& out) { writeMakefile(out, rtosDir); });
+    m_project->getApplication()->setProperty("rtosDir", rtosDir);
+    writeTextFile("Makefile", [&](std::ostream& out) { writeMakefile(out, rtosDir); });
+}
+
+// An installation folder that does not resolve ends the run with an empty Makefile
+// in place of the last run's.
+std::string MakefileGenerator::resolvedRtosDir()
+{
+    try {
+        return ProjectUtils::absolutePath(m_project->getApplication()->getProperty("rtosDir"));
+    } catch (const FatalError&) {
+        writeTextFile("Makefile", [](std::ostream&) {});
+        m_outputs.commit();
+        throw;
+    }
 }
 
 void MakefileGenerator::writeMakefile(std::ostream& out, const std::string& rtosDir)
@@ -154,19 +164,19 @@ void MakefileGenerator::writeGenerateRules(std::ostream& out) const
 void MakefileGenerator::generateDirectory(const Node& node, std::ostream& out)
 {
     const std::string name = node.getProperty("name");
-    ProjectUtils::createDir(outputPath(name));
+    m_outputs.createDir(outputPath(name));
     if (m_project->flavour().buildFolders)
-        ProjectUtils::createDir(outputPath(name + "/Build"));
+        m_outputs.createDir(outputPath(name + "/Build"));
     writeCreateMkRule(out, name, node.getProperty("platform"), node.getProperty("csp"));
 }
 
 void MakefileGenerator::generateNodeGroup(const NodeGroup& group, std::ostream& out)
 {
     const std::string name = group.getProperty("name");
-    ProjectUtils::createDir(outputPath(name));
-    ProjectUtils::createDir(outputPath(name + "/nodes"));
+    m_outputs.createDir(outputPath(name));
+    m_outputs.createDir(outputPath(name + "/nodes"));
     for (const Node* member : group.getNodes())
-        ProjectUtils::createDir(outputPath(name + "/nodes/" + member->getProperty("name")));
+        m_outputs.createDir(outputPath(name + "/nodes/" + member->getProperty("name")));
     writeCreateMkRule(out, name, group.getProperty("platform"), group.getProperty("csp"));
 }
 
@@ -186,9 +196,8 @@ void MakefileGenerator::writeCreateMkRule(std::ostream& out, const std::string& 
 
 void MakefileGenerator::generateIds()
 {
-    ProjectUtils::createDir(outputPath("include"));
-    writeTextFile(outputPath("include/L1_nodes_data.h"),
-                  [this](std::ostream& out) { writeNodeIds(out); });
+    m_outputs.createDir(outputPath("include"));
+    writeTextFile("include/L1_nodes_data.h", [this](std::ostream& out) { writeNodeIds(out); });
 }
 
 void MakefileGenerator::writeNodeIds(std::ostream& out) const

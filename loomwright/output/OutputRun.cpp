@@ -1,13 +1,16 @@
 #include "output/OutputRun.h"
 
 #include "output/MakefileGenerator.h"
+#include "output/StagedOutputs.h"
 #include "output/XMLCreator.h"
 
 void writeOutputs(TarnixProject* project)
 {
-    MakefileGenerator makefile(project);
+    StagedOutputs outputs;
+    MakefileGenerator makefile(project, outputs);
     makefile.generateMakefile();
     makefile.generateIds();
-    XMLCreator(project).createXMLFiles();
-    L1NodesDataXmlCreator(project).createXMLFile();
+    XMLCreator(project, outputs).createXMLFiles();
+    L1NodesDataXmlCreator(project, outputs).createXMLFile();
+    outputs.commit();
 }

@@ -103,11 +103,13 @@ void RoutingTableCalculator::generateStartOrder()
 void RoutingTableCalculator::calculateRouteTable()
 {
     const RoutingTables tables(*m_graph);
-    if (const auto& pair = tables.unreachable())
+    if (const auto& pair = tables.unreachable()) {
+        const Node* from = m_application.getNodeById(pair->from);
         throw FatalError(FatalError::StandardError,
-                         "Error: Node " + m_application.getNodeById(pair->from)->getProperty("name")
+                         from->place() + ": error: Node " + from->getProperty("name")
                              + " can`t reach node "
                              + m_application.getNodeById(pair->to)->getProperty("name") + "\n");
+    }
     for (const auto& node : m_application.nodes()) {
         Node* host = routingHost(node.get());
         // A node's first hops use only its own few links: each port is looked up once.

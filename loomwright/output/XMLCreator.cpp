@@ -11,7 +11,10 @@
 
 #include <iostream>
 
-XMLCreator::XMLCreator(TarnixProject* project) : m_project(project) {}
+XMLCreator::XMLCreator(TarnixProject* project, StagedOutputs& outputs)
+    : m_project(project), m_outputs(outputs)
+{
+}
 
 void XMLCreator::createXMLFiles()
 {
@@ -54,7 +57,7 @@ void XMLCreator::writeNodeFile(const DefinitionWriter& writer, Node& node)
 {
     const std::string name = node.getProperty("name");
     std::cout << "Loomwright: Generating configuration for Node " << name << "\n";
-    xmlout::writeDocument(nodeFilePath(node), "nodeDefinition",
+    xmlout::writeDocument(m_outputs, nodeFilePath(node), "nodeDefinition",
                           [&](xercesc::DOMElement* root) { writer.saveNodeSystem(root, name); });
 }
 
@@ -63,18 +66,22 @@ void XMLCreator::writeNodeGroupFile(const DefinitionWriter& writer, const NodeGr
     const std::string name = group.getProperty("name");
     std::cout << "Loomwright: Generating configuration for NodeGroup " << name << "\n";
     xmlout::writeDocument(
-        m_project->projectDir() + "Output/" + name + "/tmp" + name + ".xml", "nodeGroupDefinition",
+        m_outputs, m_project->projectDir() + "Output/" + name + "/tmp" + name + ".xml",
+        "nodeGroupDefinition",
         [&](xercesc::DOMElement* root) { writer.saveNodeGroupSystem(root, name); });
 }
 
-L1NodesDataXmlCreator::L1NodesDataXmlCreator(TarnixProject* project) : m_project(project) {}
+L1NodesDataXmlCreator::L1NodesDataXmlCreator(TarnixProject* project, StagedOutputs& outputs)
+    : m_project(project), m_outputs(outputs)
+{
+}
 
 void L1NodesDataXmlCreator::createXMLFile()
 {
     const ApplicationParser& application = *m_project->getApplication();
     const DefinitionWriter definitions(application, m_project->flavour());
     const NodesDataWriter writer(m_project->flavour(), definitions);
-    xmlout::writeDocument(m_project->projectDir() + "Output/L1_nodes_data.xml", "system",
+    xmlout::writeDocument(m_outputs, m_project->projectDir() + "Output/L1_nodes_data.xml", "system",
                           [&](xercesc::DOMElement* root) {
                               for (const auto& node : application.nodes())
                                   writer.saveNodesData(root, *node);

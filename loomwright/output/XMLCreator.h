@@ -5,15 +5,17 @@
 class DefinitionWriter;
 class Node;
 class NodeGroup;
+class StagedOutputs;
 class TarnixProject;
 
-// Writes the XML definition of every node group, node and virtual node. In a
-// system of several nodes it first computes the start order of the links, the
-// routing tables and the TCP rewrite, which the definitions carry.
+// Writes the XML definition of every node group, node and virtual node into the
+// run's staged outputs. In a system of several nodes it first computes the start
+// order of the links, the routing tables and the TCP rewrite, which the
+// definitions carry.
 class XMLCreator
 {
 public:
-    explicit XMLCreator(TarnixProject* project);
+    XMLCreator(TarnixProject* project, StagedOutputs& outputs);
 
     // Both steps below.
     void createXMLFiles();
@@ -28,17 +30,19 @@ private:
     std::string nodeFilePath(const Node& node) const;
 
     TarnixProject* m_project;
+    StagedOutputs& m_outputs;
 };
 
-// Writes `Output/L1_nodes_data.xml`: every node with its id, tasks, hubs and
-// interrupt service routines.
+// Writes `Output/L1_nodes_data.xml` into the run's staged outputs: every node with
+// its id, tasks, hubs and interrupt service routines.
 class L1NodesDataXmlCreator
 {
 public:
-    explicit L1NodesDataXmlCreator(TarnixProject* project);
+    L1NodesDataXmlCreator(TarnixProject* project, StagedOutputs& outputs);
 
     void createXMLFile();
 
 private:
     TarnixProject* m_project;
+    StagedOutputs& m_outputs;
 };

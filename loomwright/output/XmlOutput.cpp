@@ -3,6 +3,7 @@
 #include "model/DomUtils.h"
 #include "cgcore/FatalError.h"
 #include "cgcore/StrX.h"
+#include "output/StagedOutputs.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -12,7 +13,6 @@
 #include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/dom/DOMProcessingInstruction.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -20,6 +20,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -134,8 +135,9 @@ private:
     std::size_t m_bytes = 0;
 };
 
-void serialize(DOMImplementation* implementation, const DOMDocument* document,
-               const WrittenElements& written, const std::string& path)
+// The document as the text of its file; nothing when the library fails to write it.
+std::optional<std::string> serialize(DOMImplementation* implementation, const DOMDocument* document,
+                      const WrittenElements& written)
 {
     ReleasedPtr<DOMLSSerializer> serializer(
         static_cast<DOMImplementationLS*>(implementation)->createLSSerializer());
@@ -143,7 +145,6 @@ void serialize(DOMImplementation* implementation, const DOMDocument* document,
         static_cast<DOMImplementationLS*>(implementation)->createLSOutput());
     serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
     serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTDiscardDefaultContent, true);
-    LocalFileFormatTarget target(path.c_str());
     MemBufFormatTarget serialised(1 << 16);
     output->setByteStream(&serialised);
     std::string text;
@@ -152,16 +153,15 @@ void serialize(DOMImplementation* implementation, const DOMDocument* document,
                                                 serialised.getRawBuffer()),
                                             serialised.getLen()),
                            text))
-        throw FatalError(FatalError::StandardError, "Cannot write " + path + "\n");
-    target.writeChars(reinterpret_cast<const XMLByte*>(text.data()), text.size(), nullptr);
-    target.flush();
+        return std::nullopt;
+    return text;
 }
 
 FatalError writeFailure(const std::string& path, const std::string& reason)
 {
     return FatalError(FatalError::StandardError,
-                      "An error occurred during creation of output transcoder. Msg is:\n" + reason
-                          + "\nCannot write " + path + "\n");
+                      path + ":0: error: An error occurred during creation of output transcoder. "
+                             "Msg is: " + reason + "\n");
 }
 
 } // namespace
@@ -214,16 +214,17 @@ void appendWrittenElement(DOMElement* parent, std::string text)
         document->createProcessingInstruction(StrXML("xml").utf16(), StrXML(place).utf16()));
 }
 
-void writeDocument(const std::string& path, const std::string& rootTag,
+void writeDocument(StagedOutputs& outputs, const std::string& path, const std::string& rootTag,
                    const std::function<void(DOMElement* root)>& fill)
 {
+    std::optional<std::string> text;
     try {
         DOMImplementation* implementation = lsImplementation();
         ReleasedPtr<DOMDocument> document(
             implementation->createDocument(nullptr, StrXML(rootTag).utf16(), nullptr));
         WrittenElements written(document.get());
         fill(document->getDocumentElement());
-        serialize(implementation, document.get(), written, path);
+        text = serialize(implementation, document.get(), written);
     } catch (const OutOfMemoryException&) {
         throw writeFailure(path, "OutOfMemoryException");
     } catch (const XMLException& e) {
@@ -231,6 +232,11 @@ void writeDocument(const std::string& path, const std::string& rootTag,
     } catch (const DOMException& e) {
         throw writeFailure(path, StrX(e.getMessage()).str());
     }
+    if (!text)
+        throw FatalError(FatalError::StandardError,
+                         path + ":0: error: Cannot write the file: the XML library could not "
+                                "write the document\n");
+    outputs.add(path, *text);
 }
 
 } // namespace xmlout

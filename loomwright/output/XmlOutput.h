@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class StagedOutputs;
+
 // Building and writing the generator's XML outputs.
 namespace xmlout {
 
@@ -42,9 +44,9 @@ std::string attributeValue(const std::string& text);
 void appendWrittenElement(xercesc::DOMElement* parent, std::string text);
 
 // Creates a document with the root element `rootTag`, lets `fill` build it and
-// writes it pretty-printed to `path`. A document or file that cannot be made or
-// written is a fatal error that names the path.
-void writeDocument(const std::string& path, const std::string& rootTag,
+// stages it pretty-printed for `path`. A document or file that cannot be made or
+// written is a fatal error in the file-and-line form of the path.
+void writeDocument(StagedOutputs& outputs, const std::string& path, const std::string& rootTag,
                    const std::function<void(xercesc::DOMElement* root)>& fill);
 
 } // namespace xmlout

@@ -4,8 +4,6 @@
 
 #include <regex>
 
-#include <sys/resource.h>
-
 namespace {
 
 struct FlavourTexts
@@ -120,21 +118,21 @@ TEST_P(ErrorLines, TruncatedProjectFileGivesFatalErrorLineThenStructureLine)
 }
 
 // Past the file-size limit a write is an error like any other, told on standard
-// error, instead of the kernel's ending the run with SIGXFSZ halfway.
+// error, instead of the kernel's ending the run with SIGXFSZ halfway; nothing of
+// the run is left.
 TEST_P(ErrorLines, FileSizeLimitIsAWriteError)
 {
     TempDir dir;
     const auto project = copyFixture("single", dir.path()) / "single.tnx";
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit unlimited = limit;
+    RunOptions options;
     // Room for the progress lines, not for the Makefile.
-    limit.rlim_cur = 400;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const ProgramResult result = run(project);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
+    options.fileSizeLimit = 400;
+    const ProgramResult result =
+        runProgram(generatorPath(GetParam().name), {project.string()}, project.parent_path(), options);
+    const auto output = project.parent_path() / "Output";
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Cannot write " + (project.parent_path() / "Output" / "Makefile").string() + "\n");
+    EXPECT_EQ(result.err, (output / "Makefile").string() + ":0: error: Cannot write the file: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_P(ErrorLines, ProjectFileWithoutSystemPathIsRefused)
@@ -194,11 +192,53 @@ TEST_P(ErrorLines, MissingSchemaEndsTheRunBeforeTheSystemIsRead)
     TempDir dir;
     const auto project = copyFixture("single", dir.path()) / "single.tnx";
     const auto program = dir.path() / ("Loomwright-" + GetParam().name);
-    std::filesystem::create_symlink(generatorPath(GetParam().name), program);
+    std::filesystem::copy_file(generatorPath(GetParam().name), program);
     const ProgramResult result = run(project, program.string());
     EXPECT_EQ(result.err, "Error: XML Schema " + dir.path().string() + "/System.xsd is not found\n");
     EXPECT_EQ(result.out, progress());
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// A link to the program, as a user puts it on the search path, and a link to that
+// link, in other folders: the schema is the one beside the program itself.
+TEST_P(ErrorLines, StartedThroughALinkTheProgramFindsItsSchema)
+{
+    TempDir dir;
+    const auto project = copyFixture("single", dir.path()) / "single.tnx";
+    const auto tools = dir.path() / "tools";
+    const auto bin = dir.path() / "bin";
+    std::filesystem::create_directories(tools);
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(generatorPath(GetParam().name), tools / "loomwright");
+    std::filesystem::create_symlink("../tools/loomwright", bin / ("Loomwright-" + GetParam().name));
+    for (const auto& program : {tools / "loomwright", bin / ("Loomwright-" + GetParam().name)}) {
+        SCOPED_TRACE(program.string());
+        std::filesystem::remove_all(project.parent_path() / "Output");
+        const ProgramResult result = run(project, program.string());
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(std::filesystem::exists(project.parent_path() / "Output" / "alpha" / "tmpalpha.xml"));
+    }
+}
+
+// Started by a name without a folder, as the shell does for a program found
+// through the search path, the generator looks for its schema in the current folder.
+TEST_P(ErrorLines, StartedThroughTheSearchPathTheSchemaIsInTheCurrentFolder)
+{
+    TempDir dir;
+    const auto project = copyFixture("single", dir.path()) / "single.tnx";
+    RunOptions options;
+    options.argumentZero = "Loomwright-" + GetParam().name;
+    const auto start = [&] {
+        return runProgram(generatorPath(GetParam().name), {project.string()}, dir.path(), options);
+    };
+    const ProgramResult missing = start();
+    EXPECT_EQ(missing.err, "Error: XML Schema " + dir.path().string() + "/System.xsd is not found\n");
+    EXPECT_EQ(missing.exitCode, 1);
+    std::filesystem::copy_file(binDir() / "System.xsd", dir.path() / "System.xsd");
+    const ProgramResult found = start();
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.exitCode, 0);
 }
 
 TEST_P(ErrorLines, SystemWithoutNodesNeedsOne)

@@ -2,6 +2,7 @@
 
 #include "cgcore/CGObject.h"
 #include "model/DomUtils.h"
+#include "model/Entity.h"
 #include "cgcore/FatalError.h"
 #include "model/Flavour.h"
 #include "LoadedSystem.h"
@@ -116,6 +117,24 @@ TEST(ProjectUtils, AnUnresolvablePathIsAFatalError)
               dir.path().string());
 }
 
+// A name may be as long as the longest file name made from it allows.
+TEST(NameRules, NamesLeaveRoomForTheFileNamesMadeFromThem)
+{
+    EXPECT_EQ(names::maximumNameBytes(names::nodeName), 239u);
+    EXPECT_EQ(names::maximumNameBytes(names::nodeGroupName), 248u);
+    EXPECT_NO_THROW(names::requireFileNameRoom(std::string(239, 'n'), names::nodeName, "f:3"));
+    try {
+        names::requireFileNameRoom(std::string(240, 'n'), names::nodeName, "f:3");
+        FAIL() << "a node name of 240 bytes was accepted";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.stream(), FatalError::StandardError);
+        EXPECT_EQ(std::string(error.what()),
+                  "f:3: error: The Node name " + std::string(240, 'n')
+                      + " is too long: it has 240 bytes, and the file names made from it, such as "
+                        "L1_<node>_core0_data.h, allow at most 239\n");
+    }
+}
+
 TEST(NameRules, IdentifiersAndSafeWords)
 {
     EXPECT_TRUE(names::isIdentifier("Board_ngs_cpu0"));
@@ -141,21 +160,59 @@ TEST(TarnixProject, ReadsTheFoldersAndTheEntityKindsOfItsFlavour)
     EXPECT_FALSE(macosx.isEntity("dataQueue"));
 }
 
+// The generator's folder is that of the program file, links resolved, so that its
+// schema is found beside it; a name without a folder stands for the current folder.
+TEST(ProjectUtils, TheProgramsFolderIsThatOfTheFileALinkNames)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "real");
+    std::filesystem::create_directories(dir.path() / "links");
+    writeFile(dir.path() / "real" / "tool", "");
+    std::filesystem::create_symlink("../real/tool", dir.path() / "links" / "tool");
+    EXPECT_EQ(ProjectUtils::programDirectory((dir.path() / "links" / "tool").string()),
+              (dir.path() / "real").string());
+    EXPECT_EQ(ProjectUtils::programDirectory((dir.path() / "real" / "tool").string()),
+              (dir.path() / "real").string());
+    EXPECT_EQ(ProjectUtils::programDirectory("tool"), ".");
+    EXPECT_EQ(ProjectUtils::programDirectory("/no/such/folder/tool"), "/no/such/folder");
+}
+
 } // namespace
 
 namespace {
 
-TEST(XMLParser, ExternalEntitiesReadAsEmptyText)
+// Entities declared in the document stand for their text wherever they are used:
+// the model reads what they hold, and what is copied into the outputs holds no
+// reference that the outputs would not declare.
+TEST(XMLParser, InternalEntitiesAreExpandedInPlace)
 {
-    TempDir outside;
-    writeFile(outside.path() / "secret.txt", "secret");
-    LoadedSystem loaded("<?xml version=\"1.0\"?>\n<!DOCTYPE system [<!ENTITY x SYSTEM \""
-                        + (outside.path() / "secret.txt").string()
-                        + "\">]>\n<system rtosDir=\"/r\"><node name=\"a\" type=\"posix32\">"
-                          "<note>&x;</note></node></system>\n");
+    LoadedSystem loaded("<?xml version=\"1.0\"?>\n<!DOCTYPE system [<!ENTITY opt \"-O3\">"
+                        "<!ENTITY worker '<task name=\"w\"/>'>]>\n"
+                        "<system rtosDir=\"/r\"><node name=\"a\" type=\"posix32\">"
+                        "<note>&opt;</note> &worker; </node></system>\n");
     const auto& copied = loaded.node("a").copiedElements();
     ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(StrX(copied.front()->getTextContent()).str(), "");
+    EXPECT_EQ(StrX(copied.front()->getTextContent()).str(), "-O3");
+    EXPECT_EQ(copied.front()->getFirstChild()->getNodeType(), xercesc::DOMNode::TEXT_NODE);
+    EXPECT_EQ(loaded.entity("a", "w").getType(), "task");
+}
+
+TEST(XMLParser, ElementsKnowTheLineTheirStartTagEndsOn)
+{
+    LoadedSystem loaded("<?xml version=\"1.0\"?>\n<system rtosDir=\"/r\">\n"
+                        "    <node name=\"a\" type=\"posix32\"/>\n"
+                        "    <node name=\"b\"\n          type=\"posix32\">\n"
+                        "        <note/>\n    </node>\n</system>\n");
+    const ApplicationParser& parser = loaded.application();
+    const xercesc::DOMElement* root = parser.getParser()->getDocument()->getDocumentElement();
+    const auto children = dom::childElements(root);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(parser.lineOf(root), 2u);
+    EXPECT_EQ(parser.lineOf(children[0]), 3u);
+    EXPECT_EQ(parser.lineOf(children[1]), 5u);
+    EXPECT_EQ(parser.lineOf(dom::childElements(children[1]).front()), 6u);
+    EXPECT_EQ(parser.lineOf(loaded.node("b").copiedElements().front()), 0u);
+    EXPECT_EQ(loaded.node("b").place(), parser.getFileName() + ":5");
 }
 
 TEST(XMLParser, EntityExpansionBombIsRefused)

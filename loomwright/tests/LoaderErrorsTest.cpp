@@ -90,6 +90,10 @@ const std::vector<ErrorCase> errorCases = {
     {"driver hub without a structure", Posix32Only,
      node("a", "<deviceDriver name=\"d\" type=\"X\"><fifo name=\"f\"/></deviceDriver>"),
      "ERROR: Device Driver d on the node a has the entity f but no structure to publish it in\n", ""},
+    {"driver hub without a structure, found while the definition is written", MacosxOnly,
+     node("a", "<deviceDriver name=\"d\" type=\"X\"><fifo name=\"f\"/></deviceDriver>"),
+     "Loomwright: Generating configuration for Node a\n"
+     "ERROR: Device Driver d has the entity f but no structure to publish it in\n", ""},
     {"TCP port without structures", Both,
      node("a", "<deviceDriver name=\"d\" type=\"TCP\"><task name=\"txTask\"/>"
                "<linkPort name=\"p\" type=\"tcp\"/></deviceDriver>")
@@ -189,7 +193,9 @@ TEST_P(LoaderErrors, EachCheckPrintsItsLineAndEndsWithOne)
             continue;
         SCOPED_TRACE(c.title);
         TempDir dir;
-        const auto project = writeProject(dir.path(), "case", fixture::system(c.children));
+        // An installation that exists: no check may rest on its absence.
+        const auto project = writeProject(
+            dir.path(), "case", replaceAll(fixture::system(c.children), "/opt/rtos", SAMPLE_RTOS_DIR));
         const std::string system = (dir.path() / "Configuration" / "case.system").string();
         const ProgramResult result =
             runProgram(generatorPath(flavour.name), {project.string()}, dir.path());
@@ -197,6 +203,8 @@ TEST_P(LoaderErrors, EachCheckPrintsItsLineAndEndsWithOne)
                                   + "\nLoomwright: Starting to analyze the system.\n" + c.out);
         EXPECT_EQ(result.err, replaceAll(c.err, "{F}", system));
         EXPECT_EQ(result.exitCode, 1);
+        // Every check runs before the first output is written.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "Output"));
     }
 }
 

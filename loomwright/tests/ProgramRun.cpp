@@ -1,6 +1,8 @@
 #include "ProgramRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +14,12 @@
 namespace fs = std::filesystem;
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const fs::path& workDir)
+                         const fs::path& workDir, const RunOptions& options)
 {
     TempDir capture;
     const std::string outFile = (capture.path() / "out").string();
     const std::string errFile = (capture.path() / "err").string();
-    std::vector<std::string> words = {program};
+    std::vector<std::string> words = {options.argumentZero.empty() ? program : options.argumentZero};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -29,6 +31,13 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0)
+            ::_exit(126);
+        const uid_t nobody = 65534;
+        if (options.unprivileged && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(126);
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+        if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(126);
         ::dup2(out, 1);
         ::dup2(err, 2);

@@ -12,9 +12,22 @@ struct ProgramResult
     std::string err;
 };
 
+// How a program is started, where it differs from the plain start.
+struct RunOptions
+{
+    // Argument 0, when it is not the program's path: "Loomwright-posix32" stands for
+    // a start through the search path.
+    std::string argumentZero;
+    // Runs the program as the user nobody when the test runs as root, for whom no
+    // permission holds; the folders it works in must be open to that user.
+    bool unprivileged = false;
+    // The file-size limit of the program (ulimit -f), in bytes; 0 for none.
+    unsigned long fileSizeLimit = 0;
+};
+
 // Runs the program with the arguments in the folder; argument 0 is `program` as given.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir);
+                         const std::filesystem::path& workDir, const RunOptions& options = {});
 
 // The folder of the built programs and of System.xsd.
 std::filesystem::path binDir();

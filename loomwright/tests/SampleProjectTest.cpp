@@ -105,15 +105,17 @@ protected:
 };
 
 // The checks pass; the routing then finds that Right cannot answer Hub over the
-// one-way link between them.
+// one-way link between them, and names Right's line.
 TEST_P(RichProject, RunsThroughItsChecks)
 {
     TempDir dir;
     fs::copy(richProject, dir.path() / "rich", fs::copy_options::recursive);
     const ProgramResult result = runProgram(generatorPath(GetParam()), {"rich.tnx"}, dir.path() / "rich");
     EXPECT_EQ(result.out, banner(flavour().version));
-    EXPECT_EQ(result.err, "Error: Node Right can`t reach node Hub\n");
+    EXPECT_EQ(result.err, (dir.path() / "rich" / "Configuration" / "rich.system").string()
+                              + ":46: error: Node Right can`t reach node Hub\n");
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "rich" / "Output"));
 }
 
 TEST_P(RichProject, LoadsWithTheSameIdsInBothFlavours)

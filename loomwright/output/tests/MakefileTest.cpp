@@ -100,6 +100,10 @@ TEST(MakefileAndHeader, UnresolvableInstallationEndsTheRunWithAnEmptyMakefile)
     EXPECT_EQ(project.result().exitCode, 1);
     EXPECT_EQ(project.result().err, "Invalid path\n");
     EXPECT_EQ(project.read("Makefile"), "");
+    std::vector<std::string> outputs;
+    for (const auto& entry : fs::recursive_directory_iterator(project.output()))
+        outputs.push_back(fs::relative(entry.path(), project.output()).string());
+    EXPECT_EQ(outputs, std::vector<std::string>{"Makefile"});
 }
 
 TEST(MakefileAndHeader, InstallationFolderThatMakeWouldReadAsSyntaxIsRefused)
@@ -112,7 +116,7 @@ TEST(MakefileAndHeader, InstallationFolderThatMakeWouldReadAsSyntaxIsRefused)
     EXPECT_EQ(project.result().exitCode, 1);
     EXPECT_EQ(project.result().err, "ERROR: The RTOS folder " + folder.string()
                                         + " holds characters that a Makefile cannot carry\n");
-    EXPECT_EQ(project.read("Makefile"), "");
+    EXPECT_FALSE(fs::exists(project.output()));
 }
 
 } // namespace

@@ -79,17 +79,20 @@ TEST(OutputFiles, ASecondRunWritesTheSameFilesApartFromTheTime)
         EXPECT_EQ(maskRunDetails(project.read(file), project.dir()), first[file]) << file;
 }
 
+// A file that cannot be written ends the run naming it, and no output of the run
+// takes its place: those of the last run stay as they were.
 TEST(OutputFiles, AFileThatCannotBeWrittenEndsTheRunNamingIt)
 {
     GeneratedProject project(fixture::system(fixture::node("N1")));
     ASSERT_EQ(project.result().exitCode, 0);
     fs::remove_all(project.output("N1"));
     writeFile(project.output("N1"), "a file where the node's folder belongs");
+    const std::string makefile = project.read("Makefile");
     const ProgramResult result = project.run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Cannot write " + project.output("N1/tmpN1.xml").string() + "\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, project.output("N1/tmpN1.xml").string()
+                              + ":0: error: Cannot write the file: Not a directory\n");
+    EXPECT_EQ(project.read("Makefile"), makefile);
 }
 
 TEST(OutputFiles, AMakefileThatCannotBeWrittenEndsTheRunNamingIt)
@@ -98,9 +101,12 @@ TEST(OutputFiles, AMakefileThatCannotBeWrittenEndsTheRunNamingIt)
     ASSERT_EQ(project.result().exitCode, 0);
     fs::remove_all(project.output("Makefile"));
     fs::create_directory(project.output("Makefile"));
+    const std::string header = project.read("include/L1_nodes_data.h");
     const ProgramResult result = project.run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Cannot write " + project.output("Makefile").string() + "\n");
+    EXPECT_EQ(result.err, project.output("Makefile").string()
+                              + ":0: error: Cannot write the file: Is a directory\n");
+    EXPECT_EQ(project.read("include/L1_nodes_data.h"), header);
 }
 
 } // namespace

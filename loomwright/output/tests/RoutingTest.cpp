@@ -76,14 +76,14 @@ TEST(Routing, EqualRoutesGoThroughTheLowerNeighbourAndNeighboursDirectly)
     EXPECT_EQ(portTable(project, "N3"), (Strings{"_d_toN1_", "_d_toN2_", "0", "_d_toN4_"}));
 }
 
-TEST(Routing, UnreachableNodeEndsTheRunBeforeAnyDefinition)
+TEST(Routing, UnreachableNodeEndsTheRunBeforeAnyOutput)
 {
     GeneratedProject project(fixture::system(uartNode("N1", {"a"}) + uartNode("N2", {"a"})
                                              + link("N1", "a", "N2", "a", "unidirectional")));
     EXPECT_EQ(project.result().exitCode, 1);
-    EXPECT_EQ(project.result().err, "Error: Node N2 can`t reach node N1\n");
-    EXPECT_TRUE(std::filesystem::exists(project.output("Makefile")));
-    EXPECT_FALSE(std::filesystem::exists(project.output("N1/tmpN1.xml")));
+    EXPECT_EQ(project.result().err, (project.dir() / "Configuration" / "p.system").string()
+                                        + ":12: error: Node N2 can`t reach node N1\n");
+    EXPECT_FALSE(std::filesystem::exists(project.output()));
 }
 
 TEST(Routing, UnidirectionalTargetIsAClientNumberedWithItsOwnNode)

@@ -3,6 +3,7 @@
 
 #include "ProgramRun.h"
 #include "cgcore/XercesSession.h"
+#include "output/StagedOutputs.h"
 #include "output/XmlOutput.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ struct WrittenCase
 // document or given as text.
 std::string writeTable(const std::filesystem::path& path, const WrittenCase& c, bool asText)
 {
-    xmlout::writeDocument(path.string(), "root", [&](DOMElement* root) {
+    StagedOutputs outputs;
+    xmlout::writeDocument(outputs, path.string(), "root", [&](DOMElement* root) {
         DOMElement* inner = xmlout::appendElement(xmlout::appendElement(root, "outer"), "inner");
         xmlout::appendValueElement(inner, "before", "1");
         if (asText) {
@@ -42,6 +44,7 @@ std::string writeTable(const std::filesystem::path& path, const WrittenCase& c, 
         if (!c.lastChild)
             xmlout::appendValueElement(inner, "after", "2");
     });
+    outputs.commit();
     return readFile(path);
 }
 

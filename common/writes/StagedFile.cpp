@@ -1,0 +1,154 @@
+#include "writes/StagedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The permissions a new file gets from open(): all reading and writing the
+// process's file-creation mask allows.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The permissions the file's new contents get: those of the file they replace, or
+// a new file's. 0 (with errno set) when the file may not be replaced.
+mode_t replacementMode(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? newFileMode() : 0;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return 0;
+    }
+    if (S_ISREG(info.st_mode)) {
+        if (::access(path.c_str(), W_OK) != 0)
+            return 0;
+        return info.st_mode & 07777;
+    }
+    return newFileMode();
+}
+
+// 0, or the error that ended the write.
+int writeAll(int fd, const std::string& contents)
+{
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return EIO;
+        written += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+#ifdef __linux__
+// One flush of a file system takes all its staged files along: a flush per file
+// would cost a thousand turns of the disk for a thousand files.
+const bool flushesFileSystem = true;
+#else
+const bool flushesFileSystem = false;
+#endif
+
+// 0, or the error that ended the flush of the file (or of its file system) to the
+// disk.
+int flushToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+#ifdef __linux__
+    int error = ::syncfs(fd) == 0 ? 0 : errno;
+#else
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+#endif
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(std::move(path))
+{
+    const mode_t mode = replacementMode(m_path);
+    if (mode == 0)
+        fail(errno);
+    std::string temporary = folderOf(m_path) + "/.staged-XXXXXX";
+    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    m_temporary = temporary;
+    int error = ::fchmod(fd, mode) == 0 ? writeAll(fd, contents) : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        fail(error);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary))
+{
+    other.m_temporary.clear();
+}
+
+StagedFile::~StagedFile()
+{
+    removeTemporary();
+}
+
+void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
+{
+    std::set<dev_t> flushed;
+    for (const StagedFile& file : files) {
+        struct stat info;
+        if (::stat(file.m_temporary.c_str(), &info) != 0)
+            throw WriteFailure(file.m_path, std::strerror(errno));
+        if (flushesFileSystem && !flushed.insert(info.st_dev).second)
+            continue;
+        if (const int error = flushToDisk(file.m_temporary))
+            throw WriteFailure(file.m_path, std::strerror(error));
+    }
+}
+
+void StagedFile::commit()
+{
+    if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        fail(errno);
+    m_temporary.clear();
+}
+
+void StagedFile::fail(int error)
+{
+    removeTemporary();
+    throw WriteFailure(m_path, std::strerror(error));
+}
+
+void StagedFile::removeTemporary()
+{
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "writes/StagedFile.h"
+
+#include <string>
+#include <vector>
+
+// The outputs of one run, put in place together: folders are made at once, each
+// file is written whole beside its place, and commit() puts the files in their
+// places in the order they came. Until then the output tree holds what it held
+// before the run; a run that ends without commit() removes what it staged and the
+// folders it made, which are then empty.
+class StagedOutputs
+{
+public:
+    StagedOutputs() = default;
+    ~StagedOutputs();
+    StagedOutputs(const StagedOutputs&) = delete;
+    StagedOutputs& operator=(const StagedOutputs&) = delete;
+
+    // Makes one folder; one that exists, or cannot be made, is passed over (the
+    // files staged in it tell why they cannot be written).
+    void createDir(const std::string& path);
+    // Writes the file's new contents beside it; a write that fails is a fatal error
+    // in the file-and-line form of the file.
+    void add(const std::string& path, const std::string& contents);
+    // Puts every staged file in its place; a file that cannot take its place is a
+    // fatal error like a failed write, and the files after it are not put in place.
+    void commit();
+
+private:
+    std::vector<StagedFile> m_files;
+    std::vector<std::string> m_createdDirs;
+};

@@ -1,0 +1,176 @@
+// The generator on a file system that fills up while it writes: with every amount
+// of free space, the run either succeeds or fails naming the file it could not
+// write, and the outputs of the last complete run stay byte for byte, with no
+// short file and no temporary file left. The file system is a small tmpfs mounted
+// in a mount namespace of this test program; where the test may not make one, it
+// is skipped.
+
+#include "ProgramRun.h"
+#include "SystemFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::driver;
+using fixture::link;
+using fixture::node;
+
+// A tmpfs of the given size on the folder, seen by this process and the programs
+// it starts only.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const fs::path& folder, const std::string& size) : m_folder(folder)
+    {
+        fs::create_directories(folder);
+        if (::unshare(CLONE_NEWNS) != 0) {
+            m_why = std::string("no mount namespace: ") + std::strerror(errno);
+            return;
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = std::string("mounts not private: ") + std::strerror(errno);
+            return;
+        }
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+            m_why = std::string("no tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& whyNot() const { return m_why; }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+// A file that takes all the free space of its file system but what it is told to
+// leave.
+class Filler
+{
+public:
+    explicit Filler(const fs::path& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+    {
+        const std::string block(4096, 'x');
+        while (m_fd >= 0 && ::write(m_fd, block.data(), block.size()) == ssize_t(block.size()))
+            m_size += block.size();
+    }
+    ~Filler()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Filler(const Filler&) = delete;
+    Filler& operator=(const Filler&) = delete;
+
+    // False when the filler is smaller than the room to leave.
+    bool leave(std::size_t bytes)
+    {
+        return bytes <= m_size && ::ftruncate(m_fd, off_t(m_size - bytes)) == 0;
+    }
+
+private:
+    int m_fd;
+    std::size_t m_size = 0;
+};
+
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        entries[fs::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? std::string("<folder>") : readFile(entry.path());
+    return entries;
+}
+
+std::string tasks(const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "        <task name=\"" + prefix + std::to_string(i) + "\"/>\n";
+    return text;
+}
+
+std::string system(int tasksPerNode)
+{
+    return fixture::system(node("N1", tasks("a", tasksPerNode) + driver())
+                           + node("N2", tasks("b", tasksPerNode) + driver("d", "<linkPort name=\"p\"/><linkPort name=\"q\"/>"))
+                           + node("N3", tasks("c", tasksPerNode) + driver())
+                           + link("N1", "p", "N2", "p") + link("N2", "q", "N3", "p"));
+}
+
+class FullDisk : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(FullDisk, EveryRunWritesAllOrLeavesTheLastOutputs)
+{
+    TempDir temp;
+    const fs::path mounted = temp.path() / "small";
+    const SmallFileSystem fileSystem(mounted, "512k");
+    if (!fileSystem.mounted())
+        GTEST_SKIP() << "cannot make a small file system here (" << fileSystem.whyNot() << ")";
+    const fs::path dir = mounted / "project";
+    const auto write = [&](int tasksPerNode) {
+        std::string text = system(tasksPerNode);
+        text.replace(text.find("/opt/rtos"), 9, SAMPLE_RTOS_DIR);
+        return writeProject(dir, "p", text);
+    };
+    const auto run = [&](const fs::path& project) {
+        return runProgram(generatorPath(GetParam()), {project.string()}, dir);
+    };
+    ASSERT_EQ(run(write(2)).exitCode, 0);
+    const auto earlier = snapshot(dir / "Output");
+    // More tasks: every output changes and grows.
+    const fs::path project = write(40);
+
+    Filler filler(mounted / "filler");
+    const std::regex full(R"(([^: \t]+):0: error: Cannot write the file: No space left on device)");
+    int failures = 0;
+    bool succeeded = false;
+    for (std::size_t room = 0; !succeeded && filler.leave(room); room += 4096) {
+        SCOPED_TRACE(std::to_string(room) + " bytes free");
+        const ProgramResult result = run(project);
+        if (result.exitCode == 0) {
+            succeeded = true;
+            EXPECT_NE(snapshot(dir / "Output"), earlier);
+            continue;
+        }
+        ++failures;
+        std::smatch match;
+        const std::string firstLine = result.err.substr(0, result.err.find('\n'));
+        ASSERT_TRUE(std::regex_match(firstLine, match, full)) << result.err;
+        EXPECT_EQ(fs::path(match[1].str()).parent_path().string().rfind((dir / "Output").string(), 0), 0u)
+            << match[1].str();
+        EXPECT_EQ(snapshot(dir / "Output"), earlier);
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GT(failures, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFlavours, FullDisk, testing::Values("posix32", "macosx"));
+
+} // namespace
