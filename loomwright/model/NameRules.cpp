@@ -4,7 +4,8 @@
 
 namespace names {
 
-const FileNamePart nodeName{"Node", "<node>", "L1_<node>_core0_data.h"};
+const FileNamePart nodeName{"Node", "<node>", "L1_<node>_data.h"};
+const FileNamePart xmosNodeName{"Node", "<node>", "L1_<node>_core0_data.h"};
 const FileNamePart nodeGroupName{"NodeGroup", "<group>", "tmp<group>.xml"};
 
 namespace {

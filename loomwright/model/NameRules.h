@@ -21,10 +21,12 @@ struct FileNamePart
     const char* placeholder;
     const char* longestFileName;
 };
-// A node (a node-group member by its full name): `L1_<node>_core0_data.h`, which the
-// node-data header includes for an xmos node; the others are shorter
-// (`L1_<node>_data.h`, `L1_<node>_node.o`, `tmp<node>.xml` and the folder itself).
+// A node (a node-group member by its full name): its data header `L1_<node>_data.h`
+// and object `L1_<node>_node.o`; the others are shorter (`tmp<node>.xml` and the
+// folder itself).
 extern const FileNamePart nodeName;
+// A node of the xmos platform, whose data header is `L1_<node>_core0_data.h`.
+extern const FileNamePart xmosNodeName;
 // A node group: `tmp<group>.xml` in the group's folder (its members' full names
 // begin with the group's name and are held to the node's limit).
 extern const FileNamePart nodeGroupName;

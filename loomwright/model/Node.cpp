@@ -34,6 +34,7 @@ bool Node::load(const xercesc::DOMElement* element)
 {
     loadName(element);
     loadAttributes(element);
+    requireFileNameRoom();
     if (m_nodeGroup)
         takeGroupSettings();
     for (const xercesc::DOMElement* child : dom::childElements(element))
@@ -55,9 +56,15 @@ void Node::loadName(const xercesc::DOMElement* element)
     addStringProperty("name", name);
     names::requireIdentifier(name, "Node");
     m_place = getProject()->getApplication()->placeOf(element);
+}
+
+void Node::requireFileNameRoom() const
+{
     // A core's name makes no folder or file of its own.
-    if (processingNode() == this)
-        names::requireFileNameRoom(name, names::nodeName, m_place);
+    if (processingNode() != this)
+        return;
+    const bool xmos = getProperty("platform") == "xmos";
+    names::requireFileNameRoom(getProperty("name"), xmos ? names::xmosNodeName : names::nodeName, m_place);
 }
 
 void Node::loadAttributes(const xercesc::DOMElement* element)

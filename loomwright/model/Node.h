@@ -87,6 +87,7 @@ public:
 private:
     void loadName(const xercesc::DOMElement* element);
     void loadAttributes(const xercesc::DOMElement* element);
+    void requireFileNameRoom() const;
     void takeGroupSettings();
     void readChild(const xercesc::DOMElement* child);
     void addSystemEntities(const xercesc::DOMElement* element);

@@ -120,11 +120,12 @@ TEST(ProjectUtils, AnUnresolvablePathIsAFatalError)
 // A name may be as long as the longest file name made from it allows.
 TEST(NameRules, NamesLeaveRoomForTheFileNamesMadeFromThem)
 {
-    EXPECT_EQ(names::maximumNameBytes(names::nodeName), 239u);
+    EXPECT_EQ(names::maximumNameBytes(names::nodeName), 245u);
+    EXPECT_EQ(names::maximumNameBytes(names::xmosNodeName), 239u);
     EXPECT_EQ(names::maximumNameBytes(names::nodeGroupName), 248u);
-    EXPECT_NO_THROW(names::requireFileNameRoom(std::string(239, 'n'), names::nodeName, "f:3"));
+    EXPECT_NO_THROW(names::requireFileNameRoom(std::string(239, 'n'), names::xmosNodeName, "f:3"));
     try {
-        names::requireFileNameRoom(std::string(240, 'n'), names::nodeName, "f:3");
+        names::requireFileNameRoom(std::string(240, 'n'), names::xmosNodeName, "f:3");
         FAIL() << "a node name of 240 bytes was accepted";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.stream(), FatalError::StandardError);
