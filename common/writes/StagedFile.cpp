@@ -47,8 +47,35 @@ mode_t replacementMode(const std::string& path)
     return newFileMode();
 }
 
-// 0, or the error that ended the write.
-int writeAll(int fd, const std::string& contents)
+#ifdef __linux__
+// One flush of a file system takes all its staged files along: a flush per file
+// would cost a thousand turns of the disk for a thousand files.
+const bool flushesFileSystem = true;
+#else
+const bool flushesFileSystem = false;
+#endif
+
+// 0, or the error that ended the flush of the file (or of its whole file system)
+// to the disk.
+int flushToDisk(const std::string& path, bool wholeFileSystem)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+#ifdef __linux__
+    int error = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0 ? 0 : errno;
+#else
+    (void)wholeFileSystem;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+#endif
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+int writeWhole(int fd, const std::string& contents)
 {
     std::size_t written = 0;
     while (written < contents.size()) {
@@ -64,33 +91,6 @@ int writeAll(int fd, const std::string& contents)
     return 0;
 }
 
-#ifdef __linux__
-// One flush of a file system takes all its staged files along: a flush per file
-// would cost a thousand turns of the disk for a thousand files.
-const bool flushesFileSystem = true;
-#else
-const bool flushesFileSystem = false;
-#endif
-
-// 0, or the error that ended the flush of the file (or of its file system) to the
-// disk.
-int flushToDisk(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-#ifdef __linux__
-    int error = ::syncfs(fd) == 0 ? 0 : errno;
-#else
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-#endif
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
-} // namespace
-
 StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(std::move(path))
 {
     const mode_t mode = replacementMode(m_path);
@@ -101,7 +101,7 @@ StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(s
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = ::fchmod(fd, mode) == 0 ? writeAll(fd, contents) : errno;
+    int error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -121,14 +121,16 @@ StagedFile::~StagedFile()
 
 void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
 {
+    // A single file is flushed alone, not with the rest of its file system.
+    const bool wholeFileSystems = flushesFileSystem && files.size() > 1;
     std::set<dev_t> flushed;
     for (const StagedFile& file : files) {
         struct stat info;
         if (::stat(file.m_temporary.c_str(), &info) != 0)
             throw WriteFailure(file.m_path, std::strerror(errno));
-        if (flushesFileSystem && !flushed.insert(info.st_dev).second)
+        if (wholeFileSystems && !flushed.insert(info.st_dev).second)
             continue;
-        if (const int error = flushToDisk(file.m_temporary))
+        if (const int error = flushToDisk(file.m_temporary, wholeFileSystems))
             throw WriteFailure(file.m_path, std::strerror(error));
     }
 }

@@ -22,6 +22,10 @@ private:
     std::string m_reason;
 };
 
+// Writes all the contents to the open file, again after an interrupted or short
+// write; 0, or the error that ended the write (a write that takes no byte: EIO).
+int writeWhole(int fd, const std::string& contents);
+
 // New contents of a file, written whole into a temporary file beside it and put in
 // its place only by commit(): until then, and whenever a step fails, the file stays
 // as it was. Every write, the close, the flush to the disk (syncToDisk, for many

@@ -21,18 +21,6 @@ namespace {
 
 enum Kind { Entity, Node, NodeGroup, Link };
 
-// The system of the other dialog tests with a node group of two boards.
-QByteArray systemWithGroup()
-{
-    return twoNodeSystem().replace("<bodies>", R"(<nodeGroup name="Board" type="dualboard" metaModelId="dualboard">
-        <nodes>
-            <node name="cpu0" type="cortexm3" index="0"/>
-            <node name="cpu1" type="cortexm3" index="1"/>
-        </nodes>
-    </nodeGroup>
-    <bodies>)");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)

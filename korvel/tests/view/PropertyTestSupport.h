@@ -52,6 +52,18 @@ inline QByteArray twoNodeSystem()
 )";
 }
 
+// The two-node system with a node group of two boards.
+inline QByteArray systemWithGroup()
+{
+    return twoNodeSystem().replace("<bodies>", R"(<nodeGroup name="Board" type="dualboard" metaModelId="dualboard">
+        <nodes>
+            <node name="cpu0" type="cortexm3" index="0"/>
+            <node name="cpu1" type="cortexm3" index="1"/>
+        </nodes>
+    </nodeGroup>
+    <bodies>)");
+}
+
 // The row of the named property in a property list; -1 when it is not shown.
 inline int propertyRow(const QAbstractItemModel *model, const QString &name)
 {

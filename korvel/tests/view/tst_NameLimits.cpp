@@ -7,18 +7,6 @@
 
 namespace {
 
-// The system of the property tests with a node group of two boards.
-QByteArray systemWithGroup()
-{
-    return twoNodeSystem().replace("<bodies>", R"(<nodeGroup name="Board" type="dualboard" metaModelId="dualboard">
-        <nodes>
-            <node name="cpu0" type="cortexm3" index="0"/>
-            <node name="cpu1" type="cortexm3" index="1"/>
-        </nodes>
-    </nodeGroup>
-    <bodies>)");
-}
-
 // An identifier of the length given.
 QString nameOf(int length)
 {
