@@ -14,6 +14,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// Why a trace file could not be opened for reading, in the user's words where the
+// usual reasons are concerned, else as the system tells it.
+QString openFailure(const QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return QStringLiteral("is a folder");
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isReadable())
+        return QStringLiteral("permission denied");
+    return file.errorString();
+}
+
+} // namespace
+
 Node::Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables,
            ReadControl* control)
     : TracerItem(NODE)
@@ -28,7 +46,7 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     // Read unbuffered and untranslated: the reader takes large blocks itself and treats
     // carriage returns as XML does.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw QString("Can't open tracefile '%1'.").arg(fileName);
+        throw QString("Can't open tracefile '%1'.\nReason: %2").arg(fileName, openFailure(file));
     createTreeItems();
     if (control) {
         ControlledDevice controlled(file, *control);

@@ -50,8 +50,8 @@ public:
     // none is open; refuses the node when the file is open by now or its ID is in use in
     // that project.
     Node* addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot);
-    // Reports a refused open, when the source's messages are shown.
-    void refuse(const QString& message, TraceSource source);
+    // Reports the refused open of the file at `path`, when the source's messages are shown.
+    void refuse(const QString& message, const QString& path, TraceSource source);
     void removeProject(Project* project);
 
     void setCurrentTracerItem(TracerItem* item, TracerItem::TracerItemCategory category, int data1, int data2);
@@ -79,6 +79,9 @@ signals:
 
 private:
     QString helpCollection() const;
+    // A message about the trace file at `path`: the text, which names the file, then the
+    // file's full path, so that files of one name in different folders are told apart.
+    static QString aboutFile(const QString& text, const QString& path);
 
     TracerMessages& messages;
     TraceTables traceTables;

@@ -1,6 +1,7 @@
 // Loading trace files while the window goes on: the progress of a batch, cancelling it
 // with traces already open, refusals that name their file, one clock-alignment box for
 // the nodes of a batch, and a window left quiet once a load has ended.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
@@ -177,9 +178,10 @@ void TraceLoadTests::refusalsNameTheirFiles()
                            FROM_CMDLINE);
     QVERIFY(loadsFinish(*window));
     QCOMPARE(prompt.warnings,
-             (QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, "
-                          "column: 30",
-                          "Tracefile 'absent.trace' does not exist."}));
+             (QStringList{aboutFile("Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                    "Line: 4, column: 30",
+                                    fixture("clash/broken.trace")),
+                          aboutFile("Tracefile 'absent.trace' does not exist.", fixture("sample/absent.trace"))}));
     QCOMPARE(openNodes(), 1);
     QCOMPARE(tracer->projects().size(), 1);
 }

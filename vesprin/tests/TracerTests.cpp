@@ -1,5 +1,6 @@
 // The trace viewer core: opening trace files into projects by folder, its refusals
 // and their order, settings, the current item and the help viewer.
+#include "FileMessage.h"
 #include "MessageRecorder.h"
 #include "model/Hub.h"
 #include "model/Node.h"
@@ -33,7 +34,9 @@ private slots:
     void init();
     void cleanup();
     void opensFolderAsProject();
-    void missingAndEmptyFiles();
+    void refusalsSayWhyAndWhere_data();
+    void refusalsSayWhyAndWhere();
+    void sameNameInTwoFoldersIsToldApart();
     void alreadyOpenBeforeReading();
     void clashingNodeIdInOneFolder();
     void sameIdInTwoFolders();
@@ -86,18 +89,60 @@ void TracerTests::opensFolderAsProject()
     QVERIFY(messages->warnings.isEmpty());
 }
 
-void TracerTests::missingAndEmptyFiles()
+// Each refusal keeps its own text, says why where the text does not, and names the
+// file with its folder. The file is made in a fresh folder named like the row.
+void TracerTests::refusalsSayWhyAndWhere_data()
 {
+    QTest::addColumn<QString>("kind"); // what stands at the path
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "nothing" << "Tracefile 'node1.trace' does not exist.";
+    QTest::newRow("empty") << "empty file" << "Tracefile 'node1.trace' is empty.";
+    QTest::newRow("folder") << "folder" << "Can't open tracefile 'node1.trace'.\nReason: is a folder";
+    QTest::newRow("unreadable") << "unreadable file"
+                                << "Can't open tracefile 'node1.trace'.\nReason: permission denied";
+    QTest::newRow("malformed") << "broken file"
+                               << "Tracefile 'node1.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                  "Line: 4, column: 30";
+}
+
+void TracerTests::refusalsSayWhyAndWhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
     QTemporaryDir folder;
-    QFile empty(folder.filePath("empty.trace"));
-    QVERIFY(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    QVERIFY(!tracer->openTracefile(folder.filePath("absent.trace"), root, FROM_TRACER));
-    QVERIFY(!tracer->openTracefile(empty.fileName(), root, FROM_TRACER));
-    QCOMPARE(messages->warnings, (QStringList{"Tracefile 'absent.trace' does not exist.",
-                                              "Tracefile 'empty.trace' is empty."}));
+    const QString path = folder.filePath("node1.trace");
+    if (kind == "empty file") {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir("node1.trace"));
+    } else if (kind == "unreadable file") {
+        QVERIFY(QFile::copy(fixture("sample/node1.trace"), path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("This user reads files without read permission (root does): no file can be made unreadable.");
+    } else if (kind == "broken file") {
+        QVERIFY(QFile::copy(fixture("clash/broken.trace"), path));
+    }
+    QVERIFY(!tracer->openTracefile(path, root, FROM_TRACER));
+    QCOMPARE(messages->warnings, QStringList{aboutFile(message, path)});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
+}
+
+// Files of one name in two folders: the message tells which one was refused.
+void TracerTests::sameNameInTwoFoldersIsToldApart()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("a"));
+    QVERIFY(QDir(folder.path()).mkpath("b"));
+    const QString good = folder.filePath("a/node1.trace");
+    const QString broken = folder.filePath("b/node1.trace");
+    QVERIFY(QFile::copy(fixture("sample/node1.trace"), good));
+    QVERIFY(QFile::copy(fixture("clash/broken.trace"), broken));
+    QVERIFY(tracer->openTracefile(good, root, FROM_TRACER));
+    QVERIFY(!tracer->openTracefile(broken, root, FROM_TRACER));
+    QCOMPARE(messages->warnings.size(), 1);
+    QVERIFY(messages->warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(broken)));
 }
 
 void TracerTests::alreadyOpenBeforeReading()
@@ -112,7 +157,7 @@ void TracerTests::alreadyOpenBeforeReading()
     file.write("<broken");
     file.close();
     QVERIFY(!tracer->openTracefile(path, root, FROM_TRACER));
-    QCOMPARE(messages->warnings, QStringList{"Tracefile 'node.trace' is already open."});
+    QCOMPARE(messages->warnings, QStringList{aboutFile("Tracefile 'node.trace' is already open.", path)});
 }
 
 void TracerTests::clashingNodeIdInOneFolder()
@@ -121,8 +166,9 @@ void TracerTests::clashingNodeIdInOneFolder()
     QVERIFY(!tracer->openTracefile(fixture("clash/second.trace"), root, FROM_TRACER));
     QVERIFY(!tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));
     QCOMPARE(messages->warnings,
-             (QStringList{"Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
-                          "Tracefile 'first.trace' is already open."}));
+             (QStringList{aboutFile("Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
+                                    fixture("clash/second.trace")),
+                          aboutFile("Tracefile 'first.trace' is already open.", fixture("clash/first.trace"))}));
     const Project* project = tracer->projects().begin()->data();
     QCOMPARE(project->nodes.size(), 1);
     QCOMPARE(project->treeItem->childCount(), 1);
@@ -143,7 +189,10 @@ void TracerTests::sameIdInTwoFolders()
 void TracerTests::failedFirstFileLeavesNoProject()
 {
     QVERIFY(!tracer->openTracefile(fixture("clash/broken.trace"), root, FROM_TRACER));
-    QCOMPARE(messages->warnings, QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, column: 30"});
+    QCOMPARE(messages->warnings,
+             QStringList{aboutFile("Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                   "Line: 4, column: 30",
+                                   fixture("clash/broken.trace"))});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
     QVERIFY(tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));

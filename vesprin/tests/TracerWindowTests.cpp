@@ -1,6 +1,7 @@
 // The main window: its first start and stored geometry, the menu-mode entries, the
 // panes and their toggles, the sections that follow the current item, the property
 // browser, the item tree's own gestures, the drop-down menus and the settings command.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
@@ -432,7 +433,8 @@ void TracerWindowTests::openedNodesAreExpandedInTheTree()
     QCOMPARE(root->child(0)->childCount(), 2);
     // A refused file adds nothing and changes nothing.
     window->openNodeTracefile(sample("node2.trace"), FROM_TRACER);
-    QCOMPARE(prompt->warnings, QStringList{"Tracefile 'node2.trace' is already open."});
+    QCOMPARE(prompt->warnings,
+             QStringList{aboutFile("Tracefile 'node2.trace' is already open.", sample("node2.trace"))});
     QCOMPARE(root->child(0)->childCount(), 2);
 }
 
