@@ -8,6 +8,7 @@
 #include "model/XmlNodeHandler.h"
 #include "model/XmlTraceScanner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -158,6 +159,11 @@ void Node::computeTaskPercentages()
             ? static_cast<float>(static_cast<double>(task->runTime) * 100.0 / total)
             : 0.0f;
     }
+}
+
+QString Node::filePath() const
+{
+    return QDir(folder).filePath(fileName);
 }
 
 const IdDecoding& Node::decodingAt(int index) const

@@ -130,7 +130,20 @@ Node* Tracer::addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot)
     node->joinProject(project.data());
     Node* added = node.release();
     project->addNode(added);
+    tellTimeJump(*added);
     return added;
+}
+
+// Where a trace's times went back, the reader moved the later events on; the user
+// learns where, once per file.
+void Tracer::tellTimeJump(const Node& node)
+{
+    if (node.timeJumpLine == 0 || !showsMessagesFor(node.source))
+        return;
+    const QString text = QString("The times in tracefile '%1' jump back at line %2: the events from there on are "
+                                 "moved on to follow the earlier ones, keeping their own spacing.")
+                             .arg(node.fileName, QString::number(node.timeJumpLine));
+    messages.warning(aboutFile(text, node.filePath()));
 }
 
 void Tracer::removeProject(Project* project)

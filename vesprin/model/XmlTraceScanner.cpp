@@ -209,6 +209,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanContentReference(Cursor& at)
             device.setData(text);
             device.open(QIODevice::ReadOnly);
             XmlTraceScanner inner(device, *entities);
+            if (!inEntity)
+                handler->line = at.line;
             const bool read = inner.parse(*handler);
             entities->expanding.pop_back();
             if (!read)
@@ -421,6 +423,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
     }
     const size_t colon = name.rfind(':');
     const std::string_view localName = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    if (!inEntity)
+        handler->line = at.line;
     if (!handler->startElement(localName, attributes))
         return fail(size_t(tagEnd - base), handler->errorString());
     rootSeen = true;

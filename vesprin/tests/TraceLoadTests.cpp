@@ -4,6 +4,7 @@
 #include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
+#include "TraceTestSupport.h"
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -85,6 +87,7 @@ private slots:
     void progressReachesTheBatchSize();
     void cancelLeavesTheOpenTraces();
     void refusalsNameTheirFiles();
+    void timeJumpIsToldWhenTheNodeJoins();
     void batchBringsOneAlignmentBox();
     void endedLoadLeavesTheWindowQuiet_data();
     void endedLoadLeavesTheWindowQuiet();
@@ -187,6 +190,25 @@ void TraceLoadTests::refusalsNameTheirFiles()
 }
 
 // Three nodes of one project opened together: one view, one box for its three pairs.
+// A node read on the worker thread whose times go back opens, and the user learns where.
+void TraceLoadTests::timeJumpIsToldWhenTheNodeJoins()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("glitch.trace");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(glitchedTrace(11000));
+    file.close();
+    window->openTracefiles({path}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(openNodes(), 1);
+    QCOMPARE(prompt.warnings.size(), 1);
+    QVERIFY2(prompt.warnings.first().startsWith(QString("The times in tracefile 'glitch.trace' jump back at line %1:")
+                                                     .arg(glitchedTraceFirstEventLine + 3)),
+             qPrintable(prompt.warnings.first()));
+    QVERIFY(prompt.warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(path)));
+}
+
 void TraceLoadTests::batchBringsOneAlignmentBox()
 {
     window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace"),

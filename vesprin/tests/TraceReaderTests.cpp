@@ -47,6 +47,7 @@ private slots:
     void twoCountersExact();
     void gigahertzCounterLosesNothing();
     void decreasingTimeIsCorrected();
+    void counterGlitchKeepsTheLaterSpacing();
     void timeBeyond64BitsIsRefused_data();
     void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
@@ -485,6 +486,7 @@ void TraceReaderTests::oneCounterWithWraps()
     QCOMPARE(node->record(2).ts, quint64(2050000000));
     QCOMPARE(node->clock.wraps, 2u);
     QCOMPARE(node->totalTime, qint64(1150000000));
+    QCOMPARE(node->timeJumpLine, 0); // counted wraps never go back
 }
 
 void TraceReaderTests::twoCountersExact()
@@ -514,14 +516,38 @@ void TraceReaderTests::decreasingTimeIsCorrected()
 {
     // One counter at 1 kHz: 5 s, then 1 s plus the wrap second. One more second is not
     // enough to follow 5 s, so the event is placed at 5 s.
-    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
                                  + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2) + eventAt(0, 1500, 1, 1) + "</t>");
     QVERIFY(node);
     QCOMPARE(node->record(1).ts, quint64(5000000000));
     QCOMPARE(node->record(0).duration, quint64(0));
-    // 1.5 s plus the wrap second, one more second is still below 5 s.
-    QCOMPARE(node->record(2).ts, quint64(5000000000));
+    // The event after it keeps its 0.5 s from the moved one.
+    QCOMPARE(node->record(2).ts, quint64(5500000000));
+    QCOMPARE(node->timeJumpLine, 3);
 }
+
+// The first three of 11,000 events carry a broken high counter: the events after them
+// keep their own spacing, and the node knows where the times went back.
+void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
+{
+    const int events = 11000;
+    QString refusal;
+    const auto node = files.load(glitchedTrace(events), &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->eventCount(), events);
+    QCOMPARE(node->timeJumpLine, glitchedTraceFirstEventLine + 3);
+    QCOMPARE(node->record(2).ts - node->record(0).ts, quint64(2000000));
+    QCOMPARE(node->record(3).ts, node->record(2).ts);
+    for (int i = 4; i < events; ++i) {
+        if (node->record(i).ts - node->record(i - 1).ts != 1000000)
+            QFAIL(qPrintable(QString("event %1 is not 1 ms after the one before").arg(i)));
+    }
+    QCOMPARE(node->totalTime, qint64(2000000) + qint64(events - 4) * 1000000);
+    // The three tasks take turns: each ran about a third of the time.
+    for (const Task* task : node->tasks)
+        QVERIFY2(task->percent > 33.0f && task->percent < 34.0f, qPrintable(QString::number(task->percent)));
+}
+
 
 void TraceReaderTests::timeBeyond64BitsIsRefused_data()
 {

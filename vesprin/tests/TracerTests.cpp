@@ -2,6 +2,7 @@
 // and their order, settings, the current item and the help viewer.
 #include "FileMessage.h"
 #include "MessageRecorder.h"
+#include "TraceTestSupport.h"
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/PacketRoute.h"
@@ -37,6 +38,7 @@ private slots:
     void refusalsSayWhyAndWhere_data();
     void refusalsSayWhyAndWhere();
     void sameNameInTwoFoldersIsToldApart();
+    void timeJumpIsToldOnce();
     void alreadyOpenBeforeReading();
     void clashingNodeIdInOneFolder();
     void sameIdInTwoFolders();
@@ -143,6 +145,22 @@ void TracerTests::sameNameInTwoFoldersIsToldApart()
     QVERIFY(!tracer->openTracefile(broken, root, FROM_TRACER));
     QCOMPARE(messages->warnings.size(), 1);
     QVERIFY(messages->warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(broken)));
+}
+
+// Times that go back twice in one file: one message, at the first place.
+void TracerTests::timeJumpIsToldOnce()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("glitch.trace");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(glitchedTrace(6000, {0, 1, 2, 5000}));
+    file.close();
+    QVERIFY(tracer->openTracefile(path, root, FROM_CMDLINE));
+    const QString jump = QString("The times in tracefile 'glitch.trace' jump back at line %1: the events from there "
+                                 "on are moved on to follow the earlier ones, keeping their own spacing.")
+                             .arg(glitchedTraceFirstEventLine + 3);
+    QCOMPARE(messages->warnings, QStringList{aboutFile(jump, path)});
 }
 
 void TracerTests::alreadyOpenBeforeReading()
