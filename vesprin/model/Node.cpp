@@ -3,6 +3,7 @@
 #include "model/Hub.h"
 #include "model/Project.h"
 #include "model/ReadControl.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/TracerTreeItem.h"
 #include "model/XmlNodeHandler.h"
@@ -57,7 +58,7 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     }
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
-    nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
+    nodeItem->setText(0, label());
     // The lists show that they can be expanded before they have their rows.
     if (!tasks.isEmpty())
         tasksItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -159,6 +160,11 @@ void Node::computeTaskPercentages()
             ? static_cast<float>(static_cast<double>(task->runTime) * 100.0 / total)
             : 0.0f;
     }
+}
+
+QString Node::label() const
+{
+    return QString("[%1] %2").arg(id).arg(shownName(name));
 }
 
 QString Node::filePath() const

@@ -46,6 +46,9 @@ public:
     // a million rows.
     void fillItemRows(TracerItemCategory category);
     void computeTaskPercentages();
+    // "[ID] name", as the item tree, the views' node selectors and the chart show the
+    // node; a name too long for any row is cut (shownName).
+    QString label() const;
     // The trace file's absolute path.
     QString filePath() const;
 

@@ -1,5 +1,6 @@
 #include "model/XmlTraceScanner.h"
 
+#include "model/ShownName.h"
 #include "model/XmlCharacters.h"
 #include "model/XmlDeclaration.h"
 #include "model/XmlReference.h"
@@ -36,7 +37,7 @@ QString latin1(const char* text)
 
 QString undeclared(std::string_view name)
 {
-    return QString("undeclared entity '%1'").arg(QString::fromUtf8(name.data(), int(name.size())));
+    return QString("undeclared entity '%1'").arg(shownName(QString::fromUtf8(name.data(), int(name.size()))));
 }
 
 bool namesXml(std::string_view name)

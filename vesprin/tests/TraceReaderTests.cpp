@@ -3,6 +3,7 @@
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/PrefixedNumber.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "TraceTestSupport.h"
 #include "XmlConformanceCases.h"
@@ -63,6 +64,8 @@ private slots:
     void singleEventHasNoTime();
     void timeAxesMatchBackwardScan();
     void nodeLabel();
+    void longNamesAreKeptAndShownCut_data();
+    void longNamesAreKeptAndShownCut();
     void laterNodeElementDecodesLaterEvents();
 
 private:
@@ -825,6 +828,46 @@ void TraceReaderTests::nodeLabel()
     QCOMPARE(named->treeItemFor(TracerItem::TASK), named->tasksItem.data());
     QCOMPARE(named->tasksItem->text(0), QString("Tasks"));
     QCOMPARE(named->hubsItem->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::HUBS));
+}
+
+// A name longer than any row can show stays whole in the model; the tree shows its
+// first characters and an ellipsis, never half of a character outside the basic plane.
+void TraceReaderTests::longNamesAreKeptAndShownCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    const QString widest(longestShownName, 'w');
+    QTest::newRow("as long as shown") << widest << widest;
+    QTest::newRow("one longer") << widest + "x" << widest.left(longestShownName - 1) + ellipsis;
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("cut inside a surrogate pair") << QString(longestShownName - 2, 'a') + face + "b"
+                                                 << QString(longestShownName - 2, 'a') + ellipsis;
+    QTest::newRow("a megabyte") << "M" + QString(1 << 20, 'x') << "M" + QString(longestShownName - 2, 'x') + ellipsis;
+}
+
+void TraceReaderTests::longNamesAreKeptAndShownCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QByteArray utf8 = name.toUtf8();
+    QString refusal;
+    const auto node = files.load("<t>\n<node id=\"1\" name=\"" + utf8 + "\"/>\n<tasks>\n<task id=\"3\" name=\"" + utf8
+                                     + "\"/>\n</tasks>\n<hubs>\n<hub id=\"4\" name=\"" + utf8
+                                     + "\"/>\n</hubs>\n<services>\n<service id=\"1\" name=\"" + utf8
+                                     + "\"/>\n</services>\n</t>\n",
+                                 &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->name, name);
+    QCOMPARE(node->tasks.value(3)->name, name);
+    QCOMPARE(node->hubs.value(4)->name, name);
+    QCOMPARE(node->services.value(1).name, name);
+    QCOMPARE(node->label(), "[1] " + shown);
+    QCOMPARE(node->nodeItem->text(0), "[1] " + shown);
+    node->fillItemRows(TracerItem::TASKS);
+    node->fillItemRows(TracerItem::HUBS);
+    QCOMPARE(node->tasksItem->child(0)->text(0), shown);
+    QCOMPARE(node->hubsItem->child(0)->text(0), shown);
 }
 
 // A <node> element after events changes how later events split their IDs only.
