@@ -17,10 +17,11 @@ QString nsText(quint64 ns)
     return locale.toString(static_cast<qulonglong>(ns));
 }
 
-// A name from a trace file as the tooltip shows it: cut to what can be shown.
+// A name from a trace file as the tooltip's rich text shows it: cut to what can be
+// shown, its characters taken literally.
 QString richName(const QString& name)
 {
-    return shownName(name);
+    return shownName(name).toHtmlEscaped();
 }
 
 QString imageRow(const char* label, const QString& iconPath, const QString& name)
