@@ -92,7 +92,7 @@ void TracerTests::opensFolderAsProject()
 }
 
 // Each refusal keeps its own text, says why where the text does not, and names the
-// file with its folder. The file is made in a fresh folder named like the row.
+// file with its folder. What stands at node1.trace in a fresh folder is the row's kind.
 void TracerTests::refusalsSayWhyAndWhere_data()
 {
     QTest::addColumn<QString>("kind"); // what stands at the path
