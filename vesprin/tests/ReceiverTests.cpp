@@ -372,15 +372,16 @@ void ReceiverTests::clients()
     Viewer viewer(prompt, socketPath);
     QVERIFY(viewer.init({"Vesprin"}));
     QCOMPARE(exchange(socketPath, bytes, hangUp), answer);
-    QTest::qWait(100);
-    QVERIFY(loadsFinish(*viewer.window()));
-    QCOMPARE(prompt.warnings, warnings);
     const auto nodesOpen = [&viewer] {
         int count = 0;
         for (const auto& project : viewer.tracer().projects())
             count += project->nodes.size();
         return count;
     };
+    // The viewer takes the path in its own time, slower on a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.warnings.size() + nodesOpen(), warnings.size() + nodes, 30000);
+    QVERIFY(loadsFinish(*viewer.window()));
+    QCOMPARE(prompt.warnings, warnings);
     QCOMPARE(nodesOpen(), nodes);
     QCOMPARE(exchange(socketPath, ForwardingFrame::encode(sample("node3.trace")), false),
              QByteArray(1, TraceFileReceiver::acknowledgement));
