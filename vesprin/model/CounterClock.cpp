@@ -1,5 +1,7 @@
 #include "model/CounterClock.h"
 
+#include <algorithm>
+
 namespace {
 constexpr quint64 nanosecondsPerSecond = 1000000000u;
 }
@@ -13,7 +15,16 @@ void CounterClock::setFrequencies(quint32 lowHz, quint32 highHz)
     lowStep = step(lowHz);
 }
 
-quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter)
+bool CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter, quint64* timestamp)
+{
+    const quint64 counted = countedNanoseconds(lowCounter, highCounter);
+    if (counted > ~carried)
+        return false;
+    *timestamp = counted + carried;
+    return true;
+}
+
+quint64 CounterClock::countedNanoseconds(quint32 lowCounter, quint32 highCounter)
 {
     if (highStep != 0 && (lowCounterHz == 0 || lowStep != 0)) {
         // Whole nanoseconds per count: the sum is exact, and below 2^64.
@@ -37,11 +48,14 @@ quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter)
     return static_cast<quint64>(numerator / (Wide(highCounterHz) * lowCounterHz));
 }
 
-quint64 CounterClock::corrected(quint64 timestamp, quint64 earlier) const
+quint64 CounterClock::corrected(quint64 timestamp, quint64 earlier)
 {
     const quint64 period = lowCounterHz != 0
         ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / lowCounterHz)
         : nanosecondsPerSecond;
-    const quint64 moved = timestamp + period;
-    return moved < earlier ? earlier : moved;
+    // A time past 64 bits is past any trace's range: the reader refuses it.
+    const quint64 wrapped = period <= ~timestamp ? timestamp + period : ~quint64(0);
+    const quint64 moved = std::max(wrapped, earlier);
+    carried += moved - timestamp;
+    return moved;
 }

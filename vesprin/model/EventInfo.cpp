@@ -6,6 +6,7 @@
 #include "model/InfoTable.h"
 #include "model/Node.h"
 #include "model/Project.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 
 namespace {
@@ -56,14 +57,14 @@ const Node* projectNode(const Node& node, int nodeId)
 // "[id] name"; names come from trace files and are inserted in one pass.
 QString localReference(int localId, const QString& name)
 {
-    return QString("[%1] %2").arg(QString::number(localId), name);
+    return QString("[%1] %2").arg(QString::number(localId), shownName(name));
 }
 
 QString onNode(int localId, const QString& name, int nodeId, const Node* other)
 {
-    const QString nodePart = other ? other->name + ' ' : QString();
+    const QString nodePart = other ? shownName(other->name) + ' ' : QString();
     return QString("[%1] %2   (Node: [%3] %4)")
-        .arg(QString::number(localId), name, QString::number(nodeId), nodePart);
+        .arg(QString::number(localId), shownName(name), QString::number(nodeId), nodePart);
 }
 
 // The task or hub in the second argument, on the event's own node or on another one.
@@ -115,7 +116,7 @@ void Task::showEventInfo(QTableWidget* table, int index)
         rows.append(typeRow(event, tables));
         if (event.type != L1_TASK_SWITCH) {
             const ServiceInfo service = node->services.value(event.argument1);
-            rows.append({"Service", service.name, iconOf(service.icon)});
+            rows.append({"Service", shownName(service.name), iconOf(service.icon)});
         }
         rows.append({"Task/Hub ID", entityReference(*node, event)});
     }

@@ -4,6 +4,7 @@
 #include "model/InfoTable.h"
 #include "model/Node.h"
 #include "model/Project.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 
 #include <QMetaEnum>
@@ -73,7 +74,7 @@ void Node::showNodeInfo(QTableWidget* table)
     writeInfoTable(table, {categoryRow(NODE),
                            {"Trace File", fileName},
                            {"Source", sourceName(source)},
-                           {"Name", name},
+                           {"Name", shownName(name)},
                            {"ID", QString::number(id)},
                            {"Tasks", QString::number(tasks.size())},
                            {"Hubs", QString::number(hubs.size())},
@@ -117,7 +118,7 @@ void Task::showInfo(TracerItemCategory category, QTableWidget* table, int data1,
 void Task::showTaskInfo(QTableWidget* table)
 {
     writeInfoTable(table, {categoryRow(TASK),
-                           {"Name", name},
+                           {"Name", shownName(name)},
                            {"ID", id < 0 ? QString("?") : QString::number(id)},
                            {"Task Role", roleName(role)}});
 }
@@ -125,6 +126,6 @@ void Task::showTaskInfo(QTableWidget* table)
 void Hub::showInfo(TracerItemCategory, QTableWidget* table, int, int)
 {
     writeInfoTable(table, {categoryRow(HUB),
-                           {"Name", name},
+                           {"Name", shownName(name)},
                            {"ID", QString::number(id)}});
 }

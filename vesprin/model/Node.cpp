@@ -3,16 +3,36 @@
 #include "model/Hub.h"
 #include "model/Project.h"
 #include "model/ReadControl.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/TracerTreeItem.h"
 #include "model/XmlNodeHandler.h"
 #include "model/XmlTraceScanner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+
+namespace {
+
+// Why a trace file could not be opened for reading, in the user's words where the
+// usual reasons are concerned, else as the system tells it.
+QString openFailure(const QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return QStringLiteral("is a folder");
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isReadable())
+        return QStringLiteral("permission denied");
+    return file.errorString();
+}
+
+} // namespace
 
 Node::Node(const QString& path, Project* project, TraceSource source, const TraceTables& tables,
            ReadControl* control)
@@ -28,7 +48,7 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     // Read unbuffered and untranslated: the reader takes large blocks itself and treats
     // carriage returns as XML does.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw QString("Can't open tracefile '%1'.").arg(fileName);
+        throw QString("Can't open tracefile '%1'.\nReason: %2").arg(fileName, openFailure(file));
     createTreeItems();
     if (control) {
         ControlledDevice controlled(file, *control);
@@ -38,7 +58,7 @@ Node::Node(const QString& path, Project* project, TraceSource source, const Trac
     }
     totalLogLength = static_cast<quint64>(totalLogLengthAccumulator);
     computeTaskPercentages();
-    nodeItem->setText(0, QString("[%1] %2").arg(id).arg(name));
+    nodeItem->setText(0, label());
     // The lists show that they can be expanded before they have their rows.
     if (!tasks.isEmpty())
         tasksItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -140,6 +160,16 @@ void Node::computeTaskPercentages()
             ? static_cast<float>(static_cast<double>(task->runTime) * 100.0 / total)
             : 0.0f;
     }
+}
+
+QString Node::label() const
+{
+    return QString("[%1] %2").arg(id).arg(shownName(name));
+}
+
+QString Node::filePath() const
+{
+    return QDir(folder).filePath(fileName);
 }
 
 const IdDecoding& Node::decodingAt(int index) const

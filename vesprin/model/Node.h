@@ -46,6 +46,11 @@ public:
     // a million rows.
     void fillItemRows(TracerItemCategory category);
     void computeTaskPercentages();
+    // "[ID] name", as the item tree, the views' node selectors and the chart show the
+    // node; a name too long for any row is cut (shownName).
+    QString label() const;
+    // The trace file's absolute path.
+    QString filePath() const;
 
     int eventCount() const { return events.size(); }
     // The full record of one event, 0 <= index < eventCount().
@@ -105,7 +110,10 @@ public:
     qint64 totalTime = 0;
     quint64 totalLogLength = 0;
     float totalLogLengthAccumulator = 0.0f;
-    CounterClock clock; // the counter frequencies and the wrap count
+    CounterClock clock; // the counter frequencies, the wrap count and the corrections
+    // The line of the first event whose time went back and was moved on (the later
+    // events with it); 0 when the times never went back.
+    int timeJumpLine = 0;
     // The ID decodings in effect, one per run of events read after a <node> element.
     QVector<IdDecoding> decodings;
     int firstPlainEvent = -1; // index of the first record without sync, -1 for none

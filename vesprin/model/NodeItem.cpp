@@ -1,5 +1,6 @@
 #include "model/NodeItem.h"
 
+#include "model/ShownName.h"
 #include "model/TracerTreeItem.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ NodeItem::~NodeItem() = default;
 QTreeWidgetItem* NodeItem::makeTreeItem()
 {
     if (!treeItem && category != REMOTE_HUB)
-        treeItem = QSharedPointer<TracerTreeItem>::create(this, category, name);
+        treeItem = QSharedPointer<TracerTreeItem>::create(this, category, shownName(name));
     return treeItem.data();
 }
 

@@ -5,6 +5,7 @@
 #include "model/TracerMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -60,15 +61,25 @@ Node* Tracer::openTracefile(const QString& path, QTreeWidgetItem* projectsRoot, 
         checkTracefile(path);
         return addNode(readNode(path, source), projectsRoot);
     } catch (const QString& message) {
-        refuse(message, source);
+        refuse(message, path, source);
     }
     return nullptr;
 }
 
-void Tracer::refuse(const QString& message, TraceSource source)
+void Tracer::refuse(const QString& message, const QString& path, TraceSource source)
 {
     if (showsMessagesFor(source))
-        messages.warning(message);
+        messages.warning(aboutFile(message, path));
+}
+
+// A text that names the file by its full path already (a file found corrupted) gets no
+// second mention of it.
+QString Tracer::aboutFile(const QString& text, const QString& path)
+{
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    if (text.contains(fullPath))
+        return text;
+    return text + "\nFile: " + QDir::toNativeSeparators(fullPath);
 }
 
 void Tracer::checkTracefile(const QString& path) const
@@ -119,7 +130,20 @@ Node* Tracer::addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot)
     node->joinProject(project.data());
     Node* added = node.release();
     project->addNode(added);
+    tellTimeJump(*added);
     return added;
+}
+
+// Where a trace's times went back, the reader moved the later events on; the user
+// learns where, once per file.
+void Tracer::tellTimeJump(const Node& node)
+{
+    if (node.timeJumpLine == 0 || !showsMessagesFor(node.source))
+        return;
+    const QString text = QString("The times in tracefile '%1' jump back at line %2: the events from there on are "
+                                 "moved on to follow the earlier ones, keeping their own spacing.")
+                             .arg(node.fileName, QString::number(node.timeJumpLine));
+    messages.warning(aboutFile(text, node.filePath()));
 }
 
 void Tracer::removeProject(Project* project)

@@ -48,10 +48,11 @@ public:
     std::unique_ptr<Node> readNode(const QString& path, TraceSource source, ReadControl* control = nullptr) const;
     // Adds a node that readNode read to the project of its folder, which is created when
     // none is open; refuses the node when the file is open by now or its ID is in use in
-    // that project.
+    // that project. Tells the user, when the source's messages are shown, where the
+    // trace's times jumped back.
     Node* addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot);
-    // Reports a refused open, when the source's messages are shown.
-    void refuse(const QString& message, TraceSource source);
+    // Reports the refused open of the file at `path`, when the source's messages are shown.
+    void refuse(const QString& message, const QString& path, TraceSource source);
     void removeProject(Project* project);
 
     void setCurrentTracerItem(TracerItem* item, TracerItem::TracerItemCategory category, int data1, int data2);
@@ -79,6 +80,10 @@ signals:
 
 private:
     QString helpCollection() const;
+    // A message about the trace file at `path`: the text, which names the file, then the
+    // file's full path, so that files of one name in different folders are told apart.
+    static QString aboutFile(const QString& text, const QString& path);
+    void tellTimeJump(const Node& node);
 
     TracerMessages& messages;
     TraceTables traceTables;

@@ -1,5 +1,6 @@
 #include "model/XmlDocumentType.h"
 
+#include "model/ShownName.h"
 #include "model/XmlCharacters.h"
 #include "model/XmlReference.h"
 
@@ -297,7 +298,8 @@ bool XmlSubsetReader::readParameterReference()
     at += reference.length;
     const auto found = type.parameterEntities.find(std::string(reference.name));
     if (found == type.parameterEntities.end())
-        return fail(start, QString("undeclared entity '%1'").arg(QString::fromUtf8(reference.name.data(), int(reference.name.size()))));
+        return fail(start, QString("undeclared entity '%1'")
+                               .arg(shownName(QString::fromUtf8(reference.name.data(), int(reference.name.size())))));
     if (found->second.kind != XmlDocumentType::Kind::Internal)
         return true; // external subsets and entities are not read
     if (std::find(expanding.begin(), expanding.end(), found->first) != expanding.end())

@@ -242,13 +242,18 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     // 64 signed bits. Once it does, no later record is more than 2^63 ns from the record
     // before it (the correction never moves a record below the latest one without sync),
     // so the deltas, the intervals and the run times fit too.
-    quint64 ts = node.clock.nanoseconds(lowCounter, highCounter);
+    quint64 ts = 0;
+    if (!node.clock.nanoseconds(lowCounter, highCounter, &ts))
+        return stop(timeOutOfRange);
     qint64 relTs = 0;
     float logPos = 0.0f;
     if (latestPlainEvent >= 0) {
         StoredEvent& latest = node.events.at(latestPlainEvent);
-        if (ts < latest.ts)
+        if (ts < latest.ts) {
             ts = node.clock.corrected(ts, latest.ts);
+            if (node.timeJumpLine == 0)
+                node.timeJumpLine = tagLine();
+        }
         if (!signedDistance(ts, node.events.at(0).ts, &relTs))
             return stop(timeOutOfRange);
         latest.durationSpan = static_cast<quint32>(n - latestPlainEvent);

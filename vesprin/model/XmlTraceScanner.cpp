@@ -1,5 +1,6 @@
 #include "model/XmlTraceScanner.h"
 
+#include "model/ShownName.h"
 #include "model/XmlCharacters.h"
 #include "model/XmlDeclaration.h"
 #include "model/XmlReference.h"
@@ -36,7 +37,7 @@ QString latin1(const char* text)
 
 QString undeclared(std::string_view name)
 {
-    return QString("undeclared entity '%1'").arg(QString::fromUtf8(name.data(), int(name.size())));
+    return QString("undeclared entity '%1'").arg(shownName(QString::fromUtf8(name.data(), int(name.size()))));
 }
 
 bool namesXml(std::string_view name)
@@ -209,6 +210,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanContentReference(Cursor& at)
             device.setData(text);
             device.open(QIODevice::ReadOnly);
             XmlTraceScanner inner(device, *entities);
+            if (!inEntity)
+                handler->line = at.line;
             const bool read = inner.parse(*handler);
             entities->expanding.pop_back();
             if (!read)
@@ -421,6 +424,8 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
     }
     const size_t colon = name.rfind(':');
     const std::string_view localName = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    if (!inEntity)
+        handler->line = at.line;
     if (!handler->startElement(localName, attributes))
         return fail(size_t(tagEnd - base), handler->errorString());
     rootSeen = true;

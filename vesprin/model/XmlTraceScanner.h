@@ -87,6 +87,15 @@ public:
         // False stops the read with errorString() at the tag's position.
         virtual bool startElement(std::string_view localName, const Attributes& attributes) = 0;
         virtual QString errorString() const = 0;
+
+    protected:
+        // In startElement: the line of the tag's position, counted as the error positions
+        // are; a tag from an entity's replacement text stands at the entity's reference.
+        int tagLine() const { return line; }
+
+    private:
+        friend class XmlTraceScanner;
+        int line = 0;
     };
 
     explicit XmlTraceScanner(QIODevice& device);

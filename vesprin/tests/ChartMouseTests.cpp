@@ -52,6 +52,7 @@ private slots:
     void toolTipOfATaskSwitch();
     void toolTipOfAPacketEvent();
     void toolTipOfARemoteHubRequest();
+    void toolTipShowsNamesAsWritten();
 
 private:
     // The whole trace in the chart's width.
@@ -266,6 +267,25 @@ void ChartMouseTests::toolTipOfARemoteHubRequest()
                      "<tr><td><b>Service:</b></td><td><img src=':/services/resources/SRV_SEND_TO_HUB.png'></td>"
                      "<td> SEND_TO_HUB</td></tr>"
                      "<tr><td colspan='2'><b>Task/Hub ID:</b></td><td> [4]h   (Node: [2] two )</td></tr></table>"));
+    view->tracer.removeProject(node->project);
+}
+
+// Names with markup characters are shown as they are written, not read as markup.
+void ChartMouseTests::toolTipShowsNamesAsWritten()
+{
+    Node* other = openInProject(
+        TraceDocument(2, "&lt;i&gt;two").hub(4, "&lt;b&gt;h &amp; i").service(9, "SEND_TO_HUB").switchTo(0, 10));
+    Node* node = openInProject(TraceDocument(5, "five")
+                                   .task(1, "a")
+                                   .service(9, "SEND_TO_HUB &lt;x&gt;")
+                                   .switchTo(1, 1000)
+                                   .event(L1_SERVICE_REQUEST, 1500, 9, TraceDocument::entity(2, 4))
+                                   .switchTo(1, 2000));
+    QVERIFY(other && node && other->project == node->project);
+    QCOMPARE(other->hubs.value(4)->name, QString("<b>h & i"));
+    const QString tip = eventToolTip(*node, 1);
+    QVERIFY2(tip.contains("<td> SEND_TO_HUB &lt;x&gt;</td></tr>"), qPrintable(tip));
+    QVERIFY2(tip.contains("<td> [4]&lt;b&gt;h &amp; i   (Node: [2] &lt;i&gt;two )</td>"), qPrintable(tip));
     view->tracer.removeProject(node->project);
 }
 

@@ -2,6 +2,7 @@
 // refused with a message, before it runs the system out of memory, and leaves no
 // project behind. The limits are set with setrlimit, which the sanitizers' own
 // reservations would break: those runs skip.
+#include "FileMessage.h"
 #include "MessageRecorder.h"
 #include "model/MemoryBudget.h"
 #include "model/Project.h"
@@ -146,7 +147,8 @@ void MemoryRefusalTests::allocationFailureIsRefused()
         node = tracer->openTracefile(path, root, FROM_TRACER);
     }
     QVERIFY(!node);
-    QCOMPARE(messages->warnings, QStringList{"Tracefile 'long-name.trace' is too big for the available memory."});
+    QCOMPARE(messages->warnings,
+             QStringList{aboutFile("Tracefile 'long-name.trace' is too big for the available memory.", path)});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
 }

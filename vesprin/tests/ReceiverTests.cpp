@@ -2,6 +2,7 @@
 // than the bytes that arrived and answers as soon as it has taken the path, clients that
 // hang up early, stay idle or send what no later start sends, a socket left behind by
 // an ended instance, and the program itself handing its file over.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
@@ -313,7 +314,8 @@ void ReceiverTests::forwardedFileAlreadyOpenIsReported()
     QVERIFY(finished.wait(30000));
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(loadsFinish(*viewer.window()));
-    QCOMPARE(prompt.warnings, QStringList{"Tracefile 'node2.trace' is already open."});
+    QCOMPARE(prompt.warnings,
+             QStringList{aboutFile("Tracefile 'node2.trace' is already open.", sample("node2.trace"))});
 }
 
 // A viewer that goes away after taking the frame, without answering: the later start
@@ -350,7 +352,7 @@ void ReceiverTests::clients_data()
                                         << QStringList() << 1;
     QTest::newRow("hang up early, with a box up for the path")
         << ForwardingFrame::encode(sample("absent.trace")) << true << QByteArray()
-        << QStringList{"Tracefile 'absent.trace' does not exist."} << 0;
+        << QStringList{aboutFile("Tracefile 'absent.trace' does not exist.", sample("absent.trace"))} << 0;
     QTest::newRow("hang up early, the file opened")
         << ForwardingFrame::encode(sample("node1.trace")) << true << QByteArray() << QStringList() << 1;
     QTest::newRow("relative path") << ForwardingFrame::encode("sample/node1.trace") << false << QByteArray()
@@ -370,22 +372,20 @@ void ReceiverTests::clients()
     prompt.boxEventLoop = [] { QTest::qWait(300); };
     Viewer viewer(prompt, socketPath);
     QVERIFY(viewer.init({"Vesprin"}));
-    QSignalSpy announced(viewer.receiver(), &TraceFileReceiver::addNodeFromReceiver);
     QCOMPARE(exchange(socketPath, bytes, hangUp), answer);
-    // A path taken is announced once the hang-up has reached the viewer, however busy the
-    // machine; a frame without one is given the time it would take.
-    if (!warnings.isEmpty() || nodes > 0)
-        QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 1, 30000);
-    else
+    // A frame that opens nothing is given the time a path would take to arrive.
+    if (warnings.isEmpty() && nodes == 0)
         QTest::qWait(100);
-    QVERIFY(loadsFinish(*viewer.window()));
-    QCOMPARE(prompt.warnings, warnings);
     const auto nodesOpen = [&viewer] {
         int count = 0;
         for (const auto& project : viewer.tracer().projects())
             count += project->nodes.size();
         return count;
     };
+    // The viewer takes the path in its own time, slower on a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.warnings.size() + nodesOpen(), warnings.size() + nodes, 30000);
+    QVERIFY(loadsFinish(*viewer.window()));
+    QCOMPARE(prompt.warnings, warnings);
     QCOMPARE(nodesOpen(), nodes);
     QCOMPARE(exchange(socketPath, ForwardingFrame::encode(sample("node3.trace")), false),
              QByteArray(1, TraceFileReceiver::acknowledgement));
@@ -450,7 +450,8 @@ void ReceiverTests::secondStartEndsWhileTheBoxIsUp()
     Viewer viewer(prompt, socketPath);
     QVERIFY(viewer.init({"Vesprin"}));
     second = startSecond({sample("absent.trace")});
-    QTRY_COMPARE_WITH_TIMEOUT(prompt.warnings, QStringList{"Tracefile 'absent.trace' does not exist."}, 30000);
+    const QString missing = aboutFile("Tracefile 'absent.trace' does not exist.", sample("absent.trace"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.warnings, QStringList{missing}, 30000);
     QVERIFY(endedWhileUp);
     QCOMPARE(second->exitCode(), 0);
 }

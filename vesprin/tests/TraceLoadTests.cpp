@@ -1,8 +1,10 @@
 // Loading trace files while the window goes on: the progress of a batch, cancelling it
 // with traces already open, refusals that name their file, one clock-alignment box for
 // the nodes of a batch, and a window left quiet once a load has ended.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
+#include "TraceTestSupport.h"
 #include "model/Node.h"
 #include "model/Project.h"
 #include "model/Tracer.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -84,6 +87,7 @@ private slots:
     void progressReachesTheBatchSize();
     void cancelLeavesTheOpenTraces();
     void refusalsNameTheirFiles();
+    void timeJumpIsToldWhenTheNodeJoins();
     void batchBringsOneAlignmentBox();
     void endedLoadLeavesTheWindowQuiet_data();
     void endedLoadLeavesTheWindowQuiet();
@@ -177,14 +181,34 @@ void TraceLoadTests::refusalsNameTheirFiles()
                            FROM_CMDLINE);
     QVERIFY(loadsFinish(*window));
     QCOMPARE(prompt.warnings,
-             (QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, "
-                          "column: 30",
-                          "Tracefile 'absent.trace' does not exist."}));
+             (QStringList{aboutFile("Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                    "Line: 4, column: 30",
+                                    fixture("clash/broken.trace")),
+                          aboutFile("Tracefile 'absent.trace' does not exist.", fixture("sample/absent.trace"))}));
     QCOMPARE(openNodes(), 1);
     QCOMPARE(tracer->projects().size(), 1);
 }
 
 // Three nodes of one project opened together: one view, one box for its three pairs.
+// A node read on the worker thread whose times go back opens, and the user learns where.
+void TraceLoadTests::timeJumpIsToldWhenTheNodeJoins()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("glitch.trace");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(glitchedTrace(11000));
+    file.close();
+    window->openTracefiles({path}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(openNodes(), 1);
+    QCOMPARE(prompt.warnings.size(), 1);
+    QVERIFY2(prompt.warnings.first().startsWith(QString("The times in tracefile 'glitch.trace' jump back at line %1:")
+                                                     .arg(glitchedTraceFirstEventLine + 3)),
+             qPrintable(prompt.warnings.first()));
+    QVERIFY(prompt.warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(path)));
+}
+
 void TraceLoadTests::batchBringsOneAlignmentBox()
 {
     window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace"),

@@ -3,6 +3,7 @@
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/PrefixedNumber.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "TraceTestSupport.h"
 #include "XmlConformanceCases.h"
@@ -47,6 +48,7 @@ private slots:
     void twoCountersExact();
     void gigahertzCounterLosesNothing();
     void decreasingTimeIsCorrected();
+    void counterGlitchKeepsTheLaterSpacing();
     void timeBeyond64BitsIsRefused_data();
     void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
@@ -62,6 +64,8 @@ private slots:
     void singleEventHasNoTime();
     void timeAxesMatchBackwardScan();
     void nodeLabel();
+    void longNamesAreKeptAndShownCut_data();
+    void longNamesAreKeptAndShownCut();
     void laterNodeElementDecodesLaterEvents();
 
 private:
@@ -485,6 +489,7 @@ void TraceReaderTests::oneCounterWithWraps()
     QCOMPARE(node->record(2).ts, quint64(2050000000));
     QCOMPARE(node->clock.wraps, 2u);
     QCOMPARE(node->totalTime, qint64(1150000000));
+    QCOMPARE(node->timeJumpLine, 0); // counted wraps never go back
 }
 
 void TraceReaderTests::twoCountersExact()
@@ -514,14 +519,38 @@ void TraceReaderTests::decreasingTimeIsCorrected()
 {
     // One counter at 1 kHz: 5 s, then 1 s plus the wrap second. One more second is not
     // enough to follow 5 s, so the event is placed at 5 s.
-    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>"
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
                                  + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2) + eventAt(0, 1500, 1, 1) + "</t>");
     QVERIFY(node);
     QCOMPARE(node->record(1).ts, quint64(5000000000));
     QCOMPARE(node->record(0).duration, quint64(0));
-    // 1.5 s plus the wrap second, one more second is still below 5 s.
-    QCOMPARE(node->record(2).ts, quint64(5000000000));
+    // The event after it keeps its 0.5 s from the moved one.
+    QCOMPARE(node->record(2).ts, quint64(5500000000));
+    QCOMPARE(node->timeJumpLine, 3);
 }
+
+// The first three of 11,000 events carry a broken high counter: the events after them
+// keep their own spacing, and the node knows where the times went back.
+void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
+{
+    const int events = 11000;
+    QString refusal;
+    const auto node = files.load(glitchedTrace(events), &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->eventCount(), events);
+    QCOMPARE(node->timeJumpLine, glitchedTraceFirstEventLine + 3);
+    QCOMPARE(node->record(2).ts - node->record(0).ts, quint64(2000000));
+    QCOMPARE(node->record(3).ts, node->record(2).ts);
+    for (int i = 4; i < events; ++i) {
+        if (node->record(i).ts - node->record(i - 1).ts != 1000000)
+            QFAIL(qPrintable(QString("event %1 is not 1 ms after the one before").arg(i)));
+    }
+    QCOMPARE(node->totalTime, qint64(2000000) + qint64(events - 4) * 1000000);
+    // The three tasks take turns: each ran about a third of the time.
+    for (const Task* task : node->tasks)
+        QVERIFY2(task->percent > 33.0f && task->percent < 34.0f, qPrintable(QString::number(task->percent)));
+}
+
 
 void TraceReaderTests::timeBeyond64BitsIsRefused_data()
 {
@@ -799,6 +828,46 @@ void TraceReaderTests::nodeLabel()
     QCOMPARE(named->treeItemFor(TracerItem::TASK), named->tasksItem.data());
     QCOMPARE(named->tasksItem->text(0), QString("Tasks"));
     QCOMPARE(named->hubsItem->data(0, TracerItem::categoryRole).toInt(), int(TracerItem::HUBS));
+}
+
+// A name longer than any row can show stays whole in the model; the tree shows its
+// first characters and an ellipsis, never half of a character outside the basic plane.
+void TraceReaderTests::longNamesAreKeptAndShownCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    const QString widest(longestShownName, 'w');
+    QTest::newRow("as long as shown") << widest << widest;
+    QTest::newRow("one longer") << widest + "x" << widest.left(longestShownName - 1) + ellipsis;
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("cut inside a surrogate pair") << QString(longestShownName - 2, 'a') + face + "b"
+                                                 << QString(longestShownName - 2, 'a') + ellipsis;
+    QTest::newRow("a megabyte") << "M" + QString(1 << 20, 'x') << "M" + QString(longestShownName - 2, 'x') + ellipsis;
+}
+
+void TraceReaderTests::longNamesAreKeptAndShownCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QByteArray utf8 = name.toUtf8();
+    QString refusal;
+    const auto node = files.load("<t>\n<node id=\"1\" name=\"" + utf8 + "\"/>\n<tasks>\n<task id=\"3\" name=\"" + utf8
+                                     + "\"/>\n</tasks>\n<hubs>\n<hub id=\"4\" name=\"" + utf8
+                                     + "\"/>\n</hubs>\n<services>\n<service id=\"1\" name=\"" + utf8
+                                     + "\"/>\n</services>\n</t>\n",
+                                 &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QCOMPARE(node->name, name);
+    QCOMPARE(node->tasks.value(3)->name, name);
+    QCOMPARE(node->hubs.value(4)->name, name);
+    QCOMPARE(node->services.value(1).name, name);
+    QCOMPARE(node->label(), "[1] " + shown);
+    QCOMPARE(node->nodeItem->text(0), "[1] " + shown);
+    node->fillItemRows(TracerItem::TASKS);
+    node->fillItemRows(TracerItem::HUBS);
+    QCOMPARE(node->tasksItem->child(0)->text(0), shown);
+    QCOMPARE(node->hubsItem->child(0)->text(0), shown);
 }
 
 // A <node> element after events changes how later events split their IDs only.

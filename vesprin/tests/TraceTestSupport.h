@@ -51,6 +51,27 @@ inline QByteArray traceWithEvents(const QByteArray& events, const QByteArray& de
         + "<trace lowCounterHz=\"0\" highCounterHz=\"1000000000\"/>\n" + events + "</t>\n";
 }
 
+// A trace of `events` task switches, one per millisecond among three tasks (a 1 MHz low
+// counter under a 1 Hz high counter), whose glitched events (by index) carry a broken
+// high counter of 4294967295, far ahead of the rest; the event with index i stands on
+// line glitchedTraceFirstEventLine + i.
+constexpr int glitchedTraceFirstEventLine = 9;
+inline QByteArray glitchedTrace(int events, const QList<int>& glitched = {0, 1, 2})
+{
+    QByteArray text = "<t>\n<node id=\"2\" name=\"glitchy\"/>\n<tasks>\n<task id=\"0\" name=\"Kernel\"/>\n"
+                      "<task id=\"1\" name=\"Idle\"/>\n<task id=\"2\" name=\"Worker\"/>\n</tasks>\n"
+                      "<trace lowCounterHz=\"1000000\" highCounterHz=\"1\"/>\n";
+    for (int i = 0; i < events; ++i) {
+        const quint32 high = glitched.contains(i) ? 4294967295u : quint32(i / 1000);
+        text += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"%3\"/>\n")
+                    .arg(i % 1000 * 1000)
+                    .arg(high)
+                    .arg(i % 3)
+                    .toUtf8();
+    }
+    return text + "</t>\n";
+}
+
 // One event element; its time in nanoseconds is the high counter at 1 GHz.
 inline QByteArray eventAt(int type, quint32 ns, qint32 param1, qint32 param2)
 {

@@ -1,6 +1,8 @@
 // The trace viewer core: opening trace files into projects by folder, its refusals
 // and their order, settings, the current item and the help viewer.
+#include "FileMessage.h"
 #include "MessageRecorder.h"
+#include "TraceTestSupport.h"
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/PacketRoute.h"
@@ -33,7 +35,10 @@ private slots:
     void init();
     void cleanup();
     void opensFolderAsProject();
-    void missingAndEmptyFiles();
+    void refusalsSayWhyAndWhere_data();
+    void refusalsSayWhyAndWhere();
+    void sameNameInTwoFoldersIsToldApart();
+    void timeJumpIsToldOnce();
     void alreadyOpenBeforeReading();
     void clashingNodeIdInOneFolder();
     void sameIdInTwoFolders();
@@ -86,18 +91,76 @@ void TracerTests::opensFolderAsProject()
     QVERIFY(messages->warnings.isEmpty());
 }
 
-void TracerTests::missingAndEmptyFiles()
+// Each refusal keeps its own text, says why where the text does not, and names the
+// file with its folder. What stands at node1.trace in a fresh folder is the row's kind.
+void TracerTests::refusalsSayWhyAndWhere_data()
 {
+    QTest::addColumn<QString>("kind"); // what stands at the path
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "nothing" << "Tracefile 'node1.trace' does not exist.";
+    QTest::newRow("empty") << "empty file" << "Tracefile 'node1.trace' is empty.";
+    QTest::newRow("folder") << "folder" << "Can't open tracefile 'node1.trace'.\nReason: is a folder";
+    QTest::newRow("unreadable") << "unreadable file"
+                                << "Can't open tracefile 'node1.trace'.\nReason: permission denied";
+    QTest::newRow("malformed") << "broken file"
+                               << "Tracefile 'node1.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                  "Line: 4, column: 30";
+}
+
+void TracerTests::refusalsSayWhyAndWhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
     QTemporaryDir folder;
-    QFile empty(folder.filePath("empty.trace"));
-    QVERIFY(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    QVERIFY(!tracer->openTracefile(folder.filePath("absent.trace"), root, FROM_TRACER));
-    QVERIFY(!tracer->openTracefile(empty.fileName(), root, FROM_TRACER));
-    QCOMPARE(messages->warnings, (QStringList{"Tracefile 'absent.trace' does not exist.",
-                                              "Tracefile 'empty.trace' is empty."}));
+    const QString path = folder.filePath("node1.trace");
+    if (kind == "empty file") {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir("node1.trace"));
+    } else if (kind == "unreadable file") {
+        QVERIFY(QFile::copy(fixture("sample/node1.trace"), path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("This user reads files without read permission (root does): no file can be made unreadable.");
+    } else if (kind == "broken file") {
+        QVERIFY(QFile::copy(fixture("clash/broken.trace"), path));
+    }
+    QVERIFY(!tracer->openTracefile(path, root, FROM_TRACER));
+    QCOMPARE(messages->warnings, QStringList{aboutFile(message, path)});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
+}
+
+// Files of one name in two folders: the message tells which one was refused.
+void TracerTests::sameNameInTwoFoldersIsToldApart()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("a"));
+    QVERIFY(QDir(folder.path()).mkpath("b"));
+    const QString good = folder.filePath("a/node1.trace");
+    const QString broken = folder.filePath("b/node1.trace");
+    QVERIFY(QFile::copy(fixture("sample/node1.trace"), good));
+    QVERIFY(QFile::copy(fixture("clash/broken.trace"), broken));
+    QVERIFY(tracer->openTracefile(good, root, FROM_TRACER));
+    QVERIFY(!tracer->openTracefile(broken, root, FROM_TRACER));
+    QCOMPARE(messages->warnings.size(), 1);
+    QVERIFY(messages->warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(broken)));
+}
+
+// Times that go back twice in one file: one message, at the first place.
+void TracerTests::timeJumpIsToldOnce()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("glitch.trace");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(glitchedTrace(6000, {0, 1, 2, 5000}));
+    file.close();
+    QVERIFY(tracer->openTracefile(path, root, FROM_CMDLINE));
+    const QString jump = QString("The times in tracefile 'glitch.trace' jump back at line %1: the events from there "
+                                 "on are moved on to follow the earlier ones, keeping their own spacing.")
+                             .arg(glitchedTraceFirstEventLine + 3);
+    QCOMPARE(messages->warnings, QStringList{aboutFile(jump, path)});
 }
 
 void TracerTests::alreadyOpenBeforeReading()
@@ -112,7 +175,7 @@ void TracerTests::alreadyOpenBeforeReading()
     file.write("<broken");
     file.close();
     QVERIFY(!tracer->openTracefile(path, root, FROM_TRACER));
-    QCOMPARE(messages->warnings, QStringList{"Tracefile 'node.trace' is already open."});
+    QCOMPARE(messages->warnings, QStringList{aboutFile("Tracefile 'node.trace' is already open.", path)});
 }
 
 void TracerTests::clashingNodeIdInOneFolder()
@@ -121,8 +184,9 @@ void TracerTests::clashingNodeIdInOneFolder()
     QVERIFY(!tracer->openTracefile(fixture("clash/second.trace"), root, FROM_TRACER));
     QVERIFY(!tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));
     QCOMPARE(messages->warnings,
-             (QStringList{"Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
-                          "Tracefile 'first.trace' is already open."}));
+             (QStringList{aboutFile("Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
+                                    fixture("clash/second.trace")),
+                          aboutFile("Tracefile 'first.trace' is already open.", fixture("clash/first.trace"))}));
     const Project* project = tracer->projects().begin()->data();
     QCOMPARE(project->nodes.size(), 1);
     QCOMPARE(project->treeItem->childCount(), 1);
@@ -143,7 +207,10 @@ void TracerTests::sameIdInTwoFolders()
 void TracerTests::failedFirstFileLeavesNoProject()
 {
     QVERIFY(!tracer->openTracefile(fixture("clash/broken.trace"), root, FROM_TRACER));
-    QCOMPARE(messages->warnings, QStringList{"Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\nLine: 4, column: 30"});
+    QCOMPARE(messages->warnings,
+             QStringList{aboutFile("Tracefile 'broken.trace' cannot be read:\nNo <hubs> tag found. Parsing stopped.\n"
+                                   "Line: 4, column: 30",
+                                   fixture("clash/broken.trace"))});
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
     QVERIFY(tracer->openTracefile(fixture("clash/first.trace"), root, FROM_TRACER));

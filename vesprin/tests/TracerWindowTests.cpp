@@ -1,26 +1,36 @@
 // The main window: its first start and stored geometry, the menu-mode entries, the
 // panes and their toggles, the sections that follow the current item, the property
 // browser, the item tree's own gestures, the drop-down menus and the settings command.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
 #include "widgets/ItemTree.h"
+#include "widgets/NodeViewWindow.h"
 #include "widgets/SettingsWindow.h"
 #include "widgets/SmartMenu.h"
+#include "widgets/TaskStatChart.h"
 #include "widgets/TracerWindow.h"
+#include "widgets/chart/EventChart.h"
+#include "widgets/chart/EventToolTip.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -77,6 +87,7 @@ private slots:
     void propertyBrowserShowsTheCurrentItem();
     void openedNodesAreExpandedInTheTree();
     void treeModelStaysConsistent();
+    void longNamesReachNoWindowWhole();
     void listsGetTheirRowsWhenExpanded();
     void doubleClickOnlySignals();
     void keysSignalThenNavigate();
@@ -432,8 +443,104 @@ void TracerWindowTests::openedNodesAreExpandedInTheTree()
     QCOMPARE(root->child(0)->childCount(), 2);
     // A refused file adds nothing and changes nothing.
     window->openNodeTracefile(sample("node2.trace"), FROM_TRACER);
-    QCOMPARE(prompt->warnings, QStringList{"Tracefile 'node2.trace' is already open."});
+    QCOMPARE(prompt->warnings,
+             QStringList{aboutFile("Tracefile 'node2.trace' is already open.", sample("node2.trace"))});
     QCOMPARE(root->child(0)->childCount(), 2);
+}
+
+namespace {
+
+// The texts of a property browser's cells.
+QStringList cellTexts(const QTableWidget* table)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+    return texts;
+}
+
+// The texts of a chart row and the rows below it.
+QStringList rowTexts(const ViewItem* item)
+{
+    QStringList texts{item->text()};
+    for (int row = 0; row < item->childCount(); ++row)
+        texts << rowTexts(item->child(row));
+    return texts;
+}
+
+} // namespace
+
+// A trace whose node, tasks, hub and service have names of a megabyte: the model keeps
+// them, and every text that the windows lay out (item tree, property browser with the
+// event table, node selector, chart rows, event list tooltips, event tooltips, task
+// statistics) holds no more of a name than what can be shown.
+void TracerWindowTests::longNamesReachNoWindowWhole()
+{
+    const QByteArray name = "L" + QByteArray(1 << 20, 'x');
+    QTemporaryDir folder;
+    const QString path = folder.filePath("long.trace");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const auto event = [](int type, int low, const char* param2) {
+        return QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"0\" param1=\"1\" param2=\"%3\"/>\n")
+            .arg(type)
+            .arg(low)
+            .arg(param2)
+            .toUtf8();
+    };
+    file.write("<t>\n<node id=\"1\" name=\"" + name + "\"/>\n<tasks>\n<task id=\"0\" name=\"" + name
+               + "\"/>\n<task id=\"1\" name=\"" + name + "\"/>\n</tasks>\n<hubs>\n<hub id=\"2\" name=\"" + name
+               + "\"/>\n</hubs>\n<services>\n<service id=\"1\" name=\"L1_PUT_TO_HUB " + name
+               + "\"/>\n</services>\n<trace lowCounterHz=\"1000000\" highCounterHz=\"1\"/>\n"
+               + event(L1_TASK_SWITCH, 0, "0x101") + event(L1_SERVICE_REQUEST, 100, "0x102")
+               + event(L1_KERNEL_SERVICING_REQUEST, 150, "0x102") + event(L1_TASK_SWITCH, 200, "0x101") + "</t>\n");
+    file.close();
+    auto window = makeWindow();
+    window->resize(1200, 800);
+    window->show();
+    window->openNodeTracefile(path, FROM_TRACER);
+    QVERIFY(prompt->warnings.isEmpty());
+    Node* node = tracer->projects().begin().value()->nodeById(1);
+    QCOMPARE(node->name, QString(name));
+
+    QStringList texts;
+    ItemTree* tree = window->itemTree();
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        texts << (*it)->text(0);
+        tree->setCurrentItem(*it);
+        texts << cellTexts(window->propertyBrowser());
+    }
+    NodeViewWindow* view = window->nodeViews().value(0);
+    QVERIFY(view);
+    for (int entry = 0; entry < view->nodeSelector()->count(); ++entry)
+        texts << view->nodeSelector()->itemText(entry);
+    texts << rowTexts(view->root());
+    const QAbstractItemModel* list = view->eventList()->model();
+    QCOMPARE(list->rowCount(), node->eventCount());
+    for (int row = 0; row < list->rowCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            for (int role : {Qt::DisplayRole, Qt::ToolTipRole})
+                texts << list->data(list->index(row, column), role).toString();
+        }
+        view->eventList()->selectRow(row);
+        texts << cellTexts(window->propertyBrowser());
+        texts << eventToolTip(*node, row);
+    }
+    const TaskStatChart* statistics = window->findChild<TaskStatChart*>();
+    QVERIFY(statistics && statistics->shownNode() == node);
+    QCOMPARE(statistics->rows(400).size(), 2);
+    for (const TaskStatChart::Row& row : statistics->rows(400))
+        texts << row.label;
+    window->grab(); // paints the tree, the tables, the statistics and the chart
+
+    const QString shown = shownName(QString(name));
+    QCOMPARE(shown.size(), longestShownName);
+    QVERIFY(texts.join('\n').contains(shown));
+    const QString more(longestShownName - 1, 'x'); // more of a name than is shown
+    for (const QString& text : texts)
+        QVERIFY2(!text.contains(more), qPrintable(text.left(200)));
 }
 
 void TracerWindowTests::treeModelStaysConsistent()

@@ -1,6 +1,7 @@
 // The viewer as the program starts it: command-line files, the refusals in their order
 // and with their texts as the boxes show them, projects by folder, a failed file that
 // leaves nothing behind, closing with projects open, and help through the help viewer.
+#include "FileMessage.h"
 #include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
@@ -90,7 +91,8 @@ void ViewerTests::commandLineFilesAreOpened()
     QVERIFY(started);
     QVERIFY(loadsFinish(*viewer->window()));
     QVERIFY(viewer->window()->isVisible());
-    QCOMPARE(prompt->warnings, QStringList{"Tracefile 'absent.trace' does not exist."});
+    QCOMPARE(prompt->warnings,
+             QStringList{aboutFile("Tracefile 'absent.trace' does not exist.", fixture("sample/absent.trace"))});
     const auto& projects = viewer->tracer().projects();
     QCOMPARE(projects.size(), 2);
     QVERIFY(projects.contains(folderOf(fixture("sample/node1.trace"))));
@@ -130,7 +132,7 @@ void ViewerTests::refusalOrder()
         viewer->window()->openNodeTracefile(fixture(earlier), FROM_TRACER);
     QVERIFY(prompt->warnings.isEmpty());
     viewer->window()->openNodeTracefile(path, FROM_TRACER);
-    QCOMPARE(prompt->warnings, QStringList{message});
+    QCOMPARE(prompt->warnings, QStringList{aboutFile(message, path)});
     QVERIFY(prompt->criticals.isEmpty());
     const Project* project = viewer->tracer().projects().value(folderOf(path)).data();
     QCOMPARE(project ? project->nodes.size() : 0, nodesAfter);
@@ -142,7 +144,8 @@ void ViewerTests::sameIdInOneFolderIsRefused()
     QVERIFY(viewer->init({"Vesprin", fixture("clash/first.trace"), fixture("clash/second.trace")}));
     QVERIFY(loadsFinish(*viewer->window()));
     QCOMPARE(prompt->warnings,
-             QStringList{"Tracefile 'second.trace' has ID:4 which is already in use in the current project."});
+             QStringList{aboutFile("Tracefile 'second.trace' has ID:4 which is already in use in the current project.",
+                                   fixture("clash/second.trace"))});
     const Project* project = viewer->tracer().projects().value(folderOf(fixture("clash/first.trace"))).data();
     QCOMPARE(project->nodes.size(), 1);
     QCOMPARE(project->nodeById(4)->fileName, QString("first.trace"));

@@ -85,6 +85,11 @@ inline QVector<RefusedDocument> refusedDocuments()
         {"overlong form", QByteArray("<t>\n<node id=\"1\" name=\"\xC0\xBC\"/></t>"), "invalid UTF-8 sequence", 2, 20},
         {"undeclared entity in text", QByteArray("<t>\n<node id=\"1\"/>&bogus;</t>"), "undeclared entity 'bogus'", 2, 15},
         {"undeclared entity in a value", QByteArray("<t>\n<node id=\"&bogus;\"/></t>"), "undeclared entity 'bogus'", 2, 11},
+        // A name longer than a message can show is cut.
+        {"undeclared entity of a long name", "<t>\n<node id=\"1\"/>&" + QByteArray(300, 'e') + ";</t>",
+         "undeclared entity '" + QString(255, 'e') + QChar(0x2026) + "'", 2, 15},
+        {"undeclared parameter entity of a long name", "<!DOCTYPE t [%" + QByteArray(300, 'p') + ";]>\n<t/>",
+         "undeclared entity '" + QString(255, 'p') + QChar(0x2026) + "'", 1, 14},
         // Further faults of the same kinds.
         {"control character", QByteArray("<t>\n<node id=\"1\"/>\x01</t>"), "invalid character", 2, 15},
         {"U+FFFE", QByteArray("<t>\n<node id=\"1\" name=\"\xEF\xBF\xBE\"/></t>"), "invalid character", 2, 20},

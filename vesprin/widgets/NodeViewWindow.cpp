@@ -27,11 +27,6 @@ const char* const nodeViewIcon = ":/interface/resources/node_view_16.png";
 const char* const closeIcon = ":/interface/resources/close_16.png";
 const int listRowHeight = 18;
 
-QString nodeText(const Node* node)
-{
-    return QString("[%1] %2").arg(node->id).arg(node->name);
-}
-
 } // namespace
 
 const int NodeViewWindow::listColumnWidths[6] = {50, 90, 25, 45, 55, 80};
@@ -199,7 +194,7 @@ QString NodeViewWindow::addNode(Node* node)
     if (!viewProject->containsNode(node->fileName))
         return tr("Node '%1' doesn't belong to this Project and can't be viewed.").arg(node->fileName);
     if (states.contains(node->fileName)) {
-        const int entry = selectorIndexOf(nodeText(node));
+        const int entry = selectorIndexOf(node->label());
         if (entry >= 0)
             selector->setCurrentIndex(entry);
         recount();
@@ -213,7 +208,7 @@ QString NodeViewWindow::addNode(Node* node)
     viewRoot->addNode(node);
     {
         const QSignalBlocker quiet(selector);
-        selector->addItem(QIcon(nodeViewIcon), nodeText(node), node->fileName);
+        selector->addItem(QIcon(nodeViewIcon), node->label(), node->fileName);
         selector->setCurrentIndex(selector->count() - 1);
     }
     showModelOf(state);
@@ -242,7 +237,7 @@ void NodeViewWindow::on_nodeUnderRemoving(Node* node)
 {
     if (!node)
         return;
-    const int entry = selectorIndexOf(nodeText(node));
+    const int entry = selectorIndexOf(node->label());
     if (entry < 0)
         return;
     if (current == node) {
@@ -313,8 +308,8 @@ void NodeViewWindow::on_currentNodeWasChanged(Node* node)
         return;
     current = node;
     showModelOf(states[node->fileName]);
-    if (selector->currentText() != nodeText(node)) {
-        const int entry = selectorIndexOf(nodeText(node));
+    if (selector->currentText() != node->label()) {
+        const int entry = selectorIndexOf(node->label());
         if (entry < 0)
             return;
         const QSignalBlocker quiet(selector);

@@ -2,6 +2,7 @@
 
 #include "model/Node.h"
 #include "model/Project.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/Tracer.h"
 #include "widgets/NodeViewWindow.h"
@@ -63,7 +64,7 @@ QVector<TaskStatChart::Row> TaskStatChart::rows(int width) const
         row.top = firstRowTop + found.size() * rowPitch;
         row.barLength = static_cast<int>(task->percent * (width - 108) / 100);
         row.color = task->color;
-        row.label = QString("[%1] %2").arg(task->id).arg(task->name);
+        row.label = QString("[%1] %2").arg(task->id).arg(shownName(task->name));
         row.percent = QString::number(task->percent, 'f', 2) + "%";
         found << row;
     }

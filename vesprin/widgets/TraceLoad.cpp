@@ -133,7 +133,7 @@ void TraceLoad::addBatch()
             }
         }
         if (!file.refusal.isEmpty())
-            tracer.refuse(file.refusal, done->source);
+            tracer.refuse(file.refusal, file.path, done->source);
     }
     emit nodesAdded(added);
     batch.reset();

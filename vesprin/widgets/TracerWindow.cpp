@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -374,7 +373,7 @@ void TracerWindow::showOpenedNodes(const QList<Node*>& nodes)
 {
     QList<Project*> projects;
     for (Node* node : nodes) {
-        addToRecentLists(QDir(node->folder).filePath(node->fileName));
+        addToRecentLists(node->filePath());
         root->setExpanded(true);
         node->project->treeItem->setExpanded(true);
         if (!projects.contains(node->project))

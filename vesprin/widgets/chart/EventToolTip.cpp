@@ -3,6 +3,7 @@
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/Project.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/TraceTables.h"
 
@@ -16,9 +17,17 @@ QString nsText(quint64 ns)
     return locale.toString(static_cast<qulonglong>(ns));
 }
 
+// A name from a trace file as the tooltip's rich text shows it: cut to what can be
+// shown, its characters taken literally.
+QString richName(const QString& name)
+{
+    return shownName(name).toHtmlEscaped();
+}
+
 QString imageRow(const char* label, const QString& iconPath, const QString& name)
 {
-    return QString("<tr><td><b>%1</b></td><td><img src='%2'></td><td> %3</td></tr>").arg(label, iconPath, name);
+    return QString("<tr><td><b>%1</b></td><td><img src='%2'></td><td> %3</td></tr>")
+        .arg(label, iconPath, richName(name));
 }
 
 // The name of the task or hub the service addresses on the node that holds it.
@@ -38,9 +47,11 @@ QString targetRow(const Node& node, const TraceEvent& event)
                                                                                     : nullptr;
     QString text = QString("<tr><td colspan='2'><b>Task/Hub ID:</b></td><td> [%1]").arg(event.argument2);
     if (target)
-        text += targetName(*target, event.argument1, event.argument2);
-    if (event.nodeId != node.id)
-        text += QString("   (Node: [%1] %2)").arg(event.nodeId).arg(target ? target->name + " " : QString());
+        text += richName(targetName(*target, event.argument1, event.argument2));
+    if (event.nodeId != node.id) {
+        const QString nodeName = target ? richName(target->name) + " " : QString();
+        text += QString("   (Node: [%1] %2)").arg(event.nodeId).arg(nodeName);
+    }
     return text + "</td></tr>";
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/view/EventListModel.h"
 
 #include "model/Node.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/TraceEvent.h"
 #include "model/TraceTables.h"
@@ -191,7 +192,9 @@ QVariant EventListModel::toolTip(const TraceEvent& event, int column) const
     case Argument1Column:
         if (sync)
             return QString("TaskID[NodeID]");
-        return event.type == L1_TASK_SWITCH ? QVariant() : QVariant(serviceEntry(*node, event.argument1).name);
+        if (event.type == L1_TASK_SWITCH)
+            return QVariant();
+        return shownName(serviceEntry(*node, event.argument1).name);
     case Argument2Column:
         if (sync)
             return QString("Packet Sequence Number");

@@ -1,6 +1,7 @@
 #include "widgets/view/ViewItem.h"
 
 #include "model/Hub.h"
+#include "model/ShownName.h"
 #include "model/Task.h"
 
 ViewItem::ViewItem(Kind kind, int id, ViewItem* parent)
@@ -61,7 +62,7 @@ QString ViewTask::text() const
     const quint32 priority = static_cast<quint32>(task->priority);
     const QString shownPriority = priority > 255 ? QString("?") : QString::number(priority);
     const QString shownId = task->id < 0 ? QString("?") : QString::number(task->id);
-    return QString("[%1:%2] %3").arg(shownPriority, shownId, task->name);
+    return QString("[%1:%2] %3").arg(shownPriority, shownId, shownName(task->name));
 }
 
 ViewHub::ViewHub(Hub* hub, ViewItem* parent)
@@ -72,7 +73,7 @@ ViewHub::ViewHub(Hub* hub, ViewItem* parent)
 
 QString ViewHub::text() const
 {
-    return QString("[%1] %2").arg(hub->id).arg(hub->name);
+    return QString("[%1] %2").arg(hub->id).arg(shownName(hub->name));
 }
 
 ViewItemTrain::ViewItemTrain(Kind kind, const QString& title, ViewItem* parent, int row)

@@ -33,7 +33,7 @@ ViewItem* ViewNode::child(int row) const
 
 QString ViewNode::text() const
 {
-    return node ? QString("[%1] %2").arg(node->id).arg(node->name) : QString::number(id);
+    return node ? node->label() : QString::number(id);
 }
 
 // A halving search whose step narrows until it is no longer a whole event, then a walk
