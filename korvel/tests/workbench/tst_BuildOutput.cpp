@@ -64,7 +64,8 @@ private slots:
         QCOMPARE(m->pane(), QString());
     }
 
-    // The pane keeps showing the end while the user has not scrolled away.
+    // The pane keeps showing the end while the user has not scrolled away, and
+    // again from the next build on.
     void followsTheEndUntilScrolledAway()
     {
         m->window->resize(900, 700);
@@ -78,6 +79,12 @@ private slots:
         bar->setValue(0);
         m->window->output("more\n");
         QCOMPARE(bar->value(), 0);
+        // The next build's output is followed again.
+        m->window->buildOutput()->clearPane();
+        for (int i = 0; i < 200; ++i)
+            m->window->output(QStringLiteral("line %1\n").arg(i));
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // A build whose output holds a line wider than the pane: while the user has
