@@ -6,5 +6,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
-BUILD_DIR="$build_dir" "$root/scripts/build.sh" "$@"
+BUILD_DIR="$build_dir" BUILD_TARGET=all "$root/scripts/build.sh" "$@"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,7 +1,7 @@
 #include "project/PXHelpCollection.h"
 
 #include <QFile>
-#include <QHelpEngine>
+#include <QHelpEngineCore>
 
 PXHelpCollection::PXHelpCollection(QObject *owner)
     : m_owner(owner)
@@ -19,10 +19,10 @@ void PXHelpCollection::open(const QString &rtosDir)
         m_collection = collection;
 }
 
-QHelpEngine *PXHelpCollection::engine() const
+QHelpEngineCore *PXHelpCollection::engine() const
 {
     if (!m_engine && !m_collection.isEmpty()) {
-        m_engine = new QHelpEngine(m_collection, m_owner);
+        m_engine = new QHelpEngineCore(m_collection, m_owner);
         m_engine->setupData();
     }
     return m_engine;

@@ -85,7 +85,7 @@ QSet<QString> *PXSystem::uniqueValues(const QString &attribute)
     return owner ? owner->uniqueValues(attribute) : nullptr;
 }
 
-QHelpEngine *PXSystem::helpEngine() const
+QHelpEngineCore *PXSystem::helpEngine() const
 {
     return m_helpCollection->engine();
 }

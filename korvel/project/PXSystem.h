@@ -30,7 +30,7 @@ class PXNode;
 class PXProject;
 class PXSystemMetamodel;
 class PXXmlLayout;
-class QHelpEngine;
+class QHelpEngineCore;
 class QUndoStack;
 class ApplicationScene;
 class FlowDocument;
@@ -144,7 +144,7 @@ public:
     const PXXmlLayout *documentLayout() const { return m_documentLayout.get(); }
     void setDocumentLayout(std::unique_ptr<PXXmlLayout> layout);
     PXHelpCollection *helpCollection() const { return m_helpCollection.get(); }
-    QHelpEngine *helpEngine() const;
+    QHelpEngineCore *helpEngine() const;
     PXProject *project() const;
 
     QString rtosDirValue() const override;

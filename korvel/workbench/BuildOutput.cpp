@@ -13,6 +13,10 @@ BuildOutput::BuildOutput(QPlainTextEdit *pane, QStandardItemModel *errors)
     m_nextTurn.setSingleShot(true);
     m_nextTurn.setInterval(0);
     connect(&m_nextTurn, &QTimer::timeout, this, &BuildOutput::showNextLines);
+    QScrollBar *bar = m_pane->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &BuildOutput::noteWhetherFollowing);
+    // Queued: the pane sets the range and then its own value again in one go.
+    connect(bar, &QScrollBar::rangeChanged, this, &BuildOutput::scrollToEndWhileFollowing, Qt::QueuedConnection);
 }
 
 void BuildOutput::append(const QString &lines)
@@ -23,16 +27,29 @@ void BuildOutput::append(const QString &lines)
         showNextLines();
 }
 
+void BuildOutput::noteWhetherFollowing(int value)
+{
+    // A range that grows leaves the value alone and so reports nothing; a value
+    // that changes comes from the user's scrolling, from lines dropped above or
+    // from the range shrinking under it.
+    m_followingEnd = value == m_pane->verticalScrollBar()->maximum();
+}
+
+void BuildOutput::scrollToEndWhileFollowing()
+{
+    if (m_followingEnd) {
+        QScrollBar *bar = m_pane->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+}
+
 void BuildOutput::showNextLines()
 {
-    QScrollBar *bar = m_pane->verticalScrollBar();
-    const bool showingEnd = bar->value() == bar->maximum();
     QElapsedTimer turn;
     turn.start();
     while (m_pendingStart < m_pending.size() && turn.nsecsElapsed() < turnMilliseconds * 1000000LL)
         showLineGroup();
-    if (showingEnd)
-        bar->setValue(bar->maximum());
+    scrollToEndWhileFollowing();
     if (m_pendingStart == m_pending.size()) {
         m_pending.clear();
         m_pendingStart = 0;
@@ -102,6 +119,7 @@ void BuildOutput::clearPane()
     m_pendingStart = 0;
     m_pendingLines = 0;
     m_pane->clear();
+    m_followingEnd = true;
 }
 
 void BuildOutput::clearErrors()

@@ -32,12 +32,13 @@ public:
     BuildOutput(QPlainTextEdit *pane, QStandardItemModel *errors);
 
     // Appends whole lines at the end of the pane, wherever the user has put the
-    // cursor; the pane keeps showing the end while it was showing it. The error
-    // lines among them become rows of the list.
+    // cursor; the pane keeps showing the end until the user scrolls away from it,
+    // and again once the user is back at the end. The error lines among them
+    // become rows of the list.
     void append(const QString &lines);
     // True while lines wait for a later turn.
     bool hasPending() const { return !m_pending.isEmpty(); }
-    // Clearing drops the lines that wait as well.
+    // Clearing drops the lines that wait as well, and the pane follows the end again.
     void clearPane();
     void clearErrors();
 
@@ -53,6 +54,11 @@ public:
 
 private:
     void showNextLines();
+    // The pane's vertical range grows also on later turns, after a line wider
+    // than the pane has brought the horizontal scroll bar and taken room from
+    // the lines: while following, the pane goes back to its end each time.
+    void scrollToEndWhileFollowing();
+    void noteWhetherFollowing(int value);
     // Takes the next few waiting lines: lists their errors and puts them into
     // the pane.
     void showLineGroup();
@@ -69,4 +75,6 @@ private:
     int m_pendingStart = 0;
     int m_pendingLines = 0;
     QTimer m_nextTurn;
+    // True until the pane is scrolled to anywhere but its end.
+    bool m_followingEnd = true;
 };

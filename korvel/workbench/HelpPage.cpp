@@ -4,8 +4,7 @@
 
 #include <QAction>
 #include <QGridLayout>
-#include <QHelpEngine>
-#include <QHelpIndexModel>
+#include <QHelpEngineCore>
 #include <QLabel>
 #include <QTimer>
 #include <QWebPage>
@@ -74,7 +73,7 @@ QNetworkReply *HelpNetworkAccessManager::createRequest(Operation, const QNetwork
     return new HelpNetworkReply(request, data, mimeType(request.url().toString()));
 }
 
-HelpBrowser::HelpBrowser(QHelpEngine *engine, QWidget *parent)
+HelpBrowser::HelpBrowser(QHelpEngineCore *engine, QWidget *parent)
     : QWebView(parent)
     , m_engine(engine)
 {
@@ -85,7 +84,7 @@ HelpBrowser::HelpBrowser(QHelpEngine *engine, QWidget *parent)
 
 void HelpBrowser::showKeyword(const QString &keyword)
 {
-    const QMap<QString, QUrl> indexLinks = m_engine->indexModel()->linksForKeyword(keyword);
+    const QMap<QString, QUrl> indexLinks = m_engine->linksForKeyword(keyword);
     if (!indexLinks.isEmpty()) {
         load(indexLinks.first());
         return;
@@ -98,7 +97,7 @@ void HelpBrowser::showKeyword(const QString &keyword)
     setHtml(QStringLiteral("<html><body><h1>Page Not Found</h1></body></html>"), QUrl());
 }
 
-HelpPage::HelpPage(MainWindow *mainWindow, QHelpEngine *engine, const QString &title)
+HelpPage::HelpPage(MainWindow *mainWindow, QHelpEngineCore *engine, const QString &title)
     : MainWindowPage(mainWindow)
     , m_layout(new QGridLayout(this))
     , m_browser(new HelpBrowser(engine, this))

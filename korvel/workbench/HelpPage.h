@@ -7,7 +7,6 @@
 #include <QWebView>
 
 class QGridLayout;
-class QHelpEngine;
 class QHelpEngineCore;
 
 // One answered request of a help page: the file's bytes, handed over through
@@ -53,14 +52,14 @@ class HelpBrowser : public QWebView
 {
     Q_OBJECT
 public:
-    HelpBrowser(QHelpEngine *engine, QWidget *parent);
+    HelpBrowser(QHelpEngineCore *engine, QWidget *parent);
 
     // Loads the first page of the keyword, from the index or else the
     // identifiers, or shows "Page Not Found".
     void showKeyword(const QString &keyword);
 
 private:
-    QHelpEngine *m_engine;
+    QHelpEngineCore *m_engine;
 };
 
 // A tab showing the RTOS installation's help on one keyword, titled
@@ -69,7 +68,7 @@ class HelpPage : public MainWindowPage
 {
     Q_OBJECT
 public:
-    HelpPage(MainWindow *mainWindow, QHelpEngine *engine, const QString &title);
+    HelpPage(MainWindow *mainWindow, QHelpEngineCore *engine, const QString &title);
 
     static QString windowTitleFor(const QString &title);
     void showKeyword(const QString &keyword);

@@ -32,7 +32,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QHelpEngine>
+#include <QHelpEngineCore>
 #include <QTabWidget>
 #include <QLabel>
 #include <QLayout>
@@ -966,7 +966,7 @@ void MainWindow::showHelpPage(const QString &title, const QString &keyword)
         }
     }
     // Without an installation's collection there is nothing to show.
-    QHelpEngine *engine = m_project ? m_project->system()->helpEngine() : nullptr;
+    QHelpEngineCore *engine = m_project ? m_project->system()->helpEngine() : nullptr;
     if (!engine)
         return;
     auto *page = new HelpPage(this, engine, title);

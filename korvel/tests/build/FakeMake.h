@@ -14,7 +14,10 @@
 //   FAKE_MAKE_SPLIT  print an error line in two writes, a moment apart;
 //   FAKE_MAKE_CHILD  start a child (sleep) of its own and write its id there;
 //   FAKE_MAKE_STUBBORN  the child ignores the request to end;
-//   FAKE_MAKE_HOLD   wait until that file exists before ending.
+//   FAKE_MAKE_HOLD   wait until that file exists before ending;
+//   FAKE_MAKE_PRINT  print that file's lines, each in a write of its own, before
+//                    ending; a line "PAUSE" is not printed but waits until the
+//                    FAKE_MAKE_HOLD file exists.
 inline QString writeFakeMake(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/make");
@@ -32,6 +35,15 @@ if [ -n "$FAKE_MAKE_SPLIT" ]; then
   printf 'Source/main.c:1'
   sleep 0.2
   printf '2:5: error: split\n'
+fi
+if [ -n "$FAKE_MAKE_PRINT" ]; then
+  while IFS= read -r line; do
+    if [ "$line" = PAUSE ]; then
+      while [ ! -e "$FAKE_MAKE_HOLD" ]; do sleep 0.02; done
+    else
+      printf '%s\n' "$line"
+    fi
+  done < "$FAKE_MAKE_PRINT"
 fi
 if [ -n "$FAKE_MAKE_CHILD" ]; then
   # The child tells its id itself, once it ignores what it is to ignore.

@@ -24,7 +24,7 @@ private slots:
         PXSettings::instance()->clear();
         PXSettings::instance()->setMake(m_make);
         for (const char *name : {"FAKE_MAKE_EXIT", "FAKE_MAKE_SPLIT", "FAKE_MAKE_CHILD", "FAKE_MAKE_STUBBORN",
-                                 "FAKE_MAKE_HOLD"})
+                                 "FAKE_MAKE_HOLD", "FAKE_MAKE_PRINT"})
             qunsetenv(name);
         qputenv("FAKE_MAKE_LOG", m_log.toUtf8());
         m_project.setSystemPath(m_dir.path() + QStringLiteral("/demo.tnx"));

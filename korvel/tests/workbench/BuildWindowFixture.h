@@ -53,7 +53,7 @@ struct BuildWindowFixture
     {
         clearSettings();
         for (const char *name : {"FAKE_MAKE_EXIT", "FAKE_MAKE_SPLIT", "FAKE_MAKE_CHILD", "FAKE_MAKE_STUBBORN",
-                                 "FAKE_MAKE_HOLD"})
+                                 "FAKE_MAKE_HOLD", "FAKE_MAKE_PRINT"})
             qunsetenv(name);
         projectPath = copySampleProject(dir);
         folder = QFileInfo(projectPath).absolutePath();

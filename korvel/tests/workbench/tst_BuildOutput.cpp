@@ -64,7 +64,8 @@ private slots:
         QCOMPARE(m->pane(), QString());
     }
 
-    // The pane keeps showing the end while the user has not scrolled away.
+    // The pane keeps showing the end while the user has not scrolled away, and
+    // again from the next build on.
     void followsTheEndUntilScrolledAway()
     {
         m->window->resize(900, 700);
@@ -78,6 +79,82 @@ private slots:
         bar->setValue(0);
         m->window->output("more\n");
         QCOMPARE(bar->value(), 0);
+        // The next build's output is followed again.
+        m->window->buildOutput()->clearPane();
+        for (int i = 0; i < 200; ++i)
+            m->window->output(QStringLiteral("line %1\n").arg(i));
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // A build whose output holds a line wider than the pane: while the user has
+    // not scrolled away, the pane shows the last line once the build has ended,
+    // also after the horizontal scroll bar has appeared and taken room from it.
+    // Make pauses where a row says so, until the pane has shown the lines before;
+    // there the user scrolls to the top, or to the top and back to the end.
+    void followsTheEndWhateverTheWidths_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("scrollUp");
+        QTest::addColumn<bool>("comeBack");
+        QTest::addColumn<bool>("showsEnd");
+        const QStringList wide{QString(400, QLatin1Char('w'))};
+        const QStringList pause{"PAUSE"};
+        QTest::newRow("wide line early") << shortLines(12) + wide + pause + shortLines(28) << false << false << true;
+        QTest::newRow("wide line after 5") << shortLines(5) + wide + pause + shortLines(35) << false << false << true;
+        QTest::newRow("wide line late") << shortLines(40) + wide + pause + shortLines(3) << false << false << true;
+        QTest::newRow("wide line last") << shortLines(40) + wide << false << false << true;
+        QTest::newRow("wide line beyond the history")
+            << shortLines(12) + wide + pause + shortLines(BuildOutput::historyLines + 100) << false << false << true;
+        QTest::newRow("scrolled up, then the wide line") << shortLines(30) + pause + shortLines(10) + wide << true
+                                                         << false << false;
+        QTest::newRow("wide line, then scrolled up") << shortLines(12) + wide + pause + shortLines(28) << true << false
+                                                     << false;
+        QTest::newRow("came back, then the wide line") << shortLines(30) + pause + shortLines(10) + wide << true
+                                                       << true << true;
+        QTest::newRow("wide line, then came back") << shortLines(12) + wide + pause + shortLines(28) << true << true
+                                                   << true;
+    }
+
+    void followsTheEndWhateverTheWidths()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, scrollUp);
+        QFETCH(bool, comeBack);
+        QFETCH(bool, showsEnd);
+        const QString printed = m->dir.path() + "/printed";
+        QFile file(printed);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((lines.join('\n') + "\nLAST LINE\n").toUtf8());
+        file.close();
+        qputenv("FAKE_MAKE_PRINT", printed.toUtf8());
+        m->holdMake();
+        m->window->resize(900, 700);
+        m->window->show();
+        QPlainTextEdit *pane = m->window->outputPane();
+        QScrollBar *bar = pane->verticalScrollBar();
+        m->window->action(MainWindow::Build)->trigger();
+        if (lines.contains("PAUSE")) {
+            QTRY_VERIFY(m->pane().contains(lines.at(lines.indexOf("PAUSE") - 1) + '\n'));
+            QTest::qWait(50);
+            if (scrollUp)
+                bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            if (comeBack)
+                bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        }
+        m->release();
+        QVERIFY(m->waitForIdle());
+        // The scroll bars settle on later turns of the event loop.
+        QTest::qWait(100);
+        QVERIFY(m->pane().contains("LAST LINE\n"));
+        QVERIFY(m->pane().endsWith("Build succeeded\n"));
+        QVERIFY(bar->maximum() > 0);
+        const QTextCursor last(pane->document()->lastBlock().previous());
+        const bool lastLineShown = pane->cursorRect(last).bottom() < pane->viewport()->height();
+        QCOMPARE(lastLineShown, showsEnd);
+        QCOMPARE(bar->value() == bar->maximum(), showsEnd);
+        if (!showsEnd)
+            QCOMPARE(bar->value(), 0);
     }
 
     void errorRows()
@@ -166,6 +243,14 @@ private slots:
     }
 
 private:
+    static QStringList shortLines(int count)
+    {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("short line %1").arg(i);
+        return lines;
+    }
+
     static void writeLines(const QString &path)
     {
         QFile file(path);

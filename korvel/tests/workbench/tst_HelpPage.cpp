@@ -9,7 +9,7 @@
 #include "project/PXSystem.h"
 
 #include <QAction>
-#include <QHelpEngine>
+#include <QHelpEngineCore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QWebElement>
@@ -171,6 +171,23 @@ private slots:
     {
         m_window->showHelpPage("nothing", "no_such_keyword");
         QCOMPARE(shownText(helpPages().at(0)), QString("Page Not Found"));
+    }
+
+    // The engine goes with its project, also when the project closes right after
+    // the first look-up, before anything else of the engine has had its turn.
+    void closingRightAfterTheFirstLookUp()
+    {
+        const QString project = m_window->project()->projectDirectory() + "/sample.tnx";
+        for (int round = 0; round < 40; ++round) {
+            QVERIFY(QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, project)));
+            QVERIFY(m_window->project());
+            m_window->showHelpPage("task", "task");
+            QCOMPARE(helpPages().size(), 1);
+            QCoreApplication::processEvents();
+            bool closed = false;
+            QVERIFY(QMetaObject::invokeMethod(m_window.get(), "closeProject", Q_RETURN_ARG(bool, closed)));
+            QVERIFY(closed);
+        }
     }
 
     void activatingLeavesTheOtherEditActions()
