@@ -28,23 +28,27 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-// The permissions the file's new contents get: those of the file they replace, or
-// a new file's. 0 (with errno set) when the file may not be replaced.
-mode_t replacementMode(const std::string& path)
+// Sets `mode` to the permissions the file's new contents get: those of the file
+// they replace, or a new file's. Returns 0, or the error that forbids replacing the
+// file. No mode stands for an error: a file without permission bits that the
+// process may still write (as root does) keeps having none, and under a umask of
+// 0777 a new file gets none.
+int replacementMode(const std::string& path, mode_t& mode)
 {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? newFileMode() : 0;
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    } else if (S_ISREG(info.st_mode)) {
+        if (::access(path.c_str(), W_OK) != 0)
+            return errno;
+        mode = info.st_mode & 07777;
         return 0;
     }
-    if (S_ISREG(info.st_mode)) {
-        if (::access(path.c_str(), W_OK) != 0)
-            return 0;
-        return info.st_mode & 07777;
-    }
-    return newFileMode();
+    mode = newFileMode();
+    return 0;
 }
 
 #ifdef __linux__
@@ -93,9 +97,9 @@ int writeWhole(int fd, const std::string& contents)
 
 StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(std::move(path))
 {
-    const mode_t mode = replacementMode(m_path);
-    if (mode == 0)
-        fail(errno);
+    mode_t mode = 0;
+    if (const int error = replacementMode(m_path, mode))
+        fail(error);
     std::string temporary = folderOf(m_path) + "/.staged-XXXXXX";
     const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0)
