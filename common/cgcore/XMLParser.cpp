@@ -13,6 +13,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +26,26 @@
 
 using namespace xercesc;
 
-// The library's DOM parser, which also notes the line of every element it builds.
+namespace {
+
+// Enough for any document the designer writes, far too few for an expansion bomb.
+const XMLSize_t entityExpansionLimit = 10000;
+// The most characters one entity may stand for. Together with the number of
+// expansions it bounds the text that entities add to a document (ten million
+// characters at most): a few thousand references to one large entity would
+// otherwise grow a file of a hundred kilobytes into gigabytes of text.
+const XMLSize_t entityValueLimit = 1000;
+
+// Ends a parse whose document was refused; its error has been reported.
+struct DocumentRefused
+{
+};
+
+} // namespace
+
+// The library's DOM parser with what XMLParser adds to it: it notes the line of
+// every element it builds, and refuses an entity that stands for more than
+// entityValueLimit characters.
 class ElementLineParser : public XercesDOMParser
 {
 public:
@@ -37,6 +57,20 @@ public:
                                       isRoot);
         // The element just made, also when it was empty and is already ended.
         m_lines[getCurrentNode()] = getScanner()->getLocator()->getLineNumber();
+    }
+
+    void entityDecl(const DTDEntityDecl& entity, const bool isPEDecl, const bool isIgnored) override
+    {
+        if (entity.getValueLen() > entityValueLimit) {
+            getErrorHandler()->error(SAXParseException(
+                StrXML("The entity " + StrX(entity.getName()).str() + " holds "
+                       + std::to_string(entity.getValueLen())
+                       + " characters; an entity may hold at most "
+                       + std::to_string(entityValueLimit)).utf16(),
+                *getScanner()->getLocator()));
+            throw DocumentRefused();
+        }
+        XercesDOMParser::entityDecl(entity, isPEDecl, isIgnored);
     }
 
     XMLFileLoc lineOf(const DOMNode* element) const
@@ -82,9 +116,6 @@ private:
     std::string m_schemaLocation;
     ErrorHandler& m_errors;
 };
-
-// Enough for any document the designer writes, far too few for an expansion bomb.
-const XMLSize_t entityExpansionLimit = 10000;
 
 bool fileExists(const std::string& path)
 {
@@ -189,6 +220,7 @@ void XMLParser::parse(const std::string& fileName)
     try {
         m_parser->parse(source);
         return;
+    } catch (const DocumentRefused&) {
     } catch (const OutOfMemoryException&) {
         std::cerr << fileName << ":: error: OutOfMemoryException" << std::endl;
     } catch (const XMLException& e) {

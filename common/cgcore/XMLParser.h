@@ -18,7 +18,8 @@ class ElementLineParser;
 // isErrorsOccured() nor the reporter's getSawErrors() is set. The document lives as
 // long as the parser. The XML library must be initialised (XercesSession).
 // Documents are read on their own: the entities declared in the document itself
-// are expanded (within a limit), a reference to anything outside it (an external
+// are expanded (an entity of more than 1000 characters is an error, and so are
+// more than 10000 expansions), a reference to anything outside it (an external
 // entity, an external DTD, another schema) is an error, and only the schema given
 // by the owner is read beside the document.
 class XMLParser

@@ -18,6 +18,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include <climits>
+#include <regex>
 
 namespace {
 
@@ -234,6 +235,29 @@ TEST(XMLParser, EntityExpansionBombIsRefused)
     const ProgramResult result = runProgram(generatorPath("posix32"), {project.string()}, dir.path());
     EXPECT_NE(result.err.find(" fatal error: "), std::string::npos) << result.err;
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// An entity may stand for at most 1000 characters: with the limit on expansions
+// that bounds the text a small file can grow into, where a few thousand
+// references to one large entity would make gigabytes of it.
+TEST(XMLParser, EntitiesOfMoreThanAThousandCharactersAreRefused)
+{
+    const auto system = [](std::size_t length) {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE system [<!ENTITY big \"" + std::string(length, 'x')
+            + "\">]>\n<system rtosDir=\"/r\"><node name=\"a\" type=\"posix32\">"
+              "<note>&big;&big;</note></node></system>\n";
+    };
+    LoadedSystem loaded(system(1000));
+    const auto& copied = loaded.node("a").copiedElements();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(StrX(copied.front()->getTextContent()).str(), std::string(2000, 'x'));
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(LoadedSystem{system(1001)}, FatalError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::regex_search(err, std::regex("/system\\.system:2:[0-9]+ error: The entity big holds "
+                                                  "1001 characters; an entity may hold at most 1000\n")))
+        << err;
 }
 
 } // namespace
