@@ -97,15 +97,6 @@ private:
     std::size_t m_size = 0;
 };
 
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        entries[fs::relative(entry.path(), folder).string()] =
-            entry.is_directory() ? std::string("<folder>") : readFile(entry.path());
-    return entries;
-}
-
 std::string tasks(const std::string& prefix, int count)
 {
     std::string text;

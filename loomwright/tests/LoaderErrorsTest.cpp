@@ -178,13 +178,6 @@ class LoaderErrors : public testing::TestWithParam<FlavourRun>
 {
 };
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST_P(LoaderErrors, EachCheckPrintsItsLineAndEndsWithOne)
 {
     const FlavourRun& flavour = GetParam();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,8 @@ std::filesystem::path writeProject(const std::filesystem::path& dir, const std::
                                    const std::string& systemXml);
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);
+// Every file and folder below the folder by its relative path, with the bytes of
+// each file ("<folder>" for a folder); empty when the folder does not exist.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
+// The text with every occurrence of `from` replaced by `to`.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to);

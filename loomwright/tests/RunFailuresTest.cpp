@@ -76,13 +76,6 @@ struct FailureCase
     bool needsNodeGroups = false;
 };
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 const std::string simple = fixture::system(node("N1", driver()) + node("N2", "<task name=\"t\"/>" + driver())
                                            + link("N1", "p", "N2", "p"));
 
@@ -286,19 +279,6 @@ const std::vector<FailureCase> failureCases = {
      "{O}/N1/tmpN1.xml", 0, "Cannot write the file: File too large", 1, Afterwards::Unchanged, "",
      true, {}, fileSizeLimit(2000)},
 };
-
-// Every file and folder below the folder, with the bytes of each file.
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> entries;
-    if (!fs::exists(folder))
-        return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = fs::relative(entry.path(), folder).string();
-        entries[relative] = entry.is_directory() ? std::string("<folder>") : readFile(entry.path());
-    }
-    return entries;
-}
 
 // The problems that a parse of the XML text finds; empty for a well-formed text.
 class CountingHandler : public xercesc::HandlerBase

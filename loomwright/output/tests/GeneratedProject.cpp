@@ -15,18 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-} // namespace
-
 GeneratedProject::GeneratedProject(const std::string& systemXml, const std::string& flavour)
     : m_flavour(flavour), m_dir(std::make_unique<TempDir>())
 {
