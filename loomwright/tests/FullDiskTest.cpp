@@ -6,17 +6,11 @@
 // is skipped.
 
 #include "ProgramRun.h"
+#include "SmallFileSystem.h"
 #include "SystemFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <regex>
 
@@ -26,76 +20,6 @@ namespace fs = std::filesystem;
 using fixture::driver;
 using fixture::link;
 using fixture::node;
-
-// A tmpfs of the given size on the folder, seen by this process and the programs
-// it starts only.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const fs::path& folder, const std::string& size) : m_folder(folder)
-    {
-        fs::create_directories(folder);
-        if (::unshare(CLONE_NEWNS) != 0) {
-            m_why = std::string("no mount namespace: ") + std::strerror(errno);
-            return;
-        }
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = std::string("mounts not private: ") + std::strerror(errno);
-            return;
-        }
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
-            m_why = std::string("no tmpfs: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& whyNot() const { return m_why; }
-
-private:
-    fs::path m_folder;
-    bool m_mounted = false;
-    std::string m_why;
-};
-
-// A file that takes all the free space of its file system but what it is told to
-// leave.
-class Filler
-{
-public:
-    explicit Filler(const fs::path& path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
-    {
-        const std::string block(4096, 'x');
-        while (m_fd >= 0 && ::write(m_fd, block.data(), block.size()) == ssize_t(block.size()))
-            m_size += block.size();
-    }
-    ~Filler()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Filler(const Filler&) = delete;
-    Filler& operator=(const Filler&) = delete;
-
-    // False when the filler is smaller than the room to leave.
-    bool leave(std::size_t bytes)
-    {
-        return bytes <= m_size && ::ftruncate(m_fd, off_t(m_size - bytes)) == 0;
-    }
-
-private:
-    int m_fd;
-    std::size_t m_size = 0;
-};
 
 std::string tasks(const std::string& prefix, int count)
 {
@@ -121,6 +45,7 @@ TEST_P(FullDisk, EveryRunWritesAllOrLeavesTheLastOutputs)
 {
     TempDir temp;
     const fs::path mounted = temp.path() / "small";
+    fs::create_directories(mounted);
     const SmallFileSystem fileSystem(mounted, "512k");
     if (!fileSystem.mounted())
         GTEST_SKIP() << "cannot make a small file system here (" << fileSystem.whyNot() << ")";

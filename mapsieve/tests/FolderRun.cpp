@@ -1,15 +1,14 @@
 #include "FolderRun.h"
+#include "SmallFileSystem.h"
 #include "TestFiles.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -52,39 +51,6 @@ bool makeFiles(const std::string& folder, const std::map<std::string, std::strin
     return true;
 }
 
-// Mounts made from now on are this process's own. Without the privilege to mount, a
-// user namespace in which the process is its own root grants it.
-bool enterOwnMountNamespace()
-{
-    const std::string uid = std::to_string(getuid());
-    const std::string gid = std::to_string(getgid());
-    if (unshare(CLONE_NEWNS) != 0
-        && (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
-            || !writeText("/proc/self/setgroups", "deny")
-            || !writeText("/proc/self/uid_map", "0 " + uid + " 1")
-            || !writeText("/proc/self/gid_map", "0 " + gid + " 1")))
-        return false;
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// Writes zeros into a new file until the file system has no byte left.
-void fillUp(const std::string& fileName)
-{
-    const int file = open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char zeros[4096] = {};
-    while (write(file, zeros, sizeof zeros) > 0) {
-    }
-    while (write(file, zeros, 1) > 0) {
-    }
-    close(file);
-}
-
-bool mountSmallFileSystem(const std::string& folder)
-{
-    return enterOwnMountNamespace()
-        && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-}
-
 // What the folder holds (one level), the filler of a full file system left out.
 std::map<std::string, std::string> filesIn(const std::string& folder)
 {
@@ -120,12 +86,14 @@ std::map<std::string, std::string> filesIn(const std::string& folder)
     if (mkdir(folder.c_str(), 0755) != 0)
         _exit(1);
     const bool full = fileSystem == OutputFileSystem::Full;
-    if (full && !mountSmallFileSystem(folder))
+    std::optional<SmallFileSystem> small;
+    if (full && !small.emplace(folder, "64k").mounted())
         _exit(cannotMount);
     if (!makeFiles(folder, filesBefore))
         _exit(1);
+    std::optional<Filler> filler;
     if (full)
-        fillUp(folder + "/" + fillerName);
+        filler.emplace(folder + "/" + fillerName);
     const ProgramResult result = runMapsieveProgram(
         arguments, folder,
         fileSystem == OutputFileSystem::FileSizeLimit ? smallFileSizeLimit : RLIM_INFINITY);
