@@ -26,19 +26,13 @@ FileName around(const QString &before, const QString &after)
     return [before, after](const QString &name) { return before + name + after; };
 }
 
-// The file written beside the one that fileName makes, while the designer replaces it.
+// The file written beside the one that fileName makes while the designer
+// writes it (the templates' sources, the source editor's saves, the project's files).
 FileName replacedBeside(const FileName &fileName)
 {
     return [fileName](const QString &name) {
         return QString::fromUtf8(AtomicFile::temporaryName(fileName(name).toUtf8()));
     };
-}
-
-// The file that the source editor writes beside the one that fileName makes
-// while it saves it (QSaveFile links its new text there, then renames it).
-FileName savedBeside(const FileName &fileName)
-{
-    return [fileName](const QString &name) { return fileName(name) + QStringLiteral(".XXXXXX"); };
 }
 
 // What the build makes from the name of a node (<before><name><after>): its
@@ -61,7 +55,7 @@ QList<FileName> templateSourceFileNames(const PXPlatform *definition)
     if (!definition || definition->templateExtension.isEmpty())
         return {};
     const FileName source = around(QString(), QLatin1Char('.') + definition->templateExtension);
-    return {source, replacedBeside(source), savedBeside(source)};
+    return {source, replacedBeside(source)};
 }
 
 QString groupName(const PXNode *node)
@@ -111,7 +105,7 @@ QList<FileName> entityFileNames(const PXMetaEntity *type)
             const FileName source = [fileTemplate](const QString &name) {
                 return QFileInfo(fileTemplate->fileName(name)).fileName();
             };
-            names << source << savedBeside(source);
+            names << source << replacedBeside(source);
         }
     }
     return names;
@@ -130,7 +124,7 @@ QList<FileName> projectFileNames()
 QList<FileName> sourceFileNames()
 {
     const FileName file = around(QString(), QString());
-    return {file, savedBeside(file)};
+    return {file, replacedBeside(file)};
 }
 
 QString refusal(const QString &kind, const QString &name, const QList<FileName> &fileNames)
