@@ -39,13 +39,11 @@ FileName replacedBeside(const FileName &fileName)
 // output folder, its definition, its data header and its object file.
 QList<FileName> builtNodeFileNames(const QString &before, const QString &after, const PXPlatform *platform)
 {
-    QList<FileName> names{around(before, after), around(QStringLiteral("tmp") + before, after + QStringLiteral(".xml")),
-                          around(QStringLiteral("L1_") + before, after + QStringLiteral("_node.o"))};
-    if (platform && platform->name == QLatin1String("xmos"))
-        names << around(QStringLiteral("L1_") + before, after + QStringLiteral("_core0_data.h"));
-    else
-        names << around(QStringLiteral("L1_") + before, after + QStringLiteral("_data.h"));
-    return names;
+    const bool xmos = platform && platform->name == QLatin1String("xmos");
+    const QString dataHeader = xmos ? QStringLiteral("_core0_data.h") : QStringLiteral("_data.h");
+    return {around(before, after), around(QStringLiteral("tmp") + before, after + QStringLiteral(".xml")),
+            around(QStringLiteral("L1_") + before, after + QStringLiteral("_node.o")),
+            around(QStringLiteral("L1_") + before, after + dataHeader)};
 }
 
 // The source of a node or node group that its platform's template makes,
