@@ -26,7 +26,8 @@ FileName around(const QString &before, const QString &after)
     return [before, after](const QString &name) { return before + name + after; };
 }
 
-// The file written beside the one that fileName makes, while the designer replaces it.
+// The file written beside the one that fileName makes while the designer
+// writes it (the templates' sources, the source editor's saves, the project's files).
 FileName replacedBeside(const FileName &fileName)
 {
     return [fileName](const QString &name) {
@@ -34,24 +35,15 @@ FileName replacedBeside(const FileName &fileName)
     };
 }
 
-// The file that the source editor writes beside the one that fileName makes
-// while it saves it (QSaveFile links its new text there, then renames it).
-FileName savedBeside(const FileName &fileName)
-{
-    return [fileName](const QString &name) { return fileName(name) + QStringLiteral(".XXXXXX"); };
-}
-
 // What the build makes from the name of a node (<before><name><after>): its
 // output folder, its definition, its data header and its object file.
 QList<FileName> builtNodeFileNames(const QString &before, const QString &after, const PXPlatform *platform)
 {
-    QList<FileName> names{around(before, after), around(QStringLiteral("tmp") + before, after + QStringLiteral(".xml")),
-                          around(QStringLiteral("L1_") + before, after + QStringLiteral("_node.o"))};
-    if (platform && platform->name == QLatin1String("xmos"))
-        names << around(QStringLiteral("L1_") + before, after + QStringLiteral("_core0_data.h"));
-    else
-        names << around(QStringLiteral("L1_") + before, after + QStringLiteral("_data.h"));
-    return names;
+    const bool xmos = platform && platform->name == QLatin1String("xmos");
+    const QString dataHeader = xmos ? QStringLiteral("_core0_data.h") : QStringLiteral("_data.h");
+    return {around(before, after), around(QStringLiteral("tmp") + before, after + QStringLiteral(".xml")),
+            around(QStringLiteral("L1_") + before, after + QStringLiteral("_node.o")),
+            around(QStringLiteral("L1_") + before, after + dataHeader)};
 }
 
 // The source of a node or node group that its platform's template makes,
@@ -61,7 +53,7 @@ QList<FileName> templateSourceFileNames(const PXPlatform *definition)
     if (!definition || definition->templateExtension.isEmpty())
         return {};
     const FileName source = around(QString(), QLatin1Char('.') + definition->templateExtension);
-    return {source, replacedBeside(source), savedBeside(source)};
+    return {source, replacedBeside(source)};
 }
 
 QString groupName(const PXNode *node)
@@ -111,7 +103,7 @@ QList<FileName> entityFileNames(const PXMetaEntity *type)
             const FileName source = [fileTemplate](const QString &name) {
                 return QFileInfo(fileTemplate->fileName(name)).fileName();
             };
-            names << source << savedBeside(source);
+            names << source << replacedBeside(source);
         }
     }
     return names;
@@ -130,7 +122,7 @@ QList<FileName> projectFileNames()
 QList<FileName> sourceFileNames()
 {
     const FileName file = around(QString(), QString());
-    return {file, savedBeside(file)};
+    return {file, replacedBeside(file)};
 }
 
 QString refusal(const QString &kind, const QString &name, const QList<FileName> &fileNames)

@@ -25,20 +25,20 @@ using FileName = std::function<QString(const QString &name)>;
 // the data header L1_<node>_data.h (L1_<node>_core0_data.h on an xmos node) and
 // the object L1_<node>_node.o; the trash's <node>.c; and for a node outside
 // node groups the designer's source <node>.<extension> of its platform's
-// template, with the temporary files that write it.
+// template, with the temporary file that writes it.
 QList<FileName> nodeFileNames(const PXNode *node);
 // The names made from the name of a node group: its own (output folder,
 // definition, source and its temporary file) and those of its members, whose
 // build names begin with it.
 QList<FileName> nodeGroupFileNames(const KDNodeGroup *group);
 // The source files that the templates of an entity type make from an entity's
-// name, each also with the temporary file of the source editor that saves it.
+// name, each also with the temporary file that writes it.
 QList<FileName> entityFileNames(const PXMetaEntity *type);
 // The files of a project: <name>.tnx, the system description
 // <name>.system, its two diagram layouts, and the temporary files that write them.
 QList<FileName> projectFileNames();
-// A source file made under the name given, with the temporary file of the
-// source editor that saves it.
+// A source file made under the name given, with the temporary file that writes
+// it when the source editor saves it.
 QList<FileName> sourceFileNames();
 
 // Why the name cannot be used, naming it the kind given ("node", "node

@@ -9,10 +9,10 @@
 namespace {
 PXPrompt *installed = nullptr;
 
-// A message held back, and the way it is told once the holds have ended.
+// A message held back, and the box that shows it once the holds have ended.
 struct HeldMessage
 {
-    void (PXPrompt::*tell)(const QString &, const QString &);
+    void (PXPrompt::*show)(const QString &, const QString &);
     QString title;
     QString text;
 };
@@ -32,7 +32,7 @@ void tellHeld()
     telling = true;
     while (!held.isEmpty() && holds == 0) {
         const HeldMessage message = held.takeFirst();
-        (PXPrompt::instance()->*message.tell)(message.title, message.text);
+        (PXPrompt::instance()->*message.show)(message.title, message.text);
     }
     telling = false;
 }
@@ -78,30 +78,25 @@ PXPrompt::MessageHold::~MessageHold()
         scheduleTelling();
 }
 
-bool PXPrompt::MessageHold::isHolding()
-{
-    return holds > 0;
-}
-
 void PXPrompt::information(const QString &title, const QString &text)
 {
-    tellOrHold(&PXPrompt::information, &PXPrompt::showInformation, title, text);
+    tellOrHold(&PXPrompt::showInformation, title, text);
 }
 
 void PXPrompt::warning(const QString &title, const QString &text)
 {
-    tellOrHold(&PXPrompt::warning, &PXPrompt::showWarning, title, text);
+    tellOrHold(&PXPrompt::showWarning, title, text);
 }
 
 void PXPrompt::critical(const QString &title, const QString &text)
 {
-    tellOrHold(&PXPrompt::critical, &PXPrompt::showCritical, title, text);
+    tellOrHold(&PXPrompt::showCritical, title, text);
 }
 
-void PXPrompt::tellOrHold(Message tell, Message show, const QString &title, const QString &text)
+void PXPrompt::tellOrHold(Message show, const QString &title, const QString &text)
 {
-    if (MessageHold::isHolding())
-        held.append({tell, title, text});
+    if (holds > 0)
+        held.append({show, title, text});
     else
         (this->*show)(title, text);
 }

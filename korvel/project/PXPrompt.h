@@ -75,8 +75,6 @@ public:
         ~MessageHold();
         MessageHold(const MessageHold &) = delete;
         MessageHold &operator=(const MessageHold &) = delete;
-
-        static bool isHolding();
     };
 
     // Message boxes without a parent window, OK only where nothing is asked.
@@ -146,8 +144,8 @@ protected:
 
 private:
     using Message = void (PXPrompt::*)(const QString &title, const QString &text);
-    // Shows the message with show, or holds it back, to be told with tell later.
-    void tellOrHold(Message tell, Message show, const QString &title, const QString &text);
+    // Shows the message with show now, or holds it back to show it once the holds have ended.
+    void tellOrHold(Message show, const QString &title, const QString &text);
 };
 
 // The prompt of a program without windows: what it is told goes to the log,

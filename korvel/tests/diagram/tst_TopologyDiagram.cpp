@@ -224,9 +224,6 @@ void TestTopologyDiagram::selectionTravelsBothWays()
                       gateway, monitor->diagramItem());
 }
 
-QTEST_MAIN(TestTopologyDiagram)
-#include "tst_TopologyDiagram.moc"
-
 void TestTopologyDiagram::aFailedSaveIsToldOnce_data()
 {
     QTest::addColumn<bool>("changedOutside");
@@ -271,3 +268,6 @@ void TestTopologyDiagram::aFailedSaveIsToldOnce()
     QCOMPARE(m_window->outputPane()->toPlainText(), QStringLiteral("Not every file could be saved; nothing was built.\n"));
     QVERIFY(system->isModified());
 }
+
+QTEST_MAIN(TestTopologyDiagram)
+#include "tst_TopologyDiagram.moc"

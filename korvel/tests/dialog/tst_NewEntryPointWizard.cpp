@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/FlowDocument.h"
+#include "editor/SourceFile.h"
 #include "ModelTestSupport.h"
 #include "dialog/NewEntryPointWizard.h"
 #include "project/PXMetaAttribute.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -212,19 +214,19 @@ void TestNewEntryPointWizard::onlyNameCharactersCanBeTyped()
     QCOMPARE(m_wizard->entryPointName(), QString("Pump2bc"));
 }
 
-// The file is refused, with a message, when the name that the source editor
-// gives the file it writes while saving it (the name and ".XXXXXX") would pass
-// the 255 bytes of a file name.
+// The file is refused, with a message, when the name of the temporary file
+// that the source editor writes beside it while saving it (".<name>.korvel-save-XXXXXX")
+// would pass the 255 bytes of a file name.
 void TestNewEntryPointWizard::longFileNames_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("254 bytes") << QString(245, 'p') + ".c" << true;
-    QTest::newRow("255 bytes") << QString(246, 'p') + ".c" << true;
-    QTest::newRow("256 bytes") << QString(247, 'p') + ".c" << false;
-    QTest::newRow("256 bytes, extension added") << QString(247, 'p') << false;
-    QTest::newRow("255 bytes in two-byte letters") << QString(123, QChar(0x00fc)) + ".c" << true;
-    QTest::newRow("256 bytes in two-byte letters") << QString(123, QChar(0x00fc)) + "p.c" << false;
+    QTest::newRow("254 bytes") << QString(232, 'p') + ".c" << true;
+    QTest::newRow("255 bytes") << QString(233, 'p') + ".c" << true;
+    QTest::newRow("256 bytes") << QString(234, 'p') + ".c" << false;
+    QTest::newRow("256 bytes, extension added") << QString(234, 'p') << false;
+    QTest::newRow("255 bytes in two-byte letters") << QString(116, QChar(0x00fc)) + "p.c" << true;
+    QTest::newRow("256 bytes in two-byte letters") << QString(117, QChar(0x00fc)) + ".c" << false;
 }
 
 void TestNewEntryPointWizard::longFileNames()
@@ -237,14 +239,19 @@ void TestNewEntryPointWizard::longFileNames()
     auto *page = m_wizard->findChild<NewEntryPointEntrypointPage *>();
     QVERIFY(page->isComplete());
     QCOMPARE(page->validatePage(), fits);
+    if (fits) {
+        // A file taken can be saved as the source editor saves it.
+        QVERIFY(QDir().mkpath(folderEdit()->text()));
+        QCOMPARE(SourceFile().write(m_wizard->filePath(), "text"), QString());
+    }
     const QString file = QFileInfo(m_wizard->filePath()).fileName();
     const int bytes = file.toUtf8().size();
     QCOMPARE(m_fixture->prompt.calls,
              fits ? QStringList()
                   : QStringList{QString("warning|Korvel|The file name %1... is too long (%2 bytes): the longest file "
-                                        "name made from it, <name>.XXXXXX, would have %3 bytes, and a file name can "
-                                        "have at most 255. The name can have at most 248 bytes.")
-                                    .arg(file.left(40), QString::number(bytes), QString::number(bytes + 7))});
+                                        "name made from it, .<name>.korvel-save-XXXXXX, would have %3 bytes, and a "
+                                        "file name can have at most 255. The name can have at most 235 bytes.")
+                                    .arg(file.left(40), QString::number(bytes), QString::number(bytes + 20))});
     m_fixture->prompt.calls.clear();
 }
 

@@ -301,13 +301,13 @@ void TestNewObjectDialogs::tooLongNameKeepsFinishOff_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("fits");
     // The longest: .<name>.c.korvel-save-XXXXXX beside the template's source,
-    // for a node and a node group; task_<name>.ads.XXXXXX for a task.
+    // for a node and a node group; .task_<name>.ads.korvel-save-XXXXXX for a task.
     QTest::newRow("node, 255 bytes") << Node << 233 << true;
     QTest::newRow("node, 256 bytes") << Node << 234 << false;
     QTest::newRow("node group, 255 bytes") << NodeGroup << 233 << true;
     QTest::newRow("node group, 256 bytes") << NodeGroup << 234 << false;
-    QTest::newRow("entity, 255 bytes") << Entity << 239 << true;
-    QTest::newRow("entity, 256 bytes") << Entity << 240 << false;
+    QTest::newRow("entity, 255 bytes") << Entity << 226 << true;
+    QTest::newRow("entity, 256 bytes") << Entity << 227 << false;
 }
 
 void TestNewObjectDialogs::tooLongNameKeepsFinishOff()

@@ -142,18 +142,10 @@ private slots:
         QDir().mkpath(m_dir.path() + "/rtos/share/metamodel");
         QFile(m_dir.path() + "/rtos/share/metamodel/application.metamodel").open(QIODevice::WriteOnly);
         PromptRecorder prompt;
-        std::unique_ptr<QWizard> wizard;
-        ProjectLocationPage *page;
-        if (saveAs) {
-            auto *copy = new SaveProjectAsWizard(m_dir.path() + "/taken");
-            page = copy->locationPage();
-            wizard.reset(copy);
-        } else {
-            auto *fresh = new NewProjectWizard;
-            page = fresh->locationPage();
+        const LocationWizard wizard = locationWizard(saveAs);
+        ProjectLocationPage *page = wizard.page;
+        if (!saveAs)
             page->rtosDirField()->setText(QString(rtosDir).replace("@dir", m_dir.path()));
-            wizard.reset(fresh);
-        }
         page->locationField()->setText(location.replace("@dir", m_dir.path()));
         QCOMPARE(page->validatePage(), warning.isEmpty());
         QCOMPARE(prompt.calls, warning.isEmpty() ? QStringList() : QStringList{"warning|Korvel|" + warning});
@@ -186,17 +178,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, fits);
         PromptRecorder prompt;
-        std::unique_ptr<QWizard> wizard;
-        ProjectLocationPage *page;
-        if (saveAs) {
-            auto *copy = new SaveProjectAsWizard(m_dir.path() + "/taken");
-            page = copy->locationPage();
-            wizard.reset(copy);
-        } else {
-            auto *fresh = new NewProjectWizard;
-            page = fresh->locationPage();
-            wizard.reset(fresh);
-        }
+        const LocationWizard wizard = locationWizard(saveAs);
+        ProjectLocationPage *page = wizard.page;
         // Typed letter by letter, as a keyboard that has them types them.
         for (const QChar letter : name)
             QTest::sendKeyEvent(QTest::Click, page->nameField(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
@@ -231,6 +214,26 @@ private slots:
     }
 
 private:
+    struct LocationWizard
+    {
+        std::unique_ptr<QWizard> wizard;
+        ProjectLocationPage *page;
+    };
+
+    // A Save Project As wizard of the project in the folder "taken", or a New
+    // Project wizard; with its location page.
+    LocationWizard locationWizard(bool saveAs) const
+    {
+        if (saveAs) {
+            auto copy = std::make_unique<SaveProjectAsWizard>(m_dir.path() + "/taken");
+            ProjectLocationPage *page = copy->locationPage();
+            return {std::move(copy), page};
+        }
+        auto fresh = std::make_unique<NewProjectWizard>();
+        ProjectLocationPage *page = fresh->locationPage();
+        return {std::move(fresh), page};
+    }
+
     QTemporaryDir m_dir;
 };
 

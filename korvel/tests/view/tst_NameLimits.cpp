@@ -2,6 +2,7 @@
 #include "project/KDNodeGroup.h"
 #include "view/Properties/PropertyListModel.h"
 
+#include <QFileInfo>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -87,8 +88,8 @@ void TestNameLimits::longestFileNameDecides_data()
         // Built as Board_ngs_<name>: its header and object file in the installation's Makefiles.
         {"Board:cpu0", "node", "L1_Board_ngs_<name>_node.o", 20},
         {"Board", "node group", ".<name>.c.korvel-save-XXXXXX", 22},
-        // Source/Ada/task_<name>.ads of the Ada template, as the source editor saves it.
-        {"Dispatcher", "entity", "task_<name>.ads.XXXXXX", 16},
+        // The temporary file beside Source/Ada/task_<name>.ads of the Ada template while it is written.
+        {"Dispatcher", "entity", ".task_<name>.ads.korvel-save-XXXXXX", 29},
     };
     for (const auto &owner : owners) {
         for (int longestBytes : {254, 255, 256}) {
@@ -118,6 +119,15 @@ void TestNameLimits::longestFileNameDecides()
     QVERIFY(!m_tree->propertyModel()->hasPendingEdit());
     QCOMPARE(owner->value("name"), fits ? name : before);
     QCOMPARE(m_fixture->system->undoStack()->count(), fits ? 1 : 0);
+    if (fits && kind == QLatin1String("entity")) {
+        // The sources that the templates make from a name taken are written
+        // through a temporary file beside them, as every file the designer keeps.
+        auto *entity = static_cast<PXEntity *>(owner);
+        entity->createFiles("Ada");
+        QVERIFY(!entity->sourceFiles().isEmpty());
+        for (const QString &file : entity->sourceFiles())
+            QVERIFY2(QFileInfo::exists(m_fixture->system->projectDirectory() + '/' + file), qPrintable(file));
+    }
     // Told once the settling has returned, not from inside it.
     QCOMPARE(m_fixture->prompt.calls, QStringList());
     const QString refusal = QStringLiteral("warning|Korvel|The %1 name %2... is too long (%3 bytes): the longest file "
