@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"listing.nm", "100 D _ZQ_STACK_TASK_1_START\n"}}}));
 
 const std::vector<std::string> workedExampleRun = {"-m", workedExample, "-o", "layout.xml"};
+const std::string reportCutShort =
+    "Unable to write the report to standard output: File too large\n";
 
 INSTANTIATE_TEST_SUITE_P(
     FailedWrites, RunOutcomeTest,
@@ -184,12 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
                 OutputFileSystem::Ordinary, 1, "",
                 "Unable to write file layout.xml: Is a directory\n", {{"layout.xml/", ""}}},
         // Past the limit the kernel would end the run halfway with SIGXFSZ; the
-        // program's captured standard output is cut short at the limit too.
+        // program's captured standard output is cut short at the limit too, and the
+        // report that did not fit is told of.
         RunCase{"past the file-size limit", {}, workedExampleRun, OutputFileSystem::FileSizeLimit,
-                1, "", "Unable to write file layout.xml: File too large\n", {}},
+                1, "", "Unable to write file layout.xml: File too large\n" + reportCutShort, {}},
         RunCase{"past the file-size limit, with an earlier file", {{"layout.xml", earlierLayout}},
                 workedExampleRun, OutputFileSystem::FileSizeLimit, 1, "",
-                "Unable to write file layout.xml: File too large\n", {{"layout.xml", earlierLayout}}},
+                "Unable to write file layout.xml: File too large\n" + reportCutShort,
+                {{"layout.xml", earlierLayout}}},
+        RunCase{"the report alone past the file-size limit", {}, {"-m", workedExample},
+                OutputFileSystem::FileSizeLimit, 1, "Mapsieve v. ", reportCutShort, {}},
         RunCase{"on a full disk", {}, workedExampleRun, OutputFileSystem::Full, 1,
                 "Mapsieve writing out linker instructions file: layout.xml\n",
                 "Unable to write file layout.xml: No space left on device\n", {}},
