@@ -1,12 +1,13 @@
 #include "tracegen/ClockedChain.h"
 
-#include <QDir>
-#include <QFile>
+#include "tracegen/TraceRandom.h"
+#include "tracegen/TraceText.h"
+
+#include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,41 +25,9 @@ struct Event {
     int param2;
 };
 
-class Random
-{
-public:
-    explicit Random(quint32 seed)
-        : state(seed * 2654435761u + 12345u)
-    {
-    }
-
-    quint32 next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    // Uniform in [low, high].
-    qint64 between(qint64 low, qint64 high)
-    {
-        const quint64 wide = (quint64(next()) << 32) | next();
-        return low + qint64(wide % quint64(high - low + 1));
-    }
-    // Exponentially distributed with this mean.
-    qint64 exponential(qint64 mean)
-    {
-        const double uniform = (double(next()) + 1.0) / 4294967296.0;
-        return qint64(-double(mean) * std::log(uniform));
-    }
-
-private:
-    quint32 state;
-};
-
 int entity(int node, int local)
 {
-    return (node << chainIdWidth) | local;
+    return TraceText::entity(node, local, chainIdWidth);
 }
 
 } // namespace
@@ -82,7 +51,7 @@ ClockedChain::ClockedChain(const Options& chainOptions)
     : options(chainOptions)
 {
     const int nodes = options.clocks.size();
-    Random random(options.seed);
+    TraceRandom random(options.seed * 2654435761u + 12345u);
     std::vector<std::vector<Event>> events(size_t(qMax(nodes, 0)));
 
     // Task switches all through each window, the first at its start.
@@ -137,25 +106,23 @@ ClockedChain::ClockedChain(const Options& chainOptions)
         std::stable_sort(list.begin(), list.end(), [](const Event& a, const Event& b) { return a.trueNs < b.trueNs; });
         const Clock& clock = options.clocks[node];
         std::string text;
-        char line[200];
-        text.append(line, size_t(std::snprintf(line, sizeof line,
-                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
-                                               "  <node id=\"%d\" name=\"chain%d\" entityIdSize=\"%d\"/>\n  <tasks>\n",
-                                               node + 1, node + 1, chainIdWidth)));
+        TraceText::append(text,
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
+                          "  <node id=\"%d\" name=\"chain%d\" entityIdSize=\"%d\"/>\n  <tasks>\n",
+                          node + 1, node + 1, chainIdWidth);
         for (int task = 1; task <= taskCount; ++task)
-            text.append(line, size_t(std::snprintf(line, sizeof line, "    <task id=\"%d\" name=\"Task %d\"/>\n", task, task)));
-        text.append(line, size_t(std::snprintf(line, sizeof line,
-                                               "  </tasks>\n  <trace lowCounterHz=\"%u\" highCounterHz=\"1\"/>\n  <events>\n",
-                                               clock.counterHz)));
+            TraceText::append(text, "    <task id=\"%d\" name=\"Task %d\"/>\n", task, task);
+        TraceText::append(text, "  </tasks>\n  <trace lowCounterHz=\"%u\" highCounterHz=\"1\"/>\n  <events>\n",
+                          clock.counterHz);
         for (const Event& event : list) {
             const quint64 local = quint64(std::floor(localNs(node, event.trueNs)));
             const quint64 high = local / second;
             const quint64 low = (local % second) * clock.counterHz / second;
-            text.append(line, size_t(std::snprintf(line, sizeof line,
-                                                   "    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" "
-                                                   "param1=\"%d\" param2=\"%d\"/>\n",
-                                                   event.type, static_cast<unsigned long long>(low),
-                                                   static_cast<unsigned long long>(high), event.param1, event.param2)));
+            TraceText::append(text,
+                              "    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" param1=\"%d\" "
+                              "param2=\"%d\"/>\n",
+                              event.type, static_cast<unsigned long long>(low), static_cast<unsigned long long>(high),
+                              event.param1, event.param2);
         }
         text += "  </events>\n</nodeTrace>\n";
         documents.append(QByteArray(text.data(), int(text.size())));
@@ -164,15 +131,10 @@ ClockedChain::ClockedChain(const Options& chainOptions)
 
 QStringList ClockedChain::write(const QString& folder) const
 {
-    QStringList paths;
-    for (int node = 0; node < nodeCount(); ++node) {
-        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(node + 1));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(documents[node]) != documents[node].size())
-            return {};
-        paths << path;
-    }
-    return paths;
+    return TraceText::writeNodeFiles(folder, nodeCount(), [this](QIODevice& file, int node) {
+        const QByteArray& document = documents[node - 1];
+        return file.write(document) == document.size();
+    });
 }
 
 double ClockedChain::localNs(int node, qint64 trueNs) const

@@ -1,10 +1,10 @@
 #include "tracegen/SyntheticTrace.h"
 
-#include <QDir>
-#include <QFile>
+#include "tracegen/TraceRandom.h"
+#include "tracegen/TraceText.h"
+
 #include <QIODevice>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -35,15 +35,9 @@ public:
     }
 
 private:
-    quint32 next()
-    {
-        random ^= random << 13;
-        random ^= random >> 17;
-        random ^= random << 5;
-        return random;
-    }
+    quint32 next() { return random.next(); }
 
-    int entity(int node, int local) const { return (node << idWidth) | local; }
+    int entity(int node, int local) const { return TraceText::entity(node, local, idWidth); }
     int taskCount() const { return qMax(2, options.taskCount); }
 
     void header()
@@ -135,9 +129,7 @@ private:
     template <typename... Args>
     void append(const char* format, Args... args)
     {
-        char line[256];
-        const int length = std::snprintf(line, sizeof line, format, args...);
-        text.append(line, static_cast<size_t>(length));
+        TraceText::append(text, format, args...);
         if (text.size() > (1 << 20))
             flush();
     }
@@ -150,7 +142,7 @@ private:
 
     QIODevice& device;
     const SyntheticTrace::Options options;
-    quint32 random;
+    TraceRandom random;
     std::string text;
     qint64 written = 0;
     quint64 nanoseconds = 0;
@@ -178,17 +170,15 @@ bool SyntheticTrace::writeTaskCrowd(QIODevice& device, int declared, int undecla
             text.clear();
         }
     };
-    char line[160];
     for (int task = 0; task < declared; ++task) {
-        text.append(line, size_t(std::snprintf(line, sizeof line, "    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n",
-                                               task, task, task % 256)));
+        TraceText::append(text, "    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n", task, task, task % 256);
         flushIfLarge(false);
     }
     text += "  </tasks>\n  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n";
     for (int i = 0; i < undeclared; ++i) {
         const int task = (1 << crowdIdWidth) | (declared + i);
-        text.append(line, size_t(std::snprintf(line, sizeof line, "    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" "
-                                               "param1=\"1\" param2=\"%d\"/>\n", i + 1, task)));
+        TraceText::append(text, "    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" param1=\"1\" param2=\"%d\"/>\n",
+                          i + 1, task);
         flushIfLarge(false);
     }
     text += "  </events>\n</nodeTrace>\n";
@@ -198,18 +188,12 @@ bool SyntheticTrace::writeTaskCrowd(QIODevice& device, int declared, int undecla
 
 QStringList SyntheticTrace::writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed)
 {
-    QStringList paths;
-    for (int node = 1; node <= nodeCount; ++node) {
-        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(node));
-        QFile file(path);
+    return TraceText::writeNodeFiles(folder, nodeCount, [&](QIODevice& file, int node) {
         Options options;
         options.nodeId = node;
         options.nodeCount = nodeCount;
         options.eventCount = eventsPerNode;
         options.seed = seed;
-        if (!file.open(QIODevice::WriteOnly) || !write(file, options))
-            return {};
-        paths << path;
-    }
-    return paths;
+        return write(file, options);
+    });
 }
