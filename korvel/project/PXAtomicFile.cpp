@@ -5,13 +5,28 @@
 
 namespace PXAtomicFile {
 
+namespace {
+
+// Passes the outcome on, having shown a failure to the user.
+bool reported(bool done, const QString &path, const QString &error)
+{
+    if (!done)
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
+    return done;
+}
+
+} // namespace
+
 bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder, FileVersion *written)
 {
     QString error;
-    if (AtomicFile::replace(path, bytes, projectFolder, &error, written))
-        return true;
-    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
-    return false;
+    return reported(AtomicFile::replace(path, bytes, projectFolder, &error, written), path, error);
+}
+
+bool createOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder)
+{
+    QString error;
+    return reported(AtomicFile::create(path, bytes, projectFolder, &error), path, error);
 }
 
 } // namespace PXAtomicFile

@@ -5,7 +5,7 @@
 
 class FileVersion;
 
-// The model's replacing of the files the user keeps in the project folder
+// The model's writing of the files the user keeps in the project folder
 // (AtomicFile, confined to the project folder), with its failures shown to the user.
 namespace PXAtomicFile {
 
@@ -13,5 +13,9 @@ namespace PXAtomicFile {
 // "Could not save <path>:\n<cause>" and gives false.
 bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder,
                      FileVersion *written = nullptr);
+
+// Makes a new file like AtomicFile::create; a failure is shown as replaceOrReport
+// shows it and gives false.
+bool createOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder);
 
 } // namespace PXAtomicFile

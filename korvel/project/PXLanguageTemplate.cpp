@@ -1,8 +1,7 @@
 #include "project/PXLanguageTemplate.h"
 
-#include "files/AtomicFile.h"
+#include "project/PXAtomicFile.h"
 #include "project/PXLog.h"
-#include "project/PXPrompt.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -120,9 +119,6 @@ bool PXLanguageTemplate::createFile(const QString &directory, const QString &ent
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink())
         return false;
-    QString error;
-    if (AtomicFile::create(path, QTextCodec::codecForLocale()->fromUnicode(filledText(entityName)), directory, &error))
-        return true;
-    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
-    return false;
+    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(filledText(entityName));
+    return PXAtomicFile::createOrReport(path, bytes, directory);
 }
