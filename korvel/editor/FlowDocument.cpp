@@ -9,7 +9,6 @@
 #include "editor/TokenHighlighter.h"
 #include "editor/TabExpansion.h"
 
-#include <QFileInfo>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -476,16 +475,13 @@ bool FlowDocument::save()
     return true;
 }
 
-// Writes through the links to the file itself, so that a link stays a link.
 bool FlowDocument::writeFile()
 {
     SourceFile file;
     file.format = m_format;
     const TabExpansion::Language language = SourceAnalysis::isAdaFile(m_path) ? TabExpansion::Ada : TabExpansion::C;
-    const QString target = QFileInfo(m_path).canonicalFilePath();
     FileVersion written;
-    const QString error =
-        file.write(target.isEmpty() ? m_path : target, TabExpansion::expand(text(), tabSpacer(), language), &written);
+    const QString error = file.write(m_path, TabExpansion::expand(text(), tabSpacer(), language), &written);
     if (error.isEmpty()) {
         m_diskVersion = written;
         return true;

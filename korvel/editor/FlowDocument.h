@@ -224,5 +224,7 @@ private:
     QString textBetween(int from, int to) const;
     bool showError() const;
     int tabSpacer() const;
+    // Writes the text to the file, or to the file that a link there names (so
+    // that a link stays a link); a failure is reported.
     bool writeFile();
 };

@@ -27,7 +27,7 @@ public:
     void decode(QByteArray bytes);
     // Writes `text` in the remembered format through a temporary file in the
     // same folder that replaces the file only once it is completely written
-    // (AtomicFile). Returns the error text, empty on success; the version
+    // (AtomicFile, which follows a link to the file it names). Returns the error text, empty on success; the version
     // written goes to written when it is not null.
     QString write(const QString &path, const QString &text, FileVersion *written = nullptr) const;
 
