@@ -18,16 +18,13 @@ class FileVersion
 public:
     // Nothing known of the file: it is never taken as changed.
     FileVersion() = default;
-    // No file was there.
-    static FileVersion absent();
-    // The version of a file just read through the descriptor, whose bytes were
-    // read; described through the descriptor, so that the two always agree.
+    // The version of the open file that holds these bytes, just read from it or
+    // written to it; described through the descriptor, so that the two always agree.
     static FileVersion ofOpenFile(int descriptor, const QByteArray &bytes);
     // Reads the whole file, giving its bytes (empty when it cannot be read) and
     // its version (absent when there is no file, unknown when it cannot be read).
     static FileVersion read(const QString &path, QByteArray *bytes);
 
-    bool isKnown() const { return m_state != State::Unknown; }
     // Whether the file at path holds a change made since this version, which
     // writing over it would lose: a file stands where none stood, or one with
     // other bytes, other also than the replacement about to be written (when
@@ -37,6 +34,8 @@ public:
 private:
     enum class State { Unknown, Absent, Present };
 
+    // No file was there.
+    static FileVersion absent();
     bool hasStatus(const struct stat &status) const;
 
     State m_state = State::Unknown;
