@@ -108,10 +108,10 @@ bool writeAll(int descriptor, const QByteArray &bytes)
 enum class Placing { Replace, Create };
 
 // Writes the bytes to a new file beside the target and puts it in the target's
-// place; errno holds the cause of a failure, version describes the file written.
-// The new file is locked while it is written, so that the clean-up of a program
-// that opens the project at the same time leaves it alone; a save that is killed
-// leaves it unlocked.
+// place; errno holds the cause of a failure. Once placed, the file written is
+// described in version when it is not null. The new file is locked while it is
+// written, so that the clean-up of a program that opens the project at the same
+// time leaves it alone; a save that is killed leaves it unlocked.
 bool writeAndPlace(const QByteArray &target, const QByteArray &bytes, Placing placing, FileVersion *version)
 {
     QByteArray temporary = temporaryTemplate(target);
@@ -120,9 +120,10 @@ bool writeAndPlace(const QByteArray &target, const QByteArray &bytes, Placing pl
         return false;
     const bool written = ::flock(descriptor, LOCK_EX) == 0 && ::fchmod(descriptor, permissionsFor(target)) == 0
         && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    if (written)
-        *version = FileVersion::ofOpenFile(descriptor, bytes);
     int cause = errno;
+    FileVersion writtenVersion;
+    if (written && version)
+        writtenVersion = FileVersion::ofOpenFile(descriptor, bytes);
     const bool closed = ::close(descriptor) == 0;
     if (written && !closed)
         cause = errno;
@@ -134,6 +135,8 @@ bool writeAndPlace(const QByteArray &target, const QByteArray &bytes, Placing pl
     }
     if (!placed || placing == Placing::Create)
         ::unlink(temporary.constData());
+    if (placed && version)
+        *version = writtenVersion;
     errno = cause;
     return placed;
 }
@@ -165,13 +168,10 @@ bool place(const QString &path, const QByteArray &bytes, const QString &confinin
                      .arg(target, QDir::cleanPath(confiningFolder));
         return false;
     }
-    FileVersion version;
-    if (!writeAndPlace(QFile::encodeName(target), bytes, placing, &version)) {
+    if (!writeAndPlace(QFile::encodeName(target), bytes, placing, written)) {
         *error = systemError(errno);
         return false;
     }
-    if (written)
-        *written = version;
     return true;
 }
 
