@@ -2,7 +2,6 @@
 
 #include "project/scenes/DefaultPlaces.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -62,14 +61,6 @@ QList<Line> parse(const QByteArray &text, Naming naming)
             lines.append(lineFrom(fields, naming));
     }
     return lines;
-}
-
-QList<Line> read(const QString &path, Naming naming)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll(), naming);
 }
 
 QByteArray format(const QList<Line> &lines)

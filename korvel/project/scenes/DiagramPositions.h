@@ -35,8 +35,6 @@ enum class Naming
 // The lines of the text, in order; lines without both coordinate fields are left
 // out, and a coordinate that is not a number reads as 0.
 QList<Line> parse(const QByteArray &text, Naming naming);
-// The file's lines; none when it cannot be read (for example before the first save).
-QList<Line> read(const QString &path, Naming naming);
 
 QByteArray format(const QList<Line> &lines);
 

@@ -345,7 +345,7 @@ void TestDiagramPositions::topologyReadsBadInputWithoutHarm()
     QVERIFY(std::isfinite(huge.x()) && std::isfinite(huge.y()));
     // Unknown names are dropped at the next save: one line per node.
     QVERIFY(system->saveSystem(true));
-    const QList<Line> lines = DiagramPositions::read(files.path(kMap), Naming::Topology);
+    const QList<Line> lines = DiagramPositions::parse(SystemFixture::readAll(files.path(kMap)), Naming::Topology);
     QCOMPARE(lines.size(), system->nodes().size());
 }
 
