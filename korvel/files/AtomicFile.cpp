@@ -43,8 +43,8 @@ QString systemError(int code)
 }
 
 // The path with its folder canonical, the folder resolved as the system
-// resolves it (a ".." after a link leads out of the link's target); empty when
-// that folder does not exist.
+// resolves it (a ".." after a link leads out of the link's target); empty, with
+// errno telling why, when that folder cannot be resolved.
 QString inCanonicalFolder(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
@@ -57,7 +57,7 @@ QString inCanonicalFolder(const QString &path)
 }
 
 // The file that writing to path would replace: links followed, its folder
-// canonical. Empty when that folder does not exist.
+// canonical. Empty, with errno telling why, when that folder cannot be resolved.
 QString resolvedTarget(const QString &path)
 {
     QString target = QFileInfo(path).absoluteFilePath();
@@ -160,7 +160,7 @@ bool place(const QString &path, const QByteArray &bytes, const QString &confinin
     // A new file takes the name itself: a link there is a file that is there.
     const QString target = placing == Placing::Replace ? resolvedTarget(path) : inCanonicalFolder(path);
     if (target.isEmpty()) {
-        *error = systemError(ENOENT);
+        *error = systemError(errno);
         return false;
     }
     if (!liesInside(target, confiningFolder)) {

@@ -1,0 +1,54 @@
+// A write whose file cannot be reached fails with the cause the system gave,
+// and leaves nothing behind.
+#include "files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+class TestAtomicFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unreachableFolderNamesTheCause_data()
+    {
+        // The path written, relative to the test's folder, and the cause. A
+        // folder that the user may not search is told alike ("Permission
+        // denied"), which a test run as the superuser cannot see.
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("missing folder") << "missing/file.c" << ENOENT;
+        QTest::newRow("a file in place of the folder") << "plain/file.c" << ENOTDIR;
+        QTest::newRow("folder of links in a loop") << "loop/file.c" << ELOOP;
+    }
+
+    void unreachableFolderNamesTheCause()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, cause);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QString said = QString::fromLocal8Bit(std::strerror(cause));
+
+        QString error;
+        QVERIFY(!AtomicFile::replace(dir.filePath(path), "int a;\n", QString(), &error));
+        QCOMPARE(error, said);
+        error.clear();
+        QVERIFY(!AtomicFile::create(dir.filePath(path), "int a;\n", QString(), &error));
+        QCOMPARE(error, said);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_AtomicFile.moc"
