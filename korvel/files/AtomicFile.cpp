@@ -57,12 +57,17 @@ QString inCanonicalFolder(const QString &path)
 }
 
 // The file that writing to path would replace: links followed, its folder
-// canonical. Empty, with errno telling why, when that folder cannot be resolved.
+// canonical. Empty, with errno telling why, when the links do not end or that
+// folder cannot be resolved.
 QString resolvedTarget(const QString &path)
 {
     QString target = QFileInfo(path).absoluteFilePath();
     for (int hop = 0; hop < maximumLinkHops && QFileInfo(target).isSymLink(); ++hop)
         target = QFileInfo(target).symLinkTarget();
+    if (QFileInfo(target).isSymLink()) {
+        errno = ELOOP;
+        return QString();
+    }
     return inCanonicalFolder(target);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +48,23 @@ private slots:
         QVERIFY(!AtomicFile::create(dir.filePath(path), "int a;\n", QString(), &error));
         QCOMPARE(error, said);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    }
+
+    // Links that lead back to themselves name no file: the link stays.
+    void linksInALoopAreNotReplaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString first = dir.filePath("first.c");
+        QVERIFY(QFile::link(dir.filePath("second.c"), first));
+        QVERIFY(QFile::link(first, dir.filePath("second.c")));
+
+        QString error;
+        QVERIFY(!AtomicFile::replace(first, "int a;\n", QString(), &error));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
+        QCOMPARE(QFileInfo(first).symLinkTarget(), dir.filePath("second.c"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"first.c", "second.c"}));
     }
 };
 
