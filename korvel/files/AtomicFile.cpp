@@ -79,6 +79,14 @@ bool liesInside(const QString &file, const QString &folder)
     return !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
+// Whether the user may write the target, or there is none: a file the user may
+// not write is not replaced, though its folder would let a new file take its place.
+// errno tells why not.
+bool isWritableOrAbsent(const QByteArray &target)
+{
+    return ::access(target.constData(), W_OK) == 0 || errno == ENOENT;
+}
+
 // The permissions the replacement gets: the target's, or those of a new file.
 mode_t permissionsFor(const QByteArray &target)
 {
@@ -173,7 +181,9 @@ bool place(const QString &path, const QByteArray &bytes, const QString &confinin
                      .arg(target, QDir::cleanPath(confiningFolder));
         return false;
     }
-    if (!writeAndPlace(QFile::encodeName(target), bytes, placing, written)) {
+    const QByteArray encoded = QFile::encodeName(target);
+    if ((placing == Placing::Replace && !isWritableOrAbsent(encoded))
+        || !writeAndPlace(encoded, bytes, placing, written)) {
         *error = systemError(errno);
         return false;
     }

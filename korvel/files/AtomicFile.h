@@ -9,6 +9,7 @@ class FileVersion;
 // the target, written without a buffer of the program's own and synchronised to
 // disk, each step checked, and it takes the target's place only after a complete
 // write; after a failed one it is removed and the old file stays as it was. A
+// file that the user may not write is not replaced ("Permission denied"). A
 // link is followed to the file it names, so a link stays a link. Given a
 // confining folder, the file it names is replaced only when it lies inside that
 // folder, so that a linked folder never makes a save overwrite a file elsewhere.

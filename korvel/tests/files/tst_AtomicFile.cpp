@@ -1,5 +1,5 @@
-// A write whose file cannot be reached fails with the cause the system gave,
-// and leaves nothing behind.
+// A write whose file cannot be reached, or may not be written, fails with the
+// cause the system gave, and leaves nothing behind.
 #include "files/AtomicFile.h"
 
 #include <QDir>
@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestAtomicFile : public QObject
 {
@@ -65,6 +68,49 @@ private slots:
         QCOMPARE(QFileInfo(first).symLinkTarget(), dir.filePath("second.c"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  (QStringList{"first.c", "second.c"}));
+    }
+
+    // A file that the user may not write stays as it is, though its folder
+    // would let a new file take its place. The write is tried by a child
+    // process as a user other than the superuser, who may write anything.
+    void aFileTheUserMayNotWriteIsKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        const QString path = dir.filePath("kept.c");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("int kept;\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0)
+            ::_exit(refusedAsAnotherUser(path));
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), QByteArray("int kept;\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"kept.c"});
+    }
+
+private:
+    // In the child: 0 when replacing the file is refused as "Permission denied".
+    static int refusedAsAnotherUser(const QString &path)
+    {
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            return 2;
+        QString error;
+        if (AtomicFile::replace(path, "int lost;\n", QString(), &error))
+            return 1;
+        return error == QString::fromLocal8Bit(std::strerror(EACCES)) ? 0 : 3;
     }
 };
 
