@@ -3,7 +3,7 @@
 // byte for byte (a new one is not left behind half written), no temporary file
 // remains, and what was being saved stays modified.
 #include "PromptRecorder.h"
-#include "SmallFileSystem.h"
+#include "FullDiskFolder.h"
 #include "WorkbenchTestSupport.h"
 #include "editor/FlowDocument.h"
 #include "project/PXLanguageTemplate.h"
@@ -79,7 +79,7 @@ class TestFullDisk : public QObject
 private slots:
     void initTestCase()
     {
-        const SmallFileSystem disk;
+        const FullDiskFolder disk;
         qInfo("The disk runs full on %s.", disk.isTmpfs() ? "a tmpfs of its own" : "a file-size limit of 0 bytes");
     }
     void init() { clearSettings(); }
@@ -116,7 +116,7 @@ private slots:
         QFETCH(Writer, writer);
         QFETCH(QString, file);
         QFETCH(QString, message);
-        SmallFileSystem disk;
+        FullDiskFolder disk;
         QVERIFY(disk.isValid());
         copyTree(SAMPLE_PROJECTS_DIR "/sample", disk.path() + "/sample");
         const QString folder = disk.path() + "/sample";
