@@ -1,6 +1,7 @@
 #include "core/MapsieveRun.h"
 #include "writes/CheckedOutput.h"
 #include "writes/FileSizeLimit.h"
+#include "writes/TemporaryFiles.h"
 
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ int withReportWritten(int exitCode, CheckedOutput& report)
 int main(int argc, char** argv)
 {
     reportWritesPastFileSizeLimit();
+    removeTemporaryFilesOnSignals();
     CheckedOutput report(STDOUT_FILENO);
     std::streambuf* const standardOutput = std::cout.rdbuf(&report);
     int exitCode = 1;

@@ -1,15 +1,20 @@
 #include "writes/StagedFile.h"
 
+#include "writes/TemporaryFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <set>
 
 namespace {
+
+const char* const temporaryPrefix = ".staged-";
 
 std::string folderOf(const std::string& path)
 {
@@ -100,8 +105,8 @@ StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(s
     mode_t mode = 0;
     if (const int error = replacementMode(m_path, mode))
         fail(error);
-    std::string temporary = folderOf(m_path) + "/.staged-XXXXXX";
-    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    std::string temporary = folderOf(m_path) + "/" + temporaryPrefix + "XXXXXX";
+    const int fd = temporaryFiles::create(temporary);
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
@@ -123,6 +128,14 @@ StagedFile::~StagedFile()
     removeTemporary();
 }
 
+bool StagedFile::isTemporaryName(const std::string& fileName)
+{
+    const std::string prefix = temporaryPrefix;
+    return fileName.size() == prefix.size() + 6 && fileName.compare(0, prefix.size(), prefix) == 0
+        && std::all_of(fileName.begin() + prefix.size(), fileName.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
 {
     // A single file is flushed alone, not with the rest of its file system.
@@ -141,8 +154,8 @@ void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
 
 void StagedFile::commit()
 {
-    if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
-        fail(errno);
+    if (const int error = temporaryFiles::rename(m_temporary, m_path))
+        fail(error);
     m_temporary.clear();
 }
 
@@ -155,6 +168,6 @@ void StagedFile::fail(int error)
 void StagedFile::removeTemporary()
 {
     if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+        temporaryFiles::remove(m_temporary);
     m_temporary.clear();
 }

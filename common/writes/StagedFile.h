@@ -31,7 +31,8 @@ int writeWhole(int fd, const std::string& contents);
 // as it was. Every write, the close, the flush to the disk (syncToDisk, for many
 // files at once) and the rename are checked, so a full disk or a file-size limit is
 // a failure, never a short file; the temporary file is removed unless it took the
-// file's place.
+// file's place, also when a signal ends a program that asked for it
+// (removeTemporaryFilesOnSignals()).
 class StagedFile
 {
 public:
@@ -53,6 +54,10 @@ public:
     void commit();
 
     const std::string& path() const { return m_path; }
+
+    // Whether a file's name (without its folder) is that of a temporary file of a
+    // StagedFile: what a run that was killed before it could remove it leaves.
+    static bool isTemporaryName(const std::string& fileName);
 
 private:
     [[noreturn]] void fail(int error);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST(StagedFile, TheNewContentsGetTheFilesPermissions)
         EXPECT_EQ(readFile(file), "new");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     }
+}
+
+// The temporary files that a killed run leaves are known by their names, and no
+// name of a file a user keeps is taken for one.
+TEST(StagedFile, TemporaryFilesAreKnownByTheirNames)
+{
+    TempDir dir;
+    std::vector<StagedFile> staged;
+    for (const char* name : {"a", "b", "c"})
+        staged.emplace_back((dir.path() / name).string(), "x");
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_TRUE(StagedFile::isTemporaryName(entry.path().filename().string())) << entry.path();
+        ++temporaries;
+    }
+    EXPECT_EQ(temporaries, 3);
+
+    for (const char* name : {".staged-", ".staged-abcde", ".staged-abcdefg", "staged-abcdef",
+                             ".Staged-abcdef", ".staged-abc.ef", ".staged-abc-ef", ".staged-ab/def",
+                             "x.staged-abcdef", ".staged-abcdef~", ""})
+        EXPECT_FALSE(StagedFile::isTemporaryName(name)) << name;
+    EXPECT_TRUE(StagedFile::isTemporaryName(".staged-aZ09xY"));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The temporary files that the process has made and not yet put in place or removed.
+// They are listed where a signal handler can read them, so that a program ended by a
+// signal takes its temporary files along (removeTemporaryFilesOnSignals()). Each
+// change of the list holds those signals back for its few instructions, so a file is
+// never made without being listed, nor renamed or removed while still listed.
+namespace temporaryFiles {
+
+// Makes a new file from the pattern, whose last six characters are "XXXXXX" and are
+// replaced by those of the file's name, and lists it. Returns the open descriptor
+// (closed on exec), or -1 with errno set.
+int create(std::string& pattern);
+// Renames a listed file and takes it off the list; 0, or the error of the rename
+// (the file then stays listed).
+int rename(const std::string& path, const std::string& newPath);
+// Removes a listed file and takes it off the list.
+void remove(const std::string& path);
+
+} // namespace temporaryFiles
+
+// From now on SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE and SIGXCPU remove the listed
+// temporary files first, then end the program as they would have without (so its exit
+// status still tells the signal); a signal that the program was started to ignore
+// stays ignored. For single-threaded programs that write files: call it first thing
+// in main.
+void removeTemporaryFilesOnSignals();
