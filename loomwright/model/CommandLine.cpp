@@ -45,7 +45,7 @@ int generate(const Flavour& flavour, const std::string& programName,
             return 1;
         }
     }
-    writeOutputs(project.get());
+    writeOutputs(project.get(), projectFile);
     return 0;
 }
 

@@ -72,7 +72,20 @@ void requireMakeSafePath(const std::string& path)
                              + " holds characters that a Makefile cannot carry\n");
 }
 
+// Refuses every target but `clean` and `stop` while the incomplete-mark is there,
+// with the note that the mark holds (which make does not expand).
+void writeIncompleteGuard(std::ostream& out)
+{
+    const std::string mark = MakefileGenerator::incompleteMarkName;
+    out << "\nifneq ($(wildcard " << mark << "),)\n"
+        << "ifneq ($(filter-out clean stop,$(or $(MAKECMDGOALS),all)),)\n"
+        << "$(error $(shell cat " << mark << "))\n"
+        << "endif\nendif\n";
+}
+
 } // namespace
+
+const char* const MakefileGenerator::incompleteMarkName = ".incomplete";
 
 MakefileGenerator::MakefileGenerator(TarnixProject* project, StagedOutputs& outputs)
     : m_project(project), m_outputs(outputs)
@@ -137,6 +150,7 @@ void MakefileGenerator::writeMakefile(std::ostream& out, const std::string& rtos
             generateDirectory(*entry.node, out);
     }
     writeGenerateRules(out);
+    writeIncompleteGuard(out);
 }
 
 void MakefileGenerator::writeGenerateRules(std::ostream& out) const

@@ -18,6 +18,10 @@ class TarnixProject;
 class MakefileGenerator
 {
 public:
+    // The file in `Output/` that stands there while a run puts its files in place:
+    // the Makefile builds nothing while it is there.
+    static const char* const incompleteMarkName;
+
     MakefileGenerator(TarnixProject* project, StagedOutputs& outputs);
 
     void generateMakefile();

@@ -1,20 +1,40 @@
 #include "output/StagedOutputs.h"
 
-#include "cgcore/FatalError.h"
 #include "model/ProjectUtils.h"
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 FatalError cannotWrite(const WriteFailure& failure)
 {
-    return FatalError(FatalError::StandardError,
-                      failure.path() + ":0: error: Cannot write the file: " + failure.reason()
-                          + "\n");
+    return outputFailure(failure.path(), "Cannot write the file", failure.reason());
+}
+
+std::vector<StagedFile> withMarkFirst(StagedFile mark, std::vector<StagedFile> files)
+{
+    std::vector<StagedFile> marked;
+    marked.reserve(files.size() + 1);
+    marked.push_back(std::move(mark));
+    for (StagedFile& file : files)
+        marked.push_back(std::move(file));
+    return marked;
 }
 
 } // namespace
+
+FatalError outputFailure(const std::string& path, const std::string& step, const std::string& reason)
+{
+    return FatalError(FatalError::StandardError, path + ":0: error: " + step + ": " + reason + "\n");
+}
+
+StagedOutputs::StagedOutputs(std::string incompleteMark, std::string incompleteNote)
+    : m_incompleteMark(std::move(incompleteMark)), m_incompleteNote(std::move(incompleteNote))
+{
+}
 
 StagedOutputs::~StagedOutputs()
 {
@@ -41,12 +61,16 @@ void StagedOutputs::add(const std::string& path, const std::string& contents)
 void StagedOutputs::commit()
 {
     try {
+        if (!m_incompleteMark.empty())
+            m_files = withMarkFirst(StagedFile(m_incompleteMark, m_incompleteNote), std::move(m_files));
         StagedFile::syncToDisk(m_files);
         for (StagedFile& file : m_files)
             file.commit();
     } catch (const WriteFailure& failure) {
         throw cannotWrite(failure);
     }
+    if (!m_incompleteMark.empty() && ::unlink(m_incompleteMark.c_str()) != 0)
+        throw outputFailure(m_incompleteMark, "Cannot remove the file", std::strerror(errno));
     m_files.clear();
     m_createdDirs.clear();
 }

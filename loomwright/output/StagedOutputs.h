@@ -1,19 +1,31 @@
 #pragma once
 
+#include "cgcore/FatalError.h"
 #include "writes/StagedFile.h"
 
 #include <string>
 #include <vector>
+
+// The fatal error of an output step that failed, in the file-and-line form of the
+// file or folder: "<path>:0: error: <step>: <reason>".
+FatalError outputFailure(const std::string& path, const std::string& step, const std::string& reason);
 
 // The outputs of one run, put in place together: folders are made at once, each
 // file is written whole beside its place, and commit() puts the files in their
 // places in the order they came. Until then the output tree holds what it held
 // before the run; a run that ends without commit() removes what it staged and the
 // folders it made, which are then empty.
+//
+// Outputs with an incomplete-mark: while commit() puts the files in place, the
+// mark (a file holding a note on what happened and what completes the outputs)
+// stands in the output tree, from before the first file takes its place until
+// after the last has. A run that is killed on the way leaves it there; so does a
+// commit() that fails halfway.
 class StagedOutputs
 {
 public:
     StagedOutputs() = default;
+    StagedOutputs(std::string incompleteMark, std::string incompleteNote);
     ~StagedOutputs();
     StagedOutputs(const StagedOutputs&) = delete;
     StagedOutputs& operator=(const StagedOutputs&) = delete;
@@ -29,6 +41,8 @@ public:
     void commit();
 
 private:
+    std::string m_incompleteMark;
+    std::string m_incompleteNote;
     std::vector<StagedFile> m_files;
     std::vector<std::string> m_createdDirs;
 };
