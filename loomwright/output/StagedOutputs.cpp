@@ -45,12 +45,24 @@ StagedOutputs::~StagedOutputs()
 
 void StagedOutputs::createDir(const std::string& path)
 {
-    if (ProjectUtils::createDir(path) == 0)
+    if (ProjectUtils::createDir(path) == 0) {
         m_createdDirs.push_back(path);
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST)
+        return;
+    // A folder in a folder that could not be made fails for the same cause.
+    const auto parent = m_failedDirs.find(ProjectUtils::getDirectory(path));
+    m_failedDirs[path] = error == ENOENT && parent != m_failedDirs.end() ? parent->second : error;
 }
 
 void StagedOutputs::add(const std::string& path, const std::string& contents)
 {
+    const std::string folder = ProjectUtils::getDirectory(path);
+    const auto failed = m_failedDirs.find(folder);
+    if (failed != m_failedDirs.end())
+        throw outputFailure(folder, "Cannot make the folder", std::strerror(failed->second));
     try {
         m_files.emplace_back(path, contents);
     } catch (const WriteFailure& failure) {

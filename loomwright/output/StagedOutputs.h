@@ -3,6 +3,7 @@
 #include "cgcore/FatalError.h"
 #include "writes/StagedFile.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ public:
     StagedOutputs(const StagedOutputs&) = delete;
     StagedOutputs& operator=(const StagedOutputs&) = delete;
 
-    // Makes one folder; one that exists, or cannot be made, is passed over (the
-    // files staged in it tell why they cannot be written).
+    // Makes one folder; one that exists, or cannot be made, is passed over. A file
+    // staged in a folder that could not be made fails with the folder's cause.
     void createDir(const std::string& path);
     // Writes the file's new contents beside it; a write that fails is a fatal error
     // in the file-and-line form of the file.
@@ -45,4 +46,6 @@ private:
     std::string m_incompleteNote;
     std::vector<StagedFile> m_files;
     std::vector<std::string> m_createdDirs;
+    // The folders that could not be made, with the error of their making.
+    std::map<std::string, int> m_failedDirs;
 };

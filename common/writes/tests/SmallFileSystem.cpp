@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,12 +38,15 @@ std::string enterOwnMountNamespace()
 
 } // namespace
 
-SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& size)
+SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& size,
+                                 const std::string& inodes)
     : m_folder(folder), m_why(enterOwnMountNamespace())
 {
     if (!m_why.empty())
         return;
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0755").c_str()) != 0) {
+    const std::string options =
+        "size=" + size + (inodes.empty() ? "" : ",nr_inodes=" + inodes) + ",mode=0755";
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         m_why = std::string("no tmpfs: ") + std::strerror(errno);
         return;
     }
@@ -76,4 +80,34 @@ Filler::~Filler()
 bool Filler::leave(std::size_t bytes)
 {
     return bytes <= m_size && ::ftruncate(m_fd, off_t(m_size - bytes)) == 0;
+}
+
+InodeFiller::InodeFiller(const std::string& folder) : m_folder(folder)
+{
+    if (::mkdir(folder.c_str(), 0755) != 0)
+        return;
+    for (;;) {
+        const int fd = ::open((m_folder + "/" + std::to_string(m_files)).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            break;
+        ::close(fd);
+        ++m_files;
+    }
+}
+
+InodeFiller::~InodeFiller()
+{
+    while (m_files > m_left)
+        ::unlink((m_folder + "/" + std::to_string(m_left++)).c_str());
+    ::rmdir(m_folder.c_str());
+}
+
+bool InodeFiller::leave(std::size_t inodes)
+{
+    if (inodes > m_files)
+        return false;
+    while (m_left < inodes)
+        ::unlink((m_folder + "/" + std::to_string(m_left++)).c_str());
+    return true;
 }

@@ -5,7 +5,8 @@
 
 // Tools for tests of writes on a file system that fills up.
 
-// A tmpfs of the given size (such as "64k") mounted on an existing folder. The mount
+// A tmpfs of the given size (such as "64k") and, when given, number of files and
+// folders (inodes) mounted on an existing folder. The mount
 // is made in a mount namespace of the calling process, inside a user namespace of
 // its own where the process may not mount, so that only the process and the
 // programs it starts from then on see it; the process stays in those namespaces.
@@ -13,7 +14,8 @@
 class SmallFileSystem
 {
 public:
-    SmallFileSystem(const std::string& folder, const std::string& size);
+    SmallFileSystem(const std::string& folder, const std::string& size,
+                    const std::string& inodes = "");
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -43,4 +45,23 @@ public:
 private:
     int m_fd;
     std::size_t m_size = 0;
+};
+
+// Files that take every free inode of their file system, in a folder of their own,
+// until leave() gives some back.
+class InodeFiller
+{
+public:
+    explicit InodeFiller(const std::string& folder);
+    ~InodeFiller();
+    InodeFiller(const InodeFiller&) = delete;
+    InodeFiller& operator=(const InodeFiller&) = delete;
+
+    // Removes files until that many inodes are free; false when there are too few.
+    bool leave(std::size_t inodes);
+
+private:
+    std::string m_folder;
+    std::size_t m_files = 0;
+    std::size_t m_left = 0;
 };
