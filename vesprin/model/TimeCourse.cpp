@@ -1,0 +1,96 @@
+#include "model/TimeCourse.h"
+
+namespace {
+
+constexpr quint64 largest = ~quint64(0);
+// How many usual steps an instant after the last one must lie ahead to be taken for a
+// glitch (besides lying further ahead than the whole trace before it), and how many steps
+// the trace must have taken before to tell its course.
+constexpr quint64 farAheadSteps = 1000000;
+constexpr quint64 stepsOfACourse = 100;
+
+quint64 saturatedSum(quint64 a, quint64 b)
+{
+    return a <= largest - b ? a + b : largest;
+}
+
+} // namespace
+
+quint64 TimeCourse::shifted(const Reading& reading) const
+{
+    return saturatedSum(reading.counted, carried);
+}
+
+bool TimeCourse::canPlace() const
+{
+    if (started)
+        return waiting.size() >= 2;
+    // The first instant is out of order when the two after it are in order with each
+    // other and both before it.
+    return waiting.size() >= 3 || (waiting.size() == 2 && shifted(waiting[1]) >= shifted(waiting[0]));
+}
+
+TimeCourse::Placed TimeCourse::place()
+{
+    const Reading reading = waiting.front();
+    waiting.pop_front();
+    const quint64 at = shifted(reading);
+    Placed placed{at, AsCounted, 0, reading.counted <= largest - carried};
+    const bool followed = !waiting.empty();
+    // An instant that the next one follows through a wrap of the low counter is in order.
+    const bool wrapsNext = followed && isWrap(reading, at, waiting[0], shifted(waiting[0]));
+    if (!started) {
+        if (waiting.size() >= 2 && !wrapsNext) {
+            const quint64 next = shifted(waiting[0]);
+            const quint64 afterNext = shifted(waiting[1]);
+            if (next < at && afterNext >= next && afterNext < at)
+                placed = {next, Glitch, 0, true};
+        }
+    } else if (at < latest) {
+        if (followed && shifted(waiting[0]) >= latest) {
+            placed = {latest, Glitch, 0, true};
+        } else if (isWrap(latestReading, latest, reading, at)) {
+            placed = {at + lowPeriod, Wrapped, 0, carried <= largest - lowPeriod};
+            carried = saturatedSum(carried, lowPeriod);
+        } else if (!followed) {
+            placed = {latest, Glitch, 0, true};
+        } else {
+            const quint64 to = saturatedSum(latest, usualStep());
+            placed = {to, JumpBack, to - latest, to != largest};
+            carried = saturatedSum(carried, to - at);
+        }
+    } else if (followed && !wrapsNext) {
+        const quint64 next = shifted(waiting[0]);
+        if (next >= latest && next < at)
+            placed = {latest, Glitch, 0, true};
+    } else if (!followed && isFarAhead(at)) {
+        placed = {latest, Glitch, 0, true};
+    }
+
+    if (started && (placed.placement == AsCounted || placed.placement == Wrapped)) {
+        stepSum += placed.ts - latest;
+        ++steps;
+    }
+    if (placed.placement != Glitch)
+        latestReading = reading;
+    started = true;
+    latest = placed.ts;
+    return placed;
+}
+
+// The low counter passed 2^32 between two readings and its high part stayed: one
+// period on, the later reading follows the earlier one by less than half a period. A
+// jump back of more than half a period would look the same; one of less is told apart.
+bool TimeCourse::isWrap(const Reading& earlier, quint64 earlierAt, const Reading& later, quint64 laterAt) const
+{
+    if (lowPeriod == 0 || later.highCounter != earlier.highCounter || later.lowCounter >= earlier.lowCounter)
+        return false;
+    const unsigned __int128 wrapped = (unsigned __int128)laterAt + lowPeriod;
+    return wrapped >= earlierAt && wrapped - earlierAt < lowPeriod / 2;
+}
+
+bool TimeCourse::isFarAhead(quint64 at) const
+{
+    const quint64 step = at - latest;
+    return steps >= stepsOfACourse && stepSum > 0 && step > stepSum && step / farAheadSteps > usualStep();
+}
