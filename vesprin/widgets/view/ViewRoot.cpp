@@ -67,6 +67,7 @@ void ViewRoot::removeNode(Node* node)
 void ViewRoot::releaseNodes()
 {
     current = nullptr;
+    roundShifts.clear();
     nodesById.clear();
     nodeOrder.clear();
     viewedNodes.clear();
@@ -85,16 +86,50 @@ bool ViewRoot::isInOrder(const ViewNode* first, const ViewNode* second) const
     return nodeOrder.indexOf(const_cast<ViewNode*>(second)) >= nodeOrder.indexOf(const_cast<ViewNode*>(first));
 }
 
-QVector<PacketRouteEntry> ViewRoot::packetEvents(quint32 packetKey) const
+QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const
 {
     QVector<PacketRouteEntry> entries;
+    if (!own.node)
+        return entries;
+    const QVector<PacketEventRef> ownEvents = own.node->packetIndex.values(packetKey, round);
     for (const ViewNode* viewed : nodeOrder) {
         if (!viewed->node)
             continue;
-        for (const PacketEventRef& ref : viewed->node->packetIndex.values(packetKey))
+        const QVector<PacketEventRef> events =
+            viewed == &own ? ownEvents : samePacket(own, ownEvents, *viewed, packetKey, round);
+        for (const PacketEventRef& ref : events)
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
     }
     return entries;
+}
+
+QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
+                                             const ViewNode& other, quint32 packetKey, qint32 round) const
+{
+    const quint32 sender = packetKey >> 16;
+    const auto shifts = roundShifts.constFind(pairKey(own.node->id, other.node->id));
+    if (shifts != roundShifts.constEnd() && shifts->contains(sender))
+        return other.node->packetIndex.values(packetKey, round - shifts->value(sender));
+    const QVector<PacketEventRef> all = other.node->packetIndex.values(packetKey);
+    if (all.isEmpty() || ownEvents.isEmpty())
+        return {};
+    const qint64 at = ClockAlignment::saturatedSum(own.displacement, own.node->relTs(ownEvents.first().eventIndex));
+    qint32 nearestRound = all.first().round;
+    quint64 nearest = ~quint64(0);
+    for (const PacketEventRef& ref : all) {
+        const qint64 there = ClockAlignment::saturatedSum(other.displacement, other.node->relTs(ref.eventIndex));
+        const quint64 distance = there >= at ? quint64(there) - quint64(at) : quint64(at) - quint64(there);
+        if (distance < nearest) {
+            nearest = distance;
+            nearestRound = ref.round;
+        }
+    }
+    QVector<PacketEventRef> events;
+    for (const PacketEventRef& ref : all) {
+        if (ref.round == nearestRound)
+            events.append(ref);
+    }
+    return events;
 }
 
 void ViewRoot::restoreSynchronizedDisplacements()
@@ -125,11 +160,18 @@ void ViewRoot::synchronizeClocks()
     }
     QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
     QStringList pairs;
+    roundShifts.clear();
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
-            matrix[i][k] = ClockAlignment::pairDisplacement(a.packetTimes(), b.packetTimes());
+            const ClockAlignment::PairAlignment aligned = ClockAlignment::alignPair(a.packetTimes(), b.packetTimes());
+            QHash<quint32, qint32> backwards;
+            for (auto shift = aligned.roundShifts.constBegin(); shift != aligned.roundShifts.constEnd(); ++shift)
+                backwards.insert(shift.key(), -shift.value());
+            roundShifts.insert(pairKey(a.node->id, b.node->id), aligned.roundShifts);
+            roundShifts.insert(pairKey(b.node->id, a.node->id), backwards);
+            matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             pairs << pairReport(a, b, matrix[i][k]);
         }

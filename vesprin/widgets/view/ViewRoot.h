@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PacketRoute.h"
+#include "model/TraceEvent.h"
 #include "widgets/view/ViewItem.h"
 
 #include <QHash>
@@ -54,8 +55,11 @@ public:
     // True when `second` stands at or after `first` among the viewed nodes.
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
-    // node's newest first.
-    QVector<PacketRouteEntry> packetEvents(quint32 packetKey) const;
+    // node's newest first: the packet of the key in the round given on the node `own`,
+    // and on the others the packet the clock alignment matched with it (see RoundMatch);
+    // where it matched none of the sender's packets, the round whose events lie nearest
+    // in the view's time.
+    QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
 
     void restoreSynchronizedDisplacements();
     // Shifts the displacements so that the smallest is 0, and recomputes the ends.
@@ -80,6 +84,9 @@ signals:
 
 private:
     ViewNode* viewNodeOf(const Node* node) const;
+    QVector<PacketEventRef> samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
+                                       const ViewNode& other, quint32 packetKey, qint32 round) const;
+    static quint64 pairKey(int a, int b) { return (quint64(quint32(a)) << 32) | quint32(b); }
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
@@ -92,6 +99,9 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
+    // Per pair of viewed node IDs (a, b), from the last alignment: per sender the rounds
+    // of a's packets less those of the same packets on b.
+    QHash<quint64, QHash<quint32, qint32>> roundShifts;
     qint64 linearEnd = 0;
     qint64 logarithmicEnd = 0;
     bool numbered = true;
