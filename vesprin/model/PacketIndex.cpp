@@ -189,12 +189,6 @@ QVector<PacketEventRef> PacketIndex::values(quint32 key, qint32 round) const
     return refs;
 }
 
-void PacketIndex::forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const
-{
-    for (size_t i = 0; entries && i < count; ++i)
-        visit(entries[i].key, refOf(entries[i]));
-}
-
 bool PacketIndex::contains(quint32 key) const
 {
     const auto found = range(key);

@@ -6,7 +6,6 @@
 #include <QVector>
 #include <QtGlobal>
 
-#include <functional>
 #include <vector>
 
 class EventStore;
@@ -54,8 +53,13 @@ public:
     // The events of the packet with this key in this round, newest first.
     QVector<PacketEventRef> values(quint32 key, qint32 round) const;
     // Every indexed event with its key, in one pass: keys ascending, the events of a key
-    // newest first.
-    void forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const;
+    // newest first. visit(quint32 key, const PacketEventRef& ref).
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (size_t i = 0; entries && i < count; ++i)
+            visit(entries[i].key, refOf(entries[i]));
+    }
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;

@@ -18,7 +18,18 @@ quint64 saturatedSum(quint64 a, quint64 b)
 
 quint64 TimeCourse::shifted(const Reading& reading) const
 {
-    return saturatedSum(reading.counted, carried);
+    const quint64 moved = saturatedSum(reading.counted, carried);
+    return moved > forgotten ? moved - forgotten : 0;
+}
+
+// Without the glitch, the next reading would have counted a wrap only where it lies
+// below the latest reading that is not one (the one-counter clock starts at 0).
+void TimeCourse::forgetGlitchWraps(const Reading& next)
+{
+    const quint32 counted = next.countedWraps - latestReading.countedWraps;
+    const quint32 due = next.highCounter < latestReading.highCounter ? 1 : 0;
+    if (counted > due)
+        forgotten = saturatedSum(forgotten, quint64(counted - due) * 1000000000u);
 }
 
 bool TimeCourse::canPlace() const
@@ -37,6 +48,13 @@ TimeCourse::Placed TimeCourse::place()
     const quint64 at = shifted(reading);
     Placed placed{at, AsCounted, 0, reading.counted <= largest - carried};
     const bool followed = !waiting.empty();
+    // A glitch goes to the time of the latest instant (or of the next one, first of all);
+    // the instants after it lose what the one-counter form counted for it.
+    const auto glitch = [&] {
+        if (followed)
+            forgetGlitchWraps(waiting[0]);
+        return Placed{started ? latest : shifted(waiting[0]), Glitch, 0, true};
+    };
     // An instant that the next one follows through a wrap of the low counter is in order.
     const bool wrapsNext = followed && isWrap(reading, at, waiting[0], shifted(waiting[0]));
     if (!started) {
@@ -44,16 +62,16 @@ TimeCourse::Placed TimeCourse::place()
             const quint64 next = shifted(waiting[0]);
             const quint64 afterNext = shifted(waiting[1]);
             if (next < at && afterNext >= next && afterNext < at)
-                placed = {next, Glitch, 0, true};
+                placed = glitch();
         }
     } else if (at < latest) {
         if (followed && shifted(waiting[0]) >= latest) {
-            placed = {latest, Glitch, 0, true};
+            placed = glitch();
         } else if (isWrap(latestReading, latest, reading, at)) {
             placed = {at + lowPeriod, Wrapped, 0, carried <= largest - lowPeriod};
             carried = saturatedSum(carried, lowPeriod);
         } else if (!followed) {
-            placed = {latest, Glitch, 0, true};
+            placed = glitch();
         } else {
             const quint64 to = saturatedSum(latest, usualStep());
             placed = {to, JumpBack, to - latest, to != largest};
@@ -62,9 +80,9 @@ TimeCourse::Placed TimeCourse::place()
     } else if (followed && !wrapsNext) {
         const quint64 next = shifted(waiting[0]);
         if (next >= latest && next < at)
-            placed = {latest, Glitch, 0, true};
+            placed = glitch();
     } else if (!followed && isFarAhead(at)) {
-        placed = {latest, Glitch, 0, true};
+        placed = glitch();
     }
 
     if (started && (placed.placement == AsCounted || placed.placement == Wrapped)) {

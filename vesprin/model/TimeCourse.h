@@ -21,6 +21,8 @@
 //   latest time, and every later instant moved on as far.
 // An instant after the last one that lies further ahead than the whole trace before it
 // and a million usual steps (after a hundred steps at least) is taken for a glitch too.
+// The seconds that the one-counter form counted for a decrease to or from a glitch are
+// taken back from the later instants.
 class TimeCourse
 {
 public:
@@ -28,6 +30,9 @@ public:
         quint64 counted; // the nanoseconds the counters give
         quint32 lowCounter;
         quint32 highCounter;
+        // The wraps that the one-counter form has counted with this reading (each a
+        // decrease of the high counter, a second); 0 in the two-counter form.
+        quint32 countedWraps;
     };
 
     enum Placement { AsCounted, Wrapped, Glitch, JumpBack };
@@ -53,8 +58,10 @@ public:
     Placed place();
 
 private:
-    // A reading moved on as far as the corrections so far, held at 2^64 - 1 beyond.
+    // A reading moved on as far as the corrections so far, held at 0 and 2^64 - 1.
     quint64 shifted(const Reading& reading) const;
+    // Takes back the seconds that the one-counter form counted for a glitch's decreases.
+    void forgetGlitchWraps(const Reading& next);
     bool isWrap(const Reading& earlier, quint64 earlierAt, const Reading& later, quint64 laterAt) const;
     bool isFarAhead(quint64 at) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
@@ -62,9 +69,10 @@ private:
     std::deque<Reading> waiting;
     quint64 lowPeriod = 0;
     quint64 carried = 0; // what the corrections so far add to every reading
+    quint64 forgotten = 0; // the wrap seconds taken back from every reading
     bool started = false;
     quint64 latest = 0; // the time of the instant placed last
-    Reading latestReading{0, 0, 0};
+    Reading latestReading{0, 0, 0, 0}; // the latest one not a glitch
     quint64 stepSum = 0; // the steps between instants placed as counted or wrapped
     quint64 steps = 0;
 };

@@ -238,8 +238,10 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     const bool startsInstant =
         waiting.empty() || waiting.back().lowCounter != lowCounter || waiting.back().highCounter != highCounter;
     waiting.push_back({type, lowCounter, highCounter, param1, param2, tagLine(), node.decodings.size() - 1, startsInstant});
-    if (startsInstant)
-        course.add({node.clock.nanoseconds(lowCounter, highCounter), lowCounter, highCounter});
+    if (startsInstant) {
+        const quint64 counted = node.clock.nanoseconds(lowCounter, highCounter);
+        course.add({counted, lowCounter, highCounter, node.clock.lowCounterHz == 0 ? node.clock.wraps : 0});
+    }
     if (type == L1_TASK_SWITCH) {
         TraceEvent decoded;
         node.decodings.last().decode(type, param1, param2, idInParam2(type), &decoded);

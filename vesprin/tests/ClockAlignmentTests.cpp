@@ -356,7 +356,6 @@ void ClockAlignmentTests::wrappedPacketNumbers_data()
     // Boot time, drift, counter rate and trace window of each node. A node's trace
     // holds the packets of its window only: one that starts later meets the other
     // senders' numbers in a later round than their own traces count from.
-    using Clock = ClockedChain::Clock;
     // 1.1 rounds of the first node's numbers before the second starts.
     QTest::newRow("two nodes both ways, every number, a wrap before the second starts")
         << ClockedChain::wrappedPair(200000, 4) << 1 << 2 << qint64(1000000);
@@ -401,43 +400,39 @@ void ClockAlignmentTests::wrappedPacketNumbers()
     }
 }
 
-// On a set whose numbers wrap, an arrow of a packet event joins the events of the same
-// packet on the other node (close in the view's time), not those of the packets one or
-// more rounds away that share its number.
+// On a chain whose numbers wrap every 128 packets, an arrow of any packet event joins
+// the events of the same packet on the other nodes (close in the view's time), not those
+// of the packets one or more rounds away that share its number: also between nodes
+// that share none of the sender's packets and are linked through a third.
 void ClockAlignmentTests::arrowsJoinTheAlignedPackets()
 {
-    const ClockedChain chain(wrappingSet({{9000000000, 0, 50000000, 0, 2000000000},
-                                          {1000000000, 25, 50000000, 700000000, 2000000000}},
-                                         3000, true, 256));
+    const ClockedChain chain(ClockedChain::fourNodesInRounds(6000, 512));
     QVERIFY(chain.numberWraps(0) >= 4);
     PromptRecorder prompt;
     ViewRoot root(prompt);
     viewDisplacements(fixture, chain, root);
     int joined = 0;
     int repeatedKeys = 0;
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < root.childCount(); ++row) {
         const ViewNode& own = *root.viewNode(row);
-        const ViewNode& other = *root.viewNode(1 - row);
         own.node->packetIndex.forEach([&](quint32 key, const PacketEventRef& ref) {
-            if (ref.type != SYNC_PACKET_SENDING)
-                return;
-            QVector<qint32> roundsThere;
-            for (const PacketEventRef& there : other.node->packetIndex.values(key))
-                roundsThere.append(there.round);
-            repeatedKeys += roundsThere.toList().toSet().size() > 1 ? 1 : 0;
-            const qint64 sent = own.displacement + own.node->relTs(ref.eventIndex);
+            QSet<qint32> roundsOfKey;
+            for (const PacketEventRef& other : own.node->packetIndex.values(key))
+                roundsOfKey.insert(other.round);
+            repeatedKeys += roundsOfKey.size() > 1 ? 1 : 0;
+            const qint64 at = own.displacement + own.node->relTs(ref.eventIndex);
             for (const PacketRouteEntry& entry : root.packetEvents(own, key, ref.round)) {
-                if (entry.nodeId == own.node->id)
-                    continue;
-                const qint64 received = other.displacement + other.node->relTs(entry.eventIndex);
-                if (received < sent - 1000000 || received > sent + 1000000)
-                    QFAIL(qPrintable(QString("packet %1 sent at %2 joins an event at %3").arg(key).arg(sent).arg(received)));
-                ++joined;
+                const auto* there = static_cast<const ViewNode*>(root.childById(entry.nodeId));
+                const qint64 time = there->displacement + there->node->relTs(entry.eventIndex);
+                if (time < at - 2000000 || time > at + 2000000)
+                    QFAIL(qPrintable(QString("packet %1 of node %2 at %3 joins an event of node %4 at %5")
+                                         .arg(key).arg(own.node->id).arg(at).arg(entry.nodeId).arg(time)));
+                joined += entry.nodeId != own.node->id ? 1 : 0;
             }
         });
     }
-    QVERIFY(joined > 1000);
-    QVERIFY(repeatedKeys > 100);
+    QVERIFY(joined > 20000);
+    QVERIFY(repeatedKeys > 1000);
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's

@@ -561,7 +561,8 @@ void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
 
 
 // One event of the counter table: a switch to a task, its two counters at 1 GHz and 1 Hz
-// (the low one written as the signed value of its bits).
+// (the low one written as the signed value of its bits); a low counter of 4294967295 in
+// the first reading makes a trace of one counter at 1 kHz.
 struct CounterReading {
     quint32 low;
     quint32 high;
@@ -576,6 +577,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::addColumn<QVector<qint64>>("runTimes");   // of tasks 0 and 1, ns
     QTest::addColumn<int>("outOfCourse");            // index of the event told, -1: none
     const quint32 broken = 4294967295u;
+    const quint32 oneCounter = 4294967295u; // the low counter of a trace of one counter
     const quint64 s10 = 10000000000;
     const quint64 ms = 1000000;
     QTest::newRow("in order") << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {3000000, 10, 0}}
@@ -612,6 +614,19 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << QVector<quint64>{2000000000, 2001000000, 2002000000, 2003000000, 2004000000}
         << QVector<qint64>{1000000, 2000000} << 3;
 
+    // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
+    // decrease after the glitch counts no second.
+    QTest::newRow("one counter: glitch in the middle")
+        << QVector<CounterReading>{{oneCounter, 1000, 0}, {oneCounter, 1001, 1}, {oneCounter, broken, 0},
+                                   {oneCounter, 1003, 1}, {oneCounter, 1004, 0}}
+        << QVector<quint64>{1000000000, 1001000000, 1001000000, 1003000000, 1004000000}
+        << QVector<qint64>{3000000, 1000000} << 2;
+    QTest::newRow("one counter: glitch at the start")
+        << QVector<CounterReading>{{oneCounter, broken, 1}, {oneCounter, 1000, 0}, {oneCounter, 1001, 1},
+                                   {oneCounter, 1002, 0}}
+        << QVector<quint64>{1000000000, 1000000000, 1001000000, 1002000000} << QVector<qint64>{1000000, 1000000}
+        << 0;
+
     // After 200 events 1 ms apart, the last one lies 136 years ahead.
     QVector<CounterReading> longTrace;
     QVector<quint64> longTimes;
@@ -634,8 +649,11 @@ void TraceReaderTests::countersOffTheirCourse()
     QFETCH(QVector<quint64>, times);
     QFETCH(QVector<qint64>, runTimes);
     QFETCH(int, outOfCourse);
+    const bool oneCounter = readings.first().low == 4294967295u;
     QByteArray document = "<t>\n<node id=\"1\"/>\n<tasks/>\n<task id=\"0\" name=\"Kernel\"/>\n"
-                          "<task id=\"1\" name=\"Worker\"/>\n<trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n";
+                          "<task id=\"1\" name=\"Worker\"/>\n"
+        + QByteArray(oneCounter ? "<trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
+                                : "<trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n");
     const int firstEventLine = 7;
     for (const CounterReading& reading : readings) {
         document += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"%3\"/>\n")

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -56,9 +57,10 @@ public:
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
     // node's newest first: the packet of the key in the round given on the node `own`,
-    // and on the others the packet the clock alignment matched with it (see RoundMatch);
-    // where it matched none of the sender's packets, the round whose events lie nearest
-    // in the view's time.
+    // and on the others the packet the clock alignment matched with it (see RoundMatch),
+    // directly or through other nodes that hold the sender's packets; where it matched
+    // none of the sender's packets, the round whose events lie nearest in the view's
+    // time.
     QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
 
     void restoreSynchronizedDisplacements();
@@ -86,7 +88,8 @@ private:
     ViewNode* viewNodeOf(const Node* node) const;
     QVector<PacketEventRef> samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
                                        const ViewNode& other, quint32 packetKey, qint32 round) const;
-    static quint64 pairKey(int a, int b) { return (quint64(quint32(a)) << 32) | quint32(b); }
+    // From the pairs' round shifts: per sender, the nodes linked through them.
+    void linkRounds(const QHash<QPair<int, int>, QHash<quint32, qint32>>& shifts);
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
@@ -99,9 +102,14 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
-    // Per pair of viewed node IDs (a, b), from the last alignment: per sender the rounds
-    // of a's packets less those of the same packets on b.
-    QHash<quint64, QHash<quint32, qint32>> roundShifts;
+    // From the last alignment, per sender: for each node that the pairs' round shifts
+    // link, its group of linked nodes and the round in its trace of a packet whose round
+    // is 0 in the trace of the group's first node.
+    struct LinkedRound {
+        int group;
+        qint64 round;
+    };
+    QHash<quint32, QHash<int, LinkedRound>> senderRounds;
     qint64 linearEnd = 0;
     qint64 logarithmicEnd = 0;
     bool numbered = true;
