@@ -24,7 +24,9 @@
 // Cost on long wrapped traces (default 350,000, 700,000 and 1,400,000 packets over 20 s
 // between two nodes, the second tracing the last 5 s: each sender's numbers wrap about
 // 2.7, 5.3 and 10.7 times): the time to read both nodes' packets, and to align the
-// pair, the best of 3.
+// pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
+// first touch of fresh memory can cost more than the work).
+#include "ThreadClock.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
 #include "tracegen/ClockedChain.h"
@@ -165,25 +167,29 @@ bool benchWrappedCost(qint64 packets, const TraceTables& tables)
     const auto nodes = loadChain(chain, tables);
     if (nodes.size() != 2)
         return false;
-    double bestReading = 0;
-    double bestAligning = 0;
+    // Wall-clock and processor time of reading both nodes' packets and of aligning them.
+    double best[2][2] = {};
     qint64 displacement = 0;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const double started = threadMilliseconds();
         const PacketTimes first(nodes[0].get());
         const PacketTimes second(nodes[1].get());
-        const double reading = timer.nsecsElapsed() / 1e6;
+        const double reading[2] = {timer.nsecsElapsed() / 1e6, threadMilliseconds() - started};
         displacement = ClockAlignment::pairDisplacement(first, second);
-        const double aligning = timer.nsecsElapsed() / 1e6 - reading;
-        bestReading = run == 0 ? reading : std::min(bestReading, reading);
-        bestAligning = run == 0 ? aligning : std::min(bestAligning, aligning);
+        const double aligning[2] = {timer.nsecsElapsed() / 1e6 - reading[0],
+                                    threadMilliseconds() - started - reading[1]};
+        for (int clock = 0; clock < 2; ++clock) {
+            best[0][clock] = run == 0 ? reading[clock] : std::min(best[0][clock], reading[clock]);
+            best[1][clock] = run == 0 ? aligning[clock] : std::min(best[1][clock], aligning[clock]);
+        }
     }
     const qint64 error = chain.placementError({0, displacement}, 1);
-    std::printf("2 nodes, %8lld packets, numbers wrapping %2d / %2d times: reading the packets %7.1f ms, aligning "
-                "%7.1f ms; node 2 %.1f us off\n",
-                static_cast<long long>(chain.packetsWritten()), chain.numberWraps(0), chain.numberWraps(1), bestReading,
-                bestAligning, error / 1000.0);
+    std::printf("2 nodes, %8lld packets, numbers wrapping %2d / %2d times: reading the packets %7.1f ms (CPU %7.1f), "
+                "aligning %7.1f ms (CPU %7.1f); node 2 %.1f us off\n",
+                static_cast<long long>(chain.packetsWritten()), chain.numberWraps(0), chain.numberWraps(1), best[0][0],
+                best[0][1], best[1][0], best[1][1], error / 1000.0);
     return true;
 }
 

@@ -10,6 +10,8 @@ PacketTimes::PacketTimes(const Node* node)
 {
     if (!node)
         return;
+    // A packet has an event of each sign.
+    list.reserve(size_t(node->packetIndex.size()) / 2);
     // The slots of the packet being walked: the index gives a key's events newest first,
     // so its rounds descend and the oldest event of each sign is the one that stays.
     bool started = false;
