@@ -119,8 +119,8 @@ QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const QVector<
     qint32 nearestRound = all.first().round;
     quint64 nearest = ~quint64(0);
     for (const PacketEventRef& ref : all) {
-        const qint64 there = ClockAlignment::saturatedSum(other.displacement, other.node->relTs(ref.eventIndex));
-        const quint64 distance = there >= at ? quint64(there) - quint64(at) : quint64(at) - quint64(there);
+        const qint64 time = ClockAlignment::saturatedSum(other.displacement, other.node->relTs(ref.eventIndex));
+        const quint64 distance = time >= at ? quint64(time) - quint64(at) : quint64(at) - quint64(time);
         if (distance < nearest) {
             nearest = distance;
             nearestRound = ref.round;
