@@ -15,6 +15,18 @@
 // Cost (default 25,000, 50,000 and 100,000 packets): the same chain; the time to read the
 // packets of the four nodes (once per node) and to estimate the six pairs, the best of 5
 // (goal at 100,000: well under 1 s, growing no faster than n log n).
+//
+//   vesprin_align_bench --wrapped [--packets N ...]
+//
+// Packet numbers that wrap, 10 seeds each: the four nodes with windows that start in
+// different rounds of the senders' numbers (numbers moving on by 64 or by 16 per packet),
+// and two nodes that use every number, the second tracing the last second of 4 s.
+// Cost on long wrapped traces (default 350,000, 700,000 and 1,400,000 packets over 20 s
+// between two nodes, the second tracing the last 5 s: each sender's numbers wrap about
+// 2.7, 5.3 and 10.7 times): the time to read both nodes' packets, and to align the
+// pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
+// first touch of fresh memory can cost more than the work).
+#include "ThreadClock.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
 #include "tracegen/ClockedChain.h"
@@ -28,7 +40,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +120,79 @@ bool benchAccuracy(const TraceTables& tables)
     return true;
 }
 
+bool benchWrappedAccuracy(const TraceTables& tables)
+{
+    struct Set {
+        const char* name;
+        std::function<ClockedChain::Options(quint32 seed)> options;
+    };
+    const Set sets[] = {
+        {"4 nodes, 20,000 packets, numbers by 64",
+         [](quint32 seed) { return ClockedChain::fourNodesInRounds(20000, 64, seed); }},
+        {"4 nodes, 40,000 packets, numbers by 16",
+         [](quint32 seed) { return ClockedChain::fourNodesInRounds(40000, 16, seed); }},
+        {"2 nodes, 200,000 packets, every number", [](quint32 seed) { return ClockedChain::wrappedPair(200000, 4, seed); }},
+    };
+    std::printf("\nwrapped numbers: placement error, worst / median of %d seeds, in us (wraps of node 1)\n", seeds);
+    for (const Set& set : sets) {
+        std::vector<std::vector<double>> errors;
+        int fewestWraps = INT_MAX;
+        int mostWraps = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const ClockedChain chain(set.options(quint32(seed)));
+            const auto nodes = loadChain(chain, tables);
+            if (nodes.size() != size_t(chain.nodeCount()))
+                return false;
+            fewestWraps = std::min(fewestWraps, chain.numberWraps(0));
+            mostWraps = std::max(mostWraps, chain.numberWraps(0));
+            const QVector<qint64> displacements = viewDisplacements(nodes);
+            errors.resize(nodes.size());
+            for (int node = 0; node < chain.nodeCount() && !displacements.isEmpty(); ++node)
+                errors[size_t(node)].push_back(chain.placementError(displacements, node) / 1000.0);
+        }
+        std::printf("%-40s (%d-%d) ", set.name, fewestWraps, mostWraps);
+        for (auto& node : errors) {
+            std::sort(node.begin(), node.end());
+            if (!node.empty())
+                std::printf(" %8.1f / %-8.1f", node.back(), node[node.size() / 2]);
+        }
+        std::printf("\n");
+    }
+    return true;
+}
+
+bool benchWrappedCost(qint64 packets, const TraceTables& tables)
+{
+    const ClockedChain chain(ClockedChain::wrappedPair(packets, 20));
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != 2)
+        return false;
+    // Wall-clock and processor time of reading both nodes' packets and of aligning them.
+    double best[2][2] = {};
+    qint64 displacement = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double started = threadMilliseconds();
+        const PacketTimes first(nodes[0].get());
+        const PacketTimes second(nodes[1].get());
+        const double reading[2] = {timer.nsecsElapsed() / 1e6, threadMilliseconds() - started};
+        displacement = ClockAlignment::pairDisplacement(first, second);
+        const double aligning[2] = {timer.nsecsElapsed() / 1e6 - reading[0],
+                                    threadMilliseconds() - started - reading[1]};
+        for (int clock = 0; clock < 2; ++clock) {
+            best[0][clock] = run == 0 ? reading[clock] : std::min(best[0][clock], reading[clock]);
+            best[1][clock] = run == 0 ? aligning[clock] : std::min(best[1][clock], aligning[clock]);
+        }
+    }
+    const qint64 error = chain.placementError({0, displacement}, 1);
+    std::printf("2 nodes, %8lld packets, numbers wrapping %2d / %2d times: reading the packets %7.1f ms (CPU %7.1f), "
+                "aligning %7.1f ms (CPU %7.1f); node 2 %.1f us off\n",
+                static_cast<long long>(chain.packetsWritten()), chain.numberWraps(0), chain.numberWraps(1), best[0][0],
+                best[0][1], best[1][0], best[1][1], error / 1000.0);
+    return true;
+}
+
 bool benchCost(qint64 packets, const TraceTables& tables)
 {
     const ClockedChain chain(ClockedChain::fourNodes(packets));
@@ -138,14 +225,26 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QList<qint64> packetCounts;
+    bool wrapped = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
             packetCounts << arguments[++i].toLongLong();
+        else if (arguments[i] == "--wrapped")
+            wrapped = true;
+    }
+    const TraceTables tables = TraceTables::builtIn();
+    if (wrapped) {
+        if (!benchWrappedAccuracy(tables))
+            return 1;
+        for (const qint64 packets : packetCounts.isEmpty() ? QList<qint64>{350000, 700000, 1400000} : packetCounts) {
+            if (!benchWrappedCost(packets, tables))
+                return 1;
+        }
+        return 0;
     }
     if (packetCounts.isEmpty())
         packetCounts = {25000, 50000, 100000};
-    const TraceTables tables = TraceTables::builtIn();
     if (!benchAccuracy(tables))
         return 1;
     for (const qint64 packets : packetCounts) {

@@ -1,7 +1,5 @@
 #include "model/CounterClock.h"
 
-#include <algorithm>
-
 namespace {
 constexpr quint64 nanosecondsPerSecond = 1000000000u;
 }
@@ -15,16 +13,7 @@ void CounterClock::setFrequencies(quint32 lowHz, quint32 highHz)
     lowStep = step(lowHz);
 }
 
-bool CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter, quint64* timestamp)
-{
-    const quint64 counted = countedNanoseconds(lowCounter, highCounter);
-    if (counted > ~carried)
-        return false;
-    *timestamp = counted + carried;
-    return true;
-}
-
-quint64 CounterClock::countedNanoseconds(quint32 lowCounter, quint32 highCounter)
+quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter)
 {
     if (highStep != 0 && (lowCounterHz == 0 || lowStep != 0)) {
         // Whole nanoseconds per count: the sum is exact, and below 2^64.
@@ -48,14 +37,8 @@ quint64 CounterClock::countedNanoseconds(quint32 lowCounter, quint32 highCounter
     return static_cast<quint64>(numerator / (Wide(highCounterHz) * lowCounterHz));
 }
 
-quint64 CounterClock::corrected(quint64 timestamp, quint64 earlier)
+quint64 CounterClock::lowCounterPeriod() const
 {
-    const quint64 period = lowCounterHz != 0
-        ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / lowCounterHz)
-        : nanosecondsPerSecond;
-    // A time past 64 bits is past any trace's range: the reader refuses it.
-    const quint64 wrapped = period <= ~timestamp ? timestamp + period : ~quint64(0);
-    const quint64 moved = std::max(wrapped, earlier);
-    carried += moved - timestamp;
-    return moved;
+    return lowCounterHz != 0 ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / lowCounterHz)
+                             : 0;
 }

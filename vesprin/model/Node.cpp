@@ -112,7 +112,10 @@ void Node::parse(QIODevice& device, const QString& path)
             .arg(scanner.errorLine())
             .arg(scanner.errorColumn());
     }
-    handler.finish();
+    // The last events are placed after the document's end; a refusal then stands at the
+    // line of its event.
+    if (!handler.finish())
+        throw QString("%1\nLine: %2, column: 1").arg(handler.errorString()).arg(handler.errorLine());
     if (!packetIndex.build(events, decodings))
         throw QString("Too many events to hold in memory.");
 }

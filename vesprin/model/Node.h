@@ -110,9 +110,9 @@ public:
     qint64 totalTime = 0;
     quint64 totalLogLength = 0;
     float totalLogLengthAccumulator = 0.0f;
-    CounterClock clock; // the counter frequencies, the wrap count and the corrections
-    // The line of the first event whose time went back and was moved on (the later
-    // events with it); 0 when the times never went back.
+    CounterClock clock; // the counter frequencies and the wrap count
+    // The line of the first event whose time left the course of the trace and was put
+    // back (see TimeCourse); 0 when the times kept their course.
     int timeJumpLine = 0;
     // The ID decodings in effect, one per run of events read after a <node> element.
     QVector<IdDecoding> decodings;

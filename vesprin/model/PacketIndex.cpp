@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -44,17 +45,39 @@ void countsToStarts(std::vector<quint32>& counts)
 
 } // namespace
 
-// Calls visit(key, event index) for each indexed event, from the newest to the oldest.
+void PacketIndex::note(quint32 key, bool packetEvent)
+{
+    const quint32 sender = highHalf(key);
+    const quint32 number = lowHalf(key);
+    constexpr qint64 none = std::numeric_limits<qint64>::min();
+    if (highestNumbers.empty())
+        highestNumbers.assign(halfValues, none);
+    qint64& highest = highestNumbers[sender];
+    qint64 counted = number;
+    if (highest != none) {
+        const quint32 ahead = lowHalf(number - quint32(highest));
+        counted = ahead >= numbersPerRound - roundsBehind ? highest - qint64(numbersPerRound - ahead) : highest + ahead;
+    }
+    if (packetEvent && (highest == none || counted > highest))
+        highest = counted;
+    rounds.push_back(static_cast<qint32>(roundOf(counted)));
+    nodeIdsPresent[sender] = true;
+    ++count;
+}
+
+// Calls visit(key, event index, round) for each indexed event, from the newest to the
+// oldest.
 template <typename Visit>
 void PacketIndex::forEachIndexed(const QVector<IdDecoding>& decodings, Visit visit) const
 {
     int decoding = decodings.size() - 1;
+    size_t noted = count;
     for (int i = store->size() - 1; i >= 0; --i) {
         while (decoding > 0 && decodings[decoding].firstEvent > i)
             --decoding;
         const StoredEvent& event = store->at(i);
         if (isIndexedPacketEvent(event.type))
-            visit(packetKey(decodings[decoding].nodeIdOf(event.param1), event.param2), i);
+            visit(packetKey(decodings[decoding].nodeIdOf(event.param1), event.param2), i, rounds[--noted]);
     }
 }
 
@@ -63,13 +86,14 @@ template <typename Bucket>
 bool PacketIndex::scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted)
 {
     std::vector<quint32> starts(buckets, 0);
-    forEachIndexed(decodings, [&](quint32 key, int) { ++starts[bucketOf(key)]; });
+    forEachIndexed(decodings, [&](quint32 key, int, qint32) { ++starts[bucketOf(key)]; });
     countsToStarts(starts);
     *sorted = LargeBlocks::allocateArray<Entry>(count);
     if (!*sorted)
         return false;
     Entry* target = sorted->get();
-    forEachIndexed(decodings, [&](quint32 key, int index) { target[starts[bucketOf(key)]++] = {key, index}; });
+    forEachIndexed(decodings,
+                   [&](quint32 key, int index, qint32 round) { target[starts[bucketOf(key)]++] = {key, index, round}; });
     return true;
 }
 
@@ -83,15 +107,20 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
     for (quint32 high = 0; high < halfValues; ++high)
         ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
     nodeIdsPresent = std::vector<bool>();
+    highestNumbers = std::vector<qint64>();
     if (nodeIds <= fewNodeIds) {
         const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
-        if (!scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries))
+        const bool built = scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries);
+        rounds = std::vector<qint32>();
+        if (!built)
             return false;
         sortBuckets();
         return true;
     }
     Entries byLow;
-    if (!scatter(decodings, halfValues, lowHalf, &byLow))
+    const bool scattered = scatter(decodings, halfValues, lowHalf, &byLow);
+    rounds = std::vector<qint32>();
+    if (!scattered)
         return false;
     entries = LargeBlocks::allocateArray<Entry>(count);
     if (!entries)
@@ -131,13 +160,13 @@ void PacketIndex::sortBuckets()
 std::pair<const PacketIndex::Entry*, const PacketIndex::Entry*> PacketIndex::range(quint32 key) const
 {
     const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-    return std::equal_range(entries.get(), entries.get() + (entries ? count : 0), Entry{key, 0}, byKey);
+    return std::equal_range(entries.get(), entries.get() + (entries ? count : 0), Entry{key, 0, 0}, byKey);
 }
 
 PacketEventRef PacketIndex::refOf(const Entry& entry) const
 {
     const StoredEvent& event = store->at(entry.eventIndex);
-    return {entry.eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type};
+    return {entry.eventIndex, static_cast<quint16>(quint32(event.param2) >> 16), event.type, entry.round};
 }
 
 QVector<PacketEventRef> PacketIndex::values(quint32 key) const
@@ -149,10 +178,15 @@ QVector<PacketEventRef> PacketIndex::values(quint32 key) const
     return refs;
 }
 
-void PacketIndex::forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const
+QVector<PacketEventRef> PacketIndex::values(quint32 key, qint32 round) const
 {
-    for (size_t i = 0; entries && i < count; ++i)
-        visit(entries[i].key, refOf(entries[i]));
+    QVector<PacketEventRef> refs;
+    const auto found = range(key);
+    for (const Entry* it = found.first; it != found.second; ++it) {
+        if (it->round == round)
+            refs.append(refOf(*it));
+    }
+    return refs;
 }
 
 bool PacketIndex::contains(quint32 key) const

@@ -6,7 +6,6 @@
 #include <QVector>
 #include <QtGlobal>
 
-#include <functional>
 #include <vector>
 
 class EventStore;
@@ -16,30 +15,51 @@ struct IdDecoding;
 // event's first parameter shifted left by 16, OR-ed with the packet number (the low
 // half of the second parameter). SYNC_MARKER and the packet events are indexed. Built
 // once from the node's events after the last one, in time linear in their number.
+//
+// A sender's 16-bit packet numbers wrap every 65,536 packets, so one key can stand for
+// several packets of a long trace. The numbers of one sender come in order, so each
+// event gets the round of its number: the count of wraps since the sender's first
+// packet in this trace. A number a little behind the highest one met (less than
+// `roundsBehind`) is a late event of a packet before it; any other is a step ahead,
+// into the next round where it passes 2^16. A key and a round find one packet.
 class PacketIndex
 {
 public:
+    static constexpr quint32 numbersPerRound = 0x10000;
+    static constexpr quint32 roundsBehind = 0x1000;
+
     static quint32 packetKey(qint32 nodeId, qint32 param2)
     {
         return (quint32(nodeId) << 16) | (quint32(param2) & 0xFFFF);
     }
 
-    // Notes the key of an event to index while the events are read.
-    void note(quint32 key)
+    // The round of a packet number counted on through its sender's wraps (numbers
+    // below 0, of packets before a trace's first one, lie in rounds below 0).
+    static qint64 roundOf(qint64 countedNumber)
     {
-        nodeIdsPresent[key >> 16] = true;
-        ++count;
+        return countedNumber >= 0 ? countedNumber / numbersPerRound : -((-countedNumber - 1) / numbersPerRound) - 1;
     }
+
+    // Notes the key of an event to index while the events are read, in the trace's
+    // order; a packet event (not a SYNC_MARKER) moves its sender's numbers on.
+    void note(quint32 key, bool packetEvent);
     // Indexes the noted events, whose node IDs split as the decodings in effect say
     // (at least one, ordered by their first event). The events stay in the store,
     // which must outlive the index. False when there is no memory left for it.
     bool build(const EventStore& events, const QVector<IdDecoding>& decodings);
 
-    // The events of one packet, newest first.
+    // The events of one packet key in every round, newest first.
     QVector<PacketEventRef> values(quint32 key) const;
+    // The events of the packet with this key in this round, newest first.
+    QVector<PacketEventRef> values(quint32 key, qint32 round) const;
     // Every indexed event with its key, in one pass: keys ascending, the events of a key
-    // newest first.
-    void forEach(const std::function<void(quint32 key, const PacketEventRef& ref)>& visit) const;
+    // newest first. visit(quint32 key, const PacketEventRef& ref).
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (size_t i = 0; entries && i < count; ++i)
+            visit(entries[i].key, refOf(entries[i]));
+    }
     bool contains(quint32 key) const;
     // Every key present, ascending.
     QVector<quint32> keys() const;
@@ -50,6 +70,7 @@ private:
     struct Entry {
         quint32 key;
         qint32 eventIndex;
+        qint32 round;
     };
     using Entries = LargeBlocks::Array<Entry>;
     std::pair<const Entry*, const Entry*> range(quint32 key) const;
@@ -62,6 +83,10 @@ private:
     void sortBuckets();
 
     std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
+    // While the events are read: per sender the highest packet number met, counted on
+    // through the wraps, and the round of every noted event in the trace's order.
+    std::vector<qint64> highestNumbers;
+    std::vector<qint32> rounds;
     Entries entries; // by key, newest event first within a key
     size_t count = 0;
     const EventStore* store = nullptr;

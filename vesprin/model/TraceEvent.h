@@ -47,11 +47,13 @@ struct EventRanges {
     void noteDelta(quint64 delta) { largestDelta = qMax(largestDelta, delta); }
 };
 
-// One event of a packet in the packet index of a node.
+// One event of a packet in the packet index of a node; the round tells the packets of
+// one key apart (see PacketIndex).
 struct PacketEventRef {
     qint32 eventIndex = 0;
     quint16 hop = 0;
     qint32 type = 0;
+    qint32 round = 0;
 };
 
 // Natural logarithm of a duration taken in single precision; 0 for no duration.

@@ -134,14 +134,15 @@ Node* Tracer::addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot)
     return added;
 }
 
-// Where a trace's times went back, the reader moved the later events on; the user
-// learns where, once per file.
+// Where a trace's times left their course, the reader put them back; the user learns
+// where, once per file.
 void Tracer::tellTimeJump(const Node& node)
 {
     if (node.timeJumpLine == 0 || !showsMessagesFor(node.source))
         return;
-    const QString text = QString("The times in tracefile '%1' jump back at line %2: the events from there on are "
-                                 "moved on to follow the earlier ones, keeping their own spacing.")
+    const QString text = QString("The times in tracefile '%1' jump back at line %2: an event out of place is put at "
+                                 "the time of its neighbour, and where the times go on from further back, the events "
+                                 "from there on are moved on to follow the earlier ones, keeping their own spacing.")
                              .arg(node.fileName, QString::number(node.timeJumpLine));
     messages.warning(aboutFile(text, node.filePath()));
 }

@@ -113,7 +113,8 @@ bool Node::XmlNodeHandler::readNode(const Attributes& attributes)
         return stop("Attribute 'entityIdSize' must lie between 1 and 31 in the <node> tag. Parsing stopped.");
 
     IdDecoding decoding;
-    decoding.firstEvent = node.events.size();
+    // The events still waiting for their times were read under the decoding before.
+    decoding.firstEvent = node.events.size() + static_cast<int>(waiting.size());
     decoding.nodeId = node.id;
     decoding.setIdWidth(width);
     if (!node.decodings.isEmpty() && node.decodings.last().firstEvent == decoding.firstEvent)
@@ -192,6 +193,7 @@ bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
     if (high == 0)
         return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
     node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
+    course.setLowCounterPeriod(node.clock.lowCounterPeriod());
     return true;
 }
 
@@ -223,7 +225,7 @@ bool Node::XmlNodeHandler::readEvent(const Attributes& attributes)
     const qint32 first = PrefixedNumber::intOrZero(param1);
     const qint32 second = PrefixedNumber::intOrZero(param2);
     const bool switchesToKernel = typeCode == L1_KERNEL_SERVICING_REQUEST || isPacketEvent(typeCode);
-    if (previousTask != 0 && switchesToKernel && !addEvent(L1_TASK_SWITCH, low, high, 1, 0))
+    if (taskAsRead != 0 && switchesToKernel && !addEvent(L1_TASK_SWITCH, low, high, 1, 0))
         return false;
     if (isPacketEvent(typeCode) && second == 0)
         return true;
@@ -233,28 +235,62 @@ bool Node::XmlNodeHandler::readEvent(const Attributes& attributes)
 bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 highCounter,
                                     qint32 param1, qint32 param2)
 {
-    const int n = node.events.size();
-    TraceEvent decoded;
-    node.decodings.last().decode(type, param1, param2, idInParam2(type), &decoded);
+    const bool startsInstant =
+        waiting.empty() || waiting.back().lowCounter != lowCounter || waiting.back().highCounter != highCounter;
+    waiting.push_back({type, lowCounter, highCounter, param1, param2, tagLine(), node.decodings.size() - 1, startsInstant});
+    if (startsInstant) {
+        const quint64 counted = node.clock.nanoseconds(lowCounter, highCounter);
+        course.add({counted, lowCounter, highCounter, node.clock.lowCounterHz == 0 ? node.clock.wraps : 0});
+    }
+    if (type == L1_TASK_SWITCH) {
+        TraceEvent decoded;
+        node.decodings.last().decode(type, param1, param2, idInParam2(type), &decoded);
+        taskAsRead = decoded.argument2;
+    }
+    // The events placed now were read before this one: a refusal stands at their line.
+    if (placeWaiting(false))
+        return true;
+    stopAtLine(failedLine);
+    return false;
+}
 
-    // Timestamp, and the place on the time axes after the latest record without sync.
-    // A corrected timestamp can lie past 2^63 ns from the first record; relTs must fit
-    // 64 signed bits. Once it does, no later record is more than 2^63 ns from the record
-    // before it (the correction never moves a record below the latest one without sync),
-    // so the deltas, the intervals and the run times fit too.
-    quint64 ts = 0;
-    if (!node.clock.nanoseconds(lowCounter, highCounter, &ts))
-        return stop(timeOutOfRange);
+bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
+{
+    while (atEnd ? course.hasWaiting() : course.canPlace()) {
+        const TimeCourse::Placed placed = course.place();
+        failedLine = waiting.front().line;
+        if (!placed.inRange)
+            return stop(timeOutOfRange);
+        if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0)
+            node.timeJumpLine = waiting.front().line;
+        quint64 inserted = placed.inserted;
+        do {
+            if (!appendRecord(waiting.front(), placed.ts, inserted))
+                return false;
+            waiting.pop_front();
+            inserted = 0;
+        } while (!waiting.empty() && !waiting.front().startsInstant);
+    }
+    return true;
+}
+
+bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts, quint64 inserted)
+{
+    const int n = node.events.size();
+    const IdDecoding& decoding = node.decodings[event.decoding];
+    const qint32 type = event.type;
+    TraceEvent decoded;
+    decoding.decode(type, event.param1, event.param2, idInParam2(type), &decoded);
+
+    // The place on the time axes after the latest record without sync. A placed time
+    // never lies below the one before it, but can lie past 2^63 ns from the first
+    // record: relTs must fit 64 signed bits, and once it does, so do the deltas, the
+    // intervals and the run times.
     qint64 relTs = 0;
     float logPos = 0.0f;
     if (latestPlainEvent >= 0) {
         StoredEvent& latest = node.events.at(latestPlainEvent);
-        if (ts < latest.ts) {
-            ts = node.clock.corrected(ts, latest.ts);
-            if (node.timeJumpLine == 0)
-                node.timeJumpLine = tagLine();
-        }
-        if (!signedDistance(ts, node.events.at(0).ts, &relTs))
+        if (!signedDistance(ts, node.events.at(0).ts, &relTs) || ts < latest.ts)
             return stop(timeOutOfRange);
         latest.durationSpan = static_cast<quint32>(n - latestPlainEvent);
         logPos = lnOfDuration(ts - latest.ts) + latest.logPos;
@@ -263,7 +299,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     if (type == L1_TASK_SWITCH)
         currentTask = decoded.argument2;
     else
-        countHubRequest(decoded);
+        countHubRequest(decoded, decoding);
     const bool comesIntoEffect = n == 0 || currentTask != previousTask;
     if (comesIntoEffect)
         inEffect = taskInEffect(currentTask);
@@ -273,8 +309,9 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     if (n > 0) {
         const qint64 relDelta = relTs - previousRelTs;
         const float logDelta = logPos - previousLogPos;
+        // A step that a correction inserted is on the time axis, but no task ran in it.
         Task* charged = previousInEffect;
-        charged->runTime += relDelta;
+        charged->runTime += relDelta - qMin(relDelta, static_cast<qint64>(qMin<quint64>(inserted, INT64_MAX)));
         charged->logLength += static_cast<qint64>(logDelta);
         node.totalTime += relDelta;
         node.totalLogLengthAccumulator += logDelta;
@@ -289,15 +326,15 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     record.logPos = logPos;
     record.durationSpan = 0;
     record.type = type;
-    record.param1 = param1;
-    record.param2 = param2;
+    record.param1 = event.param1;
+    record.param2 = event.param2;
     record.taskId = type == USER_MARKER ? decoded.taskId : currentTask;
     if (!node.events.append(record))
         return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
-        node.packetIndex.note(PacketIndex::packetKey(node.decodings.last().nodeIdOf(param1), param2));
-        const quint32 packet = quint32(param2) & 0xFFFF;
+        node.packetIndex.note(PacketIndex::packetKey(decoding.nodeIdOf(event.param1), event.param2), type != SYNC_MARKER);
+        const quint32 packet = quint32(event.param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;
         if (node.highestPacket == 0 || node.highestPacket < packet)
@@ -316,7 +353,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
 }
 
 // Counts a service request that concerns a hub on the hub it names.
-void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
+void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded, const IdDecoding& decoding)
 {
     if (decoded.type != L1_SERVICE_REQUEST && decoded.type != L1_KERNEL_SERVICING_REQUEST)
         return;
@@ -326,12 +363,12 @@ void Node::XmlNodeHandler::countHubRequest(const TraceEvent& decoded)
         return;
 
     Hub* hub = nullptr;
-    if (decoded.nodeId == node.id) {
+    if (decoded.nodeId == decoding.nodeId) {
         hub = node.hubs.value(decoded.argument2);
         if (!hub)
-            hub = node.hubs.add(decoded.argument2, QString(), &node, node.id, QColor(Qt::black), true);
+            hub = node.hubs.add(decoded.argument2, QString(), &node, decoding.nodeId, QColor(Qt::black), true);
     } else {
-        const quint32 key = (quint32(decoded.nodeId) << node.idWidth) | quint32(decoded.argument2);
+        const quint32 key = (quint32(decoded.nodeId) << decoding.idWidth) | quint32(decoded.argument2);
         QSharedPointer<Hub>& remote = node.remoteHubs[key];
         if (!remote)
             remote = QSharedPointer<Hub>::create(decoded.argument2, QString(), &node, decoded.nodeId,
@@ -354,8 +391,10 @@ Task* Node::XmlNodeHandler::taskInEffect(int localId)
                           QColor(Qt::black));
 }
 
-void Node::XmlNodeHandler::finish()
+bool Node::XmlNodeHandler::finish()
 {
+    if (!placeWaiting(true))
+        return false;
     node.tasks.sortById();
     node.hubs.sortById();
     // Ascending priority, the later task first among equal ones.
@@ -365,4 +404,5 @@ void Node::XmlNodeHandler::finish()
     std::reverse(ordered.begin(), ordered.end());
     std::stable_sort(node.tasksByPriority.begin(), node.tasksByPriority.end(),
                      [](const Task* a, const Task* b) { return a->priority < b->priority; });
+    return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/Node.h"
+#include "model/TimeCourse.h"
 #include "model/XmlTraceScanner.h"
 
 #include <array>
+#include <deque>
 
 // Reads the elements of a trace file into its node.
 class Node::XmlNodeHandler : public XmlTraceScanner::Handler
@@ -14,11 +16,15 @@ public:
     bool startElement(std::string_view localName, const XmlTraceScanner::Attributes& attributes) override;
     QString errorString() const override { return errorText; }
 
-    // After the last element: orders the tasks by ID and by priority.
-    void finish();
+    // After the last element: places the events still waiting and orders the tasks by ID
+    // and by priority; false, with the error text and errorLine set, as addEvent.
+    bool finish();
+    // The line of the event whose record could not be made.
+    int errorLine() const { return failedLine; }
 
-    // Appends one event record; false, with the error text set, when the node can hold
-    // no more events or the event's time lies beyond 64-bit nanoseconds.
+    // Takes one event. Its record is appended once the events after it tell where its
+    // time stands (see TimeCourse); false, with the error text set, when an event
+    // placed now cannot be held or its time lies beyond 64-bit nanoseconds.
     bool addEvent(qint32 type, quint32 lowCounter, quint32 highCounter, qint32 param1, qint32 param2);
 
 private:
@@ -30,9 +36,26 @@ private:
     bool readEvent(const XmlTraceScanner::Attributes& attributes);
     bool stop(const char* message);
 
+    // An event read whose time is not placed yet.
+    struct WaitingEvent {
+        qint32 type;
+        quint32 lowCounter;
+        quint32 highCounter;
+        qint32 param1;
+        qint32 param2;
+        int line;
+        int decoding;        // index of the ID decoding in effect
+        bool startsInstant;  // its counters differ from the event's before it
+    };
+    // Appends the records of the instants whose times can be placed (all at the end).
+    bool placeWaiting(bool atEnd);
+    // Appends the record of one event at its placed time; `inserted` of the step to it
+    // is no run time.
+    bool appendRecord(const WaitingEvent& event, quint64 ts, quint64 inserted);
+
     // The system-event table's flag of the type, from a copy of the table's range.
     bool idInParam2(int type) const;
-    void countHubRequest(const TraceEvent& decoded);
+    void countHubRequest(const TraceEvent& decoded, const IdDecoding& decoding);
     Task* taskInEffect(int localId);
 
     Node& node;
@@ -41,10 +64,14 @@ private:
     static constexpr int highestCachedType = 255;
     std::array<bool, highestCachedType - lowestCachedType + 1> idInParam2ByType{};
     QString errorText;
+    int failedLine = 0;
+    TimeCourse course;
+    std::deque<WaitingEvent> waiting;
     bool tasksSeen = false;
     bool hubsSeen = false;
     bool servicesSeen = false;
     bool traceSeen = false;
+    int taskAsRead = 0; // the task in effect after the events read so far, placed or not
     int currentTask = 0;
     int previousTask = 0;
     Task* inEffect = nullptr;         // the task of currentTask

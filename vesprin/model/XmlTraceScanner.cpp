@@ -426,8 +426,14 @@ XmlTraceScanner::Step XmlTraceScanner::scanStartTag(Cursor& at)
     const std::string_view localName = colon == std::string_view::npos ? name : name.substr(colon + 1);
     if (!inEntity)
         handler->line = at.line;
-    if (!handler->startElement(localName, attributes))
-        return fail(size_t(tagEnd - base), handler->errorString());
+    if (!handler->startElement(localName, attributes)) {
+        fail(size_t(tagEnd - base), handler->errorString());
+        if (handler->stopLine > 0) {
+            line = handler->stopLine;
+            column = 1;
+        }
+        return Step::Failed;
+    }
     rootSeen = true;
     if (*tagEnd != '/')
         openElements.emplace_back(name);

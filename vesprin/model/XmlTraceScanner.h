@@ -92,10 +92,14 @@ public:
         // In startElement: the line of the tag's position, counted as the error positions
         // are; a tag from an entity's replacement text stands at the entity's reference.
         int tagLine() const { return line; }
+        // In startElement, before it returns false: the stop concerns the element of an
+        // earlier line, where the error is placed (at its column 1) instead.
+        void stopAtLine(int earlierLine) { stopLine = earlierLine; }
 
     private:
         friend class XmlTraceScanner;
         int line = 0;
+        int stopLine = 0;
     };
 
     explicit XmlTraceScanner(QIODevice& device);

@@ -10,6 +10,7 @@
 #include "model/Task.h"
 #include "model/Tracer.h"
 #include "resources/VesprinResources.h"
+#include "tracegen/ClockedChain.h"
 #include "tracegen/SyntheticTrace.h"
 #include "widgets/InformationBox.h"
 #include "widgets/ItemTree.h"
@@ -196,6 +197,35 @@ bool takeSyntheticChart(Viewer& viewer, ViewerPrompt& prompt, Camera& camera)
     return ok;
 }
 
+// Four nodes on a chain whose packet numbers wrap every 128 packets and whose windows
+// start in different rounds, zoomed in on a packet that node 1 sends late in its trace:
+// its arrows join the events of the same packet, not of those that share its number.
+bool takeWrappedChart(Viewer& viewer, ViewerPrompt& prompt, Camera& camera)
+{
+    QTemporaryDir folder;
+    const ClockedChain chain(ClockedChain::fourNodesInRounds(6000, 512));
+    QList<Node*> nodes;
+    for (const QString& path : chain.write(folder.path())) {
+        if (Node* node = viewer.tracer().openTracefile(path, viewer.window()->projectsRoot(), FROM_CMDLINE))
+            nodes << node;
+    }
+    if (nodes.size() != chain.nodeCount())
+        return false;
+    bool ok = false;
+    {
+        ChartWindow window(viewer.tracer(), prompt, nodes, nodes.first()->folder);
+        int sending = -1;
+        for (int index = nodes[0]->eventCount() * 9 / 10; index < nodes[0]->eventCount() && sending < 0; ++index) {
+            const TraceEvent event = nodes[0]->record(index);
+            sending = event.type == SYNC_PACKET_SENDING ? index : -1;
+        }
+        window.centerOn(0, sending, 1500000);
+        ok = camera.take(&window.widget(), "vesprin-event-chart-wrapped");
+    }
+    viewer.tracer().removeProject(nodes.first()->project);
+    return ok;
+}
+
 // Two node views side by side (the sample project and node 2 apart), the event list of
 // the first, and the task statistics of node 1.
 bool takeNodeViews(Viewer& viewer, Camera& camera)
@@ -288,7 +318,8 @@ int main(int argc, char** argv)
     viewer.window()->resize(1180, 720);
     const bool windowTaken = takeMainWindow(viewer, camera) && takeLoading(viewer, camera) && takeAlignmentBox(camera);
     const bool settingsTaken = takeSettings(viewer, camera);
-    const bool chartsTaken = takeSampleCharts(viewer, prompt, camera) && takeSyntheticChart(viewer, prompt, camera);
+    const bool chartsTaken = takeSampleCharts(viewer, prompt, camera) && takeSyntheticChart(viewer, prompt, camera)
+        && takeWrappedChart(viewer, prompt, camera);
     const bool viewsTaken = takeNodeViews(viewer, camera);
     return windowTaken && settingsTaken && chartsTaken && viewsTaken ? 0 : 1;
 }

@@ -72,6 +72,9 @@ private slots:
     void generatedPair();
     void generatedChainOfFourNodes_data();
     void generatedChainOfFourNodes();
+    void wrappedPacketNumbers_data();
+    void wrappedPacketNumbers();
+    void arrowsJoinTheAlignedPackets();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
@@ -176,6 +179,12 @@ void ClockAlignmentTests::boundsOfSharedPackets_data()
     // between the bounds.
     QTest::newRow("one packet each way: half-way between the bounds")
         << QList<SharedPacket>{first, {false, 9, 6000, 6100, 3000, 3050}} << qint64(-3500);
+    // B's receipt at 3400 of A's send at 500 would put the offset at least at -2900,
+    // above the upper bound -3000 of B's packet (and no drift of a clock bridges the
+    // 100 ns over the 2600 ns between them): it is left out.
+    QTest::newRow("a pair that contradicts the others is left out")
+        << QList<SharedPacket>{{true, 8, 500, 600, 3400, 3450}, first, {false, 9, 6000, 6100, 3000, 3050}}
+        << qint64(-3500);
     // Lower bounds -900 at 100000 and 1100 at 500000 drift by 0.5 %; the upper bound 500
     // at 300000 lies 400 above their line: the line half-way is 300 at the middle. A
     // constant offset would give (1100 + 500) / 2.
@@ -306,6 +315,124 @@ void ClockAlignmentTests::generatedChainOfFourNodes()
         const qint64 error = chain.placementError(displacements, node);
         QVERIFY2(error < 1000000, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
     }
+}
+
+Q_DECLARE_METATYPE(ClockedChain::Options)
+
+namespace {
+
+ClockedChain::Options wrappingSet(QVector<ClockedChain::Clock> clocks, qint64 packets, bool bothDirections,
+                                  quint32 numberStride)
+{
+    ClockedChain::Options options;
+    options.clocks = clocks;
+    options.packetCount = packets;
+    options.bothDirections = bothDirections;
+    options.numberStride = numberStride;
+    options.untracedPackets = true;
+    options.switchesPerMs = 0;
+    return options;
+}
+
+// The view's displacements of a generated set's nodes.
+QVector<qint64> viewDisplacements(NodeFixture& fixture, const ClockedChain& chain, ViewRoot& root)
+{
+    for (int node = 0; node < chain.nodeCount(); ++node)
+        root.addNode(fixture.load(chain.trace(node)));
+    QVector<qint64> displacements;
+    for (int row = 0; row < root.childCount(); ++row)
+        displacements << root.viewNode(row)->displacement;
+    return displacements;
+}
+
+} // namespace
+
+void ClockAlignmentTests::wrappedPacketNumbers_data()
+{
+    QTest::addColumn<ClockedChain::Options>("options");
+    QTest::addColumn<int>("fewestWraps"); // of the first node's numbers in its trace
+    QTest::addColumn<int>("mostWraps");
+    QTest::addColumn<qint64>("allowed"); // ns
+    // Boot time, drift, counter rate and trace window of each node. A node's trace
+    // holds the packets of its window only: one that starts later meets the other
+    // senders' numbers in a later round than their own traces count from.
+    // 1.1 rounds of the first node's numbers before the second starts.
+    QTest::newRow("two nodes both ways, every number, a wrap before the second starts")
+        << ClockedChain::wrappedPair(200000, 4) << 1 << 2 << qint64(1000000);
+    QTest::newRow("two nodes one way, ten wraps, the receiver four rounds late")
+        << wrappingSet({{5000000000, 0, 50000000, 0, 2000000000}, {900000000, -30, 100000000, 800000000, 2000000000}},
+                       6000, false, 128)
+        << 10 << 12 << qint64(1000000);
+    QTest::newRow("chain of four both ways, windows in different rounds")
+        << ClockedChain::fourNodesInRounds(20000, 64) << 3 << 6 << qint64(1000000);
+    QTest::newRow("chain of three one way, sparse numbers of the far sender")
+        << wrappingSet({{1000000000, 40, 50000000, 0, 2000000000},
+                        {2000000000, 0, 50000000, 500000000, 2000000000},
+                        {3000000000, -40, 50000000, 1100000000, 2000000000}},
+                       9000, false, 64)
+        << 3 << 6 << qint64(1000000);
+    // One constant per node cannot follow clocks 1000 ppm apart over 14 s closer than
+    // the drift over half of it.
+    QTest::newRow("two nodes both ways, 1000 ppm over 20 s, ten wraps")
+        << wrappingSet({{50000000000, 0, 50000000, 0, 20000000000}, {7000000000, 1000, 50000000, 6000000000, 20000000000}},
+                       6000, true, 256)
+        << 10 << 14 << qint64(7000000 + 200000);
+}
+
+// Sets whose senders' numbers wrap, seen by nodes whose windows start in different
+// rounds: every node lies where its clock puts it, within 1 ms or the drift that one
+// constant per node must leave.
+void ClockAlignmentTests::wrappedPacketNumbers()
+{
+    QFETCH(ClockedChain::Options, options);
+    QFETCH(int, fewestWraps);
+    QFETCH(int, mostWraps);
+    QFETCH(qint64, allowed);
+    const ClockedChain chain(options);
+    QVERIFY2(chain.numberWraps(0) >= fewestWraps && chain.numberWraps(0) <= mostWraps,
+             qPrintable(QString::number(chain.numberWraps(0))));
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    const QVector<qint64> displacements = viewDisplacements(fixture, chain, root);
+    for (int node = 0; node < chain.nodeCount(); ++node) {
+        const qint64 error = chain.placementError(displacements, node);
+        QVERIFY2(error <= allowed, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
+    }
+}
+
+// On a chain whose numbers wrap every 128 packets, an arrow of any packet event joins
+// the events of the same packet on the other nodes (close in the view's time), not those
+// of the packets one or more rounds away that share its number: also between nodes
+// that share none of the sender's packets and are linked through a third.
+void ClockAlignmentTests::arrowsJoinTheAlignedPackets()
+{
+    const ClockedChain chain(ClockedChain::fourNodesInRounds(6000, 512));
+    QVERIFY(chain.numberWraps(0) >= 4);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    viewDisplacements(fixture, chain, root);
+    int joined = 0;
+    int repeatedKeys = 0;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const ViewNode& own = *root.viewNode(row);
+        own.node->packetIndex.forEach([&](quint32 key, const PacketEventRef& ref) {
+            QSet<qint32> roundsOfKey;
+            for (const PacketEventRef& other : own.node->packetIndex.values(key))
+                roundsOfKey.insert(other.round);
+            repeatedKeys += roundsOfKey.size() > 1 ? 1 : 0;
+            const qint64 at = own.displacement + own.node->relTs(ref.eventIndex);
+            for (const PacketRouteEntry& entry : root.packetEvents(own, key, ref.round)) {
+                const auto* there = static_cast<const ViewNode*>(root.childById(entry.nodeId));
+                const qint64 time = there->displacement + there->node->relTs(entry.eventIndex);
+                if (time < at - 2000000 || time > at + 2000000)
+                    QFAIL(qPrintable(QString("packet %1 of node %2 at %3 joins an event of node %4 at %5")
+                                         .arg(key).arg(own.node->id).arg(at).arg(entry.nodeId).arg(time)));
+                joined += entry.nodeId != own.node->id ? 1 : 0;
+            }
+        });
+    }
+    QVERIFY(joined > 20000);
+    QVERIFY(repeatedKeys > 1000);
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 
 Q_DECLARE_METATYPE(QVector<quint32>)
 
@@ -18,6 +19,8 @@ class PacketIndexTests : public QObject
 private slots:
     void ordersLikeASortByKeyThenNewestFirst_data();
     void ordersLikeASortByKeyThenNewestFirst();
+    void roundsOfWrappingNumbers_data();
+    void roundsOfWrappingNumbers();
 };
 
 namespace {
@@ -73,7 +76,7 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
         packet.param1 = qint32((keys[i] >> 16) << 8 | 0x12);
         packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
         QVERIFY(store.append(packet));
-        index.note(keys[i]);
+        index.note(keys[i], packet.type != SYNC_MARKER);
         expected.push_back({keys[i], store.size() - 1});
     }
     QVERIFY(index.build(store, {IdDecoding()}));
@@ -101,6 +104,75 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
     }
     QCOMPARE(position, expected.size());
     QVERIFY(!index.contains(0x7FFF1234));
+}
+
+// One indexed event of the rounds table: its sender, its packet number, and whether it
+// is a SYNC_MARKER.
+struct NumberedEvent {
+    int sender;
+    int number;
+    bool marker;
+};
+Q_DECLARE_METATYPE(QVector<NumberedEvent>)
+Q_DECLARE_METATYPE(QVector<qint32>)
+
+void PacketIndexTests::roundsOfWrappingNumbers_data()
+{
+    QTest::addColumn<QVector<NumberedEvent>>("events");
+    QTest::addColumn<QVector<qint32>>("rounds");
+    QTest::newRow("in order across two wraps")
+        << QVector<NumberedEvent>{{1, 65000, false}, {1, 65535, false}, {1, 3, false}, {1, 40000, false},
+                                  {1, 65530, false}, {1, 5, false}}
+        << QVector<qint32>{0, 0, 1, 1, 1, 2};
+    QTest::newRow("a late event behind a wrap")
+        << QVector<NumberedEvent>{{1, 65530, false}, {1, 2, false}, {1, 65531, false}, {1, 3, false}}
+        << QVector<qint32>{0, 1, 0, 1};
+    QTest::newRow("a late event before the first") << QVector<NumberedEvent>{{1, 3, false}, {1, 65535, false}}
+                                                   << QVector<qint32>{0, -1};
+    // A node that sees a sender's packets rarely: steps of more than half a round.
+    QTest::newRow("sparse numbers")
+        << QVector<NumberedEvent>{{1, 100, false}, {1, 40000, false}, {1, 10000, false}, {1, 50000, false},
+                                  {1, 20000, false}}
+        << QVector<qint32>{0, 0, 1, 1, 2};
+    QTest::newRow("two senders each on their own")
+        << QVector<NumberedEvent>{{1, 60000, false}, {2, 5, false}, {1, 100, false}, {2, 6, false}}
+        << QVector<qint32>{0, 0, 1, 0};
+    // A marker takes the round of its number but moves the sender's numbers on: the
+    // packet after it is still in round 0.
+    QTest::newRow("a marker does not move the numbers on")
+        << QVector<NumberedEvent>{{1, 100, false}, {1, 40000, true}, {1, 200, false}}
+        << QVector<qint32>{0, 0, 0};
+}
+
+// The round of every event, as the index gives it back, and the events of one key and
+// round alone.
+void PacketIndexTests::roundsOfWrappingNumbers()
+{
+    QFETCH(QVector<NumberedEvent>, events);
+    QFETCH(QVector<qint32>, rounds);
+    EventStore store;
+    PacketIndex index;
+    for (const NumberedEvent& numbered : events) {
+        StoredEvent event{};
+        event.type = numbered.marker ? SYNC_MARKER : SYNC_PACKET_RECEIVING;
+        event.param1 = (numbered.sender << 8) | 2;
+        event.param2 = (1 << 16) | numbered.number;
+        QVERIFY(store.append(event));
+        index.note(PacketIndex::packetKey(numbered.sender, event.param2), !numbered.marker);
+    }
+    QVERIFY(index.build(store, {IdDecoding()}));
+    for (int i = 0; i < events.size(); ++i) {
+        const quint32 key = PacketIndex::packetKey(events[i].sender, events[i].number);
+        qint32 round = INT_MIN;
+        for (const PacketEventRef& ref : index.values(key)) {
+            if (ref.eventIndex == i)
+                round = ref.round;
+        }
+        QCOMPARE(round, rounds[i]);
+        const QVector<PacketEventRef> alone = index.values(key, round);
+        QVERIFY(std::any_of(alone.begin(), alone.end(), [i](const PacketEventRef& ref) { return ref.eventIndex == i; }));
+        QVERIFY(std::all_of(alone.begin(), alone.end(), [round](const PacketEventRef& ref) { return ref.round == round; }));
+    }
 }
 
 QTEST_MAIN(PacketIndexTests)

@@ -49,6 +49,8 @@ private slots:
     void gigahertzCounterLosesNothing();
     void decreasingTimeIsCorrected();
     void counterGlitchKeepsTheLaterSpacing();
+    void countersOffTheirCourse_data();
+    void countersOffTheirCourse();
     void timeBeyond64BitsIsRefused_data();
     void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
@@ -471,12 +473,12 @@ void TraceReaderTests::implicitSwitchToKernel()
 void TraceReaderTests::counterValues()
 {
     const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>"
-                                 "<event type=\"3\" lowCounter=\"4294967295\" highCounter=\"5\" param1=\"0\" param2=\"1\"/>"
-                                 "<event type=\"3\" lowCounter=\"-1\" highCounter=\"-1\" param1=\"0\" param2=\"1\"/></t>");
+                                 "<event type=\"3\" lowCounter=\"-1\" highCounter=\"-1\" param1=\"0\" param2=\"1\"/>"
+                                 "<event type=\"3\" lowCounter=\"4294967295\" highCounter=\"5\" param1=\"0\" param2=\"1\"/></t>");
     QVERIFY(node);
-    QCOMPARE(node->record(0).ts, quint64(5000000000));
     // -1 is the bit pattern of 4294967295 ns; a high counter of -1 is not a number.
-    QCOMPARE(node->record(1).ts, quint64(4294967295));
+    QCOMPARE(node->record(0).ts, quint64(4294967295));
+    QCOMPARE(node->record(1).ts, quint64(5000000000));
 }
 
 void TraceReaderTests::oneCounterWithWraps()
@@ -517,20 +519,27 @@ void TraceReaderTests::gigahertzCounterLosesNothing()
 
 void TraceReaderTests::decreasingTimeIsCorrected()
 {
-    // One counter at 1 kHz: 5 s, then 1 s plus the wrap second. One more second is not
-    // enough to follow 5 s, so the event is placed at 5 s.
+    // One counter at 1 kHz: 4 s, 5 s, then 1 s plus the wrap second. One more second is
+    // not enough to follow 5 s, and the next event stays behind too: the times go on one
+    // usual step (1 s) after 5 s.
     const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
-                                 + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2) + eventAt(0, 1500, 1, 1) + "</t>");
+                                 + eventAt(0, 4000, 1, 2) + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2)
+                                 + eventAt(0, 1500, 1, 1) + "</t>");
     QVERIFY(node);
-    QCOMPARE(node->record(1).ts, quint64(5000000000));
-    QCOMPARE(node->record(0).duration, quint64(0));
+    QCOMPARE(node->record(2).ts, quint64(6000000000));
+    QCOMPARE(node->record(1).duration, quint64(1000000000));
     // The event after it keeps its 0.5 s from the moved one.
-    QCOMPARE(node->record(2).ts, quint64(5500000000));
-    QCOMPARE(node->timeJumpLine, 3);
+    QCOMPARE(node->record(3).ts, quint64(6500000000));
+    QCOMPARE(node->timeJumpLine, 4);
+    // The inserted second is nobody's run time.
+    QCOMPARE(node->tasks.value(2)->runTime, qint64(1500000000));
+    QCOMPARE(node->tasks.value(1)->runTime, qint64(0));
+    QCOMPARE(node->totalTime, qint64(2500000000));
 }
 
 // The first three of 11,000 events carry a broken high counter: the events after them
-// keep their own spacing, and the node knows where the times went back.
+// go on one usual step later and keep their own spacing, and the node knows where the
+// times went back.
 void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
 {
     const int events = 11000;
@@ -540,50 +549,169 @@ void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
     QCOMPARE(node->eventCount(), events);
     QCOMPARE(node->timeJumpLine, glitchedTraceFirstEventLine + 3);
     QCOMPARE(node->record(2).ts - node->record(0).ts, quint64(2000000));
-    QCOMPARE(node->record(3).ts, node->record(2).ts);
-    for (int i = 4; i < events; ++i) {
+    for (int i = 3; i < events; ++i) {
         if (node->record(i).ts - node->record(i - 1).ts != 1000000)
             QFAIL(qPrintable(QString("event %1 is not 1 ms after the one before").arg(i)));
     }
-    QCOMPARE(node->totalTime, qint64(2000000) + qint64(events - 4) * 1000000);
+    QCOMPARE(node->totalTime, qint64(events - 1) * 1000000);
     // The three tasks take turns: each ran about a third of the time.
     for (const Task* task : node->tasks)
         QVERIFY2(task->percent > 33.0f && task->percent < 34.0f, qPrintable(QString::number(task->percent)));
 }
 
 
+// One event of the counter table: a switch to a task, its two counters at 1 GHz and 1 Hz
+// (the low one written as the signed value of its bits); a low counter of 4294967295 in
+// the first reading makes a trace of one counter at 1 kHz.
+struct CounterReading {
+    quint32 low;
+    quint32 high;
+    int task;
+};
+Q_DECLARE_METATYPE(QVector<CounterReading>)
+
+void TraceReaderTests::countersOffTheirCourse_data()
+{
+    QTest::addColumn<QVector<CounterReading>>("readings");
+    QTest::addColumn<QVector<quint64>>("times");     // of every event, ns
+    QTest::addColumn<QVector<qint64>>("runTimes");   // of tasks 0 and 1, ns
+    QTest::addColumn<int>("outOfCourse");            // index of the event told, -1: none
+    const quint32 broken = 4294967295u;
+    const quint32 oneCounter = 4294967295u; // the low counter of a trace of one counter
+    const quint64 s10 = 10000000000;
+    const quint64 ms = 1000000;
+    QTest::newRow("in order") << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {3000000, 10, 0}}
+                              << QVector<quint64>{s10, s10 + ms, s10 + 3 * ms} << QVector<qint64>{1000000, 2000000}
+                              << -1;
+    // The first event lies 136 years ahead, the rest keep their times; it is put at the
+    // time of the one after it.
+    QTest::newRow("glitch at the start")
+        << QVector<CounterReading>{{0, broken, 1}, {0, 10, 0}, {1000000, 10, 1}, {2000000, 10, 0}, {3000000, 10, 1}}
+        << QVector<quint64>{s10, s10, s10 + ms, s10 + 2 * ms, s10 + 3 * ms} << QVector<qint64>{2000000, 1000000} << 0;
+    // One event in the middle: put at the time of the one before, the later ones keep
+    // their own.
+    QTest::newRow("glitch in the middle")
+        << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {2000000, broken, 0}, {3000000, 10, 1}, {4000000, 10, 0}}
+        << QVector<quint64>{s10, s10 + ms, s10 + ms, s10 + 3 * ms, s10 + 4 * ms} << QVector<qint64>{3000000, 1000000}
+        << 2;
+    QTest::newRow("glitch in the middle, back")
+        << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {2000000, 0, 0}, {3000000, 10, 1}, {4000000, 10, 0}}
+        << QVector<quint64>{s10, s10 + ms, s10 + ms, s10 + 3 * ms, s10 + 4 * ms} << QVector<qint64>{3000000, 1000000}
+        << 2;
+    QTest::newRow("glitch at the end, back")
+        << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {2000000, 10, 0}, {3000000, 0, 1}}
+        << QVector<quint64>{s10, s10 + ms, s10 + 2 * ms, s10 + 2 * ms} << QVector<qint64>{1000000, 1000000} << 3;
+    // The low counter passes 2^32 while the high one stays: one period of 4.294967296 s.
+    QTest::newRow("a wrap of the low counter")
+        << QVector<CounterReading>{{4293000000u, 0, 0}, {4294000000u, 0, 1}, {32704, 0, 0}, {1032704, 0, 1}}
+        << QVector<quint64>{4293000000, 4294000000, 4295000000, 4296000000} << QVector<qint64>{2000000, 1000000}
+        << 2;
+    // The low counter goes back by 1 s and stays behind: the times go on one usual step
+    // (1 ms) after the latest one, which no task ran in, and keep their spacing.
+    QTest::newRow("a jump back of 1 s")
+        << QVector<CounterReading>{{2000000000, 0, 0}, {2001000000, 0, 1}, {2002000000, 0, 0}, {1003000000, 0, 1},
+                                   {1004000000, 0, 0}}
+        << QVector<quint64>{2000000000, 2001000000, 2002000000, 2003000000, 2004000000}
+        << QVector<qint64>{1000000, 2000000} << 3;
+
+    // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
+    // decrease after the glitch counts no second.
+    QTest::newRow("one counter: glitch in the middle")
+        << QVector<CounterReading>{{oneCounter, 1000, 0}, {oneCounter, 1001, 1}, {oneCounter, broken, 0},
+                                   {oneCounter, 1003, 1}, {oneCounter, 1004, 0}}
+        << QVector<quint64>{1000000000, 1001000000, 1001000000, 1003000000, 1004000000}
+        << QVector<qint64>{3000000, 1000000} << 2;
+    QTest::newRow("one counter: glitch at the start")
+        << QVector<CounterReading>{{oneCounter, broken, 1}, {oneCounter, 1000, 0}, {oneCounter, 1001, 1},
+                                   {oneCounter, 1002, 0}}
+        << QVector<quint64>{1000000000, 1000000000, 1001000000, 1002000000} << QVector<qint64>{1000000, 1000000}
+        << 0;
+
+    // After 200 events 1 ms apart, the last one lies 136 years ahead.
+    QVector<CounterReading> longTrace;
+    QVector<quint64> longTimes;
+    for (quint32 i = 0; i < 200; ++i) {
+        longTrace.append({i * 1000000 % 1000000000, 10 + i / 1000, int(i % 2)});
+        longTimes.append(s10 + i * ms);
+    }
+    longTrace.append({0, broken, 0});
+    longTimes.append(longTimes.last());
+    QTest::newRow("glitch at the end, far ahead") << longTrace << longTimes << QVector<qint64>{100000000, 99000000}
+                                                  << 200;
+}
+
+// Each event a switch between tasks 0 and 1: where the counters leave the course of the
+// trace, the times that result, the run times of the tasks (their shares of the total
+// time with them) and the one event that the user is told of.
+void TraceReaderTests::countersOffTheirCourse()
+{
+    QFETCH(QVector<CounterReading>, readings);
+    QFETCH(QVector<quint64>, times);
+    QFETCH(QVector<qint64>, runTimes);
+    QFETCH(int, outOfCourse);
+    const bool oneCounter = readings.first().low == 4294967295u;
+    QByteArray document = "<t>\n<node id=\"1\"/>\n<tasks/>\n<task id=\"0\" name=\"Kernel\"/>\n"
+                          "<task id=\"1\" name=\"Worker\"/>\n"
+        + QByteArray(oneCounter ? "<trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
+                                : "<trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n");
+    const int firstEventLine = 7;
+    for (const CounterReading& reading : readings) {
+        document += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"%3\"/>\n")
+                        .arg(qint32(reading.low)).arg(reading.high).arg(0x100 | reading.task).toUtf8();
+    }
+    const auto node = files.load(document + "</t>\n");
+    QVERIFY(node);
+    QCOMPARE(node->eventCount(), readings.size());
+    for (int i = 0; i < readings.size(); ++i)
+        QCOMPARE(node->record(i).ts, times[i]);
+    const qint64 total = qint64(times.last() - times.first());
+    QCOMPARE(node->totalTime, total);
+    for (int task = 0; task < 2; ++task) {
+        QCOMPARE(node->tasks.value(task)->runTime, runTimes[task]);
+        QCOMPARE(node->tasks.value(task)->percent, float(double(runTimes[task]) * 100.0 / float(total)));
+    }
+    QCOMPARE(node->timeJumpLine, outOfCourse < 0 ? 0 : firstEventLine + outOfCourse);
+}
+
 void TraceReaderTests::timeBeyond64BitsIsRefused_data()
 {
     QTest::addColumn<QByteArray>("events");
-    QTest::addColumn<qint64>("totalTime"); // -1: refused at the last event
+    QTest::addColumn<qint64>("totalTime"); // -1: refused
+    QTest::addColumn<int>("refusedLine");
     const auto at = [](int type, const char* low, const char* high) {
         return QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"%3\" param1=\"1\" param2=\"1\"/>\n")
             .arg(type).arg(low).arg(high).toUtf8();
     };
-    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s; a lower counter after it
-    // counts one more low-counter period of 2^32 s.
-    QTest::newRow("maximum, then lower") << at(0, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
-                                         << qint64(-1);
-    QTest::newRow("sync record first") << at(3, "0", "0") + at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
-                                       << qint64(-1);
-    QTest::newRow("from the maximum on") << at(0, "-1", "4294967295") + at(0, "-2", "4294967295")
-                                         << qint64(4294967295) * 1000000000;
-    QTest::newRow("maximum without correction") << at(0, "0", "0") + at(0, "-1", "4294967295")
-                                                << qint64(8589934590) * 1000000000;
+    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s. The high counter stays at
+    // its maximum while the low one wraps from 2^32 - 1 to 0, which counts one low-counter
+    // period of 2^32 s, and runs on to 2^32 - 2. The events stand from line 4 on.
+    const QByteArray top = at(0, "-1", "4294967295");
+    const QByteArray wrap = at(0, "0", "4294967295") + at(0, "-2", "4294967295");
+    QTest::newRow("a wrap beyond 2^63 ns from the first record") << at(0, "0", "0") + top + wrap << qint64(-1) << 7;
+    QTest::newRow("sync record first") << at(3, "0", "0") + top + wrap << qint64(-1) << 7;
+    QTest::newRow("refused before the last event") << at(0, "0", "0") + top + wrap + top << qint64(-1) << 7;
+    // Three wraps, each to a reading a little lower than the one before.
+    QTest::newRow("wraps beyond 64 bits") << top + wrap + at(0, "1", "4294967295") + at(0, "-3", "4294967295")
+                                                 + at(0, "2", "4294967295") + at(0, "-4", "4294967295")
+                                          << qint64(-1) << 10;
+    QTest::newRow("from the maximum on, one wrap") << top + wrap << qint64(4294967295) * 1000000000 << 0;
+    QTest::newRow("maximum without correction") << at(0, "0", "0") + top << qint64(8589934590) * 1000000000 << 0;
 }
 
 void TraceReaderTests::timeBeyond64BitsIsRefused()
 {
     QFETCH(QByteArray, events);
     QFETCH(qint64, totalTime);
+    QFETCH(int, refusedLine);
     const QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"1\" highCounterHz=\"1\"/>\n" + events + "</t>\n";
     QString refusal;
     const auto node = files.load(document, &refusal);
     if (totalTime < 0) {
         QVERIFY(!node);
-        const QByteArray last = events.left(events.size() - 1).mid(events.lastIndexOf('\n', events.size() - 2) + 1);
+        // The time of an event is placed once the next one is read (or the document
+        // ends): the refusal names the event's line.
         QCOMPARE(refusal, QString("Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped."
-                                  "\nLine: %1, column: %2").arg(events.count('\n') + 3).arg(last.size() - 1));
+                                  "\nLine: %1, column: 1").arg(refusedLine));
         return;
     }
     QVERIFY2(node, qPrintable(refusal));

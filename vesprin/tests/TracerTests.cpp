@@ -157,8 +157,10 @@ void TracerTests::timeJumpIsToldOnce()
     file.write(glitchedTrace(6000, {0, 1, 2, 5000}));
     file.close();
     QVERIFY(tracer->openTracefile(path, root, FROM_CMDLINE));
-    const QString jump = QString("The times in tracefile 'glitch.trace' jump back at line %1: the events from there "
-                                 "on are moved on to follow the earlier ones, keeping their own spacing.")
+    const QString jump = QString("The times in tracefile 'glitch.trace' jump back at line %1: an event out of place "
+                                 "is put at the time of its neighbour, and where the times go on from further back, "
+                                 "the events from there on are moved on to follow the earlier ones, keeping their "
+                                 "own spacing.")
                              .arg(glitchedTraceFirstEventLine + 3);
     QCOMPARE(messages->warnings, QStringList{aboutFile(jump, path)});
 }

@@ -195,7 +195,9 @@ void ViewTreeTests::packetEventsFollowTheViewOrder()
     ViewRoot root(prompt);
     root.addNode(two);
     root.addNode(one);
-    const QVector<PacketRouteEntry> entries = root.packetEvents(PacketIndex::packetKey(1, 7));
+    const auto* viewOfTwo = static_cast<ViewNode*>(root.child(0));
+    const auto* viewOfOne = static_cast<ViewNode*>(root.child(1));
+    const QVector<PacketRouteEntry> entries = root.packetEvents(*viewOfOne, PacketIndex::packetKey(1, 7), 0);
     QCOMPARE(entries.size(), 3);
     QCOMPARE(entries[0].nodeId, 2);
     QCOMPARE(entries[0].type, int(SYNC_PACKET_ROUTING));
@@ -204,8 +206,6 @@ void ViewTreeTests::packetEventsFollowTheViewOrder()
     QCOMPARE(entries[1].type, int(SYNC_PACKET_SENDING_NOTIFICATION));
     QCOMPARE(entries[2].eventIndex, 1);
     QCOMPARE(entries[2].nodeId, 1);
-    const auto* viewOfTwo = static_cast<ViewNode*>(root.child(0));
-    const auto* viewOfOne = static_cast<ViewNode*>(root.child(1));
     QVERIFY(root.isInOrder(viewOfTwo, viewOfOne));
     QVERIFY(root.isInOrder(viewOfOne, viewOfOne));
     QVERIFY(!root.isInOrder(viewOfOne, viewOfTwo));

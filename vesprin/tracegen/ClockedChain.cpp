@@ -18,11 +18,14 @@ constexpr int packetPort = 2;
 constexpr int taskCount = 4;
 constexpr qint64 second = 1000000000;
 
+// An event of a node; a packet event names its packet (else -1), whose number is given
+// once all packets are made, in the order their senders send them.
 struct Event {
     qint64 trueNs;
     int type;
     int param1;
-    int param2;
+    int param2; // the hop of a packet event, in the high half
+    qint64 packet;
 };
 
 int entity(int node, int local)
@@ -47,6 +50,30 @@ ClockedChain::Options ClockedChain::fourNodes(qint64 packetCount, quint32 seed)
     return options;
 }
 
+ClockedChain::Options ClockedChain::fourNodesInRounds(qint64 packetCount, quint32 numberStride, quint32 seed)
+{
+    Options options = fourNodes(packetCount, seed);
+    options.clocks[1].traceStartNs = 400000000;
+    options.clocks[2].traceStartNs = 900000000;
+    options.clocks[3].traceStartNs = 200000000;
+    options.numberStride = numberStride;
+    options.untracedPackets = true;
+    options.switchesPerMs = 0;
+    return options;
+}
+
+ClockedChain::Options ClockedChain::wrappedPair(qint64 packetCount, qint64 seconds, quint32 seed)
+{
+    Options options;
+    options.packetCount = packetCount;
+    options.seed = seed;
+    options.clocks = {{100000000000, 0, 50000000, 0, seconds * second},
+                      {37000000000, 20, 33333333, seconds * second / 4 * 3, seconds * second}};
+    options.untracedPackets = true;
+    options.switchesPerMs = 0;
+    return options;
+}
+
 ClockedChain::ClockedChain(const Options& chainOptions)
     : options(chainOptions)
 {
@@ -59,12 +86,20 @@ ClockedChain::ClockedChain(const Options& chainOptions)
         const Clock& clock = options.clocks[node];
         const qint64 gap = options.switchesPerMs > 0 ? 2000000 / options.switchesPerMs : clock.traceEndNs;
         for (qint64 at = clock.traceStartNs; at <= clock.traceEndNs; at += 1 + random.between(0, gap))
-            events[size_t(node)].push_back({at, 0, 1, entity(node + 1, 1 + int(random.next() % taskCount))});
+            events[size_t(node)].push_back({at, 0, 1, entity(node + 1, 1 + int(random.next() % taskCount)), -1});
     }
 
     // Packets between two nodes, routed by the ones between them, leaving while every
-    // node on the way traces.
-    QVector<int> numbers(nodes, 0);
+    // node on the way traces (or, with untraced packets, while the sender does).
+    struct Send {
+        int node;
+        qint64 at;
+        qint64 packet;
+    };
+    std::vector<Send> sends;
+    const auto traces = [&](int node, qint64 from, qint64 to) {
+        return from >= options.clocks[node].traceStartNs && to <= options.clocks[node].traceEndNs;
+    };
     const qint64 slowestHop = options.linkLatencyNs + 20 * options.latencySpreadNs + 50000;
     for (qint64 attempt = 0; nodes > 1 && packets < options.packetCount && attempt < 4 * options.packetCount; ++attempt) {
         int from = int(random.next() % quint32(nodes));
@@ -75,34 +110,54 @@ ClockedChain::ClockedChain(const Options& chainOptions)
         const int step = to > from ? 1 : -1;
         qint64 start = 0;
         qint64 end = std::numeric_limits<qint64>::max();
-        for (int node = from; node != to + step; node += step) {
+        for (int node = from; node != (options.untracedPackets ? from : to) + step; node += step) {
             start = std::max(start, options.clocks[node].traceStartNs + 1000);
             end = std::min(end, options.clocks[node].traceEndNs);
         }
         end -= std::abs(to - from) * slowestHop;
         if (end <= start)
             continue;
-        const int number = numbers[from] % 0xFFFF + 1;
-        ++numbers[from];
         const int sender = entity(from + 1, packetPort);
         qint64 at = random.between(start, end);
         int hop = 0;
-        events[size_t(from)].push_back({at, 4, sender, number});
-        events[size_t(from)].push_back({at + random.between(8000, 20000), -4, sender, number});
+        sends.push_back({from, at, packets});
+        events[size_t(from)].push_back({at, 4, sender, 0, packets});
+        events[size_t(from)].push_back({at + random.between(8000, 20000), -4, sender, 0, packets});
         for (int node = from + step; node != to + step; node += step) {
             ++hop;
             at += options.linkLatencyNs + std::min(random.exponential(options.latencySpreadNs), 20 * options.latencySpreadNs);
             const int type = node == to ? 6 : 5;
             const qint64 handled = node == to ? random.between(3000, 10000) : random.between(5000, 15000);
-            events[size_t(node)].push_back({at, type, sender, (hop << 16) | number});
-            events[size_t(node)].push_back({at + handled, -type, sender, (hop << 16) | number});
+            if (traces(node, at, at + handled)) {
+                events[size_t(node)].push_back({at, type, sender, hop << 16, packets});
+                events[size_t(node)].push_back({at + handled, -type, sender, hop << 16, packets});
+            }
             at += handled;
         }
         ++packets;
     }
 
+    // Each sender numbers its packets in the order it sends them.
+    std::stable_sort(sends.begin(), sends.end(), [](const Send& a, const Send& b) { return a.at < b.at; });
+    std::vector<int> numbers(size_t(packets), 0);
+    std::vector<qint64> sent(size_t(qMax(nodes, 0)), 0);
+    wraps = QVector<int>(nodes, 0);
+    QVector<int> lastNumbers(nodes, 0);
+    for (const Send& send : sends) {
+        int number = 0;
+        while (number == 0)
+            number = int((1 + sent[size_t(send.node)]++ * qint64(options.numberStride)) & 0xFFFF);
+        wraps[send.node] += number < lastNumbers[send.node] ? 1 : 0;
+        lastNumbers[send.node] = number;
+        numbers[size_t(send.packet)] = number;
+    }
+
     for (int node = 0; node < nodes; ++node) {
         std::vector<Event>& list = events[size_t(node)];
+        for (Event& event : list) {
+            if (event.packet >= 0)
+                event.param2 |= numbers[size_t(event.packet)];
+        }
         std::stable_sort(list.begin(), list.end(), [](const Event& a, const Event& b) { return a.trueNs < b.trueNs; });
         const Clock& clock = options.clocks[node];
         std::string text;

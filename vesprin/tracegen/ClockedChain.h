@@ -31,11 +31,28 @@ public:
         qint64 latencySpreadNs = 30000; // the mean of the time it takes beyond that
         qint64 switchesPerMs = 4; // task switches each node logs besides the packets
         quint32 seed = 1;
+        // How far a sender's 16-bit packet number moves on from one packet to the next
+        // (more than 1: packets to nodes outside the set take numbers in between), so
+        // that the numbers wrap after 65,536 / numberStride packets. Number 0 is skipped.
+        quint32 numberStride = 1;
+        // Packets also leave while nodes on their way do not trace (each node's trace
+        // holds only what happens in its window), so that nodes whose windows start at
+        // different times meet a sender's numbers in different rounds.
+        bool untracedPackets = false;
     };
 
     // Four nodes over 2 s with different boot times, drifts of 10 to 60 ppm, counter
     // rates and trace windows.
     static Options fourNodes(qint64 packetCount, quint32 seed = 1);
+    // The same four nodes whose windows start in different rounds of the senders'
+    // numbers (at 0, 0.4 s, 0.9 s and 0.2 s): packets also leave while nodes on the way
+    // do not trace, each sender's number moves on by `numberStride` per packet, and the
+    // nodes log no task switches.
+    static Options fourNodesInRounds(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+    // Two nodes exchanging packets both ways over `seconds`, the second tracing (and
+    // sending) only in its last quarter; every number is used, and no task switches are
+    // logged.
+    static Options wrappedPair(qint64 packetCount, qint64 seconds, quint32 seed = 1);
 
     explicit ClockedChain(const Options& options);
 
@@ -52,8 +69,10 @@ public:
     // to its trace's times), lie at most from events that other nodes logged at the same
     // instant, over the time both traced.
     qint64 placementError(const QVector<qint64>& displacements, int node) const;
-    // The packets that made it into the traces.
+    // The packets that made it into the traces (into the sender's, at least).
     qint64 packetsWritten() const { return packets; }
+    // How often the numbers of the node's own packets wrapped in its trace.
+    int numberWraps(int node) const { return wraps.value(node); }
 
 private:
     double localNs(int node, qint64 trueNs) const;
@@ -61,4 +80,5 @@ private:
     Options options;
     QVector<QByteArray> documents;
     qint64 packets = 0;
+    QVector<int> wraps;
 };

@@ -26,7 +26,17 @@ void PacketArrows::addArrows(const ViewNode& own, int eventIndex, const TraceEve
     if (!isPacketEvent(event.type))
         return;
     const quint32 hop = static_cast<quint32>(event.argument2) >> 16;
-    QVector<PacketRouteEntry> entries = scene.root->packetEvents(PacketIndex::packetKey(event.nodeId, event.argument2));
+    const quint32 key = PacketIndex::packetKey(event.nodeId, event.argument2);
+    // The key's packet of this event's round: a long trace holds one per wrap of the
+    // sender's numbers.
+    qint32 round = 0;
+    for (const PacketEventRef& ref : own.node->packetIndex.values(key)) {
+        if (ref.eventIndex == eventIndex) {
+            round = ref.round;
+            break;
+        }
+    }
+    QVector<PacketRouteEntry> entries = scene.root->packetEvents(own, key, round);
     if (entries.isEmpty())
         return;
     QList<PacketRouteEntry*> pointers;

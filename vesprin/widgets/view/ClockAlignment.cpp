@@ -1,17 +1,15 @@
 #include "widgets/view/ClockAlignment.h"
 
-#include "model/Node.h"
-#include "model/TraceTables.h"
+#include "model/PacketIndex.h"
+#include "widgets/view/RoundMatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
-// Clocks that run apart by more than this share of the time are not taken for clocks.
-constexpr double steepestDrift = 0.01;
+constexpr double steepestDrift = RoundMatch::steepestDrift;
 // Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
 // leave less than a nanosecond over the longest trace the times can hold.
 constexpr int driftSearchSteps = 100;
@@ -24,13 +22,18 @@ struct Bound {
     double offset;
 };
 
-// The upper convex hull of the bounds, by ascending time: a line at or above every bound
-// is at or above the hull. O(n log n).
-std::vector<Bound> upperHull(std::vector<Bound> bounds)
+// Orders bounds as the hull takes them: by ascending time, the higher first at one time.
+void sortForHull(std::vector<Bound>* bounds)
 {
-    std::sort(bounds.begin(), bounds.end(), [](const Bound& p, const Bound& q) {
+    std::sort(bounds->begin(), bounds->end(), [](const Bound& p, const Bound& q) {
         return p.at < q.at || (p.at == q.at && p.offset > q.offset);
     });
+}
+
+// The upper convex hull of bounds ordered for it (sortForHull): a line at or above every
+// bound is at or above the hull. O(n).
+std::vector<Bound> upperHull(const std::vector<Bound>& bounds)
+{
     std::vector<Bound> hull;
     for (const Bound& next : bounds) {
         if (!hull.empty() && hull.back().at == next.at)
@@ -91,21 +94,58 @@ qint64 nearestNanoseconds(double value)
     return std::llround(value);
 }
 
+// The slope that leaves the most room between the hulls of the bounds of both sides
+// (the lower bounds and the negated upper bounds, taken relative to one time), and that
+// room, negative where the sides contradict each other. The room shrinks away from its
+// widest slope (it is concave in the slope), so a ternary search finds that slope.
+struct WidestRoom {
+    double slope;
+    double room;
+};
+
+WidestRoom widestRoom(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove)
+{
+    const auto roomAt = [&](double slope) {
+        return -lowestCrossing(negatedAbove, -slope) - lowestCrossing(below, slope);
+    };
+    double low = -steepestDrift;
+    double high = steepestDrift;
+    for (int step = 0; step < driftSearchSteps; ++step) {
+        const double left = low + (high - low) / 3;
+        const double right = high - (high - low) / 3;
+        const double leftRoom = roomAt(left);
+        const double rightRoom = roomAt(right);
+        if (leftRoom <= rightRoom)
+            low = left;
+        if (leftRoom >= rightRoom)
+            high = right;
+    }
+    const double slope = low / 2 + high / 2;
+    return {slope, roomAt(slope)};
+}
+
 // What the packets that passed both nodes of a pair tell about the offset of b's clock
 // against a's, the amount to add to b's times to put them on a's time line. A packet
 // cannot reach a node before it left the one before, so a packet that passed a first
 // puts the offset at or above a's time minus b's (a lower bound at b's time), and one
 // that passed b first puts it at or below (an upper bound). Every packet adds a bound
-// and no bound is ever loosened, so more packets can only narrow the estimate.
+// and no bound is ever loosened, so more packets can only narrow the estimate; bounds
+// that contradict the others (no clock's line passes between the two sides) are left
+// out, those that stray furthest from the line the round match agreed with first, as
+// few as it takes.
 class PairBounds
 {
 public:
+    explicit PairBounds(const RoundMatch& match)
+        : match(match)
+    {
+    }
+
     void add(const PacketTimes::Packet& a, const PacketTimes::Packet& b)
     {
-        // The node that logs the smaller positive type, or the smaller hop of one type,
-        // saw the packet first; on a tie it is b.
-        const bool aFirst = a.positiveType < b.positiveType
-            || (a.positiveType == b.positiveType && a.positiveHop < b.positiveHop);
+        if (!PacketTimes::canBeOnePacket(a, b))
+            return;
+        const bool aFirst = PacketTimes::firstOfTwo(a, b);
         const PacketTimes::Packet& first = aFirst ? a : b;
         const PacketTimes::Packet& second = aFirst ? b : a;
         const double offset = double(a.positiveTime) - double(b.positiveTime);
@@ -127,10 +167,14 @@ public:
     // The offset at the middle of the time the packets span, in nanoseconds; 0 without
     // packets. The view moves each node by one constant, and the constant that strays
     // least from a drifting offset over that time is its value at the middle.
-    qint64 displacement() const
+    qint64 displacement()
     {
         if (lower.empty() && upper.empty())
             return 0;
+        sortForHull(&lower);
+        sortForHull(&upper);
+        if (!lower.empty() && !upper.empty())
+            leaveOutContradictions();
         const double middle = middleTime();
         if (upper.empty())
             return nearestNanoseconds(hullAt(upperHull(lower), middle) + lowerTransfer);
@@ -153,6 +197,78 @@ private:
         return earliest / 2 + latest / 2;
     }
 
+    bool consistent(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove) const
+    {
+        if (below.empty() || negatedAbove.empty())
+            return true;
+        const double middle = below.front().at / 2 + negatedAbove.back().at / 2;
+        return widestRoom(upperHull(shifted(below, middle)), upperHull(shifted(negatedAbove, middle))).room >= 0;
+    }
+
+    // Leaves out the fewest bounds, furthest beyond the match's line first, after which
+    // a clock's line passes between the sides.
+    void leaveOutContradictions()
+    {
+        if (!match.hasLine() || consistent(lower, upper))
+            return;
+        // How far each bound lies beyond the line, on the side where it contradicts it:
+        // lower bounds above it, upper bounds below it.
+        struct Stray {
+            double beyond;
+            bool lowerSide;
+            size_t index;
+        };
+        std::vector<Stray> strays;
+        for (size_t i = 0; i < lower.size(); ++i) {
+            const double beyond = lower[i].offset - match.lineAt(lower[i].at);
+            if (beyond > 0)
+                strays.push_back({beyond, true, i});
+        }
+        for (size_t i = 0; i < upper.size(); ++i) {
+            const double beyond = match.lineAt(upper[i].at) + upper[i].offset;
+            if (beyond > 0)
+                strays.push_back({beyond, false, i});
+        }
+        std::sort(strays.begin(), strays.end(), [](const Stray& x, const Stray& y) { return x.beyond > y.beyond; });
+        const auto without = [&](size_t count, std::vector<Bound>* below, std::vector<Bound>* negatedAbove) {
+            std::vector<char> dropLower(lower.size(), 0);
+            std::vector<char> dropUpper(upper.size(), 0);
+            for (size_t k = 0; k < count; ++k)
+                (strays[k].lowerSide ? dropLower : dropUpper)[strays[k].index] = 1;
+            below->clear();
+            negatedAbove->clear();
+            for (size_t i = 0; i < lower.size(); ++i)
+                if (!dropLower[i])
+                    below->push_back(lower[i]);
+            for (size_t i = 0; i < upper.size(); ++i)
+                if (!dropUpper[i])
+                    negatedAbove->push_back(upper[i]);
+        };
+        std::vector<Bound> below;
+        std::vector<Bound> negatedAbove;
+        const auto enough = [&](size_t count) {
+            without(count, &below, &negatedAbove);
+            return consistent(below, negatedAbove);
+        };
+        // Doubling finds a count that is enough, halving the fewest.
+        size_t tooFew = 0;
+        size_t count = 1;
+        while (count < strays.size() && !enough(count)) {
+            tooFew = count;
+            count = std::min(strays.size(), count * 2);
+        }
+        while (count - tooFew > 1) {
+            const size_t middle = tooFew + (count - tooFew) / 2;
+            if (enough(middle))
+                count = middle;
+            else
+                tooFew = middle;
+        }
+        without(std::min(count, strays.size()), &below, &negatedAbove);
+        lower.swap(below);
+        upper.swap(negatedAbove);
+    }
+
     // The offset at time 0 on the line that keeps the most room to the bounds of both
     // sides (the hulls of the lower bounds and of the negated upper bounds). Should the
     // minimum transfer times of the two directions be equal, the clocks' own line is such
@@ -163,31 +279,11 @@ private:
     static double enclosedOffset(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove)
     {
         const bool interleaved = negatedAbove.back().at > below.front().at && negatedAbove.front().at < below.back().at;
-        const auto centreAt = [&](double slope) {
-            return (lowestCrossing(below, slope) - lowestCrossing(negatedAbove, -slope)) / 2;
-        };
-        if (!interleaved)
-            return centreAt(0);
-        // The room left between the sides shrinks away from its widest slope (it is
-        // concave in the slope), so a ternary search finds that slope.
-        const auto roomAt = [&](double slope) {
-            return -lowestCrossing(negatedAbove, -slope) - lowestCrossing(below, slope);
-        };
-        double low = -steepestDrift;
-        double high = steepestDrift;
-        for (int step = 0; step < driftSearchSteps; ++step) {
-            const double left = low + (high - low) / 3;
-            const double right = high - (high - low) / 3;
-            const double leftRoom = roomAt(left);
-            const double rightRoom = roomAt(right);
-            if (leftRoom <= rightRoom)
-                low = left;
-            if (leftRoom >= rightRoom)
-                high = right;
-        }
-        return centreAt(low / 2 + high / 2);
+        const double slope = interleaved ? widestRoom(below, negatedAbove).slope : 0.0;
+        return (lowestCrossing(below, slope) - lowestCrossing(negatedAbove, -slope)) / 2;
     }
 
+    const RoundMatch& match;
     std::vector<Bound> lower;
     std::vector<Bound> upper; // negated
     double lowerTransfer = std::numeric_limits<double>::infinity();
@@ -196,50 +292,30 @@ private:
 
 } // namespace
 
-PacketTimes::PacketTimes(const Node* node)
+ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, const PacketTimes& b)
 {
-    if (!node)
-        return;
-    // The slots of the key being walked; a key's events come newest first, so the oldest
-    // event of each sign is the one that stays.
-    bool started = false;
-    quint32 key = 0;
-    bool marked = false;
-    std::optional<PacketEventRef> positive;
-    std::optional<PacketEventRef> negative;
-    const auto finishKey = [&] {
-        if (started && !marked && positive && negative)
-            list.push_back({key, positive->type, positive->hop, node->relTs(positive->eventIndex),
-                            node->relTs(negative->eventIndex)});
+    const RoundMatch match(a, b);
+    PairBounds bounds(match);
+    // One merging pass: a packet of b pairs with a's packet of its sender and its number
+    // moved on by the sender's shift.
+    const auto shiftOf = [&](quint32 sender) {
+        return qint64(match.shifts().value(sender)) * PacketIndex::numbersPerRound;
     };
-    node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
-        if (!started || refKey != key) {
-            finishKey();
-            started = true;
-            key = refKey;
-            marked = false;
-            positive.reset();
-            negative.reset();
-        }
-        if (ref.type == SYNC_MARKER)
-            marked = true;
-        else if (ref.type > 0)
-            positive = ref;
-        else if (ref.type < 0)
-            negative = ref;
-    });
-    finishKey();
-}
-
-qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
-{
-    PairBounds bounds;
     auto pa = a.packets().begin();
     auto pb = b.packets().begin();
     while (pa != a.packets().end() && pb != b.packets().end()) {
-        if (pa->key < pb->key) {
+        if (pa->sender != pb->sender) {
+            (pa->sender < pb->sender ? pa : pb)++;
+            continue;
+        }
+        if (!match.shifts().contains(pa->sender)) {
             ++pa;
-        } else if (pb->key < pa->key) {
+            continue;
+        }
+        const qint64 wanted = pb->number + shiftOf(pb->sender);
+        if (pa->number < wanted) {
+            ++pa;
+        } else if (wanted < pa->number) {
             ++pb;
         } else {
             bounds.add(*pa, *pb);
@@ -247,7 +323,12 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
             ++pb;
         }
     }
-    return bounds.displacement();
+    return {bounds.displacement(), match.shifts()};
+}
+
+qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
+{
+    return alignPair(a, b).displacement;
 }
 
 QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)

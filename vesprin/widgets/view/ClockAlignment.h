@@ -1,41 +1,28 @@
 #pragma once
 
+#include "widgets/view/PacketTimes.h"
+
+#include <QHash>
 #include <QVector>
 #include <QtGlobal>
-
-#include <vector>
-
-class Node;
-
-// The packets of one node that can align its clock with another's: for every packet key
-// whose events on the node include a positive and a negative (notification) event and
-// no SYNC_MARKER, the type and hop of the positive event and the times of both (of the
-// oldest one of each sign). Ordered by key, so two nodes meet in one merging pass.
-class PacketTimes
-{
-public:
-    struct Packet {
-        quint32 key;
-        qint32 positiveType;
-        quint16 positiveHop;
-        qint64 positiveTime;
-        qint64 negativeTime;
-    };
-
-    explicit PacketTimes(const Node* node);
-
-    const std::vector<Packet>& packets() const { return list; }
-
-private:
-    std::vector<Packet> list;
-};
 
 // How the clocks of the nodes of one view are put on one time line.
 namespace ClockAlignment {
 
-// The displacement in nanoseconds of b's time line against a's, estimated from the
-// packets that passed both (0 when they share none): the amount to add to b's times to
-// put them on a's time line, at the middle of the time the shared packets span.
+struct PairAlignment {
+    // The amount in nanoseconds to add to b's times to put them on a's time line, at the
+    // middle of the time the shared packets span; 0 when they share none.
+    qint64 displacement = 0;
+    // Per sender whose packets both hold: a packet of round r in b is the packet of the
+    // same number in round r + shift in a (see RoundMatch).
+    QHash<quint32, qint32> roundShifts;
+};
+
+// Aligns b's time line with a's from the packets that passed both: the packets are
+// matched round by round, and pairs whose bounds still contradict the others are left
+// out.
+PairAlignment alignPair(const PacketTimes& a, const PacketTimes& b);
+// The displacement of alignPair alone.
 qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 
 // One displacement per node from the matrix of pair displacements (entry [i][k] puts

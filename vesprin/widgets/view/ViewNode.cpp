@@ -3,7 +3,7 @@
 #include "model/Hub.h"
 #include "model/Node.h"
 #include "model/Task.h"
-#include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/EventSummary.h"
 
 ViewNode::ViewNode(int nodeId, Node* node, ViewItem* parent)

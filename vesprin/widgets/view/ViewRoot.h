@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/PacketRoute.h"
+#include "model/TraceEvent.h"
 #include "widgets/view/ViewItem.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -54,8 +56,12 @@ public:
     // True when `second` stands at or after `first` among the viewed nodes.
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
-    // node's newest first.
-    QVector<PacketRouteEntry> packetEvents(quint32 packetKey) const;
+    // node's newest first: the packet of the key in the round given on the node `own`,
+    // and on the others the packet the clock alignment matched with it (see RoundMatch),
+    // directly or through other nodes that hold the sender's packets; where it matched
+    // none of the sender's packets, the round whose events lie nearest in the view's
+    // time.
+    QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
 
     void restoreSynchronizedDisplacements();
     // Shifts the displacements so that the smallest is 0, and recomputes the ends.
@@ -80,6 +86,10 @@ signals:
 
 private:
     ViewNode* viewNodeOf(const Node* node) const;
+    QVector<PacketEventRef> samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
+                                       const ViewNode& other, quint32 packetKey, qint32 round) const;
+    // From the pairs' round shifts: per sender, the nodes linked through them.
+    void linkRounds(const QHash<QPair<int, int>, QHash<quint32, qint32>>& shifts);
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
@@ -92,6 +102,14 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
+    // From the last alignment, per sender: for each node that the pairs' round shifts
+    // link, its group of linked nodes and the round in its trace of a packet whose round
+    // is 0 in the trace of the group's first node.
+    struct LinkedRound {
+        int group;
+        qint64 round;
+    };
+    QHash<quint32, QHash<int, LinkedRound>> senderRounds;
     qint64 linearEnd = 0;
     qint64 logarithmicEnd = 0;
     bool numbered = true;

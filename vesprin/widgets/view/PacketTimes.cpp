@@ -1,0 +1,50 @@
+#include "widgets/view/PacketTimes.h"
+
+#include "model/Node.h"
+#include "model/TraceTables.h"
+
+#include <algorithm>
+#include <optional>
+
+PacketTimes::PacketTimes(const Node* node)
+{
+    if (!node)
+        return;
+    // A packet has an event of each sign.
+    list.reserve(size_t(node->packetIndex.size()) / 2);
+    // The slots of the packet being walked: the index gives a key's events newest first,
+    // so its rounds descend and the oldest event of each sign is the one that stays.
+    bool started = false;
+    quint32 key = 0;
+    qint32 round = 0;
+    bool marked = false;
+    std::optional<PacketEventRef> positive;
+    std::optional<PacketEventRef> negative;
+    const auto finishPacket = [&] {
+        if (started && !marked && positive && negative) {
+            list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF), positive->type,
+                            positive->hop, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex)});
+        }
+    };
+    node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
+        if (!started || refKey != key || ref.round != round) {
+            finishPacket();
+            started = true;
+            key = refKey;
+            round = ref.round;
+            marked = false;
+            positive.reset();
+            negative.reset();
+        }
+        if (ref.type == SYNC_MARKER)
+            marked = true;
+        else if (ref.type > 0)
+            positive = ref;
+        else if (ref.type < 0)
+            negative = ref;
+    });
+    finishPacket();
+    std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
+        return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
+    });
+}

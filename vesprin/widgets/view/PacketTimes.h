@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/TraceTables.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+class Node;
+
+// The packets of one node that can align its clock with another's: every packet whose
+// events on the node include a positive and a negative (notification) event and no
+// SYNC_MARKER, with the type and hop of the positive event and the times of both (of the
+// oldest one of each sign). A packet is its sender and its number counted on through the
+// sender's wraps (see PacketIndex); the list is ordered by both, so that two nodes meet
+// sender by sender in merging passes.
+class PacketTimes
+{
+public:
+    struct Packet {
+        quint32 sender; // node ID of the sender: the high half of the packet key
+        qint64 number;  // round × 65536 + the packet number
+        qint32 positiveType;
+        quint16 positiveHop;
+        qint64 positiveTime;
+        qint64 negativeTime;
+    };
+
+    explicit PacketTimes(const Node* node);
+
+    const std::vector<Packet>& packets() const { return list; }
+
+    // Whether a saw the packet before b: it logs the smaller positive type, or the
+    // smaller hop of one type.
+    static bool firstOfTwo(const Packet& a, const Packet& b)
+    {
+        return a.positiveType < b.positiveType || (a.positiveType == b.positiveType && a.positiveHop < b.positiveHop);
+    }
+    // Whether two nodes' packets can be one packet: it has one sender and one receiver,
+    // and each node on its way logs a higher hop than the one before.
+    static bool canBeOnePacket(const Packet& a, const Packet& b)
+    {
+        if (a.positiveType == b.positiveType
+            && (a.positiveType == SYNC_PACKET_SENDING || a.positiveType == SYNC_PACKET_RECEIVING))
+            return false;
+        return firstOfTwo(a, b) ? a.positiveHop < b.positiveHop : b.positiveHop < a.positiveHop;
+    }
+
+private:
+    std::vector<Packet> list;
+};

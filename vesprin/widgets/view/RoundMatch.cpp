@@ -1,0 +1,319 @@
+#include "widgets/view/RoundMatch.h"
+
+#include "model/PacketIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Packet = PacketTimes::Packet;
+
+constexpr qint64 numbersPerRound = PacketIndex::numbersPerRound;
+// A shift that pairs fewer than a quarter of the samples of the sender's best one is not
+// tried; of the others, the best 64.
+constexpr size_t fewestShare = 4;
+constexpr size_t mostShifts = 64;
+// The trend of a shift is taken from this many samples at least.
+constexpr size_t fewestForTrend = 8;
+// Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
+constexpr size_t straysPer = 32;
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// The packets of one sender in a list ordered by sender and number.
+struct Span {
+    const Packet* first;
+    const Packet* last; // one past the end
+    size_t size() const { return size_t(last - first); }
+};
+
+std::vector<Span> senderSpans(const std::vector<Packet>& list)
+{
+    std::vector<Span> spans;
+    for (size_t i = 0; i < list.size();) {
+        size_t end = i + 1;
+        while (end < list.size() && list[end].sender == list[i].sender)
+            ++end;
+        spans.push_back({list.data() + i, list.data() + end});
+        i = end;
+    }
+    return spans;
+}
+
+const Packet* find(const Span& span, qint64 number)
+{
+    const Packet* found = std::lower_bound(span.first, span.last, number,
+                                           [](const Packet& packet, qint64 n) { return packet.number < n; });
+    return found != span.last && found->number == number ? found : nullptr;
+}
+
+// What one shared packet tells: at b's time, a's time less b's bounds the offset from
+// below when a saw the packet first, from above when b did.
+struct Sample {
+    double at;
+    double value;
+    bool lower;
+};
+
+// One shift of one sender, tried on samples of the packets it pairs.
+struct ShiftTrial {
+    quint32 sender;
+    qint32 shift;
+    std::vector<Sample> samples;
+    // With the drift taken out: the count and mean of each side's bounds, the highest
+    // lower bound and the lowest upper bound (a few strays aside).
+    size_t lowerCount = 0;
+    size_t upperCount = 0;
+    double lowerMean = 0;
+    double upperMean = 0;
+    double top = -infinity;
+    double bottom = infinity;
+
+    bool agrees(double offset) const { return top <= offset && offset <= bottom; }
+    // How far the bounds lie from the offset on average.
+    double looseness(double offset) const
+    {
+        return (double(lowerCount) * (offset - lowerMean) + double(upperCount) * (upperMean - offset))
+            / double(lowerCount + upperCount);
+    }
+    double distance(double offset) const { return std::max({top - offset, offset - bottom, 0.0}); }
+
+    // The line through the bounds (least squares): its slope, within the slopes of
+    // clocks, and how far the bounds scatter around it (root mean square).
+    struct Fit {
+        double slope;
+        double scatter;
+    };
+    Fit fit() const
+    {
+        double meanAt = 0;
+        double meanValue = 0;
+        for (const Sample& sample : samples) {
+            meanAt += sample.at;
+            meanValue += sample.value;
+        }
+        meanAt /= double(samples.size());
+        meanValue /= double(samples.size());
+        double covariance = 0;
+        double variance = 0;
+        for (const Sample& sample : samples) {
+            covariance += (sample.at - meanAt) * (sample.value - meanValue);
+            variance += (sample.at - meanAt) * (sample.at - meanAt);
+        }
+        const double slope = variance > 0 ? std::clamp(covariance / variance, -RoundMatch::steepestDrift,
+                                                       RoundMatch::steepestDrift)
+                                          : 0.0;
+        double squares = 0;
+        for (const Sample& sample : samples) {
+            const double off = sample.value - meanValue - slope * (sample.at - meanAt);
+            squares += off * off;
+        }
+        return {slope, std::sqrt(squares / double(samples.size()))};
+    }
+
+    void summarize(double drift, double referenceTime)
+    {
+        std::vector<double> lowers;
+        std::vector<double> uppers;
+        for (const Sample& sample : samples)
+            (sample.lower ? lowers : uppers).push_back(sample.value - drift * (sample.at - referenceTime));
+        lowerCount = lowers.size();
+        upperCount = uppers.size();
+        const auto mean = [](const std::vector<double>& values) {
+            double sum = 0;
+            for (double value : values)
+                sum += value;
+            return values.empty() ? 0.0 : sum / double(values.size());
+        };
+        lowerMean = mean(lowers);
+        upperMean = mean(uppers);
+        if (!lowers.empty()) {
+            const auto strays = lowers.begin() + std::ptrdiff_t(lowers.size() / straysPer);
+            std::nth_element(lowers.begin(), strays, lowers.end(), std::greater<double>());
+            top = *strays;
+        }
+        if (!uppers.empty()) {
+            const auto strays = uppers.begin() + std::ptrdiff_t(uppers.size() / straysPer);
+            std::nth_element(uppers.begin(), strays, uppers.end());
+            bottom = *strays;
+        }
+    }
+};
+
+// Tries every shift under which the two nodes share packets of one sender, on samples
+// spread over the smaller side's packets, and keeps the ones that pair about as many as
+// the best.
+void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<ShiftTrial>* trials)
+{
+    const bool sampleA = inA.size() <= inB.size();
+    const Span& sampled = sampleA ? inA : inB;
+    const Span& other = sampleA ? inB : inA;
+    const size_t count = std::min(sampled.size(), size_t(RoundMatch::samplesPerShift));
+    std::vector<const Packet*> picks;
+    for (size_t k = 0; k < count; ++k)
+        picks.push_back(sampled.first + (count > 1 ? k * (sampled.size() - 1) / (count - 1) : 0));
+    const qint64 lowest = PacketIndex::roundOf(inA.first->number - (inB.last - 1)->number);
+    const qint64 highest = PacketIndex::roundOf((inA.last - 1)->number - inB.first->number) + 1;
+
+    std::vector<ShiftTrial> found;
+    for (qint64 shift = lowest; shift <= highest; ++shift) {
+        ShiftTrial trial{sender, qint32(shift), {}};
+        for (const Packet* pick : picks) {
+            const qint64 moved = shift * numbersPerRound;
+            const Packet* partner = find(other, sampleA ? pick->number - moved : pick->number + moved);
+            if (!partner)
+                continue;
+            const Packet& a = sampleA ? *pick : *partner;
+            const Packet& b = sampleA ? *partner : *pick;
+            if (PacketTimes::canBeOnePacket(a, b))
+                trial.samples.push_back({double(b.positiveTime), double(a.positiveTime) - double(b.positiveTime),
+                                         PacketTimes::firstOfTwo(a, b)});
+        }
+        if (!trial.samples.empty())
+            found.push_back(std::move(trial));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ShiftTrial& x, const ShiftTrial& y) {
+        return x.samples.size() > y.samples.size();
+    });
+    for (size_t i = 0; i < found.size() && i < mostShifts; ++i) {
+        if (found[i].samples.size() * fewestShare < found.front().samples.size())
+            break;
+        trials->push_back(std::move(found[i]));
+    }
+}
+
+// How well the senders' shifts agree with one offset: the senders without an agreeing
+// shift, and the looseness of the best agreeing shift of each other sender.
+struct Agreement {
+    size_t missing = std::numeric_limits<size_t>::max();
+    double looseness = infinity;
+    size_t samples = 0;
+
+    bool betterThan(const Agreement& other) const
+    {
+        if (missing != other.missing)
+            return missing < other.missing;
+        if (looseness != other.looseness)
+            return looseness < other.looseness;
+        return samples > other.samples;
+    }
+};
+
+// The trials of each sender: runs of one sender in the list.
+std::vector<std::pair<size_t, size_t>> senderRuns(const std::vector<ShiftTrial>& trials)
+{
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < trials.size();) {
+        size_t end = i + 1;
+        while (end < trials.size() && trials[end].sender == trials[i].sender)
+            ++end;
+        runs.emplace_back(i, end);
+        i = end;
+    }
+    return runs;
+}
+
+// The best agreeing trial of a sender at the offset, or none.
+const ShiftTrial* bestAgreeing(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+{
+    const ShiftTrial* best = nullptr;
+    for (size_t i = run.first; i < run.second; ++i) {
+        const ShiftTrial& trial = trials[i];
+        if (!trial.agrees(offset))
+            continue;
+        if (!best || trial.looseness(offset) < best->looseness(offset)
+            || (trial.looseness(offset) == best->looseness(offset) && trial.samples.size() > best->samples.size()))
+            best = &trial;
+    }
+    return best;
+}
+
+} // namespace
+
+RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
+{
+    std::vector<ShiftTrial> trials;
+    const std::vector<Span> spansOfA = senderSpans(a.packets());
+    const std::vector<Span> spansOfB = senderSpans(b.packets());
+    for (auto inA = spansOfA.begin(), inB = spansOfB.begin(); inA != spansOfA.end() && inB != spansOfB.end();) {
+        if (inA->first->sender < inB->first->sender) {
+            ++inA;
+        } else if (inB->first->sender < inA->first->sender) {
+            ++inB;
+        } else {
+            tryShifts(inA->first->sender, *inA, *inB, &trials);
+            ++inA;
+            ++inB;
+        }
+    }
+    if (trials.empty())
+        return;
+
+    // The drift of the clocks: the slope of the shift whose bounds lie closest to a line
+    // (the right shift pairs packets that took about the same time to travel; a wrong one
+    // pairs packets a round of their sender apart, and no sender sends a round after
+    // round in just the same time, unless it keeps a strict pace, when every shift
+    // slopes alike).
+    double smoothest = infinity;
+    size_t smoothestCount = 0;
+    double earliest = infinity;
+    double latest = -infinity;
+    for (const ShiftTrial& trial : trials) {
+        if (trial.samples.size() >= fewestForTrend) {
+            const ShiftTrial::Fit fit = trial.fit();
+            if (fit.scatter < smoothest || (fit.scatter == smoothest && trial.samples.size() > smoothestCount)) {
+                smoothest = fit.scatter;
+                smoothestCount = trial.samples.size();
+                drift = fit.slope;
+            }
+        }
+        for (const Sample& sample : trial.samples) {
+            earliest = std::min(earliest, sample.at);
+            latest = std::max(latest, sample.at);
+        }
+    }
+    referenceTime = earliest / 2 + latest / 2;
+    for (ShiftTrial& trial : trials)
+        trial.summarize(drift, referenceTime);
+
+    // The offsets worth trying: where a shift's bounds begin to agree with it.
+    std::vector<double> offsets;
+    for (const ShiftTrial& trial : trials) {
+        if (trial.lowerCount > 0)
+            offsets.push_back(trial.top);
+        if (trial.upperCount > 0)
+            offsets.push_back(trial.bottom);
+    }
+    const auto runs = senderRuns(trials);
+    Agreement best;
+    for (double offset : offsets) {
+        Agreement agreement{0, 0, 0};
+        for (const auto& run : runs) {
+            const ShiftTrial* agreeing = bestAgreeing(trials, run, offset);
+            if (!agreeing) {
+                ++agreement.missing;
+                continue;
+            }
+            agreement.looseness += agreeing->looseness(offset);
+            agreement.samples += agreeing->samples.size();
+        }
+        if (agreement.betterThan(best)) {
+            best = agreement;
+            lineOffset = offset;
+        }
+    }
+    lineKnown = true;
+    for (const auto& run : runs) {
+        const ShiftTrial* chosen = bestAgreeing(trials, run, lineOffset);
+        if (!chosen) {
+            chosen = &trials[run.first];
+            for (size_t i = run.first + 1; i < run.second; ++i) {
+                if (trials[i].distance(lineOffset) < chosen->distance(lineOffset))
+                    chosen = &trials[i];
+            }
+        }
+        senderShifts.insert(chosen->sender, chosen->shift);
+    }
+}
