@@ -99,18 +99,6 @@ std::string group(const std::string& groupName, const std::string& memberName)
     return text + "    </nodeGroup>\n";
 }
 
-// Opens the project to every user, so that a run as another user can read it and
-// write its outputs; permissions set afterwards then hold for that user.
-void openToEveryone(const Project& project)
-{
-    fs::permissions(project.dir, fs::perms::all);
-    for (const auto& entry : fs::recursive_directory_iterator(project.dir))
-        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all
-                                                           : fs::perms::owner_read | fs::perms::owner_write
-                                                               | fs::perms::group_read | fs::perms::group_write
-                                                               | fs::perms::others_read | fs::perms::others_write);
-}
-
 RunOptions unprivileged()
 {
     RunOptions options;
@@ -195,14 +183,12 @@ const std::vector<FailureCase> failureCases = {
     {"system description that may not be read", simple, 1, "{S}", 0,
      "Cannot read the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.systemFile, fs::perms::none);
      },
      unprivileged()},
     {"project file that may not be read", simple, 1, "{P}", 0,
      "Cannot read the file: Permission denied", 1, Afterwards::Unchanged, "", false,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.projectFile, fs::perms::none);
      },
      unprivileged()},
@@ -260,7 +246,6 @@ const std::vector<FailureCase> failureCases = {
     {"output file that may not be written", simple, 1, "{O}/N2/tmpN2.xml", 0,
      "Cannot write the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.output("N2/tmpN2.xml"), fs::perms::owner_read | fs::perms::group_read
                                                          | fs::perms::others_read);
      },
@@ -268,7 +253,6 @@ const std::vector<FailureCase> failureCases = {
     {"output folder that may not be written", simple, 1, "{O}/N1/tmpN1.xml", 0,
      "Cannot write the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.output("N1"), fs::perms::owner_read | fs::perms::owner_exec
                                               | fs::perms::others_read | fs::perms::others_exec);
      },
