@@ -1,6 +1,7 @@
 #include "cgcore/XMLParser.h"
 
 #include "cgcore/FatalError.h"
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMException.hpp>
@@ -107,7 +108,7 @@ public:
             return new LocalFileInputSource(resource->getSystemId());
         if (const Locator* place = resource->getLocator())
             m_errors.error(SAXParseException(
-                StrXML("External entities and schemas are not read: " + systemId).utf16(),
+                StrXML("External entities and schemas are not read: " + shown(systemId)).utf16(),
                 *place));
         return nullptr;
     }
@@ -225,7 +226,7 @@ void XMLParser::parse(const std::string& fileName)
         std::cerr << fileName << ":: error: OutOfMemoryException" << std::endl;
     } catch (const XMLException& e) {
         std::cerr << fileName << ":: error: An error occurred during parsing: "
-                  << StrX(e.getMessage()) << std::endl;
+                  << shown(StrX(e.getMessage()).str(), libraryMessageBytes) << std::endl;
     } catch (const DOMException& e) {
         std::cerr << fileName << ":: error: DOM Error during parsing: " << e.code << std::endl;
         XMLCh message[2048];

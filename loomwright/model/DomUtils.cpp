@@ -1,6 +1,7 @@
 #include "model/DomUtils.h"
 
 #include "cgcore/FatalError.h"
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -79,11 +80,13 @@ void readGuarded(const std::string& fileName, const std::function<void()>& read)
     } catch (const XMLException& e) {
         throw FatalError(FatalError::StandardError,
                          fileName + ":0: error: An error occurred during creation of output "
-                                    "transcoder. " + StrX(e.getMessage()).str() + "\n");
+                                    "transcoder. "
+                             + shown(StrX(e.getMessage()).str(), libraryMessageBytes) + "\n");
     } catch (const DOMException& e) {
         throw FatalError(FatalError::StandardError,
                          fileName + ":0: error: An error occurred during creation of output "
-                                    "transcoder. " + StrX(e.getMessage()).str() + "\n");
+                                    "transcoder. "
+                             + shown(StrX(e.getMessage()).str(), libraryMessageBytes) + "\n");
     }
 }
 

@@ -199,6 +199,15 @@ const std::vector<FailureCase> failureCases = {
     {"node name of 246 bytes", fixture::system(node("N1") + node(name(246))), 1, "{S}", 7,
      "The Node name " + name(246) + " is too long: it has 246 bytes", 1, Afterwards::Unchanged,
      "", true},
+    // A name from the input is shown cut short in a message: its first 256 bytes.
+    {"node name of five million bytes", fixture::system(node("N1") + node(name(5000000))), 1, "{S}", 7,
+     "The Node name " + name(256) + "\xe2\x80\xa6 is too long: it has 5000000 bytes", 1,
+     Afterwards::Unchanged, "", true},
+    {"element name of five million bytes", fixture::system(node("N1") + "<" + name(5000000) + "/>\n"),
+     1, "{S}", 7, "no declaration found for element '" + name(100), 3, Afterwards::Unchanged, "", true},
+    {"link to a node name of five million bytes",
+     fixture::system(node("N1", driver()) + link(name(5000000), "p", "N1", "p")), 1, "", 0, "", 0,
+     Afterwards::Unchanged, "", true},
     {"xmos node name of 240 bytes", fixture::system(node("N1") + node(name(240), "", "xmos")), 1, "{S}", 7,
      "The Node name " + name(240) + " is too long: it has 240 bytes", 1, Afterwards::Unchanged,
      "", true},
@@ -296,6 +305,10 @@ std::vector<std::string> lines(const std::string& text)
     return result;
 }
 
+// Room for a file name and a message of the XML library, which shows at most
+// 1024 bytes of its own.
+const std::size_t longestLine = 2048;
+
 class RunFailures : public testing::TestWithParam<std::string>
 {
 };
@@ -337,6 +350,9 @@ TEST_P(RunFailures, NameTheFileAndLineAndLeaveTheOutputsAsTheyWere)
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         const std::vector<std::string> errLines = lines(result.err);
         EXPECT_EQ(static_cast<int>(errLines.size()), c.errLines) << result.err;
+        // However long a name or value of the input, it is shown cut short.
+        for (const std::string& line : lines(result.out + result.err))
+            EXPECT_LE(line.size(), longestLine) << line.substr(0, 100);
         if (!c.file.empty()) {
             // The forms the designer's error list reads, file and line first.
             static const std::regex form(R"(([^: \t]+):(\d+):(?:\d+)? ?error: (.+))");
