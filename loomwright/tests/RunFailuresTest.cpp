@@ -99,6 +99,17 @@ std::string group(const std::string& groupName, const std::string& memberName)
     return text + "    </nodeGroup>\n";
 }
 
+// Elements x, each inside the one before.
+std::string nested(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<x>";
+    for (int i = 0; i < levels; ++i)
+        text += "</x>";
+    return text;
+}
+
 RunOptions unprivileged()
 {
     RunOptions options;
@@ -239,6 +250,18 @@ const std::vector<FailureCase> failureCases = {
          + "</system>\n",
      1, "", 0, "ERROR: The RTOS folder", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) { fs::create_directory(p.dir / "rtos $(shell touch x)"); }},
+    // Elements nest at most 256 levels deep, the root counted: each level indents
+    // what lies below it in the outputs.
+    {"nesting of 256 levels",
+     fixture::system(node("N1", "        <properties>" + nested(253) + "</properties>\n")), 0, "", 0,
+     "", 0, Afterwards::Complete, "<x/>"},
+    {"nesting of 257 levels",
+     fixture::system(node("N1", "        <properties>" + nested(254) + "</properties>\n")), 1, "{S}",
+     6, "The element x lies 257 levels deep; elements nest at most 256 levels", 2,
+     Afterwards::Unchanged, "", true},
+    {"nesting of 100000 levels",
+     fixture::system(node("N1", "        <properties>" + nested(100000) + "</properties>\n")), 1,
+     "{S}", 6, "The element x lies 257 levels deep", 2, Afterwards::Unchanged, "", true},
     // Writes that fail: the file is named, and the earlier outputs stay as they were.
     {"Makefile in the way that is a folder", simple, 1, "{O}/Makefile", 0,
      "Cannot write the file: Is a directory", 1, Afterwards::Unchanged, "", true,
