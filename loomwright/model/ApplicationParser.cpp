@@ -6,6 +6,7 @@
 #include "model/Entity.h"
 #include "cgcore/FatalError.h"
 #include "model/Flavour.h"
+#include "model/MakeBoundValues.h"
 #include "model/Node.h"
 #include "model/NodeGroup.h"
 #include "model/TarnixProject.h"
@@ -70,6 +71,8 @@ void ApplicationParser::fail(const std::string& text) const
 void ApplicationParser::load(const xercesc::DOMElement* root)
 {
     const Flavour& flavour = getProject()->flavour();
+    makeBoundValues::requireLineEndFree(
+        root, [this](const xercesc::DOMElement* element) { return placeOf(element); });
     m_countedNodes = countNodes(root);
     if (m_countedNodes > maximumNodeCount)
         fail("The system has " + std::to_string(m_countedNodes) + " nodes; node ids end at "

@@ -48,7 +48,10 @@ std::vector<DOMElement*> descendants(const DOMElement* element, const char* tag)
 {
     std::vector<DOMElement*> found;
     const DOMNodeList* list = element->getElementsByTagName(StrXML(tag).utf16());
-    for (XMLSize_t i = 0; i < list->getLength(); ++i)
+    // The list counts its elements from the start at each getLength(), and leaves
+    // its place there: asked once, each item then follows the one before.
+    const XMLSize_t length = list->getLength();
+    for (XMLSize_t i = 0; i < length; ++i)
         found.push_back(static_cast<DOMElement*>(list->item(i)));
     return found;
 }

@@ -250,6 +250,21 @@ const std::vector<FailureCase> failureCases = {
          + "</system>\n",
      1, "", 0, "ERROR: The RTOS folder", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) { fs::create_directory(p.dir / "rtos $(shell touch x)"); }},
+    // A line end is the one character that no Makefile can carry, wherever a value
+    // that the build hands to its tools holds it.
+    {"line end in a compiler option",
+     fixture::system(node("N1", "        <CFLAGS>\n            <CFLAG>-DA=1&#10;-DB=2</CFLAG>\n"
+                                "        </CFLAGS>\n")),
+     1, "{S}", 7, "The compiler option -DA=1\\n-DB=2 holds a line end, which a Makefile cannot carry",
+     1, Afterwards::Unchanged, "", true},
+    {"carriage return in the source file of a task",
+     fixture::system(node("N1", "        <task name=\"t\">\n            <sourceFile value=\"t&#13;.c\"/>\n"
+                                "        </task>\n")),
+     1, "{S}", 7, "The source file t\\r.c holds a line end", 1, Afterwards::Unchanged, "", true},
+    {"line end in an include path of a node group",
+     fixture::system("    <nodeGroup name=\"G\" type=\"dualboard\">\n        <includePath path=\"inc&#10;\"/>\n"
+                     "    </nodeGroup>\n" + node("N1")),
+     1, "{S}", 4, "The include path inc\\n holds a line end", 1, Afterwards::Unchanged, "", true},
     // Elements nest at most 256 levels deep, the root counted: each level indents
     // what lies below it in the outputs.
     {"nesting of 256 levels",
