@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"layout.xml",
                   format2File("      <region alignment=\"256\" name=\"ZQ_GROUP_DATA_\xc3\xbc\xc2\x9b\" "
                               "padding=\"0\" position=\"0\"/>\n")}}},
+        RunCase{"a group name of 100000 bytes: whole in the report, cut short in the warning",
+                {{"listing.nm", "100 D _ZQ_GROUP_DATA_" + std::string(100000, 'g') + "_START\n"}},
+                {"-v", "2", "-m", "listing.nm"}, OutputFileSystem::Ordinary, 0,
+                "Region Name: ZQ_GROUP_DATA_" + std::string(100000, 'g') + "\n",
+                "Warning: section ZQ_GROUP_DATA_" + std::string(242, 'g')
+                    + "\xe2\x80\xa6 has a START symbol but no END symbol; its size is not known\n",
+                {{"listing.nm", "100 D _ZQ_GROUP_DATA_" + std::string(100000, 'g') + "_START\n"}}},
         RunCase{"a control character in the map file name",
                 {}, {"-m", "no\x1b[2J.nm"}, OutputFileSystem::Ordinary, 1,
                 "Unable to open file no\\x1b[2J.nm\n", "", {}},
