@@ -3,6 +3,7 @@
 #include "cgcore/CGObject.h"
 #include "cgcore/FatalError.h"
 #include "cgcore/StrX.h"
+#include "cgcore/ShownText.h"
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
@@ -52,8 +53,8 @@ CGReferenceProperty::CGReferenceProperty(CGObject* owner, const std::string& lab
         m_structure = parent->getStructureByLabel(label);
     if (!m_structure)
         throw FatalError(FatalError::StandardOutput,
-                         "\tError: invalid reference in Task: " + owner->getProperty("name")
-                             + ", label: " + label + "\n");
+                         "\tError: invalid reference in Task: " + shown(owner->getProperty("name"))
+                             + ", label: " + shown(label) + "\n");
 }
 
 std::string CGReferenceProperty::get() const

@@ -1,5 +1,6 @@
 #include "cgcore/DOMTreeErrorReporter.h"
 
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
@@ -28,9 +29,11 @@ void DOMTreeErrorReporter::resetErrors()
     m_sawErrors = false;
 }
 
+// The library's messages quote names and values of the document: they are bounded
+// as those are, with room for their own words.
 void DOMTreeErrorReporter::report(const xercesc::SAXParseException& e, const char* kind)
 {
     m_sawErrors = true;
     m_err << StrX(e.getSystemId()) << ':' << e.getLineNumber() << ':' << e.getColumnNumber()
-          << kind << StrX(e.getMessage()) << std::endl;
+          << kind << shown(StrX(e.getMessage()).str(), libraryMessageBytes) << std::endl;
 }

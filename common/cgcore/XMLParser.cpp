@@ -1,6 +1,7 @@
 #include "cgcore/XMLParser.h"
 
 #include "cgcore/FatalError.h"
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMException.hpp>
@@ -30,6 +31,13 @@ namespace {
 
 // Enough for any document the designer writes, far too few for an expansion bomb.
 const XMLSize_t entityExpansionLimit = 10000;
+// The most levels of elements, the root counted, as many as the designer reads:
+// thirty-two times as many as its deepest element (a field of a link port's
+// structure) lies. Each level indents every line below it in the outputs, and the
+// copies and writes of a document go through it level by level: deeper documents
+// would grow the outputs with the square of their depth and deepen the program's
+// stack without end.
+const XMLSize_t elementNestingLimit = 256;
 // The most characters one entity may stand for. Together with the number of
 // expansions it bounds the text that entities add to a document (ten million
 // characters at most): a few thousand references to one large entity would
@@ -44,7 +52,8 @@ struct DocumentRefused
 } // namespace
 
 // The library's DOM parser with what XMLParser adds to it: it notes the line of
-// every element it builds, and refuses an entity that stands for more than
+// every element it builds, and refuses an element nested more than
+// elementNestingLimit levels deep and an entity that stands for more than
 // entityValueLimit characters.
 class ElementLineParser : public XercesDOMParser
 {
@@ -53,23 +62,31 @@ public:
                       const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
                       const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override
     {
+        if (m_depth == elementNestingLimit)
+            refuse("The element " + shown(StrX(elemDecl.getFullName()).str()) + " lies "
+                   + std::to_string(m_depth + 1) + " levels deep; elements nest at most "
+                   + std::to_string(elementNestingLimit) + " levels");
         XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty,
                                       isRoot);
         // The element just made, also when it was empty and is already ended.
         m_lines[getCurrentNode()] = getScanner()->getLocator()->getLineNumber();
+        if (!isEmpty)
+            ++m_depth;
+    }
+
+    void endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const elemPrefix) override
+    {
+        XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
+        --m_depth;
     }
 
     void entityDecl(const DTDEntityDecl& entity, const bool isPEDecl, const bool isIgnored) override
     {
-        if (entity.getValueLen() > entityValueLimit) {
-            getErrorHandler()->error(SAXParseException(
-                StrXML("The entity " + StrX(entity.getName()).str() + " holds "
-                       + std::to_string(entity.getValueLen())
-                       + " characters; an entity may hold at most "
-                       + std::to_string(entityValueLimit)).utf16(),
-                *getScanner()->getLocator()));
-            throw DocumentRefused();
-        }
+        if (entity.getValueLen() > entityValueLimit)
+            refuse("The entity " + shown(StrX(entity.getName()).str()) + " holds "
+                   + std::to_string(entity.getValueLen())
+                   + " characters; an entity may hold at most " + std::to_string(entityValueLimit));
         XercesDOMParser::entityDecl(entity, isPEDecl, isIgnored);
     }
 
@@ -80,7 +97,17 @@ public:
     }
 
 private:
+    // Reports the problem where the parser is and ends the parse.
+    [[noreturn]] void refuse(const std::string& message)
+    {
+        getErrorHandler()->error(
+            SAXParseException(StrXML(message).utf16(), *getScanner()->getLocator()));
+        throw DocumentRefused();
+    }
+
     std::unordered_map<const DOMNode*, XMLFileLoc> m_lines;
+    // The levels of elements open where the parser is.
+    XMLSize_t m_depth = 0;
 };
 
 namespace {
@@ -107,7 +134,7 @@ public:
             return new LocalFileInputSource(resource->getSystemId());
         if (const Locator* place = resource->getLocator())
             m_errors.error(SAXParseException(
-                StrXML("External entities and schemas are not read: " + systemId).utf16(),
+                StrXML("External entities and schemas are not read: " + shown(systemId)).utf16(),
                 *place));
         return nullptr;
     }
@@ -225,7 +252,7 @@ void XMLParser::parse(const std::string& fileName)
         std::cerr << fileName << ":: error: OutOfMemoryException" << std::endl;
     } catch (const XMLException& e) {
         std::cerr << fileName << ":: error: An error occurred during parsing: "
-                  << StrX(e.getMessage()) << std::endl;
+                  << shown(StrX(e.getMessage()).str(), libraryMessageBytes) << std::endl;
     } catch (const DOMException& e) {
         std::cerr << fileName << ":: error: DOM Error during parsing: " << e.code << std::endl;
         XMLCh message[2048];

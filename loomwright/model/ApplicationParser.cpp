@@ -6,10 +6,12 @@
 #include "model/Entity.h"
 #include "cgcore/FatalError.h"
 #include "model/Flavour.h"
+#include "model/MakeBoundValues.h"
 #include "model/Node.h"
 #include "model/NodeGroup.h"
 #include "model/TarnixProject.h"
 #include "model/Trunk.h"
+#include "cgcore/ShownText.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 
@@ -69,6 +71,8 @@ void ApplicationParser::fail(const std::string& text) const
 void ApplicationParser::load(const xercesc::DOMElement* root)
 {
     const Flavour& flavour = getProject()->flavour();
+    makeBoundValues::requireLineEndFree(
+        root, [this](const xercesc::DOMElement* element) { return placeOf(element); });
     m_countedNodes = countNodes(root);
     if (m_countedNodes > maximumNodeCount)
         fail("The system has " + std::to_string(m_countedNodes) + " nodes; node ids end at "
@@ -143,7 +147,7 @@ void ApplicationParser::registerName(const Node* node)
 {
     const std::string name = node->getProperty("name");
     if (m_nodeIdsByName.count(name) || m_virtualNodesByName.count(name))
-        fail("Configuration has two nodes with the same name: " + name);
+        fail("Configuration has two nodes with the same name: " + shown(name));
 }
 
 void ApplicationParser::addNode(std::unique_ptr<Node> node)
@@ -151,7 +155,7 @@ void ApplicationParser::addNode(std::unique_ptr<Node> node)
     registerName(node.get());
     const int id = nodeCount();
     if (id >= m_countedNodes)
-        fail("The Node " + node->getProperty("name") + " was not counted among the nodes");
+        fail("The Node " + shown(node->getProperty("name")) + " was not counted among the nodes");
     m_nodeIdsByName.emplace(node->getProperty("name"), id);
     node->setId(id);
     m_nodes.push_back(std::move(node));
@@ -183,12 +187,14 @@ void ApplicationParser::addNetLink(std::unique_ptr<Trunk> loaded)
     const int t = nodeIdOfLinkEnd(target);
     for (const auto& [id, name] : {std::make_pair(s, source), std::make_pair(t, target)})
         if (id < 0)
-            throw FatalError(FatalError::StandardOutput, "Netlink Source " + name + " not found \n");
+            throw FatalError(FatalError::StandardOutput,
+                             "Netlink Source " + shown(name) + " not found \n");
     if (s == t)
         return; // a link from a node to itself: the trunk's check refuses it
     if (m_linkMatrix.get(s, t) || (m_linkMatrix.get(t, s) && trunk->isBidirectional()))
         throw FatalError(FatalError::StandardError,
-                         m_fileName + ":0: error: Between nodes: " + source + " and " + target
+                         m_fileName + ":0: error: Between nodes: " + shown(source) + " and "
+                             + shown(target)
                              + " are more than one link (not support in this version).\n"
                                "Please remove unnecessary links\n");
     m_linkMatrix.set(s, t, trunk);

@@ -11,6 +11,7 @@
 #include "model/NameRules.h"
 #include "model/Node.h"
 #include "model/TarnixProject.h"
+#include "cgcore/ShownText.h"
 
 #include <iostream>
 #include <unordered_map>
@@ -95,8 +96,8 @@ void CGDeviceDriver::addAttributesToStructure()
         CGLinkPortStructure* structure = m_structures.first();
         if (!structure)
             throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Device Driver " + getProperty("name") + " on the node "
-                                 + nodeName + " has the entity " + hub
+                             "ERROR: Device Driver " + shown(getProperty("name")) + " on the node "
+                                 + shown(nodeName) + " has the entity " + shown(hub)
                                  + " but no structure to publish it in\n");
         structure->addProperty(hub, new CGFieldProperty(structure, "value",
                                                         nodeName + "_" + hub + suffix, "integer"));
@@ -118,14 +119,15 @@ bool CGDeviceDriver::isValid() const
         const std::string name = port->getProperty("name");
         if (portsByName[name] > 1 && reported.insert(name).second) {
             std::cerr << getProject()->getApplication()->getFileName()
-                      << ":0: error: Configuration has two link ports with the same name: " << name
-                      << " on the node " << nodeName << "\n";
+                      << ":0: error: Configuration has two link ports with the same name: "
+                      << shown(name) << " on the node " << shown(nodeName) << "\n";
             valid = false;
         }
     }
     if (!m_linkPorts.empty() && !getTxTask()) {
-        std::cout << "Error: Configuration has device driver " << getProperty("name")
-                  << " with link ports but without a txTask on the node " << nodeName << "\n";
+        std::cout << "Error: Configuration has device driver " << shown(getProperty("name"))
+                  << " with link ports but without a txTask on the node " << shown(nodeName)
+                  << "\n";
         valid = false;
     }
     return valid;

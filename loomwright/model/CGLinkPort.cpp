@@ -9,6 +9,7 @@
 #include "model/Node.h"
 #include "model/TarnixProject.h"
 #include "model/TrunkList.h"
+#include "cgcore/ShownText.h"
 
 #include <iostream>
 
@@ -49,13 +50,13 @@ bool CGLinkPort::isValid() const
     const Node* owner = node()->processingNode();
     const std::string nodeName = owner->getProperty("name");
     if (!getProject()->getApplication()->getTrunks().getTrunkByPort(owner, this)) {
-        std::cout << "Error: Configuration has unconnected link port " << getProperty("name")
-                  << " on the node " << nodeName << "\n";
+        std::cout << "Error: Configuration has unconnected link port " << shown(getProperty("name"))
+                  << " on the node " << shown(nodeName) << "\n";
         return false;
     }
     if (m_type == "tcp" && !hasConnectionStructures()) {
-        std::cout << "Error: Configuration has TCP link port " << getProperty("name")
-                  << " on the node " << nodeName
+        std::cout << "Error: Configuration has TCP link port " << shown(getProperty("name"))
+                  << " on the node " << shown(nodeName)
                   << " without a structure on the port and on its device driver\n";
         return false;
     }

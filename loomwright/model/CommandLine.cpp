@@ -7,6 +7,7 @@
 #include "model/ProjectUtils.h"
 #include "model/TarnixProject.h"
 #include "cgcore/XercesSession.h"
+#include "cgcore/ShownText.h"
 
 #include <iostream>
 #include <memory>
@@ -64,7 +65,7 @@ int runLoomwright(const Flavour& flavour, int argc, char** argv)
             usage(flavour);
             return 1;
         }
-        std::cerr << "Unknown option '" << argv[i] << "', ignoring it.\n" << std::endl;
+        std::cerr << "Unknown option '" << shown(argv[i]) << "', ignoring it.\n" << std::endl;
     }
     if (argc != i + 1) {
         usage(flavour);

@@ -1,6 +1,7 @@
 #include "model/DomUtils.h"
 
 #include "cgcore/FatalError.h"
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -47,7 +48,10 @@ std::vector<DOMElement*> descendants(const DOMElement* element, const char* tag)
 {
     std::vector<DOMElement*> found;
     const DOMNodeList* list = element->getElementsByTagName(StrXML(tag).utf16());
-    for (XMLSize_t i = 0; i < list->getLength(); ++i)
+    // The list counts its elements from the start at each getLength(), and leaves
+    // its place there: asked once, each item then follows the one before.
+    const XMLSize_t length = list->getLength();
+    for (XMLSize_t i = 0; i < length; ++i)
         found.push_back(static_cast<DOMElement*>(list->item(i)));
     return found;
 }
@@ -79,11 +83,13 @@ void readGuarded(const std::string& fileName, const std::function<void()>& read)
     } catch (const XMLException& e) {
         throw FatalError(FatalError::StandardError,
                          fileName + ":0: error: An error occurred during creation of output "
-                                    "transcoder. " + StrX(e.getMessage()).str() + "\n");
+                                    "transcoder. "
+                             + shown(StrX(e.getMessage()).str(), libraryMessageBytes) + "\n");
     } catch (const DOMException& e) {
         throw FatalError(FatalError::StandardError,
                          fileName + ":0: error: An error occurred during creation of output "
-                                    "transcoder. " + StrX(e.getMessage()).str() + "\n");
+                                    "transcoder. "
+                             + shown(StrX(e.getMessage()).str(), libraryMessageBytes) + "\n");
     }
 }
 

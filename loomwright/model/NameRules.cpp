@@ -1,6 +1,7 @@
 #include "model/NameRules.h"
 
 #include "cgcore/FatalError.h"
+#include "cgcore/ShownText.h"
 
 namespace names {
 
@@ -53,7 +54,7 @@ void requireFileNameRoom(const std::string& name, const FileNamePart& part,
     if (name.size() <= maximum)
         return;
     throw FatalError(FatalError::StandardError,
-                     place + ": error: The " + part.kind + " name " + name
+                     place + ": error: The " + part.kind + " name " + shown(name)
                          + " is too long: it has " + std::to_string(name.size())
                          + " bytes, and the file names made from it, such as "
                          + part.longestFileName + ", allow at most " + std::to_string(maximum)
@@ -64,14 +65,14 @@ void requireIdentifier(const std::string& name, const std::string& kind)
 {
     if (!isIdentifier(name))
         throw FatalError(FatalError::StandardOutput,
-                         "ERROR: Invalid " + kind + " name detected: " + name + "\n");
+                         "ERROR: Invalid " + kind + " name detected: " + shown(name) + "\n");
 }
 
 void requireSafeWord(const std::string& word, const std::string& what)
 {
     if (!isSafeWord(word))
         throw FatalError(FatalError::StandardOutput,
-                         "ERROR: Invalid " + what + " detected: " + word + "\n");
+                         "ERROR: Invalid " + what + " detected: " + shown(word) + "\n");
 }
 
 } // namespace names

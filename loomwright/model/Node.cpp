@@ -16,6 +16,7 @@
 #include "model/NodeGroup.h"
 #include "cgcore/StrX.h"
 #include "model/TarnixProject.h"
+#include "cgcore/ShownText.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 
@@ -51,7 +52,7 @@ void Node::loadName(const xercesc::DOMElement* element)
     if (m_nodeGroup) {
         addStringProperty("baseName", name);
         name = m_nodeGroup->getProperty("name") + "_ngs_" + name;
-        std::cout << "INFO: Adding Node: " << name << "\n";
+        std::cout << "INFO: Adding Node: " << shown(name) << "\n";
     }
     addStringProperty("name", name);
     names::requireIdentifier(name, "Node");
@@ -85,7 +86,7 @@ void Node::loadAttributes(const xercesc::DOMElement* element)
             addStringProperty("index", dom::attribute(element, "index"));
         else if (m_nodeGroup)
             throw FatalError(FatalError::StandardOutput,
-                             "The Node " + name
+                             "The Node " + shown(name)
                                  + " which is part of a NodeGroup misses the attribute: index\n");
     }
     addStringProperty("projectDir", getProject()->projectDir());
@@ -233,7 +234,7 @@ bool Node::checkDeviceDrivers(bool& uniqueNames) const
         if (driversByName[name] > 1 && reported.insert(name).second) {
             std::cerr << getProject()->getApplication()->getFileName()
                       << ":0: error: Configuration has two device drivers with the same name: "
-                      << name << " on the node " << getProperty("name") << "\n";
+                      << shown(name) << " on the node " << shown(getProperty("name")) << "\n";
             uniqueNames = false;
         }
     }
@@ -256,7 +257,7 @@ bool Node::checkIds() const
         if (reported.insert(kind + number).second)
             std::cerr << getProject()->getApplication()->getFileName()
                       << ":0: error: Configuration has two " << kind << " with the same id: "
-                      << number << " on the node " << getProperty("name") << "\n";
+                      << number << " on the node " << shown(getProperty("name")) << "\n";
         unique = false;
     }
     return unique;

@@ -9,6 +9,7 @@
 #include "model/Node.h"
 #include "model/TarnixProject.h"
 #include "model/Trunk.h"
+#include "cgcore/ShownText.h"
 
 NodeGroup::NodeGroup(TarnixProject* project)
     : CGObject(project, nullptr)
@@ -77,7 +78,7 @@ void NodeGroup::loadMember(const xercesc::DOMElement* element)
     if (node->isVirtual())
         throw FatalError(FatalError::StandardError,
                          getProject()->getApplication()->getFileName() + ":0: error: The Node "
-                             + node->getProperty("name")
+                             + shown(node->getProperty("name"))
                              + " which is part of a NodeGroup is virtual (type svm); a NodeGroup "
                                "cannot hold virtual nodes\n");
     m_nodes.push_back(node.get());

@@ -10,6 +10,7 @@
 #include "model/NodeGroup.h"
 #include "model/ProjectUtils.h"
 #include "model/TarnixProject.h"
+#include "cgcore/ShownText.h"
 
 #include <iostream>
 #include <map>
@@ -166,7 +167,7 @@ void Node::addNewPacketPool(const std::string& poolName, const std::string& size
         size = getProperty(sizeProperty);
         if (size.empty()) {
             size = "2";
-            std::cout << "[Warning] Node: " << getProperty("name") << " has no property "
+            std::cout << "[Warning] Node: " << shown(getProperty("name")) << " has no property "
                       << sizeProperty << " defined. Using default value (2) instead.\n";
         }
     }

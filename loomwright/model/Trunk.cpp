@@ -6,6 +6,7 @@
 #include "model/Flavour.h"
 #include "model/Node.h"
 #include "model/TarnixProject.h"
+#include "cgcore/ShownText.h"
 
 #include <iostream>
 
@@ -29,13 +30,13 @@ CGLinkPort* endPort(const ApplicationParser* application, const char* end,
 {
     const Node* node = application->getNodeByName(nodeName);
     if (!node) {
-        std::cout << incorrectNetLink << end << " node " << nodeName << " is not exist\n";
+        std::cout << incorrectNetLink << end << " node " << shown(nodeName) << " is not exist\n";
         return nullptr;
     }
     CGLinkPort* port = node->getLinkPortByName(portName);
     if (!port)
-        std::cout << incorrectNetLink << "linkPort " << portName << " on node " << nodeName
-                  << " is not exist\n";
+        std::cout << incorrectNetLink << "linkPort " << shown(portName) << " on node "
+                  << shown(nodeName) << " is not exist\n";
     return port;
 }
 
@@ -75,13 +76,13 @@ bool Trunk::isValid()
         return false;
     if (target == source) {
         std::cout << incorrectNetLink << "source node and target node  are the same (node "
-                  << source << ")\n";
+                  << shown(source) << ")\n";
         return false;
     }
     if (sourcePort->isConnected() || targetPort->isConnected()) {
-        std::cout << incorrectNetLink << "source " << source << ":" << sourcePortName
-                  << "; target " << target << ":" << targetPortName << ". LinkPort "
-                  << (sourcePort->isConnected() ? sourcePortName : targetPortName)
+        std::cout << incorrectNetLink << "source " << shown(source) << ":" << shown(sourcePortName)
+                  << "; target " << shown(target) << ":" << shown(targetPortName) << ". LinkPort "
+                  << shown(sourcePort->isConnected() ? sourcePortName : targetPortName)
                   << " is already connected to other linkPort\n";
         return false;
     }

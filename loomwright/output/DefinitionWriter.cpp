@@ -19,6 +19,7 @@
 #include "model/ProjectUtils.h"
 #include "model/Trunk.h"
 #include "output/XmlOutput.h"
+#include "cgcore/ShownText.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 
@@ -313,8 +314,9 @@ void DefinitionWriter::saveEntityProperties(DOMElement* element, const Entity& e
         const std::string value = property->get();
         if (value.empty() && !dynamic_cast<const CGStringProperty*>(property.get()))
             throw FatalError(FatalError::StandardOutput,
-                             "\tError: invalid reference in Task: " + entity.getProperty("name")
-                                 + ", tag: " + name + "\n");
+                             "\tError: invalid reference in Task: "
+                                 + shown(entity.getProperty("name")) + ", tag: " + shown(name)
+                                 + "\n");
         xmlout::appendValueElement(element, name, value);
     }
 }
@@ -445,8 +447,9 @@ void DefinitionWriter::renameEntitiesForSave(CGDeviceDriver& driver) const
         CGLinkPortStructure* structure = driver.structures().first();
         if (!structure)
             throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Device Driver " + driver.getProperty("name")
-                                 + " has the entity " + hub + " but no structure to publish it in\n");
+                             "ERROR: Device Driver " + shown(driver.getProperty("name"))
+                                 + " has the entity " + shown(hub)
+                                 + " but no structure to publish it in\n");
         const std::string name = hub + suffix;
         structure->addProperty(hub, new CGFieldProperty(structure, "value", name, "integer"));
         entity->addStringProperty("name", name);

@@ -11,6 +11,7 @@
 
 #include "routing/RoutingTables.h"
 #include "routing/StartOrder.h"
+#include "cgcore/ShownText.h"
 
 #include <stdexcept>
 #include <string>
@@ -106,9 +107,10 @@ void RoutingTableCalculator::calculateRouteTable()
     if (const auto& pair = tables.unreachable()) {
         const Node* from = m_application.getNodeById(pair->from);
         throw FatalError(FatalError::StandardError,
-                         from->place() + ": error: Node " + from->getProperty("name")
+                         from->place() + ": error: Node " + shown(from->getProperty("name"))
                              + " can`t reach node "
-                             + m_application.getNodeById(pair->to)->getProperty("name") + "\n");
+                             + shown(m_application.getNodeById(pair->to)->getProperty("name"))
+                             + "\n");
     }
     for (const auto& node : m_application.nodes()) {
         Node* host = routingHost(node.get());

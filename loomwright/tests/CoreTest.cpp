@@ -10,6 +10,7 @@
 #include "model/NameRules.h"
 #include "model/Node.h"
 #include "model/ProjectUtils.h"
+#include "cgcore/ShownText.h"
 #include "cgcore/StrX.h"
 #include "model/TarnixProject.h"
 
@@ -182,6 +183,28 @@ TEST(ProjectUtils, TheProgramsFolderIsThatOfTheFileALinkNames)
 } // namespace
 
 namespace {
+
+// Messages show at most 256 bytes of a name, cut before a character, never
+// inside one.
+TEST(ShownText, LongTextsAreCutBeforeACharacter)
+{
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const std::string a255(255, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"name", "name"},
+        {std::string(256, 'a'), std::string(256, 'a')},
+        {std::string(257, 'a'), std::string(256, 'a') + ellipsis},
+        {std::string(5000000, 'a'), std::string(256, 'a') + ellipsis},
+        // A two-byte and a three-byte character across the cut, and one that ends at it.
+        {a255 + "\xc3\xbc" + "x", a255 + ellipsis},
+        {std::string(254, 'a') + "\xe2\x9c\x93" + "x", std::string(254, 'a') + ellipsis},
+        {std::string(253, 'a') + "\xe2\x9c\x93" + "x",
+         std::string(253, 'a') + "\xe2\x9c\x93" + ellipsis},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(shown(text), expected) << text.size() << " bytes";
+}
 
 // Entities declared in the document stand for their text wherever they are used:
 // the model reads what they hold, and what is copied into the outputs holds no

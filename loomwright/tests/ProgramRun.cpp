@@ -1,7 +1,8 @@
 #include "ProgramRun.h"
 
+#include "OwnerPermissions.h"
+
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,9 +33,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0)
             ::_exit(126);
-        const uid_t nobody = 65534;
-        if (options.unprivileged && ::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (options.unprivileged && obeyPermissionBits() != 0)
             ::_exit(126);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)

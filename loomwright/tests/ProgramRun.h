@@ -19,8 +19,9 @@ struct RunOptions
     // Argument 0, when it is not the program's path: "Loomwright-posix32" stands for
     // a start through the search path.
     std::string argumentZero;
-    // Runs the program as the user nobody when the test runs as root, for whom no
-    // permission holds; the folders it works in must be open to that user.
+    // Runs the program without the capabilities that let the superuser read and
+    // write any file: the permission bits decide for the owner of the files, who
+    // stays the user of the test.
     bool unprivileged = false;
     // The file-size limit of the program (ulimit -f), in bytes; 0 for none.
     unsigned long fileSizeLimit = 0;

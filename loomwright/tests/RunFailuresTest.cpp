@@ -99,16 +99,15 @@ std::string group(const std::string& groupName, const std::string& memberName)
     return text + "    </nodeGroup>\n";
 }
 
-// Opens the project to every user, so that a run as another user can read it and
-// write its outputs; permissions set afterwards then hold for that user.
-void openToEveryone(const Project& project)
+// Elements x, each inside the one before.
+std::string nested(int levels)
 {
-    fs::permissions(project.dir, fs::perms::all);
-    for (const auto& entry : fs::recursive_directory_iterator(project.dir))
-        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all
-                                                           : fs::perms::owner_read | fs::perms::owner_write
-                                                               | fs::perms::group_read | fs::perms::group_write
-                                                               | fs::perms::others_read | fs::perms::others_write);
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<x>";
+    for (int i = 0; i < levels; ++i)
+        text += "</x>";
+    return text;
 }
 
 RunOptions unprivileged()
@@ -195,14 +194,12 @@ const std::vector<FailureCase> failureCases = {
     {"system description that may not be read", simple, 1, "{S}", 0,
      "Cannot read the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.systemFile, fs::perms::none);
      },
      unprivileged()},
     {"project file that may not be read", simple, 1, "{P}", 0,
      "Cannot read the file: Permission denied", 1, Afterwards::Unchanged, "", false,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.projectFile, fs::perms::none);
      },
      unprivileged()},
@@ -213,6 +210,15 @@ const std::vector<FailureCase> failureCases = {
     {"node name of 246 bytes", fixture::system(node("N1") + node(name(246))), 1, "{S}", 7,
      "The Node name " + name(246) + " is too long: it has 246 bytes", 1, Afterwards::Unchanged,
      "", true},
+    // A name from the input is shown cut short in a message: its first 256 bytes.
+    {"node name of five million bytes", fixture::system(node("N1") + node(name(5000000))), 1, "{S}", 7,
+     "The Node name " + name(256) + "\xe2\x80\xa6 is too long: it has 5000000 bytes", 1,
+     Afterwards::Unchanged, "", true},
+    {"element name of five million bytes", fixture::system(node("N1") + "<" + name(5000000) + "/>\n"),
+     1, "{S}", 7, "no declaration found for element '" + name(100), 3, Afterwards::Unchanged, "", true},
+    {"link to a node name of five million bytes",
+     fixture::system(node("N1", driver()) + link(name(5000000), "p", "N1", "p")), 1, "", 0, "", 0,
+     Afterwards::Unchanged, "", true},
     {"xmos node name of 240 bytes", fixture::system(node("N1") + node(name(240), "", "xmos")), 1, "{S}", 7,
      "The Node name " + name(240) + " is too long: it has 240 bytes", 1, Afterwards::Unchanged,
      "", true},
@@ -244,6 +250,33 @@ const std::vector<FailureCase> failureCases = {
          + "</system>\n",
      1, "", 0, "ERROR: The RTOS folder", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) { fs::create_directory(p.dir / "rtos $(shell touch x)"); }},
+    // A line end is the one character that no Makefile can carry, wherever a value
+    // that the build hands to its tools holds it.
+    {"line end in a compiler option",
+     fixture::system(node("N1", "        <CFLAGS>\n            <CFLAG>-DA=1&#10;-DB=2</CFLAG>\n"
+                                "        </CFLAGS>\n")),
+     1, "{S}", 7, "The compiler option -DA=1\\n-DB=2 holds a line end, which a Makefile cannot carry",
+     1, Afterwards::Unchanged, "", true},
+    {"carriage return in the source file of a task",
+     fixture::system(node("N1", "        <task name=\"t\">\n            <sourceFile value=\"t&#13;.c\"/>\n"
+                                "        </task>\n")),
+     1, "{S}", 7, "The source file t\\r.c holds a line end", 1, Afterwards::Unchanged, "", true},
+    {"line end in an include path of a node group",
+     fixture::system("    <nodeGroup name=\"G\" type=\"dualboard\">\n        <includePath path=\"inc&#10;\"/>\n"
+                     "    </nodeGroup>\n" + node("N1")),
+     1, "{S}", 4, "The include path inc\\n holds a line end", 1, Afterwards::Unchanged, "", true},
+    // Elements nest at most 256 levels deep, the root counted: each level indents
+    // what lies below it in the outputs.
+    {"nesting of 256 levels",
+     fixture::system(node("N1", "        <properties>" + nested(253) + "</properties>\n")), 0, "", 0,
+     "", 0, Afterwards::Complete, "<x/>"},
+    {"nesting of 257 levels",
+     fixture::system(node("N1", "        <properties>" + nested(254) + "</properties>\n")), 1, "{S}",
+     6, "The element x lies 257 levels deep; elements nest at most 256 levels", 2,
+     Afterwards::Unchanged, "", true},
+    {"nesting of 100000 levels",
+     fixture::system(node("N1", "        <properties>" + nested(100000) + "</properties>\n")), 1,
+     "{S}", 6, "The element x lies 257 levels deep", 2, Afterwards::Unchanged, "", true},
     // Writes that fail: the file is named, and the earlier outputs stay as they were.
     {"Makefile in the way that is a folder", simple, 1, "{O}/Makefile", 0,
      "Cannot write the file: Is a directory", 1, Afterwards::Unchanged, "", true,
@@ -260,7 +293,6 @@ const std::vector<FailureCase> failureCases = {
     {"output file that may not be written", simple, 1, "{O}/N2/tmpN2.xml", 0,
      "Cannot write the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.output("N2/tmpN2.xml"), fs::perms::owner_read | fs::perms::group_read
                                                          | fs::perms::others_read);
      },
@@ -268,7 +300,6 @@ const std::vector<FailureCase> failureCases = {
     {"output folder that may not be written", simple, 1, "{O}/N1/tmpN1.xml", 0,
      "Cannot write the file: Permission denied", 1, Afterwards::Unchanged, "", true,
      [](const Project& p) {
-         openToEveryone(p);
          fs::permissions(p.output("N1"), fs::perms::owner_read | fs::perms::owner_exec
                                               | fs::perms::others_read | fs::perms::others_exec);
      },
@@ -312,6 +343,10 @@ std::vector<std::string> lines(const std::string& text)
     return result;
 }
 
+// Room for a file name and a message of the XML library, which shows at most
+// 1024 bytes of its own.
+const std::size_t longestLine = 2048;
+
 class RunFailures : public testing::TestWithParam<std::string>
 {
 };
@@ -353,6 +388,9 @@ TEST_P(RunFailures, NameTheFileAndLineAndLeaveTheOutputsAsTheyWere)
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         const std::vector<std::string> errLines = lines(result.err);
         EXPECT_EQ(static_cast<int>(errLines.size()), c.errLines) << result.err;
+        // However long a name or value of the input, it is shown cut short.
+        for (const std::string& line : lines(result.out + result.err))
+            EXPECT_LE(line.size(), longestLine) << line.substr(0, 100);
         if (!c.file.empty()) {
             // The forms the designer's error list reads, file and line first.
             static const std::regex form(R"(([^: \t]+):(\d+):(?:\d+)? ?error: (.+))");

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,11 +43,42 @@ bool writeIntoDevice(const std::string& fileName, const std::string& contents,
     return error == 0;
 }
 
-// The file that a link names, so that replacing it keeps the link.
-std::string linkedFile(const std::string& fileName)
+// A chain of links longer than this is taken as a loop, as the system takes it.
+const int maximumLinkHops = 40;
+
+// The path of a link's target: relative targets lie in the link's folder.
+std::string linkTarget(const std::string& link)
 {
-    char resolved[PATH_MAX];
-    return ::realpath(fileName.c_str(), resolved) ? resolved : fileName;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    if (length < 0)
+        return std::string();
+    const std::string named(target, static_cast<size_t>(length));
+    const size_t slash = link.rfind('/');
+    if ((!named.empty() && named.front() == '/') || slash == std::string::npos)
+        return named;
+    return link.substr(0, slash + 1) + named;
+}
+
+// The file that writing to the path replaces: its links followed to their end, so
+// that a link keeps naming its file, which takes the new contents (a link that
+// names nothing yet names the file to make). 0, or the error that keeps the path
+// from being resolved: links in a loop, or a folder on the way that may not be
+// searched or is no folder.
+int resolveLinks(const std::string& fileName, std::string& target)
+{
+    target = fileName;
+    for (int hop = 0; hop <= maximumLinkHops; ++hop) {
+        struct stat status;
+        if (::lstat(target.c_str(), &status) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(status.st_mode))
+            return 0;
+        target = linkTarget(target);
+        if (target.empty())
+            return errno;
+    }
+    return ELOOP;
 }
 
 } // namespace
@@ -56,14 +86,17 @@ std::string linkedFile(const std::string& fileName)
 bool writeWholeFile(const std::string& fileName, const std::string& contents,
                     std::string& errorText)
 {
+    std::string target;
+    if (const int error = resolveLinks(fileName, target)) {
+        errorText = std::strerror(error);
+        return false;
+    }
     struct stat status;
-    if (::stat(fileName.c_str(), &status) != 0)
-        return replaceFileAtomically(fileName, contents, errorText);
-    if (S_ISREG(status.st_mode))
-        return replaceFileAtomically(linkedFile(fileName), contents, errorText);
+    if (::stat(target.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return replaceFileAtomically(target, contents, errorText);
     if (S_ISDIR(status.st_mode)) {
         errorText = std::strerror(EISDIR);
         return false;
     }
-    return writeIntoDevice(fileName, contents, errorText);
+    return writeIntoDevice(target, contents, errorText);
 }

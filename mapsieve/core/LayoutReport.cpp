@@ -75,10 +75,10 @@ void LayoutReport::emptyLine()
 void LayoutReport::checkSection(const std::string& label, const MemorySection& section)
 {
     if (section.start != 0 && section.end == 0) {
-        warnings << "Warning: section " << visibleText(label)
+        warnings << "Warning: section " << shownText(label)
                  << " has a START symbol but no END symbol; its size is not known" << std::endl;
     } else if (section.alignment == 0) {
-        warnings << "Warning: section " << visibleText(label) << " of " << section.size
+        warnings << "Warning: section " << shownText(label) << " of " << section.size
                  << " bytes fits no alignment below the maximum section size " << maxSectionSize
                  << "; its alignment is 0" << std::endl;
     }

@@ -2,6 +2,8 @@
 
 #include "core/TextCharacters.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -28,6 +30,15 @@ int hexDigitValue(char c)
 
 bool NMFileParser::parse(const std::string& fileName)
 {
+    // A device never ends (/dev/zero) or is no file at all; a pipe, which nm can
+    // write into, is read.
+    struct stat status;
+    if (::stat(fileName.c_str(), &status) == 0
+        && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+        std::cout << "Unable to read file " << visibleText(fileName)
+                  << ": it is a device, not an nm listing\n";
+        return false;
+    }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
         std::cout << "Unable to open file " << visibleText(fileName) << "\n";

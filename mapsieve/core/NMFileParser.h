@@ -15,7 +15,9 @@ public:
     static constexpr std::string_view sectionSymbolPrefix = "_ZQ_";
 
     // Reads the file into the symbol table. Prints "Unable to open file <name>" (or
-    // "Unable to read file <name>") on standard output and returns false on failure.
+    // "Unable to read file <name>") on standard output and returns false on failure;
+    // a device is refused as "Unable to read file <name>: it is a device, not an nm
+    // listing", a pipe is read.
     bool parse(const std::string& fileName);
 
     // Reads one line (without its line end); a later line with the same name wins.

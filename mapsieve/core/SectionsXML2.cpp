@@ -29,7 +29,7 @@ bool namesFitTheFile(const std::string& fileName, const std::map<std::string, Me
         const std::string character = characterXmlCannotHold(entry.second.name);
         if (!character.empty()) {
             reportUnwrittenFile(fileName,
-                                "the symbol " + visibleText(entry.second.symbol) + " holds " + character);
+                                "the symbol " + shownText(entry.second.symbol) + " holds " + character);
             return false;
         }
     }

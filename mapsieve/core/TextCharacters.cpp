@@ -1,5 +1,7 @@
 #include "core/TextCharacters.h"
 
+#include "cgcore/ShownText.h"
+
 #include <cstdio>
 
 namespace {
@@ -80,4 +82,9 @@ std::string visibleText(std::string_view text)
         position += step;
     }
     return visible;
+}
+
+std::string shownText(std::string_view text)
+{
+    return visibleText(shown(text));
 }

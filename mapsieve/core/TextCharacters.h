@@ -18,4 +18,9 @@ size_t utf8Character(std::string_view text, size_t position, char32_t& codePoint
 // cursor, change colours or otherwise drive the terminal. Other text is unchanged.
 std::string visibleText(std::string_view text);
 
+// A name of the listing in a warning or an error line: visible as visibleText
+// writes it, and at most its first 256 bytes, followed by "…", so that a huge
+// symbol cannot flood standard error. (The report shows names whole.)
+std::string shownText(std::string_view text);
+
 #endif

@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"an empty map file name", {"-m", ""}, 1, banner + usageText,
                         "Please specify file produced by nm tool\n"},
         CommandLineCase{"a folder as map file", {"-m", "."}, 1, banner + "Unable to read file .\n", ""},
+        // A device is refused: /dev/zero would be read for ever.
+        CommandLineCase{"a device as map file", {"-m", "/dev/zero"}, 1,
+                        banner + "Unable to read file /dev/zero: it is a device, not an nm listing\n", ""},
+        CommandLineCase{"the null device as map file", {"-m", "/dev/null"}, 1,
+                        banner + "Unable to read file /dev/null: it is a device, not an nm listing\n", ""},
         CommandLineCase{"an option without value", {"-m"}, 1, banner,
                         "Option '-m' needs a value\n"},
         CommandLineCase{"a last option without value", {"-m", listing, "-o"}, 1, banner,

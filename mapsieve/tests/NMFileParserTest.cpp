@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -109,6 +111,21 @@ TEST(NMFileParserTest, ReportsAFileThatCannotBeRead)
     NMFileParser parser;
     EXPECT_FALSE(parser.parse(folder));
     EXPECT_EQ(output.text(), "Unable to read file " + folder + "\n");
+}
+
+// A listing that nm writes into a pipe is read to its end.
+TEST(NMFileParserTest, ReadsAPipe)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string listing = "00000100 D _ZQ_DATA_SHARED_START\n00000200 D _ZQ_DATA_SHARED_END\n";
+    ASSERT_EQ(::write(ends[1], listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+    ::close(ends[1]);
+    NMFileParser parser;
+    EXPECT_TRUE(parser.parse("/dev/fd/" + std::to_string(ends[0])));
+    ::close(ends[0]);
+    EXPECT_EQ(parser.symbols(),
+              (SymbolTable{{"_ZQ_DATA_SHARED_END", 0x200}, {"_ZQ_DATA_SHARED_START", 0x100}}));
 }
 
 } // namespace

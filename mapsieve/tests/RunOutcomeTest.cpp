@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"layout.xml",
                   format2File("      <region alignment=\"256\" name=\"ZQ_GROUP_DATA_\xc3\xbc\xc2\x9b\" "
                               "padding=\"0\" position=\"0\"/>\n")}}},
+        RunCase{"a group name of 100000 bytes: whole in the report, cut short in the warning",
+                {{"listing.nm", "100 D _ZQ_GROUP_DATA_" + std::string(100000, 'g') + "_START\n"}},
+                {"-v", "2", "-m", "listing.nm"}, OutputFileSystem::Ordinary, 0,
+                "Region Name: ZQ_GROUP_DATA_" + std::string(100000, 'g') + "\n",
+                "Warning: section ZQ_GROUP_DATA_" + std::string(242, 'g')
+                    + "\xe2\x80\xa6 has a START symbol but no END symbol; its size is not known\n",
+                {{"listing.nm", "100 D _ZQ_GROUP_DATA_" + std::string(100000, 'g') + "_START\n"}}},
         RunCase{"a control character in the map file name",
                 {}, {"-m", "no\x1b[2J.nm"}, OutputFileSystem::Ordinary, 1,
                 "Unable to open file no\\x1b[2J.nm\n", "", {}},
@@ -206,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"layout.xml", earlierLayout}}}));
 
 // Links and devices as the output: a link keeps naming the file it named, and a
-// device, which cannot be replaced, is written into.
+// device, which cannot be replaced, is written into. Links in a loop name no file.
 const std::vector<std::string> emptyListingRun = {"-m", "listing.nm", "-o", "layout.xml"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,6 +233,45 @@ INSTANTIATE_TEST_SUITE_P(
                 OutputFileSystem::Ordinary, 1, "",
                 noSectionSymbolsIn("listing.nm")
                     + "Unable to write file layout.xml: No space left on device\n",
-                {{"listing.nm", ""}, {"layout.xml@", "/dev/full"}}}));
+                {{"listing.nm", ""}, {"layout.xml@", "/dev/full"}}},
+        RunCase{"a chain of links: the file at its end is replaced, the links stay",
+                {{"listing.nm", ""}, {"real.xml", earlierLayout}, {"layout.xml@", "middle.xml"},
+                 {"middle.xml@", "real.xml"}},
+                emptyListingRun, OutputFileSystem::Ordinary, 0, "", noSectionSymbolsIn("listing.nm"),
+                {{"listing.nm", ""}, {"real.xml", format1File("")}, {"layout.xml@", "middle.xml"},
+                 {"middle.xml@", "real.xml"}}},
+        RunCase{"a link that names no file yet: the file is made, the link stays",
+                {{"listing.nm", ""}, {"layout.xml@", "new.xml"}}, emptyListingRun,
+                OutputFileSystem::Ordinary, 0, "", noSectionSymbolsIn("listing.nm"),
+                {{"listing.nm", ""}, {"new.xml", format1File("")}, {"layout.xml@", "new.xml"}}},
+        RunCase{"links in a loop: refused, the links stay",
+                {{"listing.nm", ""}, {"layout.xml@", "other.xml"}, {"other.xml@", "layout.xml"}},
+                emptyListingRun, OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm")
+                    + "Unable to write file layout.xml: Too many levels of symbolic links\n",
+                {{"listing.nm", ""}, {"layout.xml@", "other.xml"}, {"other.xml@", "layout.xml"}}},
+        RunCase{"a link to itself: refused, the link stays",
+                {{"listing.nm", ""}, {"layout.xml@", "layout.xml"}}, emptyListingRun,
+                OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm")
+                    + "Unable to write file layout.xml: Too many levels of symbolic links\n",
+                {{"listing.nm", ""}, {"layout.xml@", "layout.xml"}}},
+        RunCase{"a folder that is a link in a loop",
+                {{"listing.nm", ""}, {"loop@", "loop"}},
+                {"-m", "listing.nm", "-o", "loop/layout.xml"}, OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm")
+                    + "Unable to write file loop/layout.xml: Too many levels of symbolic links\n",
+                {{"listing.nm", ""}, {"loop@", "loop"}}},
+        RunCase{"a link to a folder: refused as the folder",
+                {{"listing.nm", ""}, {"folder/", ""}, {"layout.xml@", "folder"}}, emptyListingRun,
+                OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm") + "Unable to write file layout.xml: Is a directory\n",
+                {{"listing.nm", ""}, {"folder/", ""}, {"layout.xml@", "folder"}}},
+        RunCase{"a file in place of the folder",
+                {{"listing.nm", ""}, {"plain", ""}},
+                {"-m", "listing.nm", "-o", "plain/layout.xml"}, OutputFileSystem::Ordinary, 1, "",
+                noSectionSymbolsIn("listing.nm")
+                    + "Unable to write file plain/layout.xml: Not a directory\n",
+                {{"listing.nm", ""}, {"plain", ""}}}));
 
 } // namespace

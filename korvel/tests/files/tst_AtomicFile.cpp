@@ -2,6 +2,8 @@
 // cause the system gave, and leaves nothing behind.
 #include "files/AtomicFile.h"
 
+#include "OwnerPermissions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,14 +73,11 @@ private slots:
 
     // A file that the user may not write stays as it is, though its folder
     // would let a new file take its place. The write is tried by a child
-    // process as a user other than the superuser, who may write anything.
+    // process without the capabilities of the superuser, who may write anything.
     void aFileTheUserMayNotWriteIsKept()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
         const QString path = dir.filePath("kept.c");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -90,7 +88,7 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0)
-            ::_exit(refusedAsAnotherUser(path));
+            ::_exit(refusedByPermissionBits(path));
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
@@ -102,10 +100,9 @@ private slots:
 
 private:
     // In the child: 0 when replacing the file is refused as "Permission denied".
-    static int refusedAsAnotherUser(const QString &path)
+    static int refusedByPermissionBits(const QString &path)
     {
-        const uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (obeyPermissionBits() != 0)
             return 2;
         QString error;
         if (AtomicFile::replace(path, "int lost;\n", QString(), &error))
