@@ -1,6 +1,7 @@
 #include "writes/StagedFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,29 @@ int replacementMode(const std::string& path, mode_t& mode)
     return 0;
 }
 
+// Sets `mode` to a new file's permissions; returns 0, or the error that forbids
+// making the file: EEXIST while anything, a link too, has its name.
+int creationMode(const std::string& path, mode_t& mode)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    mode = newFileMode();
+    return 0;
+}
+
+// Locks the open temporary file for as long as a duplicate of its descriptor,
+// returned in `lock`, stays open; 0, or the error.
+int lockTemporary(int fd, int& lock)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return errno;
+    lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return lock < 0 ? errno : 0;
+}
+
 #ifdef __linux__
 // One flush of a file system takes all its staged files along: a flush per file
 // would cost a thousand turns of the disk for a thousand files.
@@ -95,17 +119,25 @@ int writeWhole(int fd, const std::string& contents)
     return 0;
 }
 
-StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(std::move(path))
+StagedFile::StagedFile(std::string path, const std::string& contents)
+    : StagedFile(std::move(path), contents, StagingOptions())
+{
+}
+
+StagedFile::StagedFile(std::string path, const std::string& contents, const StagingOptions& options)
+    : m_path(std::move(path)), m_createOnly(options.createOnly)
 {
     mode_t mode = 0;
-    if (const int error = replacementMode(m_path, mode))
+    if (const int error = m_createOnly ? creationMode(m_path, mode) : replacementMode(m_path, mode))
         fail(error);
-    std::string temporary = folderOf(m_path) + "/.staged-XXXXXX";
+    std::string temporary = folderOf(m_path) + "/" + options.temporaryName;
     const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
+    int error = options.locked ? lockTemporary(fd, m_lock) : 0;
+    if (error == 0)
+        error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -113,9 +145,11 @@ StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(s
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary))
+    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary)),
+      m_createOnly(other.m_createOnly), m_lock(other.m_lock)
 {
     other.m_temporary.clear();
+    other.m_lock = -1;
 }
 
 StagedFile::~StagedFile()
@@ -141,9 +175,14 @@ void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
 
 void StagedFile::commit()
 {
-    if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+    // A new file takes its name by a link, which fails where anything has it.
+    if (m_createOnly ? ::link(m_temporary.c_str(), m_path.c_str()) != 0
+                     : std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         fail(errno);
+    if (m_createOnly)
+        ::unlink(m_temporary.c_str());
     m_temporary.clear();
+    releaseLock();
 }
 
 void StagedFile::fail(int error)
@@ -157,4 +196,25 @@ void StagedFile::removeTemporary()
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
     m_temporary.clear();
+    releaseLock();
+}
+
+void StagedFile::releaseLock()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
+
+void StagedFiles::add(std::string path, const std::string& contents, const StagingOptions& options)
+{
+    m_files.emplace_back(std::move(path), contents, options);
+}
+
+void StagedFiles::commit()
+{
+    StagedFile::syncToDisk(m_files);
+    for (StagedFile& file : m_files)
+        file.commit();
+    m_files.clear();
 }
