@@ -66,13 +66,15 @@ public:
     // Reads the document at path; a non-null override replaces its rtosDir and is
     // written back at once.
     bool load(const QString &path, const QString &rtosDirOverride = QString());
-    // Writes the document and its two position files to path; false when they
-    // cannot be written (reported), or when files that were changed outside
-    // since the system read or wrote them are not to be overwritten (asked).
+    // Writes the document, its two position files and, when the project has
+    // none, environment.mk to path, all or none of them (PXSystemSave); false
+    // when they cannot be written (reported), or when files that were changed
+    // outside since the system read or wrote them are not to be overwritten
+    // (asked).
     bool save(const QString &path);
-    // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder of the files that no undo command holds and
-    // writes the modified sources that no editor shows.
+    // Saves to the document's own path when there are changes or when forced,
+    // the modified sources that no editor shows with it, and then empties the
+    // trash folder of the files that no undo command holds.
     bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
@@ -249,6 +251,9 @@ private:
     void announceEntitiesOn(PXNode *node);
     void watchNodeGroup(KDNodeGroup *group);
     void reportLeftOut();
+    // Writes the system to path with the sources as one save (PXSystemSave);
+    // once written, the system is as saved.
+    bool writeSave(const QString &path, const QList<FlowDocument *> &sources);
     // One message naming the nodes and entities whose diagram places were too far
     // out to be used.
     static void reportFarOffPlaces(const QStringList &nodes, const QStringList &entities);

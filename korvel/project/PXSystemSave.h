@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class AtomicFiles;
+class FileVersion;
+class FlowDocument;
+class PXSystem;
+
+// One save of a system, written whole or not at all: the system description,
+// its two position files, the sources given (those that the model edited and
+// no page shows) and, when the project has none, environment.mk. Before any of
+// them is written the user is asked, once for all of them, whether to overwrite
+// the files that another program changed since the designer last read or wrote
+// them, and for each source that was not read whole whether to lose what was
+// not read; then every file is written beside its place and put on the disk,
+// and only then do they all take their places. A No, or a file that cannot be
+// written, leaves every file as it was; a failure is shown naming the file
+// and its cause.
+class PXSystemSave
+{
+public:
+    struct File
+    {
+        QString path;
+        QByteArray bytes;
+        // The document the file is a source of; null for the system's own files.
+        FlowDocument *source;
+    };
+
+    // The save of the system to the document at path, with the given sources.
+    PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources);
+
+    // The files that the save writes, in the order they are written, each with
+    // the bytes it gets; none when the system cannot be written as it is.
+    const QList<File> &files() const { return m_files; }
+    // Asks, then writes every file; false when the system cannot be written as
+    // it is, the user said No, or a file could not be written (each told).
+    bool write();
+
+private:
+    // Whether the user lets the sources that were not read whole lose what was
+    // not read, and the files changed outside be overwritten.
+    bool mayWrite() const;
+    // The version of the file as the designer last read or wrote it.
+    FileVersion knownVersion(const File &file) const;
+    // Notes the versions written, and the sources as saved.
+    void noteWritten(const AtomicFiles &written) const;
+
+    PXSystem *m_system;
+    // Why the system cannot be written as it is; empty when it can.
+    QString m_refusal;
+    QList<File> m_files;
+};
