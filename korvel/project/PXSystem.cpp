@@ -488,12 +488,12 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    return writeSave(path, {});
+    return writeSave(path, {}, Environment::WhenAbsent);
 }
 
-bool PXSystem::writeSave(const QString &path, const QList<FlowDocument *> &sources)
+bool PXSystem::writeSave(const QString &path, const QList<FlowDocument *> &sources, Environment environment)
 {
-    if (!PXSystemSave(this, path, sources).write())
+    if (!PXSystemSave(this, path, sources, environment == Environment::Renewed).write())
         return false;
     m_undoStack->setClean();
     return true;
@@ -504,12 +504,12 @@ QStringList PXSystem::filesOfSave(const QString &path) const
     return {path, path + topologyMapSuffix, path + applicationMapSuffix, environmentPath()};
 }
 
-bool PXSystem::saveSystem(bool force)
+bool PXSystem::saveSystem(bool force, Environment environment)
 {
     if (!force && m_undoStack->isClean())
         return true;
     // With the sources that a rename edited without a page to show them.
-    if (!writeSave(m_systemFilePath, m_sourceWatcher->unshownModifiedDocuments()))
+    if (!writeSave(m_systemFilePath, m_sourceWatcher->unshownModifiedDocuments(), environment))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);
     return true;

@@ -72,10 +72,13 @@ public:
     // outside since the system read or wrote them are not to be overwritten
     // (asked).
     bool save(const QString &path);
+    // Whether a save writes environment.mk only where the project has none, or
+    // anew, for a changed RTOS folder.
+    enum class Environment { WhenAbsent, Renewed };
     // Saves to the document's own path when there are changes or when forced,
     // the modified sources that no editor shows with it, and then empties the
     // trash folder of the files that no undo command holds.
-    bool saveSystem(bool force);
+    bool saveSystem(bool force, Environment environment = Environment::WhenAbsent);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
     // The path of environment.mk, in the project folder.
@@ -253,7 +256,7 @@ private:
     void reportLeftOut();
     // Writes the system to path with the sources as one save (PXSystemSave);
     // once written, the system is as saved.
-    bool writeSave(const QString &path, const QList<FlowDocument *> &sources);
+    bool writeSave(const QString &path, const QList<FlowDocument *> &sources, Environment environment);
     // One message naming the nodes and entities whose diagram places were too far
     // out to be used.
     static void reportFarOffPlaces(const QStringList &nodes, const QStringList &entities);

@@ -11,13 +11,14 @@
 
 #include <QFile>
 
-PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources)
+PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources,
+                           bool renewEnvironment)
     : m_system(system)
 {
     const PXSystemFile systemFile(system);
     m_refusal = systemFile.refusal();
     const QString environment = system->environmentPath();
-    const bool writesEnvironment = !QFile::exists(environment);
+    const bool writesEnvironment = renewEnvironment || !QFile::exists(environment);
     if (m_refusal.isEmpty() && writesEnvironment)
         m_refusal = systemFile.environmentRefusal();
     if (!m_refusal.isEmpty())

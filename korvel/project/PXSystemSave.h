@@ -11,7 +11,8 @@ class PXSystem;
 
 // One save of a system, written whole or not at all: the system description,
 // its two position files, the sources given (those that the model edited and
-// no page shows) and, when the project has none, environment.mk. Before any of
+// no page shows) and, when the project has none or it is to be renewed,
+// environment.mk. Before any of
 // them is written the user is asked, once for all of them, whether to overwrite
 // the files that another program changed since the designer last read or wrote
 // them, and for each source that was not read whole whether to lose what was
@@ -31,7 +32,8 @@ public:
     };
 
     // The save of the system to the document at path, with the given sources.
-    PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources);
+    PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources,
+                 bool renewEnvironment = false);
 
     // The files that the save writes, in the order they are written, each with
     // the bytes it gets; none when the system cannot be written as it is.
