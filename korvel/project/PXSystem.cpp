@@ -488,12 +488,20 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    return writeSave(path, {}, Environment::WhenAbsent);
+    return writeSave(path, PXSystemSave::Options());
 }
 
-bool PXSystem::writeSave(const QString &path, const QList<FlowDocument *> &sources, Environment environment)
+bool PXSystem::saveCopy(const QString &path, const QString &copiedFolder)
 {
-    if (!PXSystemSave(this, path, sources, environment == Environment::Renewed).write())
+    PXSystemSave::Options options;
+    options.sources = m_sourceWatcher->unshownModifiedDocuments();
+    options.copiedFolder = copiedFolder;
+    return writeSave(path, options);
+}
+
+bool PXSystem::writeSave(const QString &path, const PXSystemSave::Options &options)
+{
+    if (!PXSystemSave(this, path, options).write())
         return false;
     m_undoStack->setClean();
     return true;
@@ -509,7 +517,10 @@ bool PXSystem::saveSystem(bool force, Environment environment)
     if (!force && m_undoStack->isClean())
         return true;
     // With the sources that a rename edited without a page to show them.
-    if (!writeSave(m_systemFilePath, m_sourceWatcher->unshownModifiedDocuments(), environment))
+    PXSystemSave::Options options;
+    options.sources = m_sourceWatcher->unshownModifiedDocuments();
+    options.renewEnvironment = environment == Environment::Renewed;
+    if (!writeSave(m_systemFilePath, options))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);
     return true;

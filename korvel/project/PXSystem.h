@@ -5,6 +5,7 @@
 #include "project/PXNameIndex.h"
 #include "project/PXObject.h"
 #include "project/PXProperty.h"
+#include "project/PXSystemSave.h"
 
 #include <QHash>
 #include <QMap>
@@ -72,6 +73,10 @@ public:
     // outside since the system read or wrote them are not to be overwritten
     // (asked).
     bool save(const QString &path);
+    // Save As: saves to path in the project's new folder, a copy of
+    // copiedFolder, with the sources that the model edited and no page shows
+    // written to their copies there.
+    bool saveCopy(const QString &path, const QString &copiedFolder);
     // Whether a save writes environment.mk only where the project has none, or
     // anew, for a changed RTOS folder.
     enum class Environment { WhenAbsent, Renewed };
@@ -256,7 +261,7 @@ private:
     void reportLeftOut();
     // Writes the system to path with the sources as one save (PXSystemSave);
     // once written, the system is as saved.
-    bool writeSave(const QString &path, const QList<FlowDocument *> &sources, Environment environment);
+    bool writeSave(const QString &path, const PXSystemSave::Options &options);
     // One message naming the nodes and entities whose diagram places were too far
     // out to be used.
     static void reportFarOffPlaces(const QStringList &nodes, const QStringList &entities);

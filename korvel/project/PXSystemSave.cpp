@@ -9,16 +9,16 @@
 #include "project/scenes/ApplicationScene.h"
 #include "project/scenes/TopologyScene.h"
 
+#include <QDir>
 #include <QFile>
 
-PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const QList<FlowDocument *> &sources,
-                           bool renewEnvironment)
+PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const Options &options)
     : m_system(system)
 {
     const PXSystemFile systemFile(system);
     m_refusal = systemFile.refusal();
     const QString environment = system->environmentPath();
-    const bool writesEnvironment = renewEnvironment || !QFile::exists(environment);
+    const bool writesEnvironment = options.renewEnvironment || !QFile::exists(environment);
     if (m_refusal.isEmpty() && writesEnvironment)
         m_refusal = systemFile.environmentRefusal();
     if (!m_refusal.isEmpty())
@@ -27,8 +27,11 @@ PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const QList<Fl
     m_files << File{paths.at(0), systemFile.document(), nullptr}
             << File{paths.at(1), system->topologyScene()->mapText(), nullptr}
             << File{paths.at(2), system->applicationScene()->mapText(), nullptr};
-    for (FlowDocument *source : sources)
-        m_files << File{source->path(), source->fileBytes(), source};
+    for (FlowDocument *source : options.sources) {
+        const QString place = placeOf(source, options.copiedFolder);
+        if (!place.isEmpty())
+            m_files << File{place, source->fileBytes(), source};
+    }
     if (writesEnvironment)
         m_files << File{environment, systemFile.environment(), nullptr};
 }
@@ -81,9 +84,20 @@ FileVersion PXSystemSave::knownVersion(const File &file) const
 void PXSystemSave::noteWritten(const AtomicFiles &written) const
 {
     for (const File &file : m_files) {
-        if (file.source)
-            file.source->noteSaved(written.written(file.path));
-        else
+        if (!file.source)
             m_system->knownFiles()->note(file.path, written.written(file.path));
+        else if (file.path == file.source->path())
+            file.source->noteSaved(written.written(file.path));
     }
+}
+
+QString PXSystemSave::placeOf(const FlowDocument *source, const QString &copiedFolder) const
+{
+    if (copiedFolder.isEmpty())
+        return source->path();
+    // A source outside the folder copied has no copy.
+    const QString relative = QDir(copiedFolder).relativeFilePath(source->path());
+    if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return QString();
+    return m_system->projectDirectory() + QLatin1Char('/') + relative;
 }

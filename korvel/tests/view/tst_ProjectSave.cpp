@@ -15,6 +15,7 @@
 #include "project/PXProject.h"
 #include "project/PXSystemSave.h"
 #include "view/Properties/PropertyListModel.h"
+#include "workbench/ProjectCopy.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -117,6 +118,7 @@ private slots:
     void aSaveThatCannotWriteOneFileWritesNone();
     void anOutsideChangeToAnUnshownEditedSourceAsks_data();
     void anOutsideChangeToAnUnshownEditedSourceAsks();
+    void aCopyTakesTheEditedSourcesThatNoPageShows();
 
 private:
     // Opens a copy of the harbour project in the folder, saved once so that its
@@ -196,7 +198,9 @@ void TestProjectSave::aSaveThatCannotWriteOneFileWritesNone()
     if (failure == Failure::DiskFull) {
         // Room for the files written before it, whole pages each.
         std::size_t room = 0;
-        const QList<PXSystemSave::File> written = PXSystemSave(system, system->systemFilePath(), {source}).files();
+        PXSystemSave::Options options;
+        options.sources = {source};
+        const QList<PXSystemSave::File> written = PXSystemSave(system, system->systemFilePath(), options).files();
         for (auto it = written.cbegin(); it != written.cend() && it->path != path; ++it)
             room += (std::size_t(it->bytes.size()) + 4095) / 4096 * 4096;
         disk->fill(room);
@@ -261,6 +265,24 @@ void TestProjectSave::anOutsideChangeToAnUnshownEditedSourceAsks()
     QCOMPARE(SystemFixture::readAll(path), reload ? theirs : ours);
     QVERIFY(!source->isModified());
     QVERIFY(SystemFixture::readAll(system->systemFilePath()).contains("\"Depths\""));
+}
+
+// Save As writes the rename's edit of a source that no page shows into the
+// copy, beside the system description that names the new name; the project
+// copied keeps its files.
+void TestProjectSave::aCopyTakesTheEditedSourcesThatNoPageShows()
+{
+    QTemporaryDir dir;
+    PromptRecorder prompt;
+    const std::unique_ptr<PXProject> project = openRenamed(dir.filePath("harbour"));
+    QVERIFY(project);
+    const QMap<QString, QByteArray> before = tree(dir.filePath("harbour"));
+
+    QVERIFY(ProjectCopy::saveAs(project.get(), dir.filePath("copy/copy.tnx")));
+    QVERIFY(SystemFixture::readAll(dir.filePath("copy/" + sluice)).contains("L1_PutPacket(Depths,"));
+    QVERIFY(SystemFixture::readAll(dir.filePath("copy/Configuration/copy.system")).contains("\"Depths\""));
+    QCOMPARE(tree(dir.filePath("harbour")), before);
+    QCOMPARE(prompt.calls, QStringList());
 }
 
 QTEST_MAIN(TestProjectSave)
