@@ -33,11 +33,18 @@ void cut(QTextDocument &document, int from, int to)
 
 } // namespace
 
+void ignoreTextWidth(QLabel *label)
+{
+    // The layouts take neither a width hint nor a minimum width from the text.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
 {
-    // The layouts take neither a width hint nor a minimum width from the text.
-    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    ignoreTextWidth(this);
 }
 
 void ElidedLabel::setFullText(const QString &text)

@@ -31,3 +31,9 @@ private:
 
     QString m_fullText;
 };
+
+// Lets a label's text size nothing across, as an ElidedLabel's does: a word
+// that no line of a wrapped text can break (a long name) is cut at the label's
+// edge instead of widening the window; a wrapped label keeps its height for
+// its width.
+void ignoreTextWidth(QLabel *label);
