@@ -285,9 +285,9 @@ QString PXSystemFile::environmentRefusal() const
     const QString rtosDir = m_system->rtosDirValue();
     const QString projectName = projectFileName();
     if (!PXMakefileText::isSafePath(rtosDir))
-        return QStringLiteral("environment.mk was not written. %1").arg(PXMakefileText::rtosDirRefusal(rtosDir));
+        return PXMakefileText::rtosDirRefusal(rtosDir);
     if (!PXMakefileText::isSafeName(projectName))
-        return QStringLiteral("environment.mk was not written. %1").arg(PXMakefileText::nameRefusal(projectName));
+        return PXMakefileText::nameRefusal(projectName);
     return QString();
 }
 
@@ -310,7 +310,7 @@ bool PXSystemFile::writeEnvironment() const
         return true;
     const QString refusal = environmentRefusal();
     if (!refusal.isEmpty()) {
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"), refusal);
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("environment.mk was not written. %1").arg(refusal));
         return false;
     }
     return PXAtomicFile::replaceOrReport(path, environment(), m_system->projectDirectory());

@@ -19,8 +19,11 @@ PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const Options 
     m_refusal = systemFile.refusal();
     const QString environment = system->environmentPath();
     const bool writesEnvironment = options.renewEnvironment || !QFile::exists(environment);
-    if (m_refusal.isEmpty() && writesEnvironment)
-        m_refusal = systemFile.environmentRefusal();
+    const QString environmentRefusal = writesEnvironment ? systemFile.environmentRefusal() : QString();
+    if (m_refusal.isEmpty() && !environmentRefusal.isEmpty())
+        m_refusal = QStringLiteral("The system was not saved: environment.mk, which the save writes, cannot be "
+                                   "written for it. %1")
+                        .arg(environmentRefusal);
     if (!m_refusal.isEmpty())
         return;
     const QStringList paths = system->filesOfSave(path);

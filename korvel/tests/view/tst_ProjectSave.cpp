@@ -119,6 +119,7 @@ private slots:
     void anOutsideChangeToAnUnshownEditedSourceAsks_data();
     void anOutsideChangeToAnUnshownEditedSourceAsks();
     void aCopyTakesTheEditedSourcesThatNoPageShows();
+    void aSaveWhoseEnvironmentCannotBeWrittenWritesNothing();
 
 private:
     // Opens a copy of the harbour project in the folder, saved once so that its
@@ -283,6 +284,28 @@ void TestProjectSave::aCopyTakesTheEditedSourcesThatNoPageShows()
     QVERIFY(SystemFixture::readAll(dir.filePath("copy/Configuration/copy.system")).contains("\"Depths\""));
     QCOMPARE(tree(dir.filePath("harbour")), before);
     QCOMPARE(prompt.calls, QStringList());
+}
+
+// environment.mk, written with the save, cannot name an RTOS folder that would
+// run a command in the build: the whole save is refused, before anything is written.
+void TestProjectSave::aSaveWhoseEnvironmentCannotBeWrittenWritesNothing()
+{
+    QTemporaryDir dir;
+    PromptRecorder prompt;
+    const std::unique_ptr<PXProject> project = openRenamed(dir.path());
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    QVERIFY(QFile::remove(dir.filePath("environment.mk")));
+    system->setValue("rtosDir", "$(shell touch x)");
+    const QMap<QString, QByteArray> before = tree(dir.path());
+
+    QVERIFY(!system->saveSystem(false));
+    QCOMPARE(prompt.calls, QStringList("critical|Korvel|The system was not saved: environment.mk, which the save "
+                                       "writes, cannot be written for it. The RTOS folder $(shell touch x) cannot be "
+                                       "used: it goes into the build's commands, where only letters, digits and . _ "
+                                       "- + / , @ : are taken literally."));
+    QVERIFY(system->isModified());
+    QCOMPARE(tree(dir.path()), before);
 }
 
 QTEST_MAIN(TestProjectSave)
