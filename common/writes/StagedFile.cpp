@@ -3,6 +3,7 @@
 #include "writes/TemporaryFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <set>
 
 namespace {
-
-const char* const temporaryPrefix = ".staged-";
 
 std::string folderOf(const std::string& path)
 {
@@ -54,6 +53,29 @@ int replacementMode(const std::string& path, mode_t& mode)
     }
     mode = newFileMode();
     return 0;
+}
+
+// Sets `mode` to a new file's permissions; returns 0, or the error that forbids
+// making the file: EEXIST while anything, a link too, has its name.
+int creationMode(const std::string& path, mode_t& mode)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    mode = newFileMode();
+    return 0;
+}
+
+// Locks the open temporary file for as long as a duplicate of its descriptor,
+// returned in `lock`, stays open; 0, or the error.
+int lockTemporary(int fd, int& lock)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return errno;
+    lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return lock < 0 ? errno : 0;
 }
 
 #ifdef __linux__
@@ -100,17 +122,25 @@ int writeWhole(int fd, const std::string& contents)
     return 0;
 }
 
-StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(std::move(path))
+StagedFile::StagedFile(std::string path, const std::string& contents)
+    : StagedFile(std::move(path), contents, StagingOptions())
+{
+}
+
+StagedFile::StagedFile(std::string path, const std::string& contents, const StagingOptions& options)
+    : m_path(std::move(path)), m_createOnly(options.createOnly)
 {
     mode_t mode = 0;
-    if (const int error = replacementMode(m_path, mode))
+    if (const int error = m_createOnly ? creationMode(m_path, mode) : replacementMode(m_path, mode))
         fail(error);
-    std::string temporary = folderOf(m_path) + "/" + temporaryPrefix + "XXXXXX";
+    std::string temporary = folderOf(m_path) + "/" + options.temporaryName;
     const int fd = temporaryFiles::create(temporary);
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
+    int error = options.locked ? lockTemporary(fd, m_lock) : 0;
+    if (error == 0)
+        error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -118,9 +148,11 @@ StagedFile::StagedFile(std::string path, const std::string& contents) : m_path(s
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary))
+    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary)),
+      m_createOnly(other.m_createOnly), m_lock(other.m_lock)
 {
     other.m_temporary.clear();
+    other.m_lock = -1;
 }
 
 StagedFile::~StagedFile()
@@ -130,8 +162,9 @@ StagedFile::~StagedFile()
 
 bool StagedFile::isTemporaryName(const std::string& fileName)
 {
-    const std::string prefix = temporaryPrefix;
-    return fileName.size() == prefix.size() + 6 && fileName.compare(0, prefix.size(), prefix) == 0
+    const std::string pattern = StagingOptions::defaultTemporaryName;
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
+    return fileName.size() == pattern.size() && fileName.compare(0, prefix.size(), prefix) == 0
         && std::all_of(fileName.begin() + prefix.size(), fileName.end(),
                        [](unsigned char c) { return std::isalnum(c) != 0; });
 }
@@ -154,9 +187,16 @@ void StagedFile::syncToDisk(const std::vector<StagedFile>& files)
 
 void StagedFile::commit()
 {
-    if (const int error = temporaryFiles::rename(m_temporary, m_path))
+    // A new file takes its name by a link, which fails where anything has it.
+    if (m_createOnly) {
+        if (::link(m_temporary.c_str(), m_path.c_str()) != 0)
+            fail(errno);
+        temporaryFiles::remove(m_temporary);
+    } else if (const int error = temporaryFiles::rename(m_temporary, m_path)) {
         fail(error);
+    }
     m_temporary.clear();
+    releaseLock();
 }
 
 void StagedFile::fail(int error)
@@ -170,4 +210,25 @@ void StagedFile::removeTemporary()
     if (!m_temporary.empty())
         temporaryFiles::remove(m_temporary);
     m_temporary.clear();
+    releaseLock();
+}
+
+void StagedFile::releaseLock()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
+
+void StagedFiles::add(std::string path, const std::string& contents, const StagingOptions& options)
+{
+    m_files.emplace_back(std::move(path), contents, options);
+}
+
+void StagedFiles::commit()
+{
+    StagedFile::syncToDisk(m_files);
+    for (StagedFile& file : m_files)
+        file.commit();
+    m_files.clear();
 }

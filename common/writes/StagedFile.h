@@ -26,6 +26,25 @@ private:
 // write; 0, or the error that ended the write (a write that takes no byte: EIO).
 int writeWhole(int fd, const std::string& contents);
 
+// How a file is staged where the defaults do not serve.
+struct StagingOptions
+{
+    // The name of the temporary file beside the file; its last six characters are
+    // X, which are replaced by characters chosen for each file.
+    static constexpr const char* defaultTemporaryName = ".staged-XXXXXX";
+    std::string temporaryName = defaultTemporaryName;
+    // Holds an exclusive lock (flock) on the temporary file from the moment it is
+    // made until it takes the file's place or is removed, so that a clean-up of
+    // leftovers that removes only the temporary files it can lock leaves those of
+    // a write under way alone.
+    bool locked = false;
+    // Makes the file only where there is none: a file or a link (a broken one too)
+    // in its place makes the staging fail ("File exists"), and so does one made
+    // there before commit(), which links the new file to the name instead of
+    // renaming it over whatever is there.
+    bool createOnly = false;
+};
+
 // New contents of a file, written whole into a temporary file beside it and put in
 // its place only by commit(): until then, and whenever a step fails, the file stays
 // as it was. Every write, the close, the flush to the disk (syncToDisk, for many
@@ -40,6 +59,7 @@ public:
     // replaced (a folder, a file the user may not write) is refused before anything
     // is written. Throws WriteFailure.
     StagedFile(std::string path, const std::string& contents);
+    StagedFile(std::string path, const std::string& contents, const StagingOptions& options);
     ~StagedFile();
     StagedFile(StagedFile&& other) noexcept;
     StagedFile(const StagedFile&) = delete;
@@ -54,6 +74,8 @@ public:
     void commit();
 
     const std::string& path() const { return m_path; }
+    // The temporary file that holds the new contents until commit().
+    const std::string& temporaryPath() const { return m_temporary; }
 
     // Whether a file's name (without its folder) is that of a temporary file of a
     // StagedFile: what a run that was killed before it could remove it leaves.
@@ -62,7 +84,31 @@ public:
 private:
     [[noreturn]] void fail(int error);
     void removeTemporary();
+    void releaseLock();
 
     std::string m_path;
     std::string m_temporary;
+    bool m_createOnly = false;
+    // A descriptor of the temporary file that holds its lock; -1 for none.
+    int m_lock = -1;
+};
+
+// The new contents of several files, put in their places together: each file is
+// staged as it is added, and commit() first puts all of them on the disk and only
+// then puts each in its place, in the order they came. A file that cannot be staged
+// or flushed leaves every file as it was; the files not committed are removed with
+// the object.
+class StagedFiles
+{
+public:
+    // Stages the file. Throws WriteFailure.
+    void add(std::string path, const std::string& contents, const StagingOptions& options = StagingOptions());
+    // Puts every staged file in its place. Throws WriteFailure; when a file cannot
+    // take its place, those before it have taken theirs and those after it have not.
+    void commit();
+
+    const std::vector<StagedFile>& files() const { return m_files; }
+
+private:
+    std::vector<StagedFile> m_files;
 };

@@ -8,6 +8,7 @@
 #include "editor/ParseNode.h"
 #include "editor/TokenHighlighter.h"
 #include "editor/TabExpansion.h"
+#include "files/AtomicFile.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -390,9 +391,14 @@ void FlowDocument::updateFile()
         return;
     }
     // Kept after No: the next save asks before it overwrites the changed file.
-    if (m_openInEditor && !askToReload())
+    if (asksBeforeReload() && !askToReload())
         return;
     reload();
+}
+
+bool FlowDocument::asksBeforeReload() const
+{
+    return m_openInEditor || isModified();
 }
 
 bool FlowDocument::askToReload()
@@ -406,8 +412,8 @@ bool FlowDocument::askToReload()
         question += QStringLiteral("\nReloading discards the changes you have not saved.");
     const bool yes = m_host && m_host->askYesNo(QLatin1String(title), question);
     m_reloadQuestionShown = false;
-    // The page may have gone while the question was open.
-    return yes || !m_openInEditor;
+    // The page may have gone, or the edits been saved, while the question was open.
+    return yes || !asksBeforeReload();
 }
 
 bool FlowDocument::reload()
@@ -445,8 +451,7 @@ bool FlowDocument::save()
 {
     if (!isModified())
         return true;
-    if (m_loss != SourceFile::NoLoss
-        && !(m_host && m_host->askYesNo(QLatin1String(title), lossDescription() + QStringLiteral("\nSave it all the same?"))))
+    if (!mayLoseUnread())
         return false;
     if (m_diskVersion.isChangedAt(m_path)
         && !(m_host
@@ -455,35 +460,53 @@ bool FlowDocument::save()
                                                 "or saved.\nDo you want to overwrite it?")
                                      .arg(m_path))))
         return false;
-    if (m_fileWatch)
-        m_fileWatch->setWatching(false);
+    setWatchingFile(false);
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const bool written = writeFile();
     if (busy)
         QGuiApplication::restoreOverrideCursor();
+    setWatchingFile(true);
+    return written;
+}
+
+bool FlowDocument::mayLoseUnread()
+{
+    return m_loss == SourceFile::NoLoss
+        || (m_host && m_host->askYesNo(QLatin1String(title), lossDescription() + QStringLiteral("\nSave it all the same?")));
+}
+
+QByteArray FlowDocument::fileBytes() const
+{
+    SourceFile file;
+    file.format = m_format;
+    const TabExpansion::Language language = SourceAnalysis::isAdaFile(m_path) ? TabExpansion::Ada : TabExpansion::C;
+    return file.encode(TabExpansion::expand(text(), tabSpacer(), language));
+}
+
+void FlowDocument::setWatchingFile(bool on)
+{
     if (m_fileWatch)
-        m_fileWatch->setWatching(true);
-    if (!written)
-        return false;
+        m_fileWatch->setWatching(on);
+}
+
+void FlowDocument::noteSaved(const FileVersion &written)
+{
+    m_diskVersion = written;
     setModified(false);
     if (m_loss != SourceFile::NoLoss) {
         m_loss = SourceFile::NoLoss;
         emit lossChanged();
     }
-    return true;
 }
 
 bool FlowDocument::writeFile()
 {
-    SourceFile file;
-    file.format = m_format;
-    const TabExpansion::Language language = SourceAnalysis::isAdaFile(m_path) ? TabExpansion::Ada : TabExpansion::C;
     FileVersion written;
-    const QString error = file.write(m_path, TabExpansion::expand(text(), tabSpacer(), language), &written);
-    if (error.isEmpty()) {
-        m_diskVersion = written;
+    QString error;
+    if (AtomicFile::replace(m_path, fileBytes(), QString(), &error, &written)) {
+        noteSaved(written);
         return true;
     }
     const QString message = QStringLiteral("Cannot write file %1:\n%2.").arg(m_path, error);

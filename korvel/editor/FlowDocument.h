@@ -35,10 +35,11 @@ class TokenHighlighter;
 // processEventsOnScan is set, a scan runs to its end at once instead.
 //
 // The document watches its file: a change on disk is read in 500 ms after the
-// last notice, silently while no editor shows the document and after asking
-// once while one does. Saving writes UTF-8 with each tab outside string and
-// character literals replaced by the host's tab width, through a temporary
-// file that replaces the file only when it is complete.
+// last notice, silently while no editor shows the document and it holds no
+// edits that are not saved, and after asking once while one does or it does.
+// Saving writes UTF-8 with each tab outside string and character literals
+// replaced by the host's tab width, through a temporary file that replaces the
+// file only when it is complete.
 //
 // A document made for an editor may hold the text it read back until the
 // editor takes it (FillWhenShown): a plain-text editor prepares a line layout
@@ -80,7 +81,7 @@ public:
     // between tokens, so that a window stays painted during a long scan.
     void setProcessEventsOnScan(bool on) { m_analysis->processEventsOnScan = on; }
     // Set while an editor shows the document: its file's changes are then
-    // read in only after asking.
+    // read in only after asking, as while it holds edits not saved.
     bool isOpenInEditor() const { return m_openInEditor; }
     void setOpenInEditor(bool shown) { m_openInEditor = shown; }
     // Whether a new text is still being scanned in slices.
@@ -95,6 +96,17 @@ public:
     // outside since it was last read or saved only when the user agrees to
     // overwrite it. A write that fails is reported; the document stays modified.
     bool save();
+    // The steps of a save that writes the document together with other files:
+    // whether what the document did not read of its file may be lost (true
+    // when it read all, else the user is asked as save() asks), the bytes
+    // that the file gets, the notices of changes to the file (stopped around
+    // the write) and the note that the bytes were written as that version.
+    bool mayLoseUnread();
+    QByteArray fileBytes() const;
+    void setWatchingFile(bool on);
+    void noteSaved(const FileVersion &written);
+    // The file as last read or written.
+    const FileVersion &diskVersion() const { return m_diskVersion; }
     // Reads the file again, replacing the text (and its undo history); false,
     // with the text kept, when the file cannot be read.
     bool reload();
@@ -189,6 +201,9 @@ private:
     SourceFile::Loss m_loss = SourceFile::NoLoss;
 
     void setFileText(const SourceFile &file);
+    // Whether a change of the file is read in only after asking: while an
+    // editor shows the document, or it holds edits that are not saved.
+    bool asksBeforeReload() const;
     // Asks whether the changed file is to be read in, saying so when that
     // discards edits; true to reload.
     bool askToReload();

@@ -51,13 +51,18 @@ void SourceFile::decode(QByteArray bytes)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QString SourceFile::write(const QString &path, const QString &text, FileVersion *written) const
+QByteArray SourceFile::encode(const QString &text) const
 {
     QByteArray bytes;
     if (format.byteOrderMark)
         bytes = byteOrderMark;
     bytes += format.crlf ? QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8() : text.toUtf8();
+    return bytes;
+}
+
+QString SourceFile::write(const QString &path, const QString &text, FileVersion *written) const
+{
     QString error;
-    AtomicFile::replace(path, bytes, QString(), &error, written);
+    AtomicFile::replace(path, encode(text), QString(), &error, written);
     return error;
 }

@@ -25,6 +25,8 @@ public:
     bool read(const QString &path, FileVersion *version = nullptr);
     // Takes the bytes of a file as read does.
     void decode(QByteArray bytes);
+    // The bytes of `text` in the remembered format.
+    QByteArray encode(const QString &text) const;
     // Writes `text` in the remembered format through a temporary file in the
     // same folder that replaces the file only once it is completely written
     // (AtomicFile, which follows a link to the file it names). Returns the error text, empty on success; the version

@@ -1,11 +1,13 @@
 #include "files/AtomicFile.h"
 
 #include "files/FileVersion.h"
+#include "writes/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,22 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace AtomicFile {
-
 namespace {
 
 // A chain of links longer than this is taken as a loop.
 const int maximumLinkHops = 40;
 
 // The temporary file of a save is hidden beside its target and named after it:
-// ".<target name>.korvel-save-XXXXXX", the last six characters chosen by mkstemp.
+// ".<target name>.korvel-save-XXXXXX", the last six characters chosen for each save.
 const char temporaryMark[] = ".korvel-save-";
-
-QByteArray temporaryTemplate(const QByteArray &target)
-{
-    const int slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + temporaryName(target.mid(slash + 1));
-}
 
 bool isTemporaryName(const QString &name)
 {
@@ -40,6 +34,15 @@ bool isTemporaryName(const QString &name)
 QString systemError(int code)
 {
     return qt_error_string(code);
+}
+
+// Writes the one file added; false, with error telling why, when it cannot be written.
+bool writeOne(AtomicFiles &files, QString *error)
+{
+    if (files.write())
+        return true;
+    *error = files.error();
+    return false;
 }
 
 // The path with its folder canonical, the folder resolved as the system
@@ -79,81 +82,6 @@ bool liesInside(const QString &file, const QString &folder)
     return !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
-// Whether the user may write the target, or there is none: a file the user may
-// not write is not replaced, though its folder would let a new file take its place.
-// errno tells why not.
-bool isWritableOrAbsent(const QByteArray &target)
-{
-    return ::access(target.constData(), W_OK) == 0 || errno == ENOENT;
-}
-
-// The permissions the replacement gets: the target's, or those of a new file.
-mode_t permissionsFor(const QByteArray &target)
-{
-    struct stat status;
-    if (::stat(target.constData(), &status) == 0)
-        return status.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool writeAll(int descriptor, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-// How the temporary file takes the target's place: renamed over it, or linked
-// to its name where there must be no file yet.
-enum class Placing { Replace, Create };
-
-// Writes the bytes to a new file beside the target and puts it in the target's
-// place; errno holds the cause of a failure. Once placed, the file written is
-// described in version when it is not null. The new file is locked while it is
-// written, so that the clean-up of a program that opens the project at the same
-// time leaves it alone; a save that is killed leaves it unlocked.
-bool writeAndPlace(const QByteArray &target, const QByteArray &bytes, Placing placing, FileVersion *version)
-{
-    QByteArray temporary = temporaryTemplate(target);
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        return false;
-    const bool written = ::flock(descriptor, LOCK_EX) == 0 && ::fchmod(descriptor, permissionsFor(target)) == 0
-        && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    int cause = errno;
-    FileVersion writtenVersion;
-    if (written && version)
-        writtenVersion = FileVersion::ofOpenFile(descriptor, bytes);
-    const bool closed = ::close(descriptor) == 0;
-    if (written && !closed)
-        cause = errno;
-    bool placed = false;
-    if (written && closed) {
-        placed = placing == Placing::Replace ? ::rename(temporary.constData(), target.constData()) == 0
-                                             : ::link(temporary.constData(), target.constData()) == 0;
-        cause = errno;
-    }
-    if (!placed || placing == Placing::Create)
-        ::unlink(temporary.constData());
-    if (placed && version)
-        *version = writtenVersion;
-    errno = cause;
-    return placed;
-}
-
 // Removes the file when it is a plain file that no save holds locked.
 void removeIfAbandoned(const QString &path)
 {
@@ -167,30 +95,9 @@ void removeIfAbandoned(const QString &path)
     ::close(descriptor);
 }
 
-bool place(const QString &path, const QByteArray &bytes, const QString &confiningFolder, Placing placing,
-           QString *error, FileVersion *written)
-{
-    // A new file takes the name itself: a link there is a file that is there.
-    const QString target = placing == Placing::Replace ? resolvedTarget(path) : inCanonicalFolder(path);
-    if (target.isEmpty()) {
-        *error = systemError(errno);
-        return false;
-    }
-    if (!liesInside(target, confiningFolder)) {
-        *error = QStringLiteral("it would replace %1, which lies outside the project folder %2.")
-                     .arg(target, QDir::cleanPath(confiningFolder));
-        return false;
-    }
-    const QByteArray encoded = QFile::encodeName(target);
-    if ((placing == Placing::Replace && !isWritableOrAbsent(encoded))
-        || !writeAndPlace(encoded, bytes, placing, written)) {
-        *error = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
+
+namespace AtomicFile {
 
 QByteArray temporaryName(const QByteArray &fileName)
 {
@@ -200,12 +107,20 @@ QByteArray temporaryName(const QByteArray &fileName)
 bool replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder, QString *error,
              FileVersion *written)
 {
-    return place(path, bytes, confiningFolder, Placing::Replace, error, written);
+    AtomicFiles files;
+    files.replace(path, bytes, confiningFolder);
+    if (!writeOne(files, error))
+        return false;
+    if (written)
+        *written = files.written(path);
+    return true;
 }
 
 bool create(const QString &path, const QByteArray &bytes, const QString &confiningFolder, QString *error)
 {
-    return place(path, bytes, confiningFolder, Placing::Create, error, nullptr);
+    AtomicFiles files;
+    files.create(path, bytes, confiningFolder);
+    return writeOne(files, error);
 }
 
 void removeAbandonedTemporaries(const QString &path, const QString &confiningFolder)
@@ -221,3 +136,71 @@ void removeAbandonedTemporaries(const QString &path, const QString &confiningFol
 }
 
 } // namespace AtomicFile
+
+void AtomicFiles::replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
+{
+    m_files.append({path, bytes, confiningFolder, false, QString()});
+}
+
+void AtomicFiles::create(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
+{
+    // New files first: one that finds its name taken when it is put in place
+    // has then changed nothing.
+    m_files.insert(std::find_if(m_files.begin(), m_files.end(), [](const File &file) { return !file.create; }),
+                   {path, bytes, confiningFolder, true, QString()});
+}
+
+bool AtomicFiles::write()
+{
+    m_written.clear();
+    for (File &file : m_files) {
+        if (!findTarget(file))
+            return false;
+    }
+    StagedFiles staged;
+    for (const File &file : qAsConst(m_files)) {
+        const QByteArray target = QFile::encodeName(file.target);
+        StagingOptions options;
+        options.temporaryName = AtomicFile::temporaryName(target.mid(target.lastIndexOf('/') + 1)).toStdString();
+        options.locked = true;
+        options.createOnly = file.create;
+        try {
+            staged.add(target.toStdString(), file.bytes.toStdString(), options);
+        } catch (const WriteFailure &failure) {
+            return fail(file.path, QString::fromLocal8Bit(failure.reason().c_str()));
+        }
+        struct stat status;
+        if (::stat(staged.files().back().temporaryPath().c_str(), &status) != 0)
+            return fail(file.path, systemError(errno));
+        m_written.insert(file.path, FileVersion::ofStatus(status, file.bytes));
+    }
+    try {
+        staged.commit();
+    } catch (const WriteFailure &failure) {
+        const QString target = QFile::decodeName(failure.path().c_str());
+        const auto failed = std::find_if(m_files.cbegin(), m_files.cend(),
+                                         [&target](const File &file) { return file.target == target; });
+        return fail(failed == m_files.cend() ? target : failed->path, QString::fromLocal8Bit(failure.reason().c_str()));
+    }
+    return true;
+}
+
+bool AtomicFiles::findTarget(File &file)
+{
+    // A new file takes the name itself: a link there is a file that is there.
+    file.target = file.create ? inCanonicalFolder(file.path) : resolvedTarget(file.path);
+    if (file.target.isEmpty())
+        return fail(file.path, systemError(errno));
+    if (!liesInside(file.target, file.confiningFolder))
+        return fail(file.path, QStringLiteral("it would replace %1, which lies outside the project folder %2.")
+                                   .arg(file.target, QDir::cleanPath(file.confiningFolder)));
+    return true;
+}
+
+bool AtomicFiles::fail(const QString &path, const QString &error)
+{
+    m_written.clear();
+    m_failedPath = path;
+    m_error = error;
+    return false;
+}

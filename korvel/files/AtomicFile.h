@@ -1,11 +1,13 @@
 #pragma once
 
+#include "files/FileVersion.h"
+
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
-class FileVersion;
-
-// Replacing a file the user keeps: the new bytes go to a temporary file beside
+// Replacing files the user keeps: the new bytes go to a temporary file beside
 // the target, written without a buffer of the program's own and synchronised to
 // disk, each step checked, and it takes the target's place only after a complete
 // write; after a failed one it is removed and the old file stays as it was. A
@@ -13,6 +15,54 @@ class FileVersion;
 // link is followed to the file it names, so a link stays a link. Given a
 // confining folder, the file it names is replaced only when it lies inside that
 // folder, so that a linked folder never makes a save overwrite a file elsewhere.
+// The temporary file is locked while it exists, so that the clean-up of a
+// program that opens the project at the same time leaves it alone; a save that
+// is killed leaves it unlocked.
+//
+// AtomicFiles writes several files as one: every file is checked and written
+// beside its place, and all are on the disk, before the first takes its place.
+class AtomicFiles
+{
+public:
+    // Adds a file to replace with the bytes. An empty confining folder confines nothing.
+    void replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+    // Adds a file to make with the bytes: it appears only once complete, and
+    // not at all when a file (or a link, a broken one too) is already there
+    // ("File exists"). New files take their places before replaced ones.
+    void create(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+
+    // Writes all the files added. False when one of them cannot be written;
+    // then none has changed, unless the system refused to put one in its place
+    // once all were written, and failedPath() and error() tell which and why,
+    // in the system's words where the system gave the cause.
+    bool write();
+    QString failedPath() const { return m_failedPath; }
+    QString error() const { return m_error; }
+    // The version of the file added at path as written; unknown before write().
+    FileVersion written(const QString &path) const { return m_written.value(path); }
+
+private:
+    struct File
+    {
+        QString path;
+        QByteArray bytes;
+        QString confiningFolder;
+        bool create;
+        // The file that the write replaces or makes: links followed, the folder canonical.
+        QString target;
+    };
+
+    // Finds the file's target; false, the failure noted, when it cannot be
+    // reached or lies outside its confining folder.
+    bool findTarget(File &file);
+    bool fail(const QString &path, const QString &error);
+
+    QList<File> m_files;
+    QHash<QString, FileVersion> m_written;
+    QString m_failedPath;
+    QString m_error;
+};
+
 namespace AtomicFile {
 
 // Replaces the file at path with the bytes; on failure nothing is changed and

@@ -24,8 +24,11 @@ FileVersion FileVersion::absent()
 FileVersion FileVersion::ofOpenFile(int descriptor, const QByteArray &bytes)
 {
     struct stat status;
-    if (::fstat(descriptor, &status) != 0)
-        return FileVersion();
+    return ::fstat(descriptor, &status) == 0 ? ofStatus(status, bytes) : FileVersion();
+}
+
+FileVersion FileVersion::ofStatus(const struct stat &status, const QByteArray &bytes)
+{
     FileVersion version;
     version.m_state = State::Present;
     version.m_device = status.st_dev;
@@ -71,14 +74,4 @@ bool FileVersion::isChangedAt(const QString &path, const QByteArray *replacement
     if (m_state == State::Present && now.m_digest == m_digest)
         return false;
     return !replacement || bytes != *replacement;
-}
-
-QStringList FileVersions::changed(const QList<QPair<QString, QByteArray>> &files) const
-{
-    QStringList changedPaths;
-    for (const auto &file : files) {
-        if (m_versions.value(file.first).isChangedAt(file.first, &file.second))
-            changedPaths << file.first;
-    }
-    return changedPaths;
 }

@@ -1,11 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QStringList>
 
 struct stat;
 
@@ -21,6 +17,8 @@ public:
     // The version of the open file that holds these bytes, just read from it or
     // written to it; described through the descriptor, so that the two always agree.
     static FileVersion ofOpenFile(int descriptor, const QByteArray &bytes);
+    // The version of the file of that status that holds these bytes.
+    static FileVersion ofStatus(const struct stat &status, const QByteArray &bytes);
     // Reads the whole file, giving its bytes (empty when it cannot be read) and
     // its version (absent when there is no file, unknown when it cannot be read).
     static FileVersion read(const QString &path, QByteArray *bytes);
@@ -45,17 +43,4 @@ private:
     qint64 m_modifiedSeconds = 0;
     qint64 m_modifiedNanoseconds = 0;
     QByteArray m_digest;
-};
-
-// The versions of several files by path, as the designer last read or wrote them.
-class FileVersions
-{
-public:
-    void note(const QString &path, const FileVersion &version) { m_versions.insert(path, version); }
-    // The paths among these files (path and the bytes about to replace it)
-    // whose files hold changes made since.
-    QStringList changed(const QList<QPair<QString, QByteArray>> &files) const;
-
-private:
-    QHash<QString, FileVersion> m_versions;
 };

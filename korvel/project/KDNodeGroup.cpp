@@ -25,7 +25,7 @@ QMenu *KDNodeGroup::menu() const
 
 QString KDNodeGroup::toolTip()
 {
-    return QStringLiteral("<b>%1</b> %2 node").arg(value(QStringLiteral("name")), m_type);
+    return QStringLiteral("<b>%1</b> %2 node").arg(value(QStringLiteral("name")).toHtmlEscaped(), m_type);
 }
 
 QSet<QString> *KDNodeGroup::uniqueValues(const QString &attribute)

@@ -11,11 +11,16 @@ namespace {
 bool reported(bool done, const QString &path, const QString &error)
 {
     if (!done)
-        PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
+        reportFailure(path, error);
     return done;
 }
 
 } // namespace
+
+void reportFailure(const QString &path, const QString &error)
+{
+    PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("Could not save %1:\n%2").arg(path, error));
+}
 
 bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder, FileVersion *written)
 {

@@ -18,4 +18,7 @@ bool replaceOrReport(const QString &path, const QByteArray &bytes, const QString
 // shows it and gives false.
 bool createOrReport(const QString &path, const QByteArray &bytes, const QString &projectFolder);
 
+// Shows that the file at path could not be saved, and why.
+void reportFailure(const QString &path, const QString &error);
+
 } // namespace PXAtomicFile

@@ -32,7 +32,7 @@ QString PXEntity::nameRefusal(const QString &name) const
 
 QString PXEntity::toolTip()
 {
-    return QStringLiteral("<b>%1</b> %2").arg(value(QStringLiteral("name")), m_type);
+    return QStringLiteral("<b>%1</b> %2").arg(value(QStringLiteral("name")).toHtmlEscaped(), m_type);
 }
 
 QSet<QString> *PXEntity::uniqueValues(const QString &attribute)

@@ -6,13 +6,12 @@
 QByteArray PXKnownFiles::read(const QString &path)
 {
     QByteArray bytes;
-    m_versions.note(path, FileVersion::read(path, &bytes));
+    note(path, FileVersion::read(path, &bytes));
     return bytes;
 }
 
-bool PXKnownFiles::mayReplace(const QList<QPair<QString, QByteArray>> &files) const
+bool PXKnownFiles::mayOverwrite(const QStringList &changed)
 {
-    const QStringList changed = m_versions.changed(files);
     if (changed.isEmpty())
         return true;
     const QString question = changed.size() == 1
@@ -30,6 +29,6 @@ bool PXKnownFiles::replace(const QString &path, const QByteArray &bytes, const Q
     FileVersion written;
     if (!PXAtomicFile::replaceOrReport(path, bytes, projectFolder, &written))
         return false;
-    m_versions.note(path, written);
+    note(path, written);
     return true;
 }

@@ -72,7 +72,7 @@ QString PXNode::fullName() const
 
 QString PXNode::toolTip()
 {
-    return QStringLiteral("<b>%1</b> %2 node").arg(value(QStringLiteral("name")), m_type);
+    return QStringLiteral("<b>%1</b> %2 node").arg(value(QStringLiteral("name")).toHtmlEscaped(), m_type);
 }
 
 QSet<QString> *PXNode::uniqueValues(const QString &attribute)

@@ -24,6 +24,7 @@ public:
 
     virtual bool isValid();
     virtual void syncFromProperties();
+    // A line of rich text that names the object and its kind; empty for none.
     virtual QString toolTip();
     // The registry of values in use for an attribute whose values must be unique.
     virtual QSet<QString> *uniqueValues(const QString &attribute) = 0;

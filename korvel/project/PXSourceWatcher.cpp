@@ -71,7 +71,6 @@ void PXSourceWatcher::scanBodies()
     prompt->endProgress();
 }
 
-
 void PXSourceWatcher::settleAnalyses()
 {
     // A parse may report to the system, which may watch files anew.
@@ -82,12 +81,12 @@ void PXSourceWatcher::settleAnalyses()
     }
 }
 
-bool PXSourceWatcher::saveUnshownDocuments()
+QList<FlowDocument *> PXSourceWatcher::unshownModifiedDocuments() const
 {
-    bool saved = true;
-    for (FlowDocument *document : qAsConst(m_documents)) {
-        if (document && !document->isOpenInEditor() && !document->save())
-            saved = false;
+    QList<FlowDocument *> documents;
+    for (FlowDocument *document : m_documents) {
+        if (document && !document->isOpenInEditor() && document->isModified())
+            documents << document;
     }
-    return saved;
+    return documents;
 }

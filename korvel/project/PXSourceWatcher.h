@@ -31,9 +31,9 @@ public:
     void scanBodies();
     // Brings the analysis of every document up to date at once.
     void settleAnalyses();
-    // Writes the documents that are modified and that no editor shows (an
-    // editor's page saves its own); false when one could not be written.
-    bool saveUnshownDocuments();
+    // The documents that hold edits not saved and that no editor shows (an
+    // editor's page saves its own).
+    QList<FlowDocument *> unshownModifiedDocuments() const;
 
 private:
     PXSystem *m_system;

@@ -15,6 +15,7 @@
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
 #include "project/PXSourceTrash.h"
+#include "project/PXSystemSave.h"
 #include "project/PXSourceWatcher.h"
 #include "project/PXSystemFile.h"
 #include "project/PXSystemMetamodel.h"
@@ -487,20 +488,23 @@ void PXSystem::syncMembership(PXEntity *entity)
 
 bool PXSystem::save(const QString &path)
 {
-    const std::optional<QByteArray> document = PXSystemFile(this).document();
-    if (!document)
+    return writeSave(path, PXSystemSave::Options());
+}
+
+bool PXSystem::saveCopy(const QString &path, const QString &copiedFolder)
+{
+    PXSystemSave::Options options;
+    options.sources = m_sourceWatcher->unshownModifiedDocuments();
+    options.copiedFolder = copiedFolder;
+    return writeSave(path, options);
+}
+
+bool PXSystem::writeSave(const QString &path, const PXSystemSave::Options &options)
+{
+    if (!PXSystemSave(this, path, options).write())
         return false;
-    const QList<QPair<QString, QByteArray>> files{{path, *document},
-                                                  {path + topologyMapSuffix, m_topologyScene->mapText()},
-                                                  {path + applicationMapSuffix, m_applicationScene->mapText()}};
-    if (!m_knownFiles.mayReplace(files))
-        return false;
-    for (const auto &file : files) {
-        if (!m_knownFiles.replace(file.first, file.second, projectDirectory()))
-            return false;
-    }
     m_undoStack->setClean();
-    return writeEnvironment();
+    return true;
 }
 
 QStringList PXSystem::filesOfSave(const QString &path) const
@@ -508,15 +512,18 @@ QStringList PXSystem::filesOfSave(const QString &path) const
     return {path, path + topologyMapSuffix, path + applicationMapSuffix, environmentPath()};
 }
 
-bool PXSystem::saveSystem(bool force)
+bool PXSystem::saveSystem(bool force, Environment environment)
 {
     if (!force && m_undoStack->isClean())
         return true;
-    if (!save(m_systemFilePath))
+    // With the sources that a rename edited without a page to show them.
+    PXSystemSave::Options options;
+    options.sources = m_sourceWatcher->unshownModifiedDocuments();
+    options.renewEnvironment = environment == Environment::Renewed;
+    if (!writeSave(m_systemFilePath, options))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);
-    // Sources that a rename edited without a page to show them.
-    return m_sourceWatcher->saveUnshownDocuments();
+    return true;
 }
 
 QString PXSystem::environmentPath() const

@@ -5,6 +5,7 @@
 #include "project/PXNameIndex.h"
 #include "project/PXObject.h"
 #include "project/PXProperty.h"
+#include "project/PXSystemSave.h"
 
 #include <QHash>
 #include <QMap>
@@ -66,14 +67,23 @@ public:
     // Reads the document at path; a non-null override replaces its rtosDir and is
     // written back at once.
     bool load(const QString &path, const QString &rtosDirOverride = QString());
-    // Writes the document and its two position files to path; false when they
-    // cannot be written (reported), or when files that were changed outside
-    // since the system read or wrote them are not to be overwritten (asked).
+    // Writes the document, its two position files and, when the project has
+    // none, environment.mk to path, all or none of them (PXSystemSave); false
+    // when they cannot be written (reported), or when files that were changed
+    // outside since the system read or wrote them are not to be overwritten
+    // (asked).
     bool save(const QString &path);
-    // Saves to the document's own path when there are changes or when forced, and
-    // then empties the trash folder of the files that no undo command holds and
-    // writes the modified sources that no editor shows.
-    bool saveSystem(bool force);
+    // Save As: saves to path in the project's new folder, a copy of
+    // copiedFolder, with the sources that the model edited and no page shows
+    // written to their copies there.
+    bool saveCopy(const QString &path, const QString &copiedFolder);
+    // Whether a save writes environment.mk only where the project has none, or
+    // anew, for a changed RTOS folder.
+    enum class Environment { WhenAbsent, Renewed };
+    // Saves to the document's own path when there are changes or when forced,
+    // the modified sources that no editor shows with it, and then empties the
+    // trash folder of the files that no undo command holds.
+    bool saveSystem(bool force, Environment environment = Environment::WhenAbsent);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
     // The path of environment.mk, in the project folder.
@@ -249,6 +259,9 @@ private:
     void announceEntitiesOn(PXNode *node);
     void watchNodeGroup(KDNodeGroup *group);
     void reportLeftOut();
+    // Writes the system to path with the sources as one save (PXSystemSave);
+    // once written, the system is as saved.
+    bool writeSave(const QString &path, const PXSystemSave::Options &options);
     // One message naming the nodes and entities whose diagram places were too far
     // out to be used.
     static void reportFarOffPlaces(const QStringList &nodes, const QStringList &entities);

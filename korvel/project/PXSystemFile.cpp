@@ -46,7 +46,7 @@ bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) con
     FileVersion version;
     if (!PXDomFile::parseOrReport(path, document, &bytes, &version))
         return false;
-    m_system->knownFiles()->noteRead(path, version);
+    m_system->knownFiles()->note(path, version);
     m_system->setDocumentLayout(PXXmlLayout::read(bytes));
     const QDomElement root = document.documentElement();
     return isReadableRoot(root) && readRtosDir(root, rtosDirOverride) && readChildren(root) && m_system->isValid()
@@ -214,18 +214,19 @@ QStringList PXSystemFile::unresolvedReferences() const
     return unresolved;
 }
 
-std::optional<QByteArray> PXSystemFile::document() const
+QString PXSystemFile::refusal() const
 {
     // What names an object that is not there would be left out or written as a
     // name that reads back as nothing: the save is refused instead.
     const QStringList unresolved = unresolvedReferences();
-    if (!unresolved.isEmpty()) {
-        PXPrompt::instance()->critical(
-            QStringLiteral("Korvel"),
-            QStringLiteral("The system was not saved: these parts of it refer to objects that do not exist.\n%1")
-                .arg(unresolved.join(QLatin1Char('\n'))));
-        return std::nullopt;
-    }
+    if (unresolved.isEmpty())
+        return QString();
+    return QStringLiteral("The system was not saved: these parts of it refer to objects that do not exist.\n%1")
+        .arg(unresolved.join(QLatin1Char('\n')));
+}
+
+QByteArray PXSystemFile::document() const
+{
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("system"));
     const QString systemVersion = m_system->value(QStringLiteral("systemVersion"));
@@ -279,21 +280,38 @@ QDomElement PXSystemFile::memoryGroupsElement(QDomDocument &document) const
     return groups;
 }
 
+QString PXSystemFile::environmentRefusal() const
+{
+    const QString rtosDir = m_system->rtosDirValue();
+    const QString projectName = projectFileName();
+    if (!PXMakefileText::isSafePath(rtosDir))
+        return PXMakefileText::rtosDirRefusal(rtosDir);
+    if (!PXMakefileText::isSafeName(projectName))
+        return PXMakefileText::nameRefusal(projectName);
+    return QString();
+}
+
+QByteArray PXSystemFile::environment() const
+{
+    return QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
+        .arg(m_system->rtosDirValue(), PXSettings::generatorPath(), projectFileName())
+        .toUtf8();
+}
+
+QString PXSystemFile::projectFileName() const
+{
+    return m_system->project() ? m_system->project()->fileName() : QString();
+}
+
 bool PXSystemFile::writeEnvironment() const
 {
     const QString path = m_system->environmentPath();
     if (QFile::exists(path))
         return true;
-    const QString rtosDir = m_system->rtosDirValue();
-    const QString projectName = m_system->project() ? m_system->project()->fileName() : QString();
-    const QString refusal = !PXMakefileText::isSafePath(rtosDir) ? PXMakefileText::rtosDirRefusal(rtosDir)
-        : !PXMakefileText::isSafeName(projectName)                 ? PXMakefileText::nameRefusal(projectName)
-                                                                   : QString();
+    const QString refusal = environmentRefusal();
     if (!refusal.isEmpty()) {
         PXPrompt::instance()->critical(QStringLiteral("Korvel"), QStringLiteral("environment.mk was not written. %1").arg(refusal));
         return false;
     }
-    const QString text = QStringLiteral("RTOS_DIR=%1\nPROJECT_GEN=%1%2\nPROJECT_NAME=%3\n")
-                             .arg(rtosDir, PXSettings::generatorPath(), projectName);
-    return PXAtomicFile::replaceOrReport(path, text.toUtf8(), m_system->projectDirectory());
+    return PXAtomicFile::replaceOrReport(path, environment(), m_system->projectDirectory());
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class PXSystem;
 class QDomDocument;
 class QDomElement;
@@ -22,9 +20,14 @@ public:
     // Reads the document at path into the empty system; a non-null override
     // replaces the document's rtosDir. False (reported) when it cannot be used.
     bool read(const QString &path, const QString &rtosDirOverride) const;
-    // The bytes of the system's document; nothing (reported) when the system
-    // cannot be written as it is.
-    std::optional<QByteArray> document() const;
+    // Why the system cannot be written as it is; empty when it can.
+    QString refusal() const;
+    // The bytes of the system's document, which the refusal must allow.
+    QByteArray document() const;
+    // Why environment.mk cannot be written for the system; empty when it can.
+    QString environmentRefusal() const;
+    // The text of environment.mk, which its refusal must allow.
+    QByteArray environment() const;
     // Writes environment.mk when the project folder has none; false (reported)
     // when it cannot be written.
     bool writeEnvironment() const;
@@ -50,6 +53,8 @@ private:
     // The objects whose references to nodes or entities resolve to none, described.
     QStringList unresolvedReferences() const;
     QDomElement bodiesElement(QDomDocument &document) const;
+    // The name of the project's file, which the build's make files name.
+    QString projectFileName() const;
     QDomElement memoryGroupsElement(QDomDocument &document) const;
 
     PXSystem *m_system;

@@ -600,14 +600,7 @@ void MainWindow::projectSettings()
     // The system is loaded again against the meta-model of the new folder, and
     // the build's environment names the new folder.
     PXLog::warning(QStringLiteral("rtosTopDir changed, reloading project"));
-    if (!system->saveSystem(true))
-        return;
-    const QString environment = system->environmentPath();
-    if (QFile::exists(environment) && !QFile::remove(environment)) {
-        PXPrompt::instance()->critical(tr("Korvel"), tr("Could not replace %1.").arg(environment));
-        return;
-    }
-    if (!system->writeEnvironment())
+    if (!system->saveSystem(true, PXSystem::Environment::Renewed))
         return;
     saveAll();
     openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());

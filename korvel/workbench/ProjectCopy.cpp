@@ -42,13 +42,14 @@ bool copyFolders(const QString &from, const QString &to, MadePaths *made)
 // failure it goes back to its old place.
 bool saveInCopy(PXProject *project, const QString &projectPath, MadePaths *made)
 {
-    const QString oldProjectPath = project->projectDirectory() + QLatin1Char('/') + project->fileName();
+    const QString oldFolder = project->projectDirectory();
+    const QString oldProjectPath = oldFolder + QLatin1Char('/') + project->fileName();
     project->setSystemPath(projectPath);
     const QString systemPath = project->projectDirectory() + QLatin1Char('/') + project->systemRelativePath();
     made->noteToBeMade(project->filesOfSave(projectPath) + project->system()->filesOfSave(systemPath));
     // The project file first: when the system description cannot be saved after
     // it, the system keeps its unsaved mark.
-    if (project->save(projectPath) && project->system()->save(systemPath))
+    if (project->save(projectPath) && project->system()->saveCopy(systemPath, oldFolder))
         return true;
     project->setSystemPath(oldProjectPath);
     return false;

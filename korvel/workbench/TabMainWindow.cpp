@@ -5,15 +5,20 @@
 #include "workbench/TabDockWidget.h"
 #include "workbench/TabToolBar.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QSet>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// How many average characters of a page's title its tab shows at most.
+const int tabTitleLength = 40;
 
 QVBoxLayout *tightVerticalLayout(QWidget *owner)
 {
@@ -129,7 +134,8 @@ void TabMainWindow::addPage(MainWindowPage *page, bool activate)
         toolBar->hide();
         addToolBar(Qt::TopToolBarArea, toolBar);
     }
-    m_pageTabs->addTab(page, page->windowTitle());
+    m_pageTabs->addTab(page, QString());
+    showPageTitle(page, false);
     if (activate) {
         m_pageTabs->setCurrentWidget(page);
         detachFindBar();
@@ -173,11 +179,21 @@ bool TabMainWindow::closeAllPages()
 
 void TabMainWindow::setPageModified(MainWindowPage *page, bool modified)
 {
-    const int index = m_pageTabs->indexOf(page);
-    if (index >= 0)
-        m_pageTabs->setTabText(index, page->windowTitle() + (modified ? QStringLiteral("*") : QString()));
+    showPageTitle(page, modified);
     m_modifiedPages += modified ? 1 : -1;
     emit canSaveAll(m_modifiedPages != 0);
+}
+
+void TabMainWindow::showPageTitle(MainWindowPage *page, bool modified)
+{
+    const int index = m_pageTabs->indexOf(page);
+    if (index < 0)
+        return;
+    const QString title = page->windowTitle();
+    const QFontMetrics metrics(m_pageTabs->tabBar()->font());
+    const QString shown = metrics.elidedText(title, Qt::ElideMiddle, metrics.averageCharWidth() * tabTitleLength);
+    m_pageTabs->setTabText(index, shown + (modified ? QStringLiteral("*") : QString()));
+    m_pageTabs->setTabToolTip(index, shown == title ? QString() : title);
 }
 
 void TabMainWindow::setActiveView(MainWindowView *view)

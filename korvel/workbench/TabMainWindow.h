@@ -77,6 +77,10 @@ private slots:
     void closePage();
 
 private:
+    // The page's title on its tab, marked when the page is modified: a long
+    // title (a long name in it) is elided in the middle, whole in the tab's tool
+    // tip, so that it does not squeeze the other tabs.
+    void showPageTitle(MainWindowPage *page, bool modified);
     QTabWidget *createAreaTabWidget();
     void createDockArea(int area, const char *objectName, Qt::ToolBarArea toolBarArea, QTabWidget *tabWidget);
     void detachFindBar();

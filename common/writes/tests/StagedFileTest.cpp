@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +115,131 @@ TEST(StagedFile, TemporaryFilesAreKnownByTheirNames)
                              "x.staged-abcdef", ".staged-abcdef~", ""})
         EXPECT_FALSE(StagedFile::isTemporaryName(name)) << name;
     EXPECT_TRUE(StagedFile::isTemporaryName(".staged-aZ09xY"));
+}
+
+// Every entry of the folder by name, sorted.
+std::vector<std::string> entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether another open of the file could take a lock on it now.
+bool isLockable(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return locked;
+}
+
+// The temporary file takes the name asked for, and is locked, when asked, from
+// its making until it takes the file's place.
+TEST(StagedFile, TheTemporaryFileIsNamedAndLockedAsAsked)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        TempDir dir;
+        const fs::path file = dir.path() / "out.xml";
+        StagingOptions options;
+        options.temporaryName = ".out.xml.saving-XXXXXX";
+        options.locked = locked;
+        StagedFile staged(file.string(), "new", options);
+        const std::string temporary = fs::path(staged.temporaryPath()).filename().string();
+        EXPECT_EQ(temporary.substr(0, temporary.size() - 6), ".out.xml.saving-");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{temporary});
+        EXPECT_EQ(readFile(staged.temporaryPath()), "new");
+        EXPECT_EQ(isLockable(staged.temporaryPath()), !locked);
+        staged.commit();
+        EXPECT_TRUE(isLockable(file.string()));
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.xml"});
+    }
+}
+
+struct CreationCase
+{
+    const char* title;
+    const char* before;   // what holds the name when the file is staged: "", "file", "link"
+    bool madeMeanwhile;   // a file takes the name between staging and commit()
+    int error;            // 0 when the new file is made
+};
+
+// A file made only where there is none is refused wherever something holds its
+// name, a link to nothing too, and does not replace a file made after it was
+// staged.
+TEST(StagedFile, ANewFileIsMadeOnlyWhereThereIsNone)
+{
+    const CreationCase cases[] = {
+        {"nothing there", "", false, 0},
+        {"a file there", "file", false, EEXIST},
+        {"a link to nothing there", "link", false, EEXIST},
+        {"a file made after the staging", "", true, EEXIST},
+    };
+    for (const CreationCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir dir;
+        const fs::path file = dir.path() / "environment.mk";
+        if (std::string(c.before) == "file")
+            std::ofstream(file) << "theirs";
+        if (std::string(c.before) == "link")
+            fs::create_symlink(dir.path() / "nowhere", file);
+        StagingOptions options;
+        options.createOnly = true;
+        int error = 0;
+        bool staged = false;
+        try {
+            StagedFile made(file.string(), "ours", options);
+            staged = true;
+            if (c.madeMeanwhile)
+                std::ofstream(file) << "theirs";
+            made.commit();
+        } catch (const WriteFailure& failure) {
+            error = failure.reason() == std::strerror(EEXIST) ? EEXIST : -1;
+            EXPECT_EQ(failure.path(), file.string());
+        }
+        EXPECT_EQ(error, c.error);
+        // What is there already is found before anything is written.
+        EXPECT_EQ(staged, std::string(c.before).empty());
+        if (std::string(c.before) != "link") {
+            EXPECT_EQ(readFile(file), c.error ? "theirs" : "ours");
+        }
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"environment.mk"});
+    }
+}
+
+// Files staged together: one that cannot be staged leaves all as they were, and
+// none takes its place before all are staged.
+TEST(StagedFiles, AFileThatCannotBeStagedChangesNone)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the second file is a folder" : "all can be written");
+        TempDir dir;
+        for (const char* name : {"a.system", "b.map"})
+            std::ofstream(dir.path() / name) << "old " << name;
+        fs::create_directory(dir.path() / "c.map");
+        std::string failed;
+        {
+            StagedFiles files;
+            try {
+                files.add((dir.path() / "a.system").string(), "new a.system");
+                EXPECT_EQ(readFile(dir.path() / "a.system"), "old a.system");
+                files.add((dir.path() / (failing ? "c.map" : "b.map")).string(), "new map");
+                files.commit();
+            } catch (const WriteFailure& failure) {
+                failed = failure.path() + ": " + failure.reason();
+                EXPECT_EQ(files.files().size(), 1u);
+            }
+        }
+        EXPECT_EQ(failed, failing ? (dir.path() / "c.map").string() + ": " + std::strerror(EISDIR) : "");
+        EXPECT_EQ(readFile(dir.path() / "a.system"), failing ? "old a.system" : "new a.system");
+        EXPECT_EQ(readFile(dir.path() / "b.map"), failing ? "old b.map" : "new map");
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"a.system", "b.map", "c.map"}));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/widgets/FindResultItem.h"
 #include "project/PXWorkbench.h"
+#include "workbench/ElidedLabel.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ FindResult::FindResult(QWidget *parent)
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(2);
     noteLabel->setWordWrap(true);
+    ignoreTextWidth(noteLabel);
     noteLabel->setContentsMargins(4, 0, 4, 2);
     noteLabel->hide();
     gridLayout->addWidget(noteLabel, 1, 0);

@@ -1,5 +1,6 @@
 #include "editor/widgets/FlowChart.h"
 
+#include "workbench/ElidedLabel.h"
 #include "workbench/MainWindow.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
@@ -48,6 +49,7 @@ FlowChart::FlowChart(MainWindow *mainWindow, PXProject *project, const QString &
     // for that height, where a grid would take its taller size hint); the editor
     // takes the rest.
     lossNotice->setWordWrap(true);
+    ignoreTextWidth(lossNotice);
     lossNotice->setContentsMargins(8, 4, 8, 4);
     lossNotice->setAutoFillBackground(true);
     QPalette warning = lossNotice->palette();
@@ -125,6 +127,8 @@ bool FlowChart::isActive() const
 void FlowChart::showLoss()
 {
     lossNotice->setText(document->lossDescription());
+    // What a line cannot hold (a long name) shows whole in the tool tip.
+    lossNotice->setToolTip(lossNotice->text());
     lossNotice->setVisible(!lossNotice->text().isEmpty());
 }
 

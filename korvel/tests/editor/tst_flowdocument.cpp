@@ -469,14 +469,19 @@ void TestFlowDocument::anUnchangedFileAsksNothing()
 
 void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards_data()
 {
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("edited");
     QTest::addColumn<QString>("question");
-    QTest::newRow("no unsaved edits") << false << reloadQuestion;
-    QTest::newRow("unsaved edits") << true << reloadQuestion + "\nReloading discards the changes you have not saved.";
+    const QString discards = reloadQuestion + "\nReloading discards the changes you have not saved.";
+    QTest::newRow("no unsaved edits") << true << false << reloadQuestion;
+    QTest::newRow("unsaved edits") << true << true << discards;
+    // Edits that no page shows (a rename's in a body's source) are asked for alike.
+    QTest::newRow("unsaved edits, not shown") << false << true << discards;
 }
 
 void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards()
 {
+    QFETCH(bool, shown);
     QFETCH(bool, edited);
     QFETCH(QString, question);
     HostRecorder host;
@@ -484,7 +489,7 @@ void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards()
     const QString path = write("discard.c", "int a;\n");
     FlowDocument document(nullptr, path, QString());
     document.setHost(&host);
-    document.setOpenInEditor(true);
+    document.setOpenInEditor(shown);
     document.documentLayout();
     if (edited)
         QTextCursor(&document).insertText("int mine;\n");
@@ -496,22 +501,26 @@ void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards()
 
 void TestFlowDocument::afterNoTheNextSaveAsksBeforeOverwriting_data()
 {
+    QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("overwrite");
-    QTest::newRow("No") << false;
-    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << true << false;
+    QTest::newRow("Yes") << true << true;
+    QTest::newRow("not shown, No") << false << false;
+    QTest::newRow("not shown, Yes") << false << true;
 }
 
 // The edits kept after No would silently replace the other program's text:
 // the save asks first, No keeps both, Yes writes the edits.
 void TestFlowDocument::afterNoTheNextSaveAsksBeforeOverwriting()
 {
+    QFETCH(bool, shown);
     QFETCH(bool, overwrite);
     HostRecorder host;
     host.answers = {false, overwrite};
     const QString path = write("theirs.c", "int a;\n");
     FlowDocument document(nullptr, path, QString());
     document.setHost(&host);
-    document.setOpenInEditor(true);
+    document.setOpenInEditor(shown);
     document.documentLayout();
     QTextCursor(&document).insertText("int mine;\n");
     write("theirs.c", "int theirs;\n");

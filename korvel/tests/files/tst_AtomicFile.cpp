@@ -5,6 +5,7 @@
 #include "OwnerPermissions.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -98,7 +99,82 @@ private slots:
                  QStringList{"kept.c"});
     }
 
+    // Files written as one: whichever of them cannot be reached, lies outside
+    // the confining folder or is to be made where a file is, none is written,
+    // nothing is left beside them, and the failure names that file.
+    void aFileOfSeveralThatCannotBeWrittenChangesNone_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder") << "missing/b.map" << false << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("link in a loop") << "loop.map" << false << QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("link out of the folder") << "out.map" << false << "it would replace @/outside/out.map, which "
+                                                                          "lies outside the project folder @/project.";
+        QTest::newRow("new file where one is") << "b.map" << true << QString::fromLocal8Bit(std::strerror(EEXIST));
+        QTest::newRow("all can be written") << "b.map" << false << QString();
+    }
+
+    void aFileOfSeveralThatCannotBeWrittenChangesNone()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, create);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        const QString project = root + "/project";
+        QVERIFY(QDir().mkpath(project) && QDir().mkpath(root + "/outside"));
+        for (const QString &name : {QString("project/a.system"), QString("project/b.map"), QString("project/c.mk"),
+                                    QString("outside/out.map")}) {
+            QFile file(root + '/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old " + name.toUtf8());
+        }
+        QVERIFY(QFile::link(project + "/loop.map", project + "/loop.map"));
+        QVERIFY(QFile::link(root + "/outside/out.map", project + "/out.map"));
+        const QStringList before = contents(root);
+
+        AtomicFiles files;
+        files.replace(project + "/a.system", "new a", project);
+        if (create)
+            files.create(project + '/' + second, "new b", project);
+        else
+            files.replace(project + '/' + second, "new b", project);
+        files.replace(project + "/c.mk", "new c", project);
+        const bool written = files.write();
+
+        QCOMPARE(written, error.isEmpty());
+        if (written) {
+            QCOMPARE(contents(root).filter("project/").filter("new").size(), 3);
+            return;
+        }
+        QCOMPARE(files.failedPath(), project + '/' + second);
+        QCOMPARE(files.error(), QString(error).replace('@', root));
+        QCOMPARE(contents(root), before);
+    }
+
 private:
+    // Every file under the folder with its bytes, as "path: bytes", and every
+    // link as "path -> target".
+    static QStringList contents(const QString &folder)
+    {
+        QStringList found;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            QFile file(path);
+            found << path.mid(folder.size() + 1)
+                    + (info.isSymLink() ? " -> " + info.symLinkTarget()
+                       : info.isFile() && file.open(QIODevice::ReadOnly) ? ": " + QString::fromUtf8(file.readAll())
+                                                                          : QString());
+        }
+        found.sort();
+        return found;
+    }
+
     // In the child: 0 when replacing the file is refused as "Permission denied".
     static int refusedByPermissionBits(const QString &path)
     {

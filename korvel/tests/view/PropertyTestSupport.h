@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 #include "ModelTestSupport.h"
+#include "editor/FlowDocument.h"
+#include "project/PXBody.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
 #include "project/PXSystem.h"
@@ -62,6 +64,17 @@ inline QByteArray systemWithGroup()
         </nodes>
     </nodeGroup>
     <bodies>)");
+}
+
+// Parses what the load left for later, so that the arrows of the calls are drawn.
+inline void parseSources(PXSystem *system)
+{
+    for (const PXBody *body : system->bodies()) {
+        for (const QString &file : body->sourceFiles()) {
+            if (FlowDocument *document = system->watchSourceFile(system->projectDirectory() + '/' + file, body->name()))
+                document->parse();
+        }
+    }
 }
 
 // The row of the named property in a property list; -1 when it is not shown.

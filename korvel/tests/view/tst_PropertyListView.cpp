@@ -1,3 +1,4 @@
+#include "workbench/ElidedLabel.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MainWindowFilePage.h"
 #include "PropertyTestSupport.h"
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUndoStack>
@@ -53,6 +56,9 @@ private slots:
     void newMemoryGroupIsAnUndoableChange();
     void choiceThenNewMemoryGroup();
     void objectThatGoesAwayEmptiesTheDock();
+    void longNamesSizeNoWindow_data();
+    void longNamesSizeNoWindow();
+    void aWindowClosedDuringAnInvalidEditTakesItBack();
 
 private:
     QToolButton *button(QWidget *editor, const QString &text) const;
@@ -436,6 +442,76 @@ void TestPropertyListView::objectThatGoesAwayEmptiesTheDock()
     QVERIFY(!m_tree->model());
     QVERIFY(!m_view->object());
     QVERIFY(m_view->header()->isHidden());
+}
+
+void TestPropertyListView::longNamesSizeNoWindow_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    // A node's name may have 233 bytes: its longest file name would have 255.
+    QTest::newRow("refused") << 250 << false;
+    QTest::newRow("taken") << 233 << true;
+}
+
+// A long name, typed into the dock whether it is refused or taken, widens
+// neither the window nor the dock: the header elides it, whole in its tool
+// tip. A page named after it elides its tab, and the other tabs stay whole.
+void TestPropertyListView::longNamesSizeNoWindow()
+{
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    const QString name = "N" + QString(length - 1, 'x');
+    m_window->resize(1280, 800);
+    QTRY_COMPARE(m_window->width(), 1280);
+    PXNode *gateway = m_system->node("Gateway");
+    m_window->selectObject(gateway);
+    TabDockWidget *dock = m_window->dock(MainWindow::PropertiesDock);
+
+    QVERIFY(typeInto(m_tree, "name", name));
+    QCoreApplication::processEvents();
+    ElidedLabel *header = m_view->header();
+    const QString whole = "<b>" + name + "</b> posix32 node";
+    QCOMPARE(header->fullText(), whole);
+    QCOMPARE(header->toolTip(), whole);
+    QVERIFY(!header->text().contains(name));
+    QVERIFY(header->text().contains(QChar(0x2026)));
+    QVERIFY2(header->text().contains("posix32 node"), qPrintable(header->text() + QString::number(header->width())));
+    QCOMPARE(m_window->width(), 1280);
+    // Slid in, the dock takes the width it asks for.
+    QVERIFY(dock->sizeHint().width() < 1280 / 2);
+    QTest::keyClick(openEditorOf(m_tree), Qt::Key_Tab);
+    QTRY_COMPARE(gateway->value("name"), taken ? name : QString("Gateway"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_window->width(), 1280);
+    QCOMPARE(header->text() == header->fullText(), !taken);
+
+    m_fixture->project.writeFile("short.c", "int a;\n");
+    m_fixture->project.writeFile(name + ".c", "int b;\n");
+    QVERIFY(m_window->openFile(m_fixture->project.path("short.c")));
+    QVERIFY(m_window->openFile(m_fixture->project.path(name + ".c")));
+    QCoreApplication::processEvents();
+    QTabWidget *tabs = m_window->pageTabs();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QString("short.c"));
+    QCOMPARE(tabs->tabToolTip(0), QString());
+    QVERIFY(tabs->tabBar()->tabRect(0).width() > tabs->tabBar()->fontMetrics().horizontalAdvance("short.c"));
+    QVERIFY(tabs->tabText(1).contains(QChar(0x2026)));
+    QVERIFY(tabs->tabText(1).endsWith(".c"));
+    QCOMPARE(tabs->tabToolTip(1), name + ".c");
+    QVERIFY(tabs->tabBar()->tabRect(1).width() < 1280 / 2);
+    QCOMPARE(m_window->width(), 1280);
+}
+
+// The edit still open is taken back as the dock goes, after its header.
+void TestPropertyListView::aWindowClosedDuringAnInvalidEditTakesItBack()
+{
+    PXNode *gateway = m_system->node("Gateway");
+    m_window->selectObject(gateway);
+    QVERIFY(typeInto(m_tree, "name", "Monitor"));
+    QCOMPARE(gateway->value("name"), QString("Monitor"));
+    m_window.reset();
+    QCOMPARE(gateway->value("name"), QString("Gateway"));
+    QCOMPARE(m_stack->count(), 0);
 }
 
 QTEST_MAIN(TestPropertyListView)

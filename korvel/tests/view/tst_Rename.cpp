@@ -118,17 +118,6 @@ QByteArray renamedCalls(QByteArray bytes, const QStringList &renames)
     return bytes;
 }
 
-// Parses what the load left for later, so that the arrows of the calls are drawn.
-void parseSources(PXSystem *system)
-{
-    for (const PXBody *body : system->bodies()) {
-        for (const QString &file : body->sourceFiles()) {
-            if (FlowDocument *document = system->watchSourceFile(system->projectDirectory() + '/' + file, body->name()))
-                document->parse();
-        }
-    }
-}
-
 PXObject *find(PXSystem *system, const QString &kind, const QString &name)
 {
     if (kind == "node")

@@ -37,8 +37,10 @@ public:
     // What a write that finds no room reports.
     QString noRoom() const { return QString::fromLocal8Bit(std::strerror(isTmpfs() ? ENOSPC : EFBIG)); }
 
-    // Leaves no room for another byte: fills the tmpfs, or sets the limit.
-    void fill()
+    // Leaves room for no more than `room` bytes: fills the tmpfs but that many
+    // bytes (whole pages of it take whole pages of files), or sets the limit to
+    // files of that many bytes.
+    void fill(std::size_t room = 0)
     {
         if (m_filled)
             return;
@@ -46,11 +48,12 @@ public:
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         if (isTmpfs()) {
             m_filler = std::make_unique<Filler>(QFile::encodeName(fillerPath()).toStdString());
+            m_filler->leave(room);
             return;
         }
         ::getrlimit(RLIMIT_FSIZE, &m_oldLimit);
         struct rlimit none = m_oldLimit;
-        none.rlim_cur = 0;
+        none.rlim_cur = room;
         ::setrlimit(RLIMIT_FSIZE, &none);
     }
     // Gives the room back.

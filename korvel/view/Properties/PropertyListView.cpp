@@ -1,5 +1,6 @@
 #include "view/Properties/PropertyListView.h"
 
+#include "workbench/ElidedLabel.h"
 #include "workbench/MainWindow.h"
 #include "workbench/TabDockWidget.h"
 #include "project/PXObject.h"
@@ -8,13 +9,12 @@
 #include "view/Properties/PropertyTreeView.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 PropertyListView::PropertyListView(MainWindow *mainWindow, QWidget *parent)
     : MainWindowView(mainWindow, parent)
-    , m_header(new QLabel(this))
+    , m_header(new ElidedLabel(this))
     , m_tree(new PropertyTreeView(PropertyTreeView::RevertInvalidEdits, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -32,6 +32,14 @@ PropertyListView::PropertyListView(MainWindow *mainWindow, QWidget *parent)
     MainWindow::drawFrameDark(m_tree);
     setFocusProxy(m_tree);
     layout->addWidget(m_tree);
+}
+
+PropertyListView::~PropertyListView()
+{
+    // An edit still open is taken back as the tree goes, after the header: the
+    // object's change must not reach the header then.
+    if (m_object)
+        disconnect(m_object, nullptr, this, nullptr);
 }
 
 PropertyListView *PropertyListView::install(MainWindow *mainWindow)
@@ -77,7 +85,7 @@ void PropertyListView::setObject(PXObject *object)
 void PropertyListView::showHeader()
 {
     const QString toolTip = m_object->toolTip();
-    m_header->setText(toolTip);
+    m_header->setFullText(toolTip);
     m_header->setVisible(!toolTip.isEmpty());
 }
 

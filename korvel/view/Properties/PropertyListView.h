@@ -4,13 +4,14 @@
 
 #include <QPointer>
 
+class ElidedLabel;
 class PropertyTreeView;
 class PXObject;
-class QLabel;
 class QUndoStack;
 
 // The Properties dock: a header with the shown object's tool tip above the
-// object's property list. Its edits go to the undo stack of the object's system
+// object's property list; a long name in the header is elided, never widening
+// the dock. Its edits go to the undo stack of the object's system
 // as they are settled; an edit that leaves the object invalid is reverted when
 // its editor closes.
 class PropertyListView : public MainWindowView
@@ -18,6 +19,7 @@ class PropertyListView : public MainWindowView
     Q_OBJECT
 public:
     PropertyListView(MainWindow *mainWindow, QWidget *parent);
+    ~PropertyListView() override;
 
     // Puts a new view into the main window's Properties dock: it shows every
     // object the window selects, lets go of the object when the project closes
@@ -25,7 +27,7 @@ public:
     static PropertyListView *install(MainWindow *mainWindow);
 
     PXObject *object() const;
-    QLabel *header() const { return m_header; }
+    ElidedLabel *header() const { return m_header; }
     PropertyTreeView *tree() const { return m_tree; }
 
     void activate() override;
@@ -49,7 +51,7 @@ private:
     void showNothing();
     QUndoStack *systemUndoStack() const;
 
-    QLabel *m_header;
+    ElidedLabel *m_header;
     PropertyTreeView *m_tree;
     QPointer<PXObject> m_object;
 };

@@ -12,6 +12,9 @@
 
 namespace {
 constexpr int minimumValueWidth = 60;
+// The values ask for room for at most this many average characters: a long
+// value (a long name) does not widen the dock.
+constexpr int longestValueHint = 40;
 } // namespace
 
 PropertyTreeView::PropertyTreeView(Settling settling, QWidget *parent)
@@ -98,7 +101,8 @@ QSize PropertyTreeView::sizeHint() const
 {
     QSize hint = QTreeView::sizeHint();
     if (m_model) {
-        const int values = qMax(minimumValueWidth, contentWidth(1) + editorRoom());
+        const int widest = qMin(contentWidth(1), fontMetrics().averageCharWidth() * longestValueHint);
+        const int values = qMax(minimumValueWidth, widest + editorRoom());
         hint.setWidth(qMax(hint.width(), 2 * frameWidth() + columnWidth(0) + values
                                              + verticalScrollBar()->sizeHint().width()));
     }

@@ -339,23 +339,31 @@ void TestFlowChart::aFileNotReadWholeIsSaidSo()
 void TestFlowChart::theNoticeTakesTheHeightOfItsText_data()
 {
     QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("oneLine");
-    QTest::newRow("wide") << 2600 << true;
-    QTest::newRow("narrow") << 600 << false;
+    QTest::newRow("wide") << 2600 << "Source" << true;
+    QTest::newRow("narrow") << 600 << "Source" << false;
+    // A node's folder of a name as long as may be: no line can break it, and the
+    // window keeps its width.
+    QTest::newRow("narrow, a long name") << 600 << "Source/N" + QString(232, 'x') << false;
 }
 
 // The editor below takes the rest of the page.
 void TestFlowChart::theNoticeTakesTheHeightOfItsText()
 {
     QFETCH(int, windowWidth);
+    QFETCH(QString, folder);
     QFETCH(bool, oneLine);
     PageFixture fixture;
     fixture.window.resize(windowWidth, 700);
-    fixture.files.writeFile("Source/latin1.c", "/* Caf\xe9 */\nint a;\n");
-    FlowChart *page = fixture.open("Source/latin1.c");
+    QTRY_COMPARE(fixture.window.width(), windowWidth);
+    fixture.files.writeFile(folder + "/latin1.c", "/* Caf\xe9 */\nint a;\n");
+    FlowChart *page = fixture.open(folder + "/latin1.c");
     auto *notice = page->findChild<QLabel *>();
     QTRY_VERIFY(notice->isVisible() && notice->width() > 0);
     QCoreApplication::processEvents();
+    QCOMPARE(fixture.window.width(), windowWidth);
+    QCOMPARE(notice->toolTip(), notice->text());
     QCOMPARE(notice->height(), notice->heightForWidth(notice->width()));
     const QMargins margins = notice->contentsMargins();
     if (oneLine)
