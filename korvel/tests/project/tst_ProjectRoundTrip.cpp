@@ -229,8 +229,9 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
 }
 
 // The conveyor's sources call the services naming the hubs, as the
-// interaction tool writes the calls: opened, its application diagram shows an
-// arrow per call.
+// interaction tool writes the calls in C and in Ada (where the hub is the
+// first argument of the package's subprogram): opened, its application
+// diagram shows an arrow per call and task.
 void TestProjectRoundTrip::conveyorCallsAreItsDiagramsArrows()
 {
     PXProject opened;
@@ -246,7 +247,9 @@ void TestProjectRoundTrip::conveyorCallsAreItsDiagramsArrows()
         described.sort();
         return described;
     };
-    QTRY_COMPARE(arrows(), (QStringList{"BeltIsr>Bins:L1_RaiseEvent", "Orders>Feed:L1_GetPacket",
+    QTRY_COMPARE(arrows(), (QStringList{"BeltIsr>Bins:L1_RaiseEvent", "Bins>Sort:L1_GetPacket",
+                                        "LeftGrip>LeftJoints:L1_PutPacket", "Orders>Feed:L1_GetPacket",
+                                        "Records>Archiver:L1_GetPacket", "RightGrip>LeftJoints:L1_PutPacket",
                                         "Scheduler>Orders:L1_PutPacket"}));
     QVERIFY(m_prompt->calls.isEmpty());
 }
