@@ -3,6 +3,7 @@
 #include "editor/FlowDocument.h"
 #include "project/PXDomFile.h"
 #include "project/PXEntity.h"
+#include "project/PXListPlace.h"
 #include "project/PXLog.h"
 #include "project/PXMetaInteraction.h"
 #include "project/PXSettings.h"
@@ -26,9 +27,9 @@ PXBody::~PXBody()
         qDeleteAll(records);
 }
 
-void PXBody::addSourceFile(const QString &file)
+void PXBody::addSourceFile(const QString &file, int position)
 {
-    m_sourceFiles.append(file);
+    insertAtPlace(m_sourceFiles, position, file);
     m_system->emitBodyAddedSourceFile(this, file);
 }
 

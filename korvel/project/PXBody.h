@@ -50,7 +50,8 @@ public:
     QString type() const { return m_type; }
     void setType(const QString &type) { m_type = type; }
     QStringList sourceFiles() const { return m_sourceFiles; }
-    void addSourceFile(const QString &file);
+    // Appends the file, or puts it at the position given.
+    void addSourceFile(const QString &file, int position = -1);
     bool removeSourceFile(const QString &file);
 
     // The latest recorded definition of each function name.

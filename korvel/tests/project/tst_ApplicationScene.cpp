@@ -488,11 +488,9 @@ void TestApplicationScene::deletionIsUndoableWithItsLinks()
     QCOMPARE(m_fixture->scene->linkItems().size(), 0);
     QCOMPARE(m_fixture->links("Replies"), QStringList());
 
+    // Back where they were, whatever the order they were selected in.
     m_fixture->system->undoStack()->undo();
-    QStringList restored = names(m_fixture->system->entities()).split(',');
-    QCOMPARE(restored.mid(0, 2), (QStringList{"Alarm", "Replies"}));
-    restored.sort();
-    QCOMPARE(restored, (QStringList{"Alarm", "Commands", "Dispatcher", "Relay", "Replies"}));
+    QCOMPARE(names(m_fixture->system->entities()), QString("Dispatcher,Relay,Alarm,Commands,Replies"));
     for (const QString name : {"Commands", "Dispatcher", "Relay"}) {
         QCOMPARE(item(name)->scene(), m_fixture->scene);
         QVERIFY(!item(name)->isSelected());
