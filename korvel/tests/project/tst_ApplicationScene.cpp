@@ -1,5 +1,6 @@
 #include "ApplicationFixture.h"
 #include "DiagramTestSupport.h"
+#include "editor/SourceAnalysis.h"
 #include "project/PXNode.h"
 #include "project/scenes/TopologyNode.h"
 #include "project/PXSystemMetamodel.h"
@@ -415,6 +416,10 @@ void TestApplicationScene::callIsWrittenInTheBodysLanguage()
     }
     QCOMPARE(m_fixture->prompt.calls, QStringList());
     QCOMPARE(m_fixture->workbench.opened, QStringList{path + "|current|"});
+    // A statement of the language: the source parses as a whole.
+    SourceAnalysis check(file);
+    check.edit(0, 0, written);
+    QVERIFY(check.parse());
     document->setPlainText(written);
     document->parse();
     const QString subject = link.section('>', 0, 0) == "Replies" ? to : from;
