@@ -91,7 +91,9 @@ public:
     // The links at the node's ports, each once, in the order of its ports.
     QList<PXLink *> linksAt(const PXNode *node) const;
     // The add operations append the object, or put it at the place that its
-    // removal gave; the remove operations give the place the object had.
+    // removal gave; the remove operations give the place the object had. (The
+    // one-argument forms are for the description's reader, which takes them by
+    // address.)
     void addLink(PXLink *link, int place = -1);
     void addNodeGroup(KDNodeGroup *nodeGroup) { addNodeGroup(nodeGroup, -1); }
     void addNodeGroup(KDNodeGroup *nodeGroup, int place);
