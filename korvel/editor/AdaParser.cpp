@@ -1,5 +1,8 @@
 #include "editor/AdaParser.h"
 
+#include <algorithm>
+#include <optional>
+
 static_assert(AdaParser::TERMINAL_COUNT <= ParseNode::terminalLimit
                   && AdaParser::TERMINAL_COUNT + AdaParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
                   && AdaParser::STATE_COUNT <= ParseNode::stateLimit,
@@ -67,17 +70,245 @@ bool AdaParser::isRecoveryBoundary(const ParseTerminal *token, int position, con
     return at < 0 || text.at(at) == QLatin1Char('\n') || text.at(at) == QChar::ParagraphSeparator;
 }
 
-std::optional<ParsedCall> AdaParser::splitCall(const QString &callText) const
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isNameCharacter(QChar c)
+{
+    return isAsciiLetter(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+}
+
+int skipSpace(const QString &text, int at)
+{
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    return at;
+}
+
+// The first argument of the call whose parameters open at `open`, when it is
+// a plain name: its start, and its length in *length; -1 otherwise.
+int firstArgumentName(const QString &callText, int open, int *length)
+{
+    const int start = skipSpace(callText, open + 1);
+    if (start >= callText.size() || !isAsciiLetter(callText.at(start)))
+        return -1;
+    int end = start;
+    while (end < callText.size() && isNameCharacter(callText.at(end)))
+        ++end;
+    const int after = skipSpace(callText, end);
+    if (after >= callText.size() || (callText.at(after) != QLatin1Char(',') && callText.at(after) != QLatin1Char(')')))
+        return -1;
+    *length = end - start;
+    return start;
+}
+
+} // namespace
+
+void AdaParser::splitCall(const QString &callText, QList<ParsedCall> &calls) const
 {
     const QStringList pieces = callText.split(QLatin1Char('('), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
-        return std::nullopt;
+        return;
     const QStringList names = pieces.at(0).trimmed().split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (names.size() < 2)
-        return std::nullopt;
+        return;
     // Only '(', blanks and dots come before the prefix.
-    const QString target = names.at(0).trimmed();
-    return ParsedCall{names.at(1).trimmed(), target, target.isEmpty() ? 0 : int(callText.indexOf(target))};
+    const QString prefix = names.at(0).trimmed();
+    const ParsedCall onPrefix{names.at(1).trimmed(), prefix, prefix.isEmpty() ? 0 : int(callText.indexOf(prefix))};
+    calls.append(onPrefix);
+    const int open = callText.indexOf(QLatin1Char('('));
+    int length = 0;
+    const int argument = open < 0 ? -1 : firstArgumentName(callText, open, &length);
+    if (argument < 0)
+        return;
+    const ParsedCall onArgument{names.last().trimmed(), callText.mid(argument, length), argument};
+    if (onArgument.operation != onPrefix.operation || onArgument.target != onPrefix.target)
+        calls.append(onArgument);
+}
+
+namespace {
+
+// Collects the gaps between the statements of a subprogram body, in the order
+// of the text. The tree is walked with a list of the nodes still to visit, not
+// by recursion: a long elsif chain or case nests as deep as it is long. Every
+// node is visited with the sum of its ancestors' pending shifts, so that its
+// position costs no walk up the tree.
+class StatementGapWalk
+{
+public:
+    explicit StatementGapWalk(const ParserTables &tables)
+        : bodyEnd(tables.lhs[AdaParser::BodyEnd]), handled(tables.lhs[AdaParser::HandledStatements]),
+          handlers(tables.lhs[AdaParser::Handlers]), alternative(tables.lhs[AdaParser::Alternative]),
+          statements(tables.lhs[AdaParser::Statements]), statement(tables.lhs[AdaParser::Statement]),
+          label(tables.lhs[AdaParser::Label]), elsePart(tables.lhs[AdaParser::ElsePart]),
+          blockStatement(tables.lhs[AdaParser::BlockStatement])
+    {
+    }
+
+    StatementGaps gapsOf(ParseNoneTerminal *definition)
+    {
+        ParseNode *body = definition->lastChild();
+        if (body->isTerminal() || int(body->kind) != bodyEnd)
+            return StatementGaps();
+        m_toVisit.append({body, definition->ancestorShift() + definition->pending, true});
+        for (int i = 0; i < m_toVisit.size(); ++i)
+            visit(m_toVisit.at(i));
+        std::sort(m_gaps.begin(), m_gaps.end(),
+                  [](const StatementGap &a, const StatementGap &b) { return a.from < b.from; });
+        StatementGaps found{m_gaps, -1};
+        for (int i = 0; i < m_gaps.size() && m_bodyEnd; ++i) {
+            if (m_gaps.at(i).from == m_bodyEnd->from && m_gaps.at(i).to == m_bodyEnd->to)
+                found.last = i;
+        }
+        return found;
+    }
+
+private:
+    // A node whose children hold sequences, with its ancestors' shifts;
+    // outermost for the body of the definition itself.
+    struct Visit
+    {
+        ParseNode *node;
+        int base;
+        bool outermost;
+    };
+
+    const int bodyEnd, handled, handlers, alternative, statements, statement, label, elsePart, blockStatement;
+    QList<Visit> m_toVisit;
+    QList<StatementGap> m_gaps;
+    std::optional<StatementGap> m_bodyEnd;
+
+    static int startOf(ParseNode *node, int base)
+    {
+        const ParseTerminal *token = node->firstTerminal(&base);
+        return token->position(base);
+    }
+
+    static int endOf(ParseNode *node, int base)
+    {
+        while (!node->isTerminal()) {
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->lastChild();
+        }
+        return node->endPosition(base);
+    }
+
+    // The start of the token after the node; -1 at the end of the text.
+    static int followingStart(ParseNode *node, int base)
+    {
+        while (!node->next) {
+            ParseNoneTerminal *parent = node->parent;
+            if (!parent)
+                return -1;
+            base -= parent->pending;
+            node = parent;
+        }
+        return startOf(node->next, base);
+    }
+
+    static bool opensStatements(const ParseNode *node)
+    {
+        if (!node || !node->isTerminal())
+            return false;
+        switch (node->kind) {
+        case AdaParser::T_BEGIN: case AdaParser::T_THEN: case AdaParser::T_ELSE: case AdaParser::T_LOOP:
+        case AdaParser::T_DO: case AdaParser::T_ARROW:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool isSequence(int kind) const
+    {
+        return kind == handled || kind == statements || kind == statement || kind == blockStatement || kind == label;
+    }
+
+    bool holdsSequences(int kind) const
+    {
+        return kind == handlers || kind == alternative || kind == elsePart || kind == statement
+            || kind == blockStatement || kind == bodyEnd;
+    }
+
+    // The sequences among the children of the node, each after a word that
+    // opens one (begin, then, else, loop, do, =>); the children that hold
+    // sequences further down are visited later.
+    void visit(const Visit &at)
+    {
+        if (at.node->isTerminal())
+            return;
+        const int childBase = at.base + at.node->pendingShift();
+        const ParseNode *previous = nullptr;
+        for (ParseNode *child = static_cast<ParseNoneTerminal *>(at.node)->firstChild; child; child = child->next) {
+            if (!child->isTerminal()) {
+                const int kind = int(child->kind);
+                if (opensStatements(previous) && isSequence(kind)) {
+                    const int openerEnd = previous->endPosition(childBase);
+                    if (kind == handled)
+                        handledStatements(child, childBase, openerEnd, at.outermost);
+                    else
+                        sequence(child, childBase, openerEnd, followingStart(child, childBase), at.outermost);
+                } else if (holdsSequences(kind)) {
+                    m_toVisit.append({child, childBase, false});
+                }
+            }
+            previous = child;
+        }
+    }
+
+    // Statements, "exception" and the handlers (or the one alternative that
+    // stands for them), whose sequences are among their children.
+    void handledStatements(ParseNode *node, int base, int openerEnd, bool outermost)
+    {
+        const int childBase = base + node->pendingShift();
+        ParseNode *first = static_cast<ParseNoneTerminal *>(node)->firstChild;
+        ParseNode *exception = first->next;
+        sequence(first, childBase, openerEnd, startOf(exception, childBase), outermost);
+        m_toVisit.append({exception->next, childBase, false});
+    }
+
+    // The statements of a sequence, of which a single one stands for the
+    // sequence and a longer one is a left-leaning list; the gaps run from the
+    // end of the opening word to the start of the token after the sequence.
+    void sequence(ParseNode *node, int base, int openerEnd, int closerStart, bool outermost)
+    {
+        if (closerStart < 0)
+            return;
+        QList<QPair<ParseNode *, int>> items;
+        while (!node->isTerminal() && int(node->kind) == statements) {
+            const int childBase = base + node->pendingShift();
+            ParseNode *head = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            items.prepend(qMakePair(head->next, childBase));
+            node = head;
+            base = childBase;
+        }
+        items.prepend(qMakePair(node, base));
+        int from = openerEnd;
+        int neighbour = startOf(items.first().first, items.first().second);
+        for (const auto &item : qAsConst(items)) {
+            const int start = startOf(item.first, item.second);
+            m_gaps.append(StatementGap{from, start, neighbour});
+            from = endOf(item.first, item.second);
+            neighbour = start;
+            m_toVisit.append({item.first, item.second, false});
+        }
+        m_gaps.append(StatementGap{from, closerStart, neighbour});
+        if (outermost)
+            m_bodyEnd = m_gaps.last();
+    }
+};
+
+} // namespace
+
+StatementGaps AdaParser::statementGaps(ParseNoneTerminal *definition) const
+{
+    if (!definition || definition->holdsRecoveredRegion)
+        return StatementGaps();
+    return StatementGapWalk(tables).gapsOf(definition);
 }
 
 void AdaParser::beginTrace()

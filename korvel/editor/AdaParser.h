@@ -19,7 +19,17 @@ public:
         // The rules of subprogram_definition: bodies, null procedures,
         // expression functions, instances, renamings and abstract ones.
         FirstDefinition = 159,
-        LastDefinition = 168
+        LastDefinition = 168,
+        // Rules whose left sides hold the statements of a body.
+        BodyEnd = 149,            // begin handled_statements end ;
+        HandledStatements = 170,  // statements exception handlers
+        Handlers = 172,           // handlers alternative
+        Alternative = 173,        // when choice_words => statements
+        Statements = 175,         // statements statement
+        Statement = 176,          // statement_words ;
+        Label = 191,              // << identifier >>
+        ElsePart = 192,           // else statements
+        BlockStatement = 202      // loop statements end loop ;
     };
 
     AdaParser(ParseNodeList *list, const QString *text, QObject *parent);
@@ -38,13 +48,20 @@ protected:
     QString definitionName(ParseNoneTerminal *definition, int base) const override;
     bool isCallRule(int rule) const override;
     bool isDefinitionRule(int rule) const override;
-    // The prefix of a qualified name is the target: Hub.Send (X) gives
-    // (Send, Hub); an unqualified call names no target.
-    std::optional<ParsedCall> splitCall(const QString &callText) const override;
+    // The prefix of a qualified name is a target: Hub.Send (X) gives
+    // (Send, Hub); so is the first argument of a subprogram of a package,
+    // when it is a name: L1.L1_PutPacket (Hub, T) gives (L1_PutPacket, L1)
+    // and (L1_PutPacket, Hub). An unqualified call names no target.
+    void splitCall(const QString &callText, QList<ParsedCall> &calls) const override;
     // A word that begins a unit or a subprogram (procedure, function,
     // package, overriding, generic, separate, task, protected) first on its
     // line after a semicolon.
     bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
+    // Between the statements of every sequence of a subprogram body, in its
+    // loops, ifs, cases, blocks and exception handlers, but not in its
+    // declarations; none for a definition without statements or holding a
+    // syntax error.
+    StatementGaps statementGaps(ParseNoneTerminal *definition) const override;
 
     void beginTrace() override;
     void traceStep(const ParseTerminal *token, int lookahead, int state, int action) override;

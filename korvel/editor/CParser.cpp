@@ -54,7 +54,7 @@ bool CParser::isRecoveryBoundary(const ParseTerminal *token, int position, const
 
 // Every call of every definition passes here: the two pieces are found by
 // one walk over the text, without a list of all pieces.
-std::optional<ParsedCall> CParser::splitCall(const QString &callText) const
+void CParser::splitCall(const QString &callText, QList<ParsedCall> &calls) const
 {
     QStringView pieces[2];
     int targetPieceStart = 0;
@@ -71,9 +71,9 @@ std::optional<ParsedCall> CParser::splitCall(const QString &callText) const
         pieceStart = i + 1;
     }
     if (found < 2)
-        return std::nullopt;
+        return;
     int targetStart = targetPieceStart;
     while (targetStart < callText.size() && callText.at(targetStart).isSpace())
         ++targetStart;
-    return ParsedCall{pieces[0].trimmed().toString(), pieces[1].trimmed().toString(), targetStart};
+    calls.append(ParsedCall{pieces[0].trimmed().toString(), pieces[1].trimmed().toString(), targetStart});
 }

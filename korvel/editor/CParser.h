@@ -33,7 +33,7 @@ protected:
     bool isDefinitionRule(int rule) const override;
     // Split at "(", ")" and ","; the first two pieces are the operation and
     // its target (the first argument).
-    std::optional<ParsedCall> splitCall(const QString &callText) const override;
+    void splitCall(const QString &callText, QList<ParsedCall> &calls) const override;
     // A name, struct, union or enum at the start of a line after a
     // semicolon or a closing brace: where a new declaration begins.
     bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;

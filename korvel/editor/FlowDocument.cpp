@@ -352,6 +352,11 @@ QList<ParsedCall> FlowDocument::calls(ParseNode *definition) const
     return m_analysis->parser()->calls(static_cast<ParseNoneTerminal *>(definition));
 }
 
+StatementGaps FlowDocument::statementGaps(ParseNode *definition) const
+{
+    return m_analysis->parser()->statementGaps(static_cast<ParseNoneTerminal *>(definition));
+}
+
 void FlowDocument::settleAnalysis()
 {
     const bool textInAnalysis = !m_heldFile || m_heldTextInAnalysis;

@@ -121,6 +121,9 @@ public:
     // The calls of a definition that this document reported, with the
     // positions of their targets in the text.
     QList<ParsedCall> calls(ParseNode *definition) const;
+    // Where statements may go among those of a definition that this document
+    // reported (Ada bodies; none for C).
+    StatementGaps statementGaps(ParseNode *definition) const;
     // Brings the analysis up to date at once: puts in a text held back, ends a
     // scan in slices and runs a parse that waits for its time, if any.
     void settleAnalysis();

@@ -356,10 +356,10 @@ QList<ParsedCall> FlowParser::calls(ParseNoneTerminal *definition) const
         if (!node->isTerminal()) {
             base -= node->pendingShift();
             if (static_cast<ParseNoneTerminal *>(node)->isCall) {
-                if (auto call = splitCall(textOf(*text, node, base))) {
-                    call->targetStart += node->position(base);
-                    found.append(*call);
-                }
+                const int first = found.size();
+                splitCall(textOf(*text, node, base), found);
+                for (int i = first; i < found.size(); ++i)
+                    found[i].targetStart += node->position(base);
             }
         }
         if (node == definition)
@@ -371,6 +371,11 @@ QList<ParsedCall> FlowParser::calls(ParseNoneTerminal *definition) const
         }
     }
     return found;
+}
+
+StatementGaps FlowParser::statementGaps(ParseNoneTerminal *) const
+{
+    return StatementGaps();
 }
 
 void FlowParser::nodeRemoved(ParseNoneTerminal *node)

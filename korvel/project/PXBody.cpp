@@ -3,13 +3,17 @@
 #include "editor/FlowDocument.h"
 #include "project/PXDomFile.h"
 #include "project/PXEntity.h"
+#include "project/PXListPlace.h"
 #include "project/PXLog.h"
 #include "project/PXMetaInteraction.h"
-#include "project/PXMetaInteractions.h"
+#include "project/PXSettings.h"
+#include "project/PXStatementPlace.h"
 #include "project/PXWorkbench.h"
 #include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 PXBody::PXBody(PXSystem *system)
@@ -23,9 +27,9 @@ PXBody::~PXBody()
         qDeleteAll(records);
 }
 
-void PXBody::addSourceFile(const QString &file)
+void PXBody::addSourceFile(const QString &file, int position)
 {
-    m_sourceFiles.append(file);
+    insertAtPlace(m_sourceFiles, position, file);
     m_system->emitBodyAddedSourceFile(this, file);
 }
 
@@ -101,31 +105,80 @@ std::unique_ptr<PXFunctionRecord> PXBody::removeFunction(const QString &name, co
     return removed;
 }
 
+const PXFunctionRecord *PXBody::settledEntryPoint()
+{
+    // A parse due after an edit may replace the record.
+    if (const PXFunctionRecord *record = function(m_entryPoint)) {
+        if (record->document)
+            record->document->settleAnalysis();
+    }
+    const PXFunctionRecord *record = function(m_entryPoint);
+    return record && record->document ? record : nullptr;
+}
+
 QTextCursor PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
 {
-    const QString extension = interaction->owner ? interaction->owner->fileExtension().toLower() : QStringLiteral("c");
+    PXWorkbench *workbench = PXWorkbench::instance();
+    const PXFunctionRecord *entryPoint = function(m_entryPoint);
+    if (!entryPoint || !workbench)
+        return QTextCursor();
+    const QString extension = QFileInfo(entryPoint->file).suffix().toLower();
     const bool c = extension == QLatin1String("c");
     if (!c && extension != QLatin1String("adb"))
         return QTextCursor();
-    const PXFunctionRecord *record = function(c ? m_entryPoint : QStringLiteral("EP"));
-    PXWorkbench *workbench = PXWorkbench::instance();
-    if (!record || !workbench)
+    // Written in the form of the language of the source that takes it.
+    const PXMetaInteraction *form = m_system->metamodel()->interactionForm(interaction, extension);
+    const PXFunctionRecord *record = form ? settledEntryPoint() : nullptr;
+    // Brought up to date, the entry point may stand in another file.
+    if (!record || QFileInfo(record->file).suffix().toLower() != extension)
         return QTextCursor();
-    const int position = c && record->document ? record->document->lastTerminalPosition(record->node) : -1;
-    if (c && position < 0)
+    const QString target = object->value(QStringLiteral("name"));
+    return c ? insertCCall(*record, form, target, workbench) : insertAdaCall(*record, form, target, workbench);
+}
+
+QTextCursor PXBody::insertCCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
+                                PXWorkbench *workbench) const
+{
+    const int position = record.document->lastTerminalPosition(record.node);
+    if (position < 0)
         return QTextCursor();
-    QPlainTextEdit *editor = workbench->openFile(record->file, true, QString());
+    QPlainTextEdit *editor = workbench->openFile(record.file, true, QString());
     if (!editor)
         return QTextCursor();
     QTextCursor cursor = editor->textCursor();
-    if (c)
-        cursor.setPosition(qMin(position, editor->document()->characterCount() - 1));
-    const QTextCursor call = interaction->insertCall(cursor, object->value(QStringLiteral("name")), m_entryPoint);
-    if (call.isNull())
-        return call;
+    cursor.setPosition(qMin(position, editor->document()->characterCount() - 1));
+    const QTextCursor call = form->insertCall(cursor, target, m_entryPoint);
+    if (!call.isNull())
+        show(editor, cursor);
+    return call;
+}
+
+QTextCursor PXBody::insertAdaCall(const PXFunctionRecord &record, const PXMetaInteraction *form,
+                                  const QString &target, PXWorkbench *workbench) const
+{
+    // Nothing opens and nothing changes unless the body has a place for the call.
+    const QPlainTextEdit *shown = workbench->shownEditor(record.file);
+    const std::optional<PXStatementPlace> place =
+        PXStatementPlace::find(record.document, record.node, shown ? shown->textCursor() : QTextCursor(),
+                               PXSettings::instance()->tabSpacer());
+    if (!place)
+        return QTextCursor();
+    QPlainTextEdit *editor = workbench->openFile(record.file, true, QString());
+    if (!editor)
+        return QTextCursor();
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(qMin(place->position, editor->document()->characterCount() - 1));
+    const QTextCursor call = form->insertStatementLine(cursor, place->indentation, target);
+    QTextCursor after = call;
+    after.setPosition(call.selectionEnd());
+    show(editor, after);
+    return call;
+}
+
+void PXBody::show(QPlainTextEdit *editor, const QTextCursor &cursor)
+{
     editor->setTextCursor(cursor);
     editor->ensureCursorVisible();
-    return call;
 }
 
 QDomElement PXBody::save(QDomDocument &document) const

@@ -17,6 +17,8 @@ class ParseNode;
 class PXEntity;
 class FlowDocument;
 class PXSystem;
+class PXWorkbench;
+class QPlainTextEdit;
 struct PXMetaInteraction;
 
 // One function definition recorded for a body, as a parse of one of its files reported it.
@@ -48,7 +50,8 @@ public:
     QString type() const { return m_type; }
     void setType(const QString &type) { m_type = type; }
     QStringList sourceFiles() const { return m_sourceFiles; }
-    void addSourceFile(const QString &file);
+    // Appends the file, or puts it at the position given.
+    void addSourceFile(const QString &file, int position = -1);
     bool removeSourceFile(const QString &file);
 
     // The latest recorded definition of each function name.
@@ -64,9 +67,12 @@ public:
     // remains (overloads, both branches of a conditional).
     std::unique_ptr<PXFunctionRecord> removeFunction(const QString &name, const QString &file);
 
-    // Writes the call into the source of the entry point, opened in the workbench;
-    // the cursor returned selects the text written, a null one tells that no
-    // place was found.
+    // Writes the call into the source of the entry point, opened in the
+    // workbench, in the form of that source's language: in C before the place
+    // its interaction templates find (or at the end of the entry point), in Ada
+    // as a statement of the entry point's body. The cursor returned selects the
+    // text written; a null one tells that the language has no form for the
+    // interaction or the source no place for it, and then nothing changed.
     QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
     QDomElement save(QDomDocument &document) const;
@@ -74,6 +80,14 @@ public:
     bool loadSourceFiles(const QDomElement &element);
 
 private:
+    // The record of the entry point after its source's analysis has caught up
+    // with the edits; null when there is none or its source is gone.
+    const PXFunctionRecord *settledEntryPoint();
+    QTextCursor insertCCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
+                            PXWorkbench *workbench) const;
+    QTextCursor insertAdaCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
+                              PXWorkbench *workbench) const;
+    static void show(QPlainTextEdit *editor, const QTextCursor &cursor);
     // A path relative to the project folder that stays inside it.
     static bool liesInsideProject(const QString &file);
 

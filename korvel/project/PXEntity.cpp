@@ -21,7 +21,9 @@ PXMetaEntity *PXEntity::metaEntity(const QString &name) const
 
 bool PXEntity::isValidName(const QString &name) const
 {
-    return PXNameRules::isIdentifier(name) && nameRefusal(name).isEmpty();
+    // Memory groups and entities share one set of names.
+    auto *system = dynamic_cast<PXSystem *>(parent());
+    return PXNameRules::isIdentifier(name) && !(system && system->memoryGroup(name)) && nameRefusal(name).isEmpty();
 }
 
 QString PXEntity::nameRefusal(const QString &name) const

@@ -42,7 +42,8 @@ public:
 
 protected:
     // An entity name names code of the build and source files: an identifier,
-    // which no file made from it makes too long (nameRefusal).
+    // which no file made from it makes too long (nameRefusal), and no memory
+    // group bears.
     bool isValidName(const QString &name) const override;
     // The meta entity filed under the name, or null when the meta-model has none.
     PXMetaEntity *metaEntity(const QString &name) const;

@@ -14,12 +14,13 @@ MemoryGroupRemoveMember::MemoryGroupRemoveMember(PXSystem *system, const QString
 
 void MemoryGroupRemoveMember::redo()
 {
+    m_position = m_system->memberPosition(m_groupName, m_entityName);
     m_system->removeGroupMember(m_groupName, m_entityName);
 }
 
 void MemoryGroupRemoveMember::undo()
 {
-    m_system->addGroupMember(m_groupName, m_entityName);
+    m_system->addGroupMember(m_groupName, m_entityName, m_position);
 }
 
 RemoveMemoryGroup::RemoveMemoryGroup(PXSystem *system, const QString &groupName)
@@ -60,6 +61,7 @@ void NewMemoryGroup::redo()
         return;
     const QString name = m_entity->value(QStringLiteral("name"));
     m_previousGroup = m_entity->value(QStringLiteral("memoryGroup"));
+    m_previousPosition = m_system->memberPosition(m_previousGroup, name);
     if (!m_previousGroup.isEmpty())
         m_system->removeGroupMember(m_previousGroup, name);
     m_entity->setValue(QStringLiteral("memoryGroup"), m_groupName);
@@ -71,8 +73,10 @@ void NewMemoryGroup::undo()
     if (m_entity && m_entity->value(QStringLiteral("memoryGroup")) == m_groupName) {
         const QString name = m_entity->value(QStringLiteral("name"));
         m_system->removeGroupMember(m_groupName, name);
-        m_entity->setValue(QStringLiteral("memoryGroup"), m_previousGroup);
-        m_system->addGroupMember(m_previousGroup, name);
+        // Back in its place; a value that names no group (or an entity not yet
+        // in the system) is only set.
+        if (!m_system->addGroupMember(m_previousGroup, name, m_previousPosition))
+            m_entity->setValue(QStringLiteral("memoryGroup"), m_previousGroup);
     }
     m_system->removeMemoryGroup(m_groupName);
 }

@@ -8,7 +8,8 @@
 class PXEntity;
 class PXSystem;
 
-// Takes one entity out of a memory group; undo puts it back.
+// Takes one entity out of a memory group; undo puts it back in its place
+// among the members.
 class MemoryGroupRemoveMember : public QUndoCommand
 {
 public:
@@ -21,6 +22,7 @@ private:
     PXSystem *m_system;
     QString m_groupName;
     QString m_entityName;
+    int m_position = -1;
 };
 
 // Removes a memory group; undo makes it again with its members in their order.
@@ -39,7 +41,7 @@ private:
 };
 
 // Makes a new memory group and moves an entity into it, out of the group it was
-// in; undo puts the entity back and removes the group. The entity may be one
+// in; undo puts the entity back in its place there and removes the group. The entity may be one
 // not yet in the system (a new entity being filled in): it then only takes the
 // group's name as its value, and may be gone by the time of an undo.
 class NewMemoryGroup : public QUndoCommand
@@ -55,4 +57,5 @@ private:
     QString m_groupName;
     QPointer<PXEntity> m_entity;
     QString m_previousGroup;
+    int m_previousPosition = -1;
 };

@@ -3,6 +3,7 @@
 #include "project/PXLog.h"
 #include "project/PXMetaInteractions.h"
 #include "project/PXSettings.h"
+#include "project/PXStatementPlace.h"
 #include "project/PXSystemMetamodel.h"
 
 #include <QTextBlock>
@@ -10,15 +11,6 @@
 namespace {
 const QString task = QStringLiteral("task");
 const QString routine = QStringLiteral("InterruptServiceRoutine");
-
-// The blanks and tabs that the line starts with.
-QString leadingSpace(const QString &line)
-{
-    int end = 0;
-    while (end < line.size() && (line.at(end) == QLatin1Char(' ') || line.at(end) == QLatin1Char('\t')))
-        ++end;
-    return line.left(end);
-}
 
 // Writes the text at the cursor, in place of nothing, as one step of the
 // document's undo history; the cursor returned selects it.
@@ -69,21 +61,37 @@ bool PXMetaInteraction::involvesTaskOrRoutine() const
     return subject == task || object == task || subject == routine || object == routine;
 }
 
+bool PXMetaInteraction::joinsAs(const PXMetaInteraction &other) const
+{
+    return name == other.name && subject == other.subject && object == other.object
+        && serviceNotGet == other.serviceNotGet;
+}
+
+QString PXMetaInteraction::statement(const QString &entityName) const
+{
+    if (!owner)
+        return QStringLiteral("%1(%2);").arg(name, entityName);
+    QString call = prefix + owner->interactionTemplate();
+    call.replace(QLatin1String("${EntityName}"), entityName);
+    call.replace(QLatin1String("${Interaction}"), name);
+    return call + arguments + owner->statementClosure();
+}
+
+QTextCursor PXMetaInteraction::insertStatementLine(QTextCursor cursor, const QString &indentation,
+                                                   const QString &entityName) const
+{
+    return written(cursor, indentation + statement(entityName) + QLatin1Char('\n'));
+}
+
 QTextCursor PXMetaInteraction::insertCall(QTextCursor cursor, const QString &entityName,
                                           const QString &entryPointName) const
 {
     QString indentation(PXSettings::instance()->tabSpacer(), QLatin1Char(' '));
-    if (!owner)
-        return written(cursor, QStringLiteral("%1%2(%3);\n").arg(indentation, name, entityName));
-    if (!owner->usesCursorPosition()) {
+    if (owner && !owner->usesCursorPosition()) {
         cursor = owner->prepareInsertionPoint(cursor.document(), entryPointName);
         if (cursor.isNull())
             return cursor;
-        indentation = leadingSpace(cursor.block().text());
+        indentation = PXStatementPlace::leadingBlanks(cursor.block().text());
     }
-    QString statement = prefix + owner->interactionTemplate();
-    statement.replace(QLatin1String("${EntityName}"), entityName);
-    statement.replace(QLatin1String("${Interaction}"), name);
-    statement += arguments + owner->statementClosure();
-    return written(cursor, QStringLiteral("%1%2\n").arg(indentation, statement));
+    return insertStatementLine(cursor, indentation, entityName);
 }

@@ -30,6 +30,17 @@ struct PXMetaInteraction
     bool hasMandatoryFields() const;
     // Whether a task or an interrupt service routine is on one side.
     bool involvesTaskOrRoutine() const;
+    // Whether the other declares the same interaction: of the same name,
+    // between the same types and for the same service.
+    bool joinsAs(const PXMetaInteraction &other) const;
+
+    // The call of this interaction on the entity, as one statement of its
+    // language's form (or name(entity); without one).
+    QString statement(const QString &entityName) const;
+    // Writes the statement at the cursor, which stands at the start of a line,
+    // as a line of its own with the indentation given, as one step of the
+    // document's undo history. The cursor returned selects the text written.
+    QTextCursor insertStatementLine(QTextCursor cursor, const QString &indentation, const QString &entityName) const;
 
     // Writes the call of this interaction on the entity into a source text, as one
     // step of its undo history: at the cursor, indented by the tab width, or where

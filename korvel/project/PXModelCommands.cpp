@@ -63,12 +63,12 @@ PXInsertLink::PXInsertLink(PXSystem *system, PXLink *link, bool insert, QUndoCom
 
 void PXInsertLink::enterModel()
 {
-    m_system->addLink(m_item);
+    m_system->addLink(m_item, m_place);
 }
 
 void PXInsertLink::leaveModel()
 {
-    m_system->removeLink(m_item);
+    m_place = m_system->removeLink(m_item);
 }
 
 // --- InsertEntity -----------------------------------------------------------
@@ -83,15 +83,12 @@ InsertEntity::InsertEntity(PXSystem *system, PXEntity *entity, bool insert, QUnd
 void InsertEntity::enterModel()
 {
     m_item->registerUniqueProperties();
-    m_item->setValue(QStringLiteral("memoryGroup"), m_memoryGroup);
-    m_system->addEntity(m_item);
+    m_system->addEntity(m_item, m_entityPlace);
 }
 
 void InsertEntity::leaveModel()
 {
-    // Leaving its group resets the entity's memoryGroup value.
-    m_memoryGroup = m_item->value(QStringLiteral("memoryGroup"));
-    m_system->removeEntity(m_item);
+    m_entityPlace = m_system->removeEntity(m_item);
 }
 
 // --- PXInsertNode -------------------------------------------------------------
@@ -132,10 +129,10 @@ void PXInsertNode::undo()
 void PXInsertNode::enterModel()
 {
     m_item->registerUniqueProperties();
-    m_system->addNode(m_item);
+    m_system->addNode(m_item, m_place);
 }
 
 void PXInsertNode::leaveModel()
 {
-    m_system->removeNode(m_item);
+    m_place = m_system->removeNode(m_item);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/PXEntityPlace.h"
+
 #include <QList>
 #include <QString>
 #include <QUndoCommand>
@@ -10,7 +12,8 @@ class PXNode;
 class PXSystem;
 
 // What the insert commands share: the command puts one object into the system
-// or takes it out, and keeps the object while it is out of the model.
+// or takes it out, and keeps the object while it is out of the model; an object
+// that comes back goes to the place it had.
 template <typename Item>
 class InsertCommand : public QUndoCommand
 {
@@ -33,6 +36,8 @@ protected:
     PXSystem *m_system;
     Item *m_item;
     bool m_insert;
+    // The place the object had in the system when it was last taken out.
+    int m_place = -1;
 
 private:
     bool m_inModel;
@@ -49,8 +54,9 @@ private:
     void leaveModel() override;
 };
 
-// Puts a new entity into the system, or takes one out; a removed entity rejoins
-// its memory group on undo, and its unique values are given back while it is out.
+// Puts a new entity into the system, or takes one out; a removed entity comes
+// back where it was, in its memory group too, and its unique values are given
+// back while it is out.
 class InsertEntity : public InsertCommand<PXEntity>
 {
 public:
@@ -60,7 +66,7 @@ private:
     void enterModel() override;
     void leaveModel() override;
 
-    QString m_memoryGroup;
+    PXEntityPlace m_entityPlace;
 };
 
 // Puts a new node into the system, or takes one out together with the links at

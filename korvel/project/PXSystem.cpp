@@ -9,6 +9,7 @@
 #include "project/PXHelpCollection.h"
 #include "project/PXInteractionView.h"
 #include "project/PXLink.h"
+#include "project/PXListPlace.h"
 #include "project/PXLog.h"
 #include "project/PXMemoryGroupCommands.h"
 #include "project/PXNode.h"
@@ -163,11 +164,11 @@ void PXSystem::reportFarOffPlaces(const QStringList &nodes, const QStringList &e
                                       .arg(QString::number(DiagramPositions::farLimit, 'f', 0), lines.join(QLatin1Char('\n'))));
 }
 
-void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup)
+void PXSystem::addNodeGroup(KDNodeGroup *nodeGroup, int place)
 {
     if (m_nodeGroups.contains(nodeGroup))
         return;
-    m_nodeGroups.append(nodeGroup);
+    insertAtPlace(m_nodeGroups, place, nodeGroup);
     watchNodeGroup(nodeGroup);
     emit nodeGroupAdded(nodeGroup);
 }
@@ -192,22 +193,24 @@ QList<PXLink *> PXSystem::linksAt(const PXNode *node) const
     return found;
 }
 
-void PXSystem::addLink(PXLink *link)
+void PXSystem::addLink(PXLink *link, int place)
 {
     if (m_links.contains(link))
         return;
     connect(link, &PXObject::updated, this, [this, link] { linkUpdate(link); });
     link->markPortsUsed();
-    m_links.append(link);
+    insertAtPlace(m_links, place, link);
     emit linkAdded(link);
 }
 
-void PXSystem::removeLink(PXLink *link)
+int PXSystem::removeLink(PXLink *link)
 {
+    const int place = int(m_links.indexOf(link));
     emit linkRemoved(link);
     disconnect(link, &PXObject::updated, this, nullptr);
     link->releasePorts();
     m_links.removeAll(link);
+    return place;
 }
 
 void PXSystem::linkUpdate(PXLink *link)
@@ -225,25 +228,27 @@ PXEntity *PXSystem::entity(const QString &name) const
     return m_entityIndex.find(name);
 }
 
-void PXSystem::addNode(PXNode *node)
+void PXSystem::addNode(PXNode *node, int place)
 {
     if (m_nodeIndex.contains(node))
         return;
     connect(node, &PXObject::updated, this, [this, node] { nodeUpdate(node); });
-    m_nodes.append(node);
+    insertAtPlace(m_nodes, place, node);
     m_nodeIndex.insert(node, node->fullName());
     emit nodeAdded(node);
 }
 
-void PXSystem::removeNode(PXNode *node)
+int PXSystem::removeNode(PXNode *node)
 {
     if (!m_nodeIndex.contains(node))
-        return;
+        return -1;
+    const int place = int(m_nodes.indexOf(node));
     emit nodeRemoved(node);
     disconnect(node, &PXObject::updated, this, nullptr);
     m_nodes.removeOne(node);
     m_nodeIndex.remove(node);
     node->releaseUniqueProperties();
+    return place;
 }
 
 void PXSystem::setEntitiesIndexedByNode(bool indexed)
@@ -306,42 +311,50 @@ void PXSystem::nodeGroupUpdate(KDNodeGroup *nodeGroup)
     }
 }
 
-void PXSystem::removeNodeGroup(KDNodeGroup *nodeGroup)
+int PXSystem::removeNodeGroup(KDNodeGroup *nodeGroup)
 {
-    if (!m_nodeGroups.contains(nodeGroup))
-        return;
+    const int place = int(m_nodeGroups.indexOf(nodeGroup));
+    if (place < 0)
+        return -1;
     emit nodeGroupRemoved(nodeGroup);
     disconnect(nodeGroup, &PXObject::updated, this, nullptr);
     m_nodeGroups.removeAll(nodeGroup);
     nodeGroup->releaseUniqueProperties();
+    return place;
 }
 
-void PXSystem::addEntity(PXEntity *entity)
+void PXSystem::addEntity(PXEntity *entity, const PXEntityPlace &place)
 {
     if (m_entityIndex.contains(entity))
         return;
+    // Leaving its group reset the value: it names the group again before anything sees it.
+    if (m_memoryGroups.contains(place.memoryGroup))
+        entity->setValue(QStringLiteral("memoryGroup"), place.memoryGroup);
     connect(entity, &PXObject::updated, this, [this, entity] { entityUpdate(entity); });
-    m_entities.append(entity);
+    insertAtPlace(m_entities, place.index, entity);
     m_entityIndex.insert(entity, entity->value(QStringLiteral("name")));
     m_callTargetNames.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
-        addGroupMember(group, entity->value(QStringLiteral("name")));
+        addGroupMember(group, entity->value(QStringLiteral("name")), group == place.memoryGroup ? place.memberIndex : -1);
     m_tracking->drawOutgoingInteractions(entity);
     m_tracking->drawIncomingInteractions(entity);
     emit entityAdded(entity);
 }
 
-void PXSystem::removeEntity(PXEntity *entity)
+PXEntityPlace PXSystem::removeEntity(PXEntity *entity)
 {
     if (!m_entityIndex.contains(entity))
-        return;
+        return PXEntityPlace();
+    const QString name = entity->value(QStringLiteral("name"));
+    const QString group = entity->value(QStringLiteral("memoryGroup"));
+    const int memberIndex = memberPosition(group, name);
+    const PXEntityPlace place{int(m_entities.indexOf(entity)), memberIndex >= 0 ? group : QString(), memberIndex};
     emit entityRemoved(entity);
     m_tracking->unregisterEntity(entity);
-    const QString group = entity->value(QStringLiteral("memoryGroup"));
     if (!group.isEmpty())
-        removeGroupMember(group, entity->value(QStringLiteral("name")));
+        removeGroupMember(group, name);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
     disconnect(entity, &PXObject::updated, this, nullptr);
@@ -349,6 +362,7 @@ void PXSystem::removeEntity(PXEntity *entity)
     m_entityIndex.remove(entity);
     m_callTargetNames.remove(entity);
     entity->releaseUniqueProperties();
+    return place;
 }
 
 void PXSystem::nodeUpdate(PXNode *node)
@@ -437,7 +451,7 @@ bool PXSystem::removeMemoryGroup(const QString &name)
     return true;
 }
 
-bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName)
+bool PXSystem::addGroupMember(const QString &groupName, const QString &entityName, int position)
 {
     KDMemoryGroup *group = m_memoryGroups.value(groupName);
     PXEntity *member = entity(entityName);
@@ -445,7 +459,7 @@ bool PXSystem::addGroupMember(const QString &groupName, const QString &entityNam
         return false;
     if (group->members().contains(member))
         return true;
-    group->members().append(member);
+    insertAtPlace(group->members(), position, member);
     member->setValue(QStringLiteral("memoryGroup"), groupName);
     emit groupMemberAdded(groupName, entityName);
     return true;
@@ -464,6 +478,13 @@ bool PXSystem::removeGroupMember(const QString &groupName, const QString &entity
     member->setValue(QStringLiteral("memoryGroup"), member->ungroupedMemoryGroup());
     emit groupMemberRemoved(groupName, entityName);
     return true;
+}
+
+int PXSystem::memberPosition(const QString &groupName, const QString &entityName) const
+{
+    const KDMemoryGroup *group = m_memoryGroups.value(groupName);
+    const PXEntity *member = entity(entityName);
+    return group && member ? int(group->members().indexOf(const_cast<PXEntity *>(member))) : -1;
 }
 
 bool PXSystem::isNameUsed(const QString &name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/PXEntityPlace.h"
 #include "project/PXKnownFiles.h"
 #include "project/PXMetamodelOwner.h"
 #include "project/PXNameIndex.h"
@@ -99,23 +100,32 @@ public:
     PXLink *linkAtPort(const PXLinkPort *port) const;
     // The links at the node's ports, each once, in the order of its ports.
     QList<PXLink *> linksAt(const PXNode *node) const;
-    void addLink(PXLink *link);
-    void addNodeGroup(KDNodeGroup *nodeGroup);
+    // The add operations append the object, or put it at the place that its
+    // removal gave; the remove operations give the place the object had. (The
+    // one-argument forms are for the description's reader, which takes them by
+    // address.)
+    void addLink(PXLink *link, int place = -1);
+    void addNodeGroup(KDNodeGroup *nodeGroup) { addNodeGroup(nodeGroup, -1); }
+    void addNodeGroup(KDNodeGroup *nodeGroup, int place);
     // Takes the group out of the model; its member nodes and internal links stay.
-    void removeNodeGroup(KDNodeGroup *nodeGroup);
-    void removeLink(PXLink *link);
+    int removeNodeGroup(KDNodeGroup *nodeGroup);
+    int removeLink(PXLink *link);
     // The first node whose full name is the text, or null.
     PXNode *node(const QString &fullName) const;
     // The first entity whose name is the text, or null.
     PXEntity *entity(const QString &name) const;
-    void addNode(PXNode *node);
-    void addEntity(PXEntity *entity);
+    void addNode(PXNode *node) { addNode(node, -1); }
+    void addNode(PXNode *node, int place);
+    // Appends the entity, joining the group its memoryGroup value names; with
+    // the place it had when it was removed, it goes back there instead.
+    void addEntity(PXEntity *entity, const PXEntityPlace &place = PXEntityPlace());
     // Take the object out of the model (the caller keeps it, for undo) and give
     // its unique values back; adding it again registers them anew.
-    void removeNode(PXNode *node);
+    int removeNode(PXNode *node);
     // The entities that run on the node of that full name, in model order.
     QList<PXEntity *> entitiesOn(const QString &nodeFullName) const;
-    void removeEntity(PXEntity *entity);
+    // Takes the entity out of its memory group too, and tells where it stood.
+    PXEntityPlace removeEntity(PXEntity *entity);
     // While a save runs, entitiesOn answers from an index of the entities by the
     // full name of their node instead of looking at every entity.
     void setEntitiesIndexedByNode(bool indexed);
@@ -133,7 +143,10 @@ public:
     // Takes a group read from the document; false when one of its name is there.
     bool addMemoryGroup(KDMemoryGroup *group);
     bool removeMemoryGroup(const QString &name);
-    bool addGroupMember(const QString &groupName, const QString &entityName);
+    // Appends the entity to the group's members, or puts it at the position given.
+    bool addGroupMember(const QString &groupName, const QString &entityName, int position = -1);
+    // The entity's position among the group's members; -1 when it is none of them.
+    int memberPosition(const QString &groupName, const QString &entityName) const;
     bool removeGroupMember(const QString &groupName, const QString &entityName);
     bool isNameUsed(const QString &name) const;
     void incrementAdaNodes() { ++m_adaNodes; }

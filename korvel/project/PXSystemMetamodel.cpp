@@ -6,6 +6,7 @@
 #include "project/PXMetaComponent.h"
 #include "project/PXMetaEntity.h"
 #include "project/PXMetaInteraction.h"
+#include "project/PXMetaInteractions.h"
 #include "project/PXMetaTemplate.h"
 #include "project/PXMetamodelOwner.h"
 #include "project/PXPlatform.h"
@@ -202,6 +203,21 @@ void PXSystemMetamodel::removeInteractionsOf(const PXMetaInteractions *languageF
         }
         it = records.isEmpty() ? interactions.erase(it) : std::next(it);
     }
+}
+
+const PXMetaInteraction *PXSystemMetamodel::interactionForm(const PXMetaInteraction *interaction,
+                                                             const QString &extension) const
+{
+    const PXMetaInteraction *withoutForm = nullptr;
+    for (const PXMetaInteraction *declared : interactions.value(interaction->name)) {
+        if (!declared->joinsAs(*interaction))
+            continue;
+        if (!declared->owner && !withoutForm)
+            withoutForm = declared;
+        if (declared->owner && declared->owner->fileExtension().compare(extension, Qt::CaseInsensitive) == 0)
+            return declared;
+    }
+    return extension.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0 ? withoutForm : nullptr;
 }
 
 QString PXSystemMetamodel::installationPath(const QString &folder, const QString &file) const

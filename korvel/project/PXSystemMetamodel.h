@@ -38,6 +38,12 @@ public:
     bool addInteraction(PXMetaInteraction *interaction);
     // Destroys the interactions declared by a language form that is going away.
     void removeInteractionsOf(const PXMetaInteractions *languageForm);
+    // The declaration of the interaction (of its name, between the same types
+    // and for the same service) in the form of the language whose sources have
+    // that extension: the one its interaction templates declare or, for C, one
+    // declared without a language form, whose call is C's. Null when the
+    // language has none.
+    const PXMetaInteraction *interactionForm(const PXMetaInteraction *interaction, const QString &extension) const;
 
     QString nodeSvgPath(const QString &platformType) const;
     QString nodeIconPath(const QString &platformType) const;

@@ -21,6 +21,8 @@ public:
     // the body named by extra. Returns the page's code editor, or null when no
     // page shows the file in one.
     virtual QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &extra) = 0;
+    // The code editor of a page that shows the file already, or null; opens nothing.
+    virtual QPlainTextEdit *shownEditor(const QString &path) const = 0;
     // Saves and closes the page of the file at the absolute path, when one is open.
     virtual void closeFilePage(const QString &path) = 0;
     // Makes the help page of that title current, or opens one showing the keyword.

@@ -74,8 +74,14 @@ BodiesModel::Row *BodiesModel::createBodyRow(PXBody *body)
 
 void BodiesModel::entryAdded(BodyFolder folder, PXBody *body, const QString &entry)
 {
-    if (Row *bodyRow = m_bodyRows.value(body))
-        appendRow(bodyRow->children.at(folder), new Row(Row::Leaf, entry, nullptr));
+    Row *bodyRow = m_bodyRows.value(body);
+    if (!bodyRow)
+        return;
+    Row *entries = bodyRow->children.at(folder);
+    // Files stand in the body's order, which a file put back in its place keeps.
+    const int position =
+        folder == SourceFiles ? firstDifference(entries, body->sourceFiles()) : int(entries->children.size());
+    insertRow(entries, position, new Row(Row::Leaf, entry, nullptr));
 }
 
 void BodiesModel::entryRemoved(BodyFolder folder, PXBody *body, const QString &entry)
@@ -83,10 +89,13 @@ void BodiesModel::entryRemoved(BodyFolder folder, PXBody *body, const QString &e
     const Row *bodyRow = m_bodyRows.value(body);
     if (!bodyRow)
         return;
-    for (Row *child : bodyRow->children.at(folder)->children) {
-        if (child->text == entry) {
-            dropRow(child);
+    // A file leaves the body with every entry of it; a function is told once per definition.
+    const QList<Row *> children = bodyRow->children.at(folder)->children;
+    for (Row *child : children) {
+        if (child->text != entry)
+            continue;
+        dropRow(child);
+        if (folder != SourceFiles)
             return;
-        }
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUndoCommand>
 
 class PXBody;
 
 // Takes a source file out of a body, which drops the functions found in it;
-// undo adds the file again at the end of the body's list. The functions come
+// undo puts the file back in its places in the body's list. The functions come
 // back when the file's parse reports them again.
 class BodyRemoveSourceFile : public QUndoCommand
 {
@@ -19,4 +20,6 @@ public:
 private:
     PXBody *m_body;
     QString m_fileName;
+    // Where the body listed the file (a file may be listed twice), in order.
+    QList<int> m_positions;
 };

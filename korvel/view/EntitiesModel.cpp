@@ -4,6 +4,8 @@
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
 
+#include <algorithm>
+
 EntitiesModel::EntitiesModel(PXSystem *system, QObject *parent)
     : QAbstractItemModel(parent)
     , m_system(system)
@@ -88,9 +90,20 @@ void EntitiesModel::entityAdd(PXEntity *entity)
     if (entityIndex(entity).isValid())
         return;
     const QModelIndex typeRow = this->typeRow(entity->type());
-    const int position = rowCount(typeRow);
+    QList<PXEntity *> &ofType = m_entities[entity->type()];
+    // In the system's order, which an entity put back in its place keeps:
+    // before the next entity of its type.
+    const QList<PXEntity *> &all = m_system->entities();
+    int position = ofType.size();
+    const int at = int(all.indexOf(entity));
+    for (int i = at + 1; at >= 0 && i < all.size(); ++i) {
+        if (all.at(i)->type() == entity->type()) {
+            position = std::max(0, int(ofType.indexOf(all.at(i))));
+            break;
+        }
+    }
     beginInsertRows(typeRow, position, position);
-    m_entities[entity->type()].append(entity);
+    ofType.insert(position, entity);
     endInsertRows();
 }
 

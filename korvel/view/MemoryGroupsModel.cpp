@@ -60,8 +60,16 @@ void MemoryGroupsModel::groupRemoved(const QString &groupName)
 
 void MemoryGroupsModel::groupMemberAdded(const QString &groupName, const QString &entityName)
 {
-    if (Row *group = groupRow(groupName))
-        appendRow(group->children.first(), createMemberRow(entityName, m_system->entity(entityName)));
+    Row *group = groupRow(groupName);
+    if (!group)
+        return;
+    Row *members = group->children.first();
+    PXEntity *entity = m_system->entity(entityName);
+    // In the group's order, which a member put back in its place keeps.
+    const KDMemoryGroup *memoryGroup = m_system->memoryGroup(groupName);
+    const int place = memoryGroup ? int(memoryGroup->members().indexOf(entity)) : -1;
+    insertRow(members, place >= 0 && place <= members->children.size() ? place : int(members->children.size()),
+              createMemberRow(entityName, entity));
 }
 
 void MemoryGroupsModel::groupMemberRemoved(const QString &groupName, const QString &entityName)

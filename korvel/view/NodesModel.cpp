@@ -128,7 +128,10 @@ void NodesModel::nodeAdd(PXNode *node)
         return;
     const QList<PXEntity *> entities = m_system->entitiesOn(node->fullName());
     dropEntityRows(entities);
-    appendRow(nullptr, createNodeRow(node, entities));
+    // In the system's order, which a node put back in its place keeps.
+    const Row *next = rowAfter(m_system->nodes(), node,
+                               [this](const PXNode *other) { return other->nodeGroup() ? nullptr : ownerRow(other); });
+    insertRowBefore(nullptr, createNodeRow(node, entities), next);
 }
 
 void NodesModel::nodeGroupAdd(KDNodeGroup *nodeGroup)
@@ -144,7 +147,14 @@ void NodesModel::nodeGroupAdd(KDNodeGroup *nodeGroup)
         groupRow->append(createNodeRow(member, entities.value(member->fullName())));
     appendFolders(groupRow, nodeGroup);
     m_ownerRows.insert(nodeGroup, groupRow);
-    appendRow(nullptr, groupRow);
+    // Before the groups after it in the system's order, else before the nodes.
+    const Row *next = rowAfter(m_system->nodeGroups(), nodeGroup,
+                               [this](const KDNodeGroup *other) { return ownerRow(other); });
+    if (!next) {
+        const auto node = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const Row *row) { return row->fields.node; });
+        next = node == m_rows.cend() ? nullptr : *node;
+    }
+    insertRowBefore(nullptr, groupRow, next);
 }
 
 void NodesModel::ownerRemove(KDAbstractNode *owner)
@@ -167,7 +177,12 @@ void NodesModel::entityAdd(PXEntity *entity)
     Row *nodeRow = mappedNodeRow(entity);
     if (!nodeRow || m_entityRows.contains(entity))
         return;
-    appendRow(nodeRow, createEntityRow(entity));
+    // In the system's order, which an entity put back in its place keeps.
+    const Row *next = rowAfter(m_system->entities(), entity, [this, nodeRow](const PXEntity *other) {
+        Row *otherRow = m_entityRows.value(other);
+        return otherRow && otherRow->parent == nodeRow ? otherRow : nullptr;
+    });
+    insertRowBefore(nodeRow, createEntityRow(entity), next);
 }
 
 // Found wherever it is, also when its "node" value no longer names its node.
@@ -223,16 +238,6 @@ void NodesModel::settingRemove(const Folder &folder, KDAbstractNode *owner, cons
     const auto entry = std::find_if(rows.cbegin(), rows.cend(), [&value](const Row *child) { return child->text == value; });
     if (entry != rows.cend())
         dropRow(*entry);
-}
-
-// The first position where the folder's rows and the entries differ.
-int NodesModel::firstDifference(const Row *folderRow, const QStringList &entries)
-{
-    const QList<Row *> &rows = folderRow->children;
-    int position = 0;
-    while (position < rows.size() && position < entries.size() && rows.at(position)->text == entries.at(position))
-        ++position;
-    return position;
 }
 
 NodesModel::Row *NodesModel::createNodeRow(PXNode *node, const QList<PXEntity *> &entities)

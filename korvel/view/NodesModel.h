@@ -79,7 +79,6 @@ private:
     // The row of the node named by the entity's "node" value; null for none.
     Row *mappedNodeRow(const PXEntity *entity) const;
     Row *findFolder(Row *ownerRow, const Folder &folder) const;
-    static int firstDifference(const Row *folderRow, const QStringList &entries);
     // Forgets the objects of the row and of its subtree.
     void forget(const Row *row);
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The read-only, one-column item model of a dock that keeps its rows as a tree
 // of small row objects: each row is a leaf or a folder that owns its children,
@@ -94,6 +95,36 @@ protected:
         row->parent = folder;
         list.insert(position, row);
         endInsertRows();
+    }
+    // Puts the row before another row of the folder (null: of the top rows),
+    // or at its end when there is none, announced.
+    void insertRowBefore(Row *folder, Row *row, const Row *next)
+    {
+        const QList<Row *> &list = folder ? folder->children : m_rows;
+        const int position = next ? int(list.indexOf(const_cast<Row *>(next))) : -1;
+        insertRow(folder, position >= 0 ? position : int(list.size()), row);
+    }
+    // The row of the first object after the one given, in the order given,
+    // that rowOf gives a row for (null for none); null when none has one.
+    template <class Object, class RowOf>
+    static Row *rowAfter(const QList<Object *> &order, const Object *object, RowOf rowOf)
+    {
+        const int at = int(order.indexOf(const_cast<Object *>(object)));
+        for (int i = at + 1; at >= 0 && i < order.size(); ++i) {
+            if (Row *found = rowOf(order.at(i)))
+                return found;
+        }
+        return nullptr;
+    }
+    // The first position where the folder's rows and the entries that they
+    // show differ: where an entry just put into the entries goes.
+    static int firstDifference(const Row *folder, const QStringList &entries)
+    {
+        const QList<Row *> &rows = folder->children;
+        int position = 0;
+        while (position < rows.size() && position < entries.size() && rows.at(position)->text == entries.at(position))
+            ++position;
+        return position;
     }
     // Takes the row out of its folder, announced; the caller owns it then.
     Row *takeRow(Row *row)

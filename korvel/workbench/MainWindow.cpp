@@ -158,6 +158,11 @@ public:
         auto *page = qobject_cast<MainWindowFilePage *>(m_window->openFile(path, makeCurrent, extra));
         return page ? page->sourceEditor() : nullptr;
     }
+    QPlainTextEdit *shownEditor(const QString &path) const override
+    {
+        auto *page = qobject_cast<MainWindowFilePage *>(m_window->filePage(QFileInfo(path).canonicalFilePath()));
+        return page ? page->sourceEditor() : nullptr;
+    }
     void closeFilePage(const QString &path) override { m_window->closeFilePage(path); }
     void showHelpPage(const QString &title, const QString &keyword) override { m_window->showHelpPage(title, keyword); }
     void showPropertiesDock() override { m_window->showDock(m_window->dock(PropertiesDock)); }

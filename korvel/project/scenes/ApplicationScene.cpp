@@ -5,7 +5,6 @@
 #include "project/PXMetaComponent.h"
 #include "project/PXMetaEntity.h"
 #include "project/PXMetaInteraction.h"
-#include "project/PXMetaInteractions.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
@@ -17,7 +16,6 @@
 #include "project/scenes/DiagramPositions.h"
 #include "project/scenes/InsertInteraction.h"
 
-#include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QUndoStack>
@@ -349,32 +347,14 @@ void ApplicationScene::insertLinkBetween(DiagramNode *source, DiagramNode *targe
         insertInteraction(chosen->text(), from, to);
 }
 
-QString ApplicationScene::bodyLanguage(const PXEntity *entity) const
-{
-    for (const QString &bodyName : bodyNames(entity)) {
-        const PXBody *body = m_system->body(bodyName);
-        if (body && !body->sourceFiles().isEmpty())
-            return QFileInfo(body->sourceFiles().first()).suffix().toLower();
-    }
-    return QString();
-}
-
 const PXMetaInteraction *ApplicationScene::definitionFor(const QString &name, bool put, const PXEntity *from,
                                                          const PXEntity *to) const
 {
-    const PXEntity *subject = put ? from : to;
-    const QString language = bodyLanguage(subject);
-    const PXMetaInteraction *first = nullptr;
     for (const PXMetaInteraction *definition : m_system->metamodel()->interactions.value(name)) {
-        if (definition->serviceNotGet != put
-            || !dataFlowsFrom(definition, interactionType(from), interactionType(to)))
-            continue;
-        if (definition->owner && definition->owner->fileExtension().toLower() == language)
+        if (definition->serviceNotGet == put && dataFlowsFrom(definition, interactionType(from), interactionType(to)))
             return definition;
-        if (!first)
-            first = definition;
     }
-    return first;
+    return nullptr;
 }
 
 void ApplicationScene::insertInteraction(const QString &name, PXEntity *from, PXEntity *to)

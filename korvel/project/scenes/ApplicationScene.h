@@ -99,12 +99,10 @@ private:
     // drag came from, a "get" into the body of the one it went to; the calls
     // written are one step on the undo stack.
     void insertInteraction(const QString &name, PXEntity *from, PXEntity *to);
-    // The definition of the name for the direction, in the form of the language
-    // of the subject's body where one is given, else the first that matches.
+    // The first definition of the name for the direction; the model writes its
+    // call in the form of the language of the subject's body.
     const PXMetaInteraction *definitionFor(const QString &name, bool put, const PXEntity *from,
                                            const PXEntity *to) const;
-    // The extension of the first source file of the entity's body; empty for none.
-    QString bodyLanguage(const PXEntity *entity) const;
     // The names of the bodies whose code runs for the entity.
     QStringList bodyNames(const PXEntity *entity) const;
 

@@ -32,13 +32,13 @@ void CreateEntity::redo()
     if (m_undone)
         entity->registerUniqueProperties();
     m_scene->addItem(m_item);
-    system->addEntity(entity);
+    system->addEntity(entity, m_place);
     m_inModel = true;
 }
 
 void CreateEntity::undo()
 {
-    m_scene->system()->removeEntity(m_item->entity());
+    m_place = m_scene->system()->removeEntity(m_item->entity());
     m_scene->removeItem(m_item);
     m_inModel = false;
     m_undone = true;

@@ -26,9 +26,10 @@ DeleteEntities::~DeleteEntities()
 void DeleteEntities::redo()
 {
     PXSystem *system = m_scene->system();
+    m_places.clear();
     for (ApplicationNode *item : qAsConst(m_items)) {
         m_scene->removeItem(item);
-        system->removeEntity(item->entity());
+        m_places.append(system->removeEntity(item->entity()));
     }
     m_done = true;
 }
@@ -36,10 +37,12 @@ void DeleteEntities::redo()
 void DeleteEntities::undo()
 {
     PXSystem *system = m_scene->system();
-    for (ApplicationNode *item : qAsConst(m_items)) {
+    // Each place was taken with the entities before it out: the last goes back first.
+    for (int i = m_items.size() - 1; i >= 0; --i) {
+        ApplicationNode *item = m_items.at(i);
         PXEntity *entity = item->entity();
         entity->registerUniqueProperties();
-        system->addEntity(entity);
+        system->addEntity(entity, m_places.value(i));
         m_scene->addItem(item);
         item->setSelected(false);
     }

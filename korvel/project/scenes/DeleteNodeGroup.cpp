@@ -55,13 +55,13 @@ DeleteNodeGroup::~DeleteNodeGroup()
 
 void DeleteNodeGroup::redo()
 {
-    system()->removeNodeGroup(m_group);
+    m_place = system()->removeNodeGroup(m_group);
     DeleteNodesLinks::redo();
 }
 
 void DeleteNodeGroup::undo()
 {
     m_group->registerUniqueProperties();
-    system()->addNodeGroup(m_group);
+    system()->addNodeGroup(m_group, m_place);
     DeleteNodesLinks::undo();
 }

@@ -8,8 +8,8 @@ class KDNodeGroup;
 // the system first, then its member nodes with their items and every link at
 // them (the internal links and those to nodes outside the group) go as a
 // deletion of nodes and links does, the members' main source files to the
-// trash. Undo puts the group back before its members. Dropped while done, it
-// frees the group with the rest.
+// trash. Undo puts the group back in its place before its members. Dropped
+// while done, it frees the group with the rest.
 class DeleteNodeGroup : public DeleteNodesLinks
 {
 public:
@@ -21,4 +21,5 @@ public:
 
 private:
     KDNodeGroup *m_group;
+    int m_place = -1;
 };

@@ -86,10 +86,11 @@ void DeleteNodesLinks::undo()
 void DeleteNodesLinks::removeNodes()
 {
     const PXSourceTrash trash(system());
+    m_nodePlaces.clear();
     for (PXNode *node : qAsConst(m_nodes)) {
         if (TopologyNode *item = node->diagramItem())
             m_scene->removeItem(item);
-        system()->removeNode(node);
+        m_nodePlaces.append(system()->removeNode(node));
         const QString trashed = trash.moveIn(node);
         if (!trashed.isEmpty())
             m_trashed.insert(node, trashed);
@@ -98,11 +99,12 @@ void DeleteNodesLinks::removeNodes()
 
 void DeleteNodesLinks::removeLinks()
 {
+    m_linkPlaces.clear();
     for (PXLink *link : qAsConst(m_links)) {
         TopologyLink *item = link->diagramItem();
         if (item)
             item->detach();
-        system()->removeLink(link);
+        m_linkPlaces.append(system()->removeLink(link));
         if (item)
             m_scene->removeItem(item);
         m_scene->spreadLinks(link->sourceNode(), link->targetNode());
@@ -112,9 +114,11 @@ void DeleteNodesLinks::removeLinks()
 void DeleteNodesLinks::restoreNodes()
 {
     const PXSourceTrash trash(system());
-    for (PXNode *node : qAsConst(m_nodes)) {
+    // Each place was taken with the objects before it out: the last goes back first.
+    for (int i = m_nodes.size() - 1; i >= 0; --i) {
+        PXNode *node = m_nodes.at(i);
         node->registerUniqueProperties();
-        system()->addNode(node);
+        system()->addNode(node, m_nodePlaces.value(i, -1));
         if (TopologyNode *item = node->diagramItem()) {
             m_scene->addItem(item);
             item->setSelected(false);
@@ -127,16 +131,17 @@ void DeleteNodesLinks::restoreNodes()
 
 void DeleteNodesLinks::restoreLinks()
 {
+    // Into the system the last first, as for the nodes; onto the items in
+    // their order, which the items' lists of links keep.
+    for (int i = m_links.size() - 1; i >= 0; --i)
+        system()->addLink(m_links.at(i), m_linkPlaces.value(i, -1));
     for (PXLink *link : qAsConst(m_links)) {
-        TopologyLink *item = link->diagramItem();
-        if (item) {
+        if (TopologyLink *item = link->diagramItem()) {
             item->attach();
             item->updatePosition();
             m_scene->addItem(item);
-        }
-        system()->addLink(link);
-        if (item)
             item->setSelected(false);
+        }
         m_scene->spreadLinks(link->sourceNode(), link->targetNode());
     }
 }

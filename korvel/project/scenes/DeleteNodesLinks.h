@@ -15,8 +15,8 @@ class TopologyScene;
 
 // Deletes nodes and links from the topology ("Delete"): the nodes and links
 // leave the system and their items the diagram, and each node's main source
-// file goes to the trash folder. Undo brings back the same objects, items and
-// files. The files stay in the trash while the command can be undone, saves
+// file goes to the trash folder. Undo brings back the same objects, in their
+// places in the system, with their items and files. The files stay in the trash while the command can be undone, saves
 // included, and are removed when it leaves the stack. Dropped while done, it
 // frees the objects and items it took out.
 class DeleteNodesLinks : public QUndoCommand, public PXSourceTrashHolder
@@ -49,6 +49,9 @@ private:
     QList<PXNode *> m_nodes;
     // Each once.
     QList<PXLink *> m_links;
+    // The places the nodes and links had in the system, in the order of the lists.
+    QList<int> m_nodePlaces;
+    QList<int> m_linkPlaces;
     // The trash path of every node whose file this command moved there.
     QHash<const PXNode *, QString> m_trashed;
     bool m_done = false;

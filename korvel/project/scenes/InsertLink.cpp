@@ -28,7 +28,7 @@ void InsertLink::redo()
     m_item->attach();
     m_item->updatePosition();
     m_scene->addItem(m_item);
-    m_scene->system()->addLink(m_item->link());
+    m_scene->system()->addLink(m_item->link(), m_place);
     m_scene->spreadLinks(m_item);
     m_inModel = true;
 }
@@ -36,7 +36,7 @@ void InsertLink::redo()
 void InsertLink::undo()
 {
     m_item->detach();
-    m_scene->system()->removeLink(m_item->link());
+    m_place = m_scene->system()->removeLink(m_item->link());
     m_scene->removeItem(m_item);
     m_scene->spreadLinks(m_item);
     m_inModel = false;

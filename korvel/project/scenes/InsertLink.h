@@ -22,4 +22,6 @@ private:
     TopologyScene *m_scene;
     TopologyLink *m_item;
     bool m_inModel = false;
+    // The link's place in the system when undo took it out.
+    int m_place = -1;
 };

@@ -30,13 +30,13 @@ void InsertNode::redo()
     if (m_undone)
         node->registerUniqueProperties();
     m_scene->addItem(m_item);
-    m_scene->system()->addNode(node);
+    m_scene->system()->addNode(node, m_place);
     m_inModel = true;
 }
 
 void InsertNode::undo()
 {
-    m_scene->system()->removeNode(m_item->node());
+    m_place = m_scene->system()->removeNode(m_item->node());
     m_scene->removeItem(m_item);
     m_inModel = false;
     m_undone = true;

@@ -22,4 +22,6 @@ private:
     TopologyNode *m_item;
     bool m_inModel = false;
     bool m_undone = false;
+    // The node's place in the system when undo took it out.
+    int m_place = -1;
 };

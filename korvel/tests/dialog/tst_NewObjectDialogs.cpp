@@ -182,6 +182,8 @@ void TestNewObjectDialogs::finishFollowsValidity_data()
     QTest::addColumn<QString>("invalid");
     QTest::addColumn<QString>("valid");
     QTest::newRow("entity") << Entity << "name" << "Logger" << "Watcher";
+    // Memory groups and entities share one set of names.
+    QTest::newRow("entity named as a memory group") << Entity << "name" << "B" << "Watcher";
     QTest::newRow("node") << Node << "name" << "Gateway" << "Spare";
     QTest::newRow("node group") << NodeGroup << "name" << "Monitor" << "Board2";
 }

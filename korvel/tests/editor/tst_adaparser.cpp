@@ -33,6 +33,9 @@ private slots:
     void grammar();
     void errorPositionAndRecovery();
     void editInsideMiddleSubprogram();
+    void statementGaps_data();
+    void statementGaps();
+    void statementGapsOfALongElsifChain();
     void traceIsOffByDefault();
     void traceRecordsEveryStep();
     void traceOfFileWithoutTokensHasOnlyHeader();
@@ -71,17 +74,25 @@ void TestAdaParser::grammar_data()
            "procedure A (X : Integer) is Y : Integer; begin null; end A;\n"
            "function B (X : Integer) return Integer is Y : Integer; begin return X; end B;\n"
            "end Pk;" << true << QStringList{"A:", "B:"};
+    // The prefix is a target, and so is a first argument that is a name, as
+    // a package's subprogram takes it.
     QTest::newRow("qualified calls") << "procedure P (A : in Integer) is X : Integer; begin Hub.Send (X); A.B.C (X); end P;"
-        << true << QStringList{"P:Send/Hub,B/A"};
+        << true << QStringList{"P:Send/Hub,Send/X,B/A,C/X"};
+    QTest::newRow("call of a package's subprogram")
+        << "procedure P (A : in Integer) is begin L1.L1_PutPacket (Commands, L1.Infinite); "
+           "L1.L1_PutPacket(\n  Replies); L1.L1_WaitTask (L1); Q.R (1); Q.R (F (X)); Q.R (X.Y); "
+           "Q.R (Item => X); end P;"
+        << true << QStringList{"P:L1_PutPacket/L1,L1_PutPacket/Commands,L1_PutPacket/L1,L1_PutPacket/Replies,"
+                               "L1_WaitTask/L1,R/Q,R/Q,R/Q,R/Q"};
     QTest::newRow("with and use clauses") << "with Ada.Text_IO; use Ada.Text_IO;\n-- note\n" << true << QStringList{};
-    QTest::newRow("statements") << statements << true << QStringList{"P:Bar/Foo,Put/Io"};
+    QTest::newRow("statements") << statements << true << QStringList{"P:Bar/Foo,Bar/X,Put/Io,Put/I"};
     QTest::newRow("no parameter list") << "procedure Main is begin Put_Line (\"x\"); end Main;" << true
         << QStringList{"Main:"};
     QTest::newRow("no local declaration")
         << "procedure A (X : Integer) is Y : Integer; begin null; end A;\n"
            "procedure B (X : Integer) is begin null; end B;" << true << QStringList{"A:", "B:"};
     QTest::newRow("several arguments") << "procedure P (A : in Integer) is X : Integer; begin Hub.Send (X, 1); end P;"
-        << true << QStringList{"P:Send/Hub"};
+        << true << QStringList{"P:Send/Hub,Send/X"};
     QTest::newRow("named argument") << "procedure P (A : in Integer) is X : Integer; begin Put (Item => X); end P;"
         << true << QStringList{"P:"};
     QTest::newRow("modes and parameter groups")
@@ -155,7 +166,113 @@ void TestAdaParser::editInsideMiddleSubprogram()
     QCOMPARE(log.take(), QStringList{"-B"});
     QVERIFY(source.parse());
     QCOMPARE(log.events, QStringList{"+B"});
-    QCOMPARE(describe(log.added), QStringList{"B:T/S"});
+    QCOMPARE(describe(log.added), QStringList{"B:T/S,T/Y"});
+}
+
+namespace {
+
+// The non-blank run of the text that ends at `end`, or starts at `start`.
+QString wordBefore(const QString &text, int end)
+{
+    int start = end;
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    return text.mid(start, end - start);
+}
+
+QString wordAt(const QString &text, int start)
+{
+    int end = start;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+void TestAdaParser::statementGaps_data()
+{
+    QTest::addColumn<QString>("text");
+    // Each gap, in the order of the text, as "word before|word after
+    // @neighbour", "*" marking the last of the body's own sequence.
+    QTest::addColumn<QStringList>("gaps");
+    QTest::newRow("a sequence")
+        << "procedure P (X : Integer) is\n   Y : Integer;\nbegin\n   A;\n   B (X);\nend P;\n"
+        << QStringList{"begin|A; @A;", "A;|B @A;", "(X);|end @B", "*"};
+    // Declarations and the subprograms declared in the body hold no place;
+    // the sequences inside statements do.
+    QTest::newRow("nested statements")
+        << "procedure P is\n   procedure Q is begin Z; end Q;\nbegin\n   if C then A; else B; end if;\n"
+           "   for I in 1 .. 2 loop D; end loop;\n   declare V : T; begin E; end;\nend P;\n"
+        << QStringList{"begin|if @if", "then|A; @A;", "A;|else @A;", "else|B; @B;", "B;|end @B;", "if;|for @if",
+                       "loop|D; @D;", "D;|end @D;", "loop;|declare @for", "begin|E; @E;", "E;|end; @E;",
+                       "end;|end @declare", "*"};
+    // The body's sequence ends before its handlers, whose sequences hold places too.
+    QTest::newRow("exception handlers and case alternatives")
+        << "procedure P is begin A; case X is when 1 => B; when others => C; end case;\n"
+           "exception when E => F; when others => G; H; end P;"
+        << QStringList{"begin|A; @A;", "A;|case @A;", "=>|B; @B;", "B;|when @B;", "=>|C; @C;", "C;|end @C;",
+                       "case;|exception @case", "*", "=>|F; @F;", "F;|when @F;", "=>|G; @G;", "G;|H; @G;", "H;|end @H;"};
+    QTest::newRow("a label and a named loop")
+        << "procedure P is begin <<L>> A; Outer : loop B; end loop Outer; end P;"
+        << QStringList{"begin|<<L>> @<<L>>", "A;|Outer @<<L>>", "loop|B; @B;", "B;|end @B;", "Outer;|end @Outer",
+                       "*"};
+    QTest::newRow("no statements") << "procedure P is null;" << QStringList();
+    // The parser stepped over a syntax error in the body: no place is sure.
+    QTest::newRow("syntax error")
+        << "package body Pk is\n   procedure P is begin if X then end if; A; end P;\n"
+           "   procedure B is begin null; end B;\nend Pk;\n" << QStringList();
+    QTest::newRow("a function") << "function F return Integer is begin return 1; end F;"
+        << QStringList{"begin|return @return", "1;|end @return", "*"};
+}
+
+void TestAdaParser::statementGaps()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, gaps);
+    SourceAnalysis source(QStringLiteral("t.adb"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    source.parse();
+    ParseNoneTerminal *definition = nullptr;
+    for (const FunctionDefinitionInfo &function : qAsConst(log.added)) {
+        if (function.name == QLatin1String("P") || function.name == QLatin1String("F"))
+            definition = static_cast<ParseNoneTerminal *>(function.node);
+    }
+    QVERIFY(definition);
+    const StatementGaps found = source.parser()->statementGaps(definition);
+    QStringList described;
+    for (int i = 0; i < found.gaps.size(); ++i) {
+        const StatementGap &gap = found.gaps.at(i);
+        QVERIFY(gap.from <= gap.to);
+        described << wordBefore(text, gap.from) + QLatin1Char('|') + wordAt(text, gap.to) + QStringLiteral(" @")
+                + wordAt(text, gap.neighbour);
+        if (i == found.last)
+            described << QStringLiteral("*");
+    }
+    QCOMPARE(described, gaps);
+}
+
+// An elsif chain nests as deep as it is long: its places are all found, with
+// no walk as deep as the chain.
+void TestAdaParser::statementGapsOfALongElsifChain()
+{
+    const int branches = 20000;
+    QString text = QStringLiteral("procedure P is\nbegin\n   if X = 0 then A;\n");
+    for (int i = 1; i < branches; ++i)
+        text += QStringLiteral("   elsif X = %1 then A;\n").arg(i);
+    text += QStringLiteral("   end if;\nend P;\n");
+    SourceAnalysis source(QStringLiteral("t.adb"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    QCOMPARE(log.added.size(), 1);
+    const StatementGaps found =
+        source.parser()->statementGaps(static_cast<ParseNoneTerminal *>(log.added.first().node));
+    // Two in the body, two in each branch.
+    QCOMPARE(found.gaps.size(), 2 + 2 * branches);
+    QCOMPARE(found.last, found.gaps.size() - 1);
+    QCOMPARE(text.mid(found.gaps.at(found.last).to, 6), QStringLiteral("end P;"));
 }
 
 void TestAdaParser::traceIsOffByDefault()

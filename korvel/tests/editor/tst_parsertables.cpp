@@ -3,6 +3,7 @@
 #include "editor/adaparser_grammar_report.h"
 #include "editor/cparser_grammar_report.h"
 
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -102,6 +103,20 @@ void TestParserTables::adaRuleActions()
     QVERIFY(t.lhs[AdaParser::FirstDefinition - 1] != definition);
     QVERIFY(t.lhs[AdaParser::LastDefinition + 1] != definition);
     QVERIFY(t.lhs[AdaParser::Call] != definition);
+    // The rules that hold a body's statements, each of its own left side, by
+    // the sizes of their right sides.
+    const QList<QPair<int, int>> statementRules = {
+        {AdaParser::BodyEnd, 4}, {AdaParser::HandledStatements, 3}, {AdaParser::Handlers, 2},
+        {AdaParser::Alternative, 4}, {AdaParser::Statements, 2}, {AdaParser::Statement, 2},
+        {AdaParser::Label, 3}, {AdaParser::ElsePart, 2}, {AdaParser::BlockStatement, 5}};
+    QSet<short> sides;
+    for (const auto &rule : statementRules) {
+        QCOMPARE(int(t.rhs[rule.first]), rule.second);
+        sides.insert(t.lhs[rule.first]);
+    }
+    QCOMPARE(sides.size(), statementRules.size());
+    QVERIFY(!sides.contains(definition));
+    QCOMPARE(t.lhs[AdaParser::BodyEnd - 2], t.lhs[AdaParser::BodyEnd]);  // end ;
 }
 
 QTEST_GUILESS_MAIN(TestParserTables)

@@ -26,6 +26,12 @@ public:
             PXWorkbench::install(nullptr);
     }
 
+    // The files whose pages are open already, shown in the editor.
+    QStringList shown;
+    QPlainTextEdit *shownEditor(const QString &path) const override
+    {
+        return shown.contains(path) ? const_cast<QPlainTextEdit *>(&editor) : nullptr;
+    }
     QPlainTextEdit *openFile(const QString &path, bool makeCurrent, const QString &bodyName) override
     {
         opened << QStringLiteral("%1|%2|%3").arg(path, makeCurrent ? "current" : "", bodyName);

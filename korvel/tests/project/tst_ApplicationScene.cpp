@@ -1,5 +1,6 @@
 #include "ApplicationFixture.h"
 #include "DiagramTestSupport.h"
+#include "editor/SourceAnalysis.h"
 #include "project/PXNode.h"
 #include "project/scenes/TopologyNode.h"
 #include "project/PXSystemMetamodel.h"
@@ -7,6 +8,8 @@
 #include <QGraphicsView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -37,6 +40,41 @@ end %2_%3;
 </metamodel>
 )";
 
+// An interaction that only Ada can write, in a copy of the sample installation.
+const QByteArray signalEntity = R"(<?xml version="1.0"?>
+<metamodel version="1.6">
+    <entity name="signal" svgFileName="task.svg" iconFileName="task.png" help="task.html">
+        <attribute name="name" type="string" regexp="[A-Za-z][A-Za-z0-9_]*" unique="entityName"/>
+        <language_bindings>
+            <language_templates displayText="Ada" language="Ada">
+                <interactions fileExtension="adb" statementClosure=");" interactionTemplate="L1.${Interaction}(${EntityName}">
+                    <interaction name="L1_Signal" subject="task" object="task" service="put"/>
+                </interactions>
+            </language_templates>
+        </language_bindings>
+    </entity>
+</metamodel>
+)";
+
+// The sorter's Ada body: an empty line among its declarations and one among its statements.
+const QString sorterText = "-- The sorter.\n"
+                           "procedure Sorter_Main (Arguments : L1.Task_Arguments) is\n"
+                           "   Count : Integer := 0;\n"
+                           "\n"
+                           "begin\n"
+                           "   Count := Count + 1;\n"
+                           "\n"
+                           "   Count := Count + 2;\n"
+                           "end Sorter_Main;\n";
+
+// The lines of the text with a line put in at the (0-based) line given.
+QString withLine(const QString &text, int at, const QString &line)
+{
+    QStringList lines = text.split('\n');
+    lines.insert(at, line);
+    return lines.join('\n');
+}
+
 QString names(const QList<PXEntity *> &entities)
 {
     QStringList found;
@@ -64,6 +102,8 @@ private slots:
     void interactionMenuIsSortedAndOneSided_data();
     void interactionMenuIsSortedAndOneSided();
     void chosenInteractionIsWrittenAndDrawnAfterTheParse();
+    void callIsWrittenInTheBodysLanguage_data();
+    void callIsWrittenInTheBodysLanguage();
     void contextMenu_data();
     void contextMenu();
     void contextMenuEntriesAct();
@@ -262,6 +302,130 @@ void TestApplicationScene::chosenInteractionIsWrittenAndDrawnAfterTheParse()
     QCOMPARE(m_fixture->prompt.calls, (QStringList{"menu|L1_PutPacket,L1_SendToPort", "menu|L1_GetPacket"}));
 }
 
+void TestApplicationScene::callIsWrittenInTheBodysLanguage_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("interaction");
+    // The subject's body source as it is, and the line the user's cursor
+    // stands on in its page: -1 when no page shows it.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("cursorLine");
+    // The source afterwards; null when it stays as it is and the user is told.
+    QTest::addColumn<QString>("written");
+    // The arrow that the next parse draws.
+    QTest::addColumn<QString>("link");
+
+    const QString dispatcherWithCall =
+        withLine(dispatcherText, 2, "    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);");
+    const QString dispatcherWithEmptyLine = withLine(dispatcherText, 2, "");
+    const QString putInAda = "   L1.L1_PutPacket(Commands, L1.INFINITE_TIMEOUT);";
+    const QString put = "Sorter>Commands:L1_PutPacket";
+    // C: its form goes before the loop, wherever the cursor stands.
+    QTest::newRow("C, form, page closed") << "Dispatcher" << "Commands" << "L1_PutPacket" << dispatcherText << -1
+                                          << dispatcherWithCall << "Dispatcher>Commands:L1_PutPacket";
+    QTest::newRow("C, form, cursor on an empty line")
+        << "Dispatcher" << "Commands" << "L1_PutPacket" << dispatcherWithEmptyLine << 2
+        << withLine(dispatcherWithEmptyLine, 3, "    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);")
+        << "Dispatcher>Commands:L1_PutPacket";
+    // Declared only outside the language forms: C's own call, at the end of the entry point.
+    QTest::newRow("C, declared without a form")
+        << "Replies" << "Dispatcher" << "L1_GetPacket" << dispatcherText << -1
+        << withLine(dispatcherText, 4, "    L1_GetPacket(Replies);") << "Replies>Dispatcher:L1_GetPacket";
+    QTest::newRow("C, only an Ada form") << "Dispatcher" << "Relay" << "L1_Signal" << dispatcherText << -1
+                                         << QString() << QString();
+    // Ada: its form goes after the last statement, or on the empty line the cursor stands on among the statements.
+    QTest::newRow("Ada, form, page closed") << "Sorter" << "Commands" << "L1_PutPacket" << sorterText << -1
+                                            << withLine(sorterText, 8, putInAda) << put;
+    QTest::newRow("Ada, form, cursor on a statement") << "Sorter" << "Commands" << "L1_PutPacket" << sorterText << 5
+                                                      << withLine(sorterText, 8, putInAda) << put;
+    QTest::newRow("Ada, form, cursor on an empty line among the declarations")
+        << "Sorter" << "Commands" << "L1_PutPacket" << sorterText << 3 << withLine(sorterText, 8, putInAda) << put;
+    QTest::newRow("Ada, form, cursor on an empty line among the statements")
+        << "Sorter" << "Commands" << "L1_PutPacket" << sorterText << 6 << withLine(sorterText, 6, putInAda) << put;
+    QTest::newRow("Ada, form, exception handlers")
+        << "Sorter" << "Commands" << "L1_PutPacket"
+        << QString(sorterText).replace("end Sorter_Main;", "exception\n   when others =>\n      null;\nend Sorter_Main;")
+        << -1
+        << withLine(QString(sorterText).replace("end Sorter_Main;",
+                                                "exception\n   when others =>\n      null;\nend Sorter_Main;"),
+                    8, putInAda)
+        << put;
+    QTest::newRow("Ada, form, statements on the line of begin")
+        << "Sorter" << "Commands" << "L1_PutPacket"
+        << "procedure Sorter_Main (Arguments : L1.Task_Arguments) is\nbegin Count := 1;\nend Sorter_Main;\n" << -1
+        << "procedure Sorter_Main (Arguments : L1.Task_Arguments) is\nbegin Count := 1;\n"
+           "    L1.L1_PutPacket(Commands, L1.INFINITE_TIMEOUT);\nend Sorter_Main;\n"
+        << put;
+    QTest::newRow("Ada, form, no line of its own")
+        << "Sorter" << "Commands" << "L1_PutPacket"
+        << "procedure Sorter_Main (Arguments : L1.Task_Arguments) is\nbegin Count := 1; end Sorter_Main;\n" << -1
+        << QString() << QString();
+    QTest::newRow("Ada, declared without a form") << "Replies" << "Sorter" << "L1_GetPacket" << sorterText << 6
+                                                  << QString() << QString();
+}
+
+// Drawn from one entity to another, an interaction is written into the
+// subject's body in the form of the body's language, in a place where that
+// language takes a statement; a language without a form for it, or a body
+// without such a place, changes nothing, opens no page and tells the user.
+void TestApplicationScene::callIsWrittenInTheBodysLanguage()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, interaction);
+    QFETCH(QString, source);
+    QFETCH(int, cursorLine);
+    QFETCH(QString, written);
+    QFETCH(QString, link);
+    QTemporaryDir installation;
+    QVERIFY(SystemFixture::copyTree(SAMPLE_RTOS_DIR, installation.path()));
+    SystemFixture::writeAll(installation.filePath("share/metamodel/signal.entity"), signalEntity);
+    const QString file = from == "Sorter" || to == "Sorter" ? "Source/Gateway/sorter.adb" : "Source/Gateway/dispatcher.c";
+    m_fixture->files.writeFile(file, source.toUtf8());
+    QByteArray system = ApplicationFixture::systemText(ApplicationFixture::defaultEntities()
+                                                           + "<task name=\"Sorter\"><entrypoint value=\"SorterBody\"/></task>",
+                                                       installation.path().toUtf8());
+    system.replace("</bodies>", "<body name=\"SorterBody\" entryPoint=\"Sorter_Main\" type=\"entrypoint\"><sourceFiles>"
+                                "<sourceFile value=\"Source/Gateway/sorter.adb\"/></sourceFiles></body></bodies>");
+    QVERIFY(m_fixture->open(system));
+    const QString path = m_fixture->files.path(file);
+    FlowDocument *document = m_fixture->system->watchSourceFile(path, from == "Sorter" || to == "Sorter" ? "SorterBody" : "DispatcherBody");
+    QVERIFY(document);
+    document->settleAnalysis();
+    // The page that the workbench opens, or shows already with the user's cursor.
+    QPlainTextEdit &page = m_fixture->workbench.editor;
+    page.setPlainText(source);
+    if (cursorLine >= 0) {
+        m_fixture->workbench.shown << path;
+        page.setTextCursor(QTextCursor(page.document()->findBlockByNumber(cursorLine)));
+    }
+
+    m_fixture->prompt.menuChoices << interaction;
+    m_fixture->scene->insertLinkBetween(item(from), item(to), QPoint());
+    m_fixture->prompt.calls.removeFirst();  // the menu
+    QCOMPARE(page.toPlainText(), written.isNull() ? source : written);
+    QCOMPARE(page.document()->isModified(), !written.isNull());
+    QCOMPARE(m_fixture->system->undoStack()->count(), written.isNull() ? 0 : 1);
+    QCOMPARE(SystemFixture::readAll(path), source.toUtf8());
+    if (written.isNull()) {
+        QCOMPARE(m_fixture->prompt.calls,
+                 QStringList{"warning|Korvel|Could not find the place where to insert the interaction."});
+        QCOMPARE(m_fixture->workbench.opened, QStringList());
+        return;
+    }
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
+    QCOMPARE(m_fixture->workbench.opened, QStringList{path + "|current|"});
+    // A statement of the language: the source parses as a whole.
+    SourceAnalysis check(file);
+    check.edit(0, 0, written);
+    QVERIFY(check.parse());
+    document->setPlainText(written);
+    document->parse();
+    const QString subject = link.section('>', 0, 0) == "Replies" ? to : from;
+    QVERIFY2(m_fixture->links(subject).contains(link), qPrintable(m_fixture->links(subject).join(' ')));
+}
+
 void TestApplicationScene::contextMenu_data()
 {
     QTest::addColumn<QString>("entity");
@@ -329,11 +493,9 @@ void TestApplicationScene::deletionIsUndoableWithItsLinks()
     QCOMPARE(m_fixture->scene->linkItems().size(), 0);
     QCOMPARE(m_fixture->links("Replies"), QStringList());
 
+    // Back where they were, whatever the order they were selected in.
     m_fixture->system->undoStack()->undo();
-    QStringList restored = names(m_fixture->system->entities()).split(',');
-    QCOMPARE(restored.mid(0, 2), (QStringList{"Alarm", "Replies"}));
-    restored.sort();
-    QCOMPARE(restored, (QStringList{"Alarm", "Commands", "Dispatcher", "Relay", "Replies"}));
+    QCOMPARE(names(m_fixture->system->entities()), QString("Dispatcher,Relay,Alarm,Commands,Replies"));
     for (const QString name : {"Commands", "Dispatcher", "Relay"}) {
         QCOMPARE(item(name)->scene(), m_fixture->scene);
         QVERIFY(!item(name)->isSelected());

@@ -152,11 +152,10 @@ void TestDeleteNodeGroup::undoBringsBackTheSameObjectsAndFiles()
 
     QCOMPARE(groupAdded.count(), 1);
     QCOMPARE(m_system->nodeGroups(), QList<KDNodeGroup *>{m_board});
-    QCOMPARE(QSet<PXNode *>(m_system->nodes().begin(), m_system->nodes().end()),
-             QSet<PXNode *>(nodes.begin(), nodes.end()));
+    // Each in its place again, as the saved description lists them.
+    QCOMPARE(m_system->nodes(), nodes);
     QCOMPARE(m_system->node("Board:cpu1"), m_board->nodes().value("cpu1"));
-    QCOMPARE(QSet<PXLink *>(m_system->links().begin(), m_system->links().end()),
-             QSet<PXLink *>(links.begin(), links.end()));
+    QCOMPARE(m_system->links(), links);
     QVERIFY(m_board->links().first()->sourcePort()->isInUse());
     QCOMPARE(announced, (QStringList{"node", "node", "0", "none"}));
     const QSet<QString> *names = m_system->project()->uniqueValues("nodeName");

@@ -7,12 +7,18 @@
 #include "project/PXSystem.h"
 #include "project/scenes/ApplicationNode.h"
 #include "project/scenes/ApplicationScene.h"
+#include "project/PXLink.h"
+#include "project/PXMemoryGroupCommands.h"
 #include "project/scenes/DiagramLink.h"
+#include "project/scenes/TopologyLink.h"
+#include "project/scenes/TopologyNode.h"
+#include "project/scenes/TopologyScene.h"
 
 #include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 // The bundled projects, written by hand from the file formats, as a user's
@@ -28,6 +34,8 @@ private slots:
     void firstSaveGivesTheReadBytes_data();
     void firstSaveGivesTheReadBytes();
     void editShowsAsTheLinesItChanges();
+    void undoneDeletionSavesTheSameBytes_data();
+    void undoneDeletionSavesTheSameBytes();
     void generatedOutputsCarryTheProject_data();
     void generatedOutputsCarryTheProject();
     void conveyorCallsAreItsDiagramsArrows();
@@ -118,6 +126,79 @@ void TestProjectRoundTrip::editShowsAsTheLinesItChanges()
     expected.replace("      <CFLAG>-mthumb</CFLAG>\n", "");
     QCOMPARE(SystemFixture::readAll(systemFile), expected);
     QVERIFY(m_prompt->calls.isEmpty());
+}
+
+void TestProjectRoundTrip::undoneDeletionSavesTheSameBytes_data()
+{
+    // What is taken out of the hand-written harbour project, as "kind:names":
+    // entities deleted in the application diagram, in the order selected; an
+    // entity taken out of its memory group or moved into a new one; nodes and
+    // links deleted in the topology diagram.
+    QTest::addColumn<QString>("step");
+    // The memory group Cargo holds Mooring, Berthing and Manifest in that
+    // order, Water holds Sluice and Levels; Mooring and Berthing are the first
+    // entities of the node Dock, Berthing with an Ada body.
+    QTest::newRow("first task of a group and of its node") << "delete:Mooring";
+    QTest::newRow("task with an Ada body amid its group") << "delete:Berthing";
+    QTest::newRow("hub, last of its group") << "delete:Manifest";
+    QTest::newRow("hub of a node group's member") << "delete:Levels";
+    QTest::newRow("a whole group, last selected first") << "delete:Manifest,Berthing,Mooring";
+    QTest::newRow("entities of several nodes and groups") << "delete:Sluice,Schedule,Berthing,Levels";
+    QTest::newRow("interrupt service routine") << "delete:LimitIsr";
+    QTest::newRow("component") << "delete:DockTrace";
+    QTest::newRow("out of its group") << "ungroup:Berthing";
+    QTest::newRow("into a new group") << "newGroup:Mooring";
+    QTest::newRow("node amid others, with its links") << "deleteNodes:Pilot";
+    QTest::newRow("links") << "deleteLinks:Dock,Pilot";
+}
+
+// A step taken and undone leaves the project as it was: saved, it gives the
+// bytes that it gave before, the position files included.
+void TestProjectRoundTrip::undoneDeletionSavesTheSameBytes()
+{
+    QFETCH(QString, step);
+    const QString projectFile = copyProject("harbour");
+    QVERIFY(!projectFile.isEmpty());
+    PXProject opened;
+    QVERIFY(opened.load(projectFile));
+    PXSystem *system = opened.system();
+    const QStringList files{"Configuration/harbour.system", "Configuration/harbour.system.topology.map",
+                            "Configuration/harbour.system.application.map"};
+    QVERIFY(system->saveSystem(true));
+    QHash<QString, QByteArray> before;
+    for (const QString &file : files)
+        before.insert(file, SystemFixture::readAll(m_dir->filePath(file)));
+
+    const QString kind = step.section(':', 0, 0);
+    const QStringList names = step.section(':', 1).split(',');
+    if (kind == "delete") {
+        for (const QString &name : names)
+            system->entity(name)->diagramItem()->setSelected(true);
+        system->applicationScene()->deleteSelected();
+    } else if (kind == "ungroup") {
+        system->removeEntityFromGroup(names.first());
+    } else if (kind == "newGroup") {
+        system->undoStack()->push(new NewMemoryGroup(system, "Spare", system->entity(names.first())));
+    } else if (kind == "deleteNodes") {
+        for (const QString &name : names)
+            system->node(name)->diagramItem()->setSelected(true);
+        system->topologyScene()->deleteSelected();
+    } else {
+        for (PXLink *link : system->links()) {
+            if (names.contains(link->sourceNode()->fullName()))
+                link->diagramItem()->setSelected(true);
+        }
+        system->topologyScene()->deleteSelected();
+    }
+    QCOMPARE(system->undoStack()->count(), 1);
+    QVERIFY(system->saveSystem(true));
+    QVERIFY(SystemFixture::readAll(m_dir->filePath(files.first())) != before.value(files.first()));
+
+    system->undoStack()->undo();
+    QVERIFY(system->saveSystem(true));
+    for (const QString &file : files)
+        QCOMPARE(SystemFixture::readAll(m_dir->filePath(file)), before.value(file));
+    QCOMPARE(m_prompt->calls, QStringList());
 }
 
 namespace {
@@ -229,8 +310,9 @@ void TestProjectRoundTrip::generatedOutputsCarryTheProject()
 }
 
 // The conveyor's sources call the services naming the hubs, as the
-// interaction tool writes the calls: opened, its application diagram shows an
-// arrow per call.
+// interaction tool writes the calls in C and in Ada (where the hub is the
+// first argument of the package's subprogram): opened, its application
+// diagram shows an arrow per call and task.
 void TestProjectRoundTrip::conveyorCallsAreItsDiagramsArrows()
 {
     PXProject opened;
@@ -246,7 +328,9 @@ void TestProjectRoundTrip::conveyorCallsAreItsDiagramsArrows()
         described.sort();
         return described;
     };
-    QTRY_COMPARE(arrows(), (QStringList{"BeltIsr>Bins:L1_RaiseEvent", "Orders>Feed:L1_GetPacket",
+    QTRY_COMPARE(arrows(), (QStringList{"BeltIsr>Bins:L1_RaiseEvent", "Bins>Sort:L1_GetPacket",
+                                        "LeftGrip>LeftJoints:L1_PutPacket", "Orders>Feed:L1_GetPacket",
+                                        "Records>Archiver:L1_GetPacket", "RightGrip>LeftJoints:L1_PutPacket",
                                         "Scheduler>Orders:L1_PutPacket"}));
     QVERIFY(m_prompt->calls.isEmpty());
 }

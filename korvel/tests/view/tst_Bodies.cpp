@@ -6,6 +6,7 @@
 #include "project/PXBody.h"
 #include "view/BodiesModel.h"
 #include "view/BodiesView.h"
+#include "view/BodyRemoveSourceFile.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -40,6 +41,7 @@ private slots:
     void sampleProjectFunctions();
     void followsScriptedChanges();
     void removingAFileDropsItsFunctions();
+    void fileListedTwiceComesBackTwice();
     void deleteOnOtherRowsPushesNothing();
     void clicksSetDelete();
     void doubleClickOpensASourceFile();
@@ -138,7 +140,7 @@ void TestBodies::followsScriptedChanges()
 }
 
 // Delete on a source file pushes "Remove source file": the functions found in
-// it go, then the file; undo brings the file back at the end, without them.
+// it go, then the file; undo brings the file back in its place, without them.
 void TestBodies::removingAFileDropsItsFunctions()
 {
     BodiesModel *model = m_view->bodiesModel();
@@ -159,12 +161,31 @@ void TestBodies::removingAFileDropsItsFunctions()
              (QStringList{"Source Files", "  Source/Gateway/more.c", "Functions"}));
 
     m_view->undo();
-    QCOMPARE(body->sourceFiles(), (QStringList{"Source/Gateway/more.c", "Source/Gateway/dispatcher.c"}));
-    QCOMPARE(log.take(), QStringList{"+ Source Files 1-1"});
+    QCOMPARE(body->sourceFiles(), (QStringList{"Source/Gateway/dispatcher.c", "Source/Gateway/more.c"}));
+    QCOMPARE(log.take(), QStringList{"+ Source Files 0-0"});
     QCOMPARE(treeLines(model, row({"DispatcherBody"})),
-             (QStringList{"Source Files", "  Source/Gateway/more.c", "  Source/Gateway/dispatcher.c", "Functions"}));
+             (QStringList{"Source Files", "  Source/Gateway/dispatcher.c", "  Source/Gateway/more.c", "Functions"}));
     m_view->redo();
     QCOMPARE(body->sourceFiles(), QStringList{"Source/Gateway/more.c"});
+}
+
+// A file that the body lists twice leaves with both entries, in the body and
+// in the dock, and undo puts both back in their places.
+void TestBodies::fileListedTwiceComesBackTwice()
+{
+    BodiesModel *model = m_view->bodiesModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PXBody *body = m_system->body("DispatcherBody");
+    body->addSourceFile("Source/Gateway/more.c");
+    body->addSourceFile("Source/Gateway/dispatcher.c");
+    const QStringList listed{"Source/Gateway/dispatcher.c", "Source/Gateway/more.c", "Source/Gateway/dispatcher.c"};
+    QCOMPARE(body->sourceFiles(), listed);
+    m_system->undoStack()->push(new BodyRemoveSourceFile(body, "Source/Gateway/dispatcher.c"));
+    QCOMPARE(body->sourceFiles(), QStringList{"Source/Gateway/more.c"});
+    QCOMPARE(treeLines(model, row({"DispatcherBody", "Source Files"})), QStringList{"Source/Gateway/more.c"});
+    m_system->undoStack()->undo();
+    QCOMPARE(body->sourceFiles(), listed);
+    QCOMPARE(treeLines(model, row({"DispatcherBody", "Source Files"})), listed);
 }
 
 void TestBodies::deleteOnOtherRowsPushesNothing()

@@ -5,8 +5,12 @@
 #include "workbench/TabDockWidget.h"
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/ApplicationScene.h"
+#include "view/EntitiesModel.h"
 #include "view/MemoryGroupsModel.h"
 #include "view/MemoryGroupsView.h"
+#include "view/NodesModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -26,6 +30,7 @@ private slots:
     void memberWithoutEntity();
     void removingAGroupAndUndo();
     void removingAMemberAndUndo();
+    void deletedEntitiesComeBackInEveryDock();
     void contextMenus();
     void clicksSetDelete();
     void doubleClicks();
@@ -150,7 +155,7 @@ void TestMemoryGroups::removingAGroupAndUndo()
     QCOMPARE(memoryGroupOf("Sampler"), QString("Isolated"));
 }
 
-// Undo puts the member back at the end of its folder.
+// Undo puts the member back in its place in the group and its folder.
 void TestMemoryGroups::removingAMemberAndUndo()
 {
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -162,7 +167,27 @@ void TestMemoryGroups::removingAMemberAndUndo()
     QCOMPARE(treeLines(model(), row({"Telemetry"})), (QStringList{"Members", "  Logger"}));
     m_view->undo();
     QCOMPARE(memoryGroupOf("Sampler"), QString("Telemetry"));
-    QCOMPARE(treeLines(model(), row({"Telemetry"})), (QStringList{"Members", "  Logger", "  Sampler"}));
+    QCOMPARE(treeLines(model(), row({"Telemetry"})), (QStringList{"Members", "  Sampler", "  Logger"}));
+}
+
+// Entities deleted in the application diagram come back, on undo, where they
+// stood in every dock: among the entities of their node and of their type,
+// and among the members of their group.
+void TestMemoryGroups::deletedEntitiesComeBackInEveryDock()
+{
+    NodesModel nodes(m_system);
+    EntitiesModel entities(m_system, nullptr);
+    const QList<QAbstractItemModel *> docks{&nodes, &entities, model()};
+    QList<QStringList> before;
+    for (const QAbstractItemModel *dock : docks)
+        before << treeLines(dock);
+    for (const char *name : {"Sampler", "Dispatcher", "Router"})
+        m_system->entity(name)->diagramItem()->setSelected(true);
+    m_system->applicationScene()->deleteSelected();
+    QCOMPARE(treeLines(model()), (QStringList{"Archive", "  Members", "Telemetry", "  Members", "    Logger"}));
+    m_system->undoStack()->undo();
+    for (int i = 0; i < docks.size(); ++i)
+        QCOMPARE(treeLines(docks.at(i)), before.at(i));
 }
 
 void TestMemoryGroups::contextMenus()

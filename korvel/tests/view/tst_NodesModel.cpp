@@ -317,7 +317,8 @@ void TestNodesModel::entityRowMovesToANodeThatAppears()
 }
 
 // Removing a group takes its member rows along; adding it again rebuilds them
-// from the group, entities included, as the last top row.
+// from the group, entities included, among the groups before the nodes, as
+// the model was built.
 void TestNodesModel::nodeGroupComesBackWithItsMembers()
 {
     NodesModel model(m_system);
@@ -334,9 +335,9 @@ void TestNodesModel::nodeGroupComesBackWithItsMembers()
     m_system->addNodeGroup(board);
     for (PXNode *member : board->nodes())
         m_system->addNode(member);
-    QCOMPARE(log.take(), QStringList{"+ <top> 2-2"});
-    QCOMPARE(model.index(2, 0).data().toString(), QString("Board"));
-    QCOMPARE(treeLines(&model, model.index(2, 0)), boardLines);
+    QCOMPARE(log.take(), QStringList{"+ <top> 0-0"});
+    QCOMPARE(model.index(0, 0).data().toString(), QString("Board"));
+    QCOMPARE(treeLines(&model, model.index(0, 0)), boardLines);
     QCOMPARE(model.entityNames(board->nodes().value("cpu0")), QStringList{"Sampler"});
 }
 

@@ -197,31 +197,47 @@ void TestPropertyListModel::differentPropertiesStaySeparate()
 
 void TestPropertyListModel::settling_data()
 {
+    // The node Gateway, or the task Logger; the system also has the task
+    // Dispatcher, the hub Commands and the memory groups A and B.
+    QTest::addColumn<QString>("object");
     QTest::addColumn<bool>("checked");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("steps");
-    QTest::newRow("dock, valid") << true << "Hub1" << "Hub1" << 1;
-    QTest::newRow("dock, invalid") << true << "9lives" << "Gateway" << 0;
-    QTest::newRow("dock, taken name") << true << "Monitor" << "Gateway" << 0;
-    QTest::newRow("dialog, valid") << false << "Hub1" << "Hub1" << 1;
-    QTest::newRow("dialog, invalid") << false << "9lives" << "9lives" << 1;
+    QTest::newRow("dock, valid") << "Gateway" << true << "Hub1" << "Hub1" << 1;
+    QTest::newRow("dock, invalid") << "Gateway" << true << "9lives" << "Gateway" << 0;
+    QTest::newRow("dock, taken name") << "Gateway" << true << "Monitor" << "Gateway" << 0;
+    QTest::newRow("dialog, valid") << "Gateway" << false << "Hub1" << "Hub1" << 1;
+    QTest::newRow("dialog, invalid") << "Gateway" << false << "9lives" << "9lives" << 1;
+    // Entities and memory groups share one set of names; nodes have their own.
+    QTest::newRow("dock, entity, taken name") << "Logger" << true << "Commands" << "Logger" << 0;
+    QTest::newRow("dock, entity, name of a memory group") << "Logger" << true << "B" << "Logger" << 0;
+    QTest::newRow("dock, entity, group name in another case") << "Logger" << true << "b" << "b" << 1;
+    QTest::newRow("dock, node, name of a memory group") << "Gateway" << true << "A" << "A" << 1;
+    QTest::newRow("dialog, entity, name of a memory group") << "Logger" << false << "A" << "A" << 1;
 }
 
 void TestPropertyListModel::settling()
 {
+    QFETCH(QString, object);
     QFETCH(bool, checked);
     QFETCH(QString, value);
     QFETCH(QString, kept);
     QFETCH(int, steps);
-    PropertyListModel model(m_gateway);
+    PXNode *node = m_system->node(object);
+    PXObject *named = node ? static_cast<PXObject *>(node) : m_system->entity(object);
+    PropertyListModel model(named);
     setValue(model, "name", value);
-    QCOMPARE(m_gateway->value("name"), value);
+    QCOMPARE(named->value("name"), value);
     checked ? model.checkIsValid() : model.dontCheckIsValid();
     QVERIFY(!model.hasPendingEdit());
-    QCOMPARE(m_gateway->value("name"), kept);
-    QCOMPARE(m_gateway->name(), kept);
+    QCOMPARE(named->value("name"), kept);
+    if (node)
+        QCOMPARE(node->name(), kept);
+    QVERIFY(m_system->entity(kept) == named || m_system->node(kept) == named);
     QCOMPARE(m_stack->count(), steps);
+    // A refused name is refused alike, whatever holds it: nothing is told.
+    QCOMPARE(m_fixture->prompt.calls, QStringList());
     // Nothing pending: settling again does nothing.
     model.checkIsValid();
     model.dontCheckIsValid();
