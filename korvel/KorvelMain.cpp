@@ -12,6 +12,7 @@
 #include "view/Properties/PropertyListView.h"
 
 #include "writes/FileSizeLimit.h"
+#include "writes/OpenFileLimit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,7 @@ private:
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
     reportWritesPastFileSizeLimit();
+    allowOpenFilesUpToHardLimit();
     SourceTextLayout::keepFreedMemory();
     QIcon icon;
     // The style comes before the application, which takes it over.

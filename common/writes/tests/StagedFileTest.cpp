@@ -1,9 +1,11 @@
 #include "writes/StagedFile.h"
+#include "writes/OpenFileLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +242,37 @@ TEST(StagedFiles, AFileThatCannotBeStagedChangesNone)
         EXPECT_EQ(readFile(dir.path() / "b.map"), failing ? "old b.map" : "new map");
         EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"a.system", "b.map", "c.map"}));
     }
+}
+
+// A save holds a descriptor for each locked file until all are in place: with the
+// soft limit raised to the hard one, more files than the usual soft limit are
+// written together.
+TEST(StagedFiles, MoreLockedFilesThanTheSoftLimitOfDescriptorsAreWritten)
+{
+    const rlim_t fileCount = 300;
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    if (original.rlim_max != RLIM_INFINITY && original.rlim_max < 2 * fileCount)
+        GTEST_SKIP() << "the hard limit of open files is " << original.rlim_max;
+    rlimit lowered = original;
+    lowered.rlim_cur = fileCount / 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    allowOpenFilesUpToHardLimit();
+    TempDir dir;
+    std::string failed;
+    try {
+        StagedFiles files;
+        StagingOptions options;
+        options.locked = true;
+        for (rlim_t i = 0; i < fileCount; ++i)
+            files.add((dir.path() / ("source" + std::to_string(i) + ".c")).string(), "int x;\n", options);
+        files.commit();
+    } catch (const WriteFailure& failure) {
+        failed = failure.path() + ": " + failure.reason();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(entries(dir.path()).size(), fileCount);
 }
 
 } // namespace
