@@ -92,6 +92,8 @@ TEST(StagedFile, TheNewContentsGetTheFilesPermissions)
         struct stat info;
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.after);
+        // A plain user reads a file without permission bits only once it has some.
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
         EXPECT_EQ(readFile(file), "new");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     }
