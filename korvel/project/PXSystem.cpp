@@ -195,11 +195,12 @@ QList<PXLink *> PXSystem::linksAt(const PXNode *node) const
 
 void PXSystem::addLink(PXLink *link, int place)
 {
-    if (m_links.contains(link))
+    if (m_linkSet.contains(link))
         return;
     connect(link, &PXObject::updated, this, [this, link] { linkUpdate(link); });
     link->markPortsUsed();
     insertAtPlace(m_links, place, link);
+    m_linkSet.insert(link);
     emit linkAdded(link);
 }
 
@@ -210,6 +211,7 @@ int PXSystem::removeLink(PXLink *link)
     disconnect(link, &PXObject::updated, this, nullptr);
     link->releasePorts();
     m_links.removeAll(link);
+    m_linkSet.remove(link);
     return place;
 }
 

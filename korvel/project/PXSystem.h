@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTextCursor>
 
@@ -96,6 +97,8 @@ public:
     const QList<PXEntity *> &entities() const { return m_entities; }
     const QList<PXLink *> &links() const { return m_links; }
     const QList<KDNodeGroup *> &nodeGroups() const { return m_nodeGroups; }
+    bool hasNode(const PXNode *node) const { return m_nodeIndex.contains(const_cast<PXNode *>(node)); }
+    bool hasLink(const PXLink *link) const { return m_linkSet.contains(link); }
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
     // The links at the node's ports, each once, in the order of its ports.
@@ -287,6 +290,8 @@ private:
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
+    // The same links, to tell in constant time whether the system holds one.
+    QSet<const PXLink *> m_linkSet;
     QList<KDNodeGroup *> m_nodeGroups;
     PXNameIndex<PXNode> m_nodeIndex;
     PXNameIndex<PXEntity> m_entityIndex;
