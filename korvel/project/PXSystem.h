@@ -151,7 +151,14 @@ public:
     // The entity's position among the group's members; -1 when it is none of them.
     int memberPosition(const QString &groupName, const QString &entityName) const;
     bool removeGroupMember(const QString &groupName, const QString &entityName);
+    // Takes the entity out of the group it is in and puts it into the named one
+    // at the position, where it stood before (undo); false when no such group or
+    // entity exists, the entity then being in no group.
+    bool returnToGroup(const QString &groupName, const QString &entityName, int position);
     bool isNameUsed(const QString &name) const;
+    // Whether a new memory group may take the name: one that no entity or group
+    // has, and not a value that shows an entity in no group.
+    bool isFreeMemoryGroupName(const QString &name) const;
     void incrementAdaNodes() { ++m_adaNodes; }
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
@@ -266,8 +273,12 @@ private:
     // in every watched source; renaming it back brings them back.
     void carryCallsOf(PXEntity *entity);
     void linkUpdate(PXLink *link);
-    // Brings the group member lists in line with the entity's memoryGroup value.
+    // Brings the group member lists in line with the entity's memoryGroup value,
+    // when that changed: any other edit leaves the entity's membership alone.
     void syncMembership(PXEntity *entity);
+    // Whether an entity with this memoryGroup value joins a group by it: the
+    // value names one, and is not a value that shows an entity in no group.
+    bool joinsByValue(const QString &memoryGroup) const;
     // Indexes the group's nodes under their full names, which hold the group's
     // name; gives the nodes whose full names changed.
     QList<PXNode *> reindexNodes(KDNodeGroup *group);
@@ -297,6 +308,8 @@ private:
     PXNameIndex<PXEntity> m_entityIndex;
     // The name that the calls of each entity's interactions give it.
     QHash<PXEntity *, QString> m_callTargetNames;
+    // The memoryGroup value of each entity that its membership last followed.
+    QHash<PXEntity *, QString> m_followedMemoryGroups;
     // While a save runs: the entities by the full name of their node.
     std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;
