@@ -24,8 +24,7 @@ NewGroupPage::NewGroupPage(PXSystem *system, QWizard *parent)
 
 bool NewGroupPage::isComplete() const
 {
-    const QString name = groupName();
-    return !name.isEmpty() && !m_system->isNameUsed(name);
+    return m_system->isFreeMemoryGroupName(groupName());
 }
 
 QString NewGroupPage::groupName() const

@@ -7,7 +7,8 @@ class PXSystem;
 class QLineEdit;
 
 // The one page of the new-memory-group wizard: a name that no entity and no
-// memory group of the system has yet.
+// memory group of the system has yet, and that does not read as no group
+// ("Isolated", "Shared").
 class NewGroupPage : public QWizardPage
 {
     Q_OBJECT

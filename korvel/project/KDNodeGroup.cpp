@@ -11,6 +11,7 @@
 #include "project/PXSystemMetamodel.h"
 
 #include <algorithm>
+#include <iterator>
 
 KDNodeGroup::KDNodeGroup(QObject *parent)
     : KDAbstractNode(parent)
@@ -114,17 +115,34 @@ bool KDNodeGroup::loadNodes(const QDomElement &element)
     return allRead;
 }
 
+QList<PXNode *> KDNodeGroup::nodesInSystem() const
+{
+    QList<PXNode *> members;
+    for (PXNode *node : m_nodes) {
+        if (system()->hasNode(node))
+            members.append(node);
+    }
+    // By name: the hash's order changes from run to run.
+    std::sort(members.begin(), members.end(), [](const PXNode *a, const PXNode *b) { return a->name() < b->name(); });
+    return members;
+}
+
+QList<PXLink *> KDNodeGroup::linksInSystem() const
+{
+    QList<PXLink *> links;
+    std::copy_if(m_links.cbegin(), m_links.cend(), std::back_inserter(links),
+                 [this](const PXLink *link) { return system()->hasLink(link); });
+    return links;
+}
+
 void KDNodeGroup::saveNodes(QDomElement &element) const
 {
     QDomDocument document = element.ownerDocument();
     QDomElement nodes = document.createElement(QStringLiteral("nodes"));
     element.appendChild(nodes);
-    // By name, so that unchanged data is written the same way each time.
-    QStringList names = m_nodes.keys();
-    std::sort(names.begin(), names.end());
-    for (const QString &name : qAsConst(names)) {
+    for (PXNode *member : nodesInSystem()) {
         QDomElement node = document.createElement(QStringLiteral("node"));
-        m_nodes.value(name)->save(node);
+        member->save(node);
         nodes.appendChild(node);
     }
 }
@@ -150,7 +168,7 @@ void KDNodeGroup::saveNetLinks(QDomElement &element) const
     QDomDocument document = element.ownerDocument();
     QDomElement links = document.createElement(QStringLiteral("netLinks"));
     element.appendChild(links);
-    for (const PXLink *link : m_links) {
+    for (const PXLink *link : linksInSystem()) {
         QDomElement child = document.createElement(QStringLiteral("netLink"));
         link->save(child);
         links.appendChild(child);

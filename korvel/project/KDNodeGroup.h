@@ -40,8 +40,15 @@ public:
 
     QString type() const { return m_type; }
     QString metaModelId() const { return m_metaModelId; }
+    // Every node and internal link the group was made with, those that an undo
+    // took out of the system included.
     const QHash<QString, PXNode *> &nodes() const { return m_nodes; }
     const QList<PXLink *> &links() const { return m_links; }
+    // The member nodes that the system holds, by name: what the group is in the
+    // model, and what its element lists.
+    QList<PXNode *> nodesInSystem() const;
+    // The internal links that the system holds, in the group's order.
+    QList<PXLink *> linksInSystem() const;
     // The context menu, owned by the group.
     QMenu *menu() const;
 

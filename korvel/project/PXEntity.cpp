@@ -116,6 +116,29 @@ QString PXEntity::ungroupedMemoryGroup() const
     return m_type == QLatin1String("task") ? QStringLiteral("Isolated") : QStringLiteral("Shared");
 }
 
+bool PXEntity::isUngroupedValue(const QString &memoryGroup)
+{
+    return memoryGroup == QLatin1String("Isolated") || memoryGroup == QLatin1String("Shared");
+}
+
+int PXEntity::placeByValue(const QString &name) const
+{
+    const auto *system = dynamic_cast<const PXSystem *>(parent());
+    const QString entityName = value(QStringLiteral("name"));
+    if (name != QLatin1String("memoryGroup") || !system || system->entity(entityName) != this)
+        return PXObject::placeByValue(name);
+    return system->memberPosition(value(name), entityName);
+}
+
+void PXEntity::restoreValue(const QString &name, const QString &value, int place)
+{
+    auto *system = dynamic_cast<PXSystem *>(parent());
+    if (name == QLatin1String("memoryGroup") && place >= 0 && system
+        && system->returnToGroup(value, this->value(QStringLiteral("name")), place))
+        return;
+    PXObject::restoreValue(name, value, place);
+}
+
 bool PXEntity::createEntryPointFile(const QString &language, PXBody *body)
 {
     PXMetaEntity *meta = metaEntity(m_type);

@@ -34,11 +34,17 @@ public:
     // The memoryGroup value of the entity outside every memory group: "Isolated"
     // for a task, "Shared" for any other type.
     QString ungroupedMemoryGroup() const;
+    // Whether the memoryGroup value is one that shows an entity in no group
+    // ("Isolated" or "Shared"): it never names a group.
+    static bool isUngroupedValue(const QString &memoryGroup);
     const QStringList &sourceFiles() const { return m_sourceFiles; }
     // The item that draws the entity in the application diagram, not owned; null
     // while it has none.
     ApplicationNode *diagramItem() const { return m_diagramItem; }
     void setDiagramItem(ApplicationNode *item) { m_diagramItem = item; }
+    // The memoryGroup value gives the entity its place among the group's members.
+    int placeByValue(const QString &name) const override;
+    void restoreValue(const QString &name, const QString &value, int place) override;
 
 protected:
     // An entity name names code of the build and source files: an identifier,

@@ -144,6 +144,9 @@ PXNode *PXNode::clone(KDNodeGroup *nodeGroup)
         delete copy;
         return nullptr;
     }
+    // The element holds the index only for a member of a group, which a
+    // template node is not.
+    copy->setIndex(m_index);
     return copy;
 }
 

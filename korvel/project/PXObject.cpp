@@ -67,6 +67,16 @@ bool PXObject::isValidValue(const QString &name, const QString &value) const
     return found && found->isValid(value) && (name != QLatin1String("name") || isValidName(value));
 }
 
+int PXObject::placeByValue(const QString &) const
+{
+    return -1;
+}
+
+void PXObject::restoreValue(const QString &name, const QString &value, int)
+{
+    setValue(name, value);
+}
+
 void PXObject::addProperty(const QString &name, PXAbstractProperty *property)
 {
     // A name is added once; a second property of that name takes the place of the first.

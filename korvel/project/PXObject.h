@@ -33,6 +33,13 @@ public:
     QString value(const QString &name) const;
     void setValue(const QString &name, const QString &value);
     bool isValidValue(const QString &name, const QString &value) const;
+    // The object's place among the objects that share its value of the property
+    // (an entity's among the members of its memory group); -1 where the value
+    // gives it none, as for any property by default.
+    virtual int placeByValue(const QString &name) const;
+    // Sets the value back, and the object back at the place that placeByValue
+    // gave under that value; an undo does this.
+    virtual void restoreValue(const QString &name, const QString &value, int place);
     // What to tell the user when the object is refused the name: why it cannot
     // carry it. Empty when it can, or when there is nothing to tell (any name
     // by default).

@@ -195,11 +195,12 @@ QList<PXLink *> PXSystem::linksAt(const PXNode *node) const
 
 void PXSystem::addLink(PXLink *link, int place)
 {
-    if (m_links.contains(link))
+    if (m_linkSet.contains(link))
         return;
     connect(link, &PXObject::updated, this, [this, link] { linkUpdate(link); });
     link->markPortsUsed();
     insertAtPlace(m_links, place, link);
+    m_linkSet.insert(link);
     emit linkAdded(link);
 }
 
@@ -210,6 +211,7 @@ int PXSystem::removeLink(PXLink *link)
     disconnect(link, &PXObject::updated, this, nullptr);
     link->releasePorts();
     m_links.removeAll(link);
+    m_linkSet.remove(link);
     return place;
 }
 
@@ -336,8 +338,10 @@ void PXSystem::addEntity(PXEntity *entity, const PXEntityPlace &place)
     m_callTargetNames.insert(entity, entity->value(QStringLiteral("name")));
     m_tracking->registerEntity(entity);
     const QString group = entity->value(QStringLiteral("memoryGroup"));
-    if (!group.isEmpty())
-        addGroupMember(group, entity->value(QStringLiteral("name")), group == place.memoryGroup ? place.memberIndex : -1);
+    m_followedMemoryGroups.insert(entity, group);
+    const bool wasMember = !place.memoryGroup.isEmpty() && group == place.memoryGroup;
+    if (wasMember || joinsByValue(group))
+        addGroupMember(group, entity->value(QStringLiteral("name")), wasMember ? place.memberIndex : -1);
     m_tracking->drawOutgoingInteractions(entity);
     m_tracking->drawIncomingInteractions(entity);
     emit entityAdded(entity);
@@ -361,6 +365,7 @@ PXEntityPlace PXSystem::removeEntity(PXEntity *entity)
     m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
     m_callTargetNames.remove(entity);
+    m_followedMemoryGroups.remove(entity);
     entity->releaseUniqueProperties();
     return place;
 }
@@ -487,14 +492,40 @@ int PXSystem::memberPosition(const QString &groupName, const QString &entityName
     return group && member ? int(group->members().indexOf(const_cast<PXEntity *>(member))) : -1;
 }
 
+bool PXSystem::returnToGroup(const QString &groupName, const QString &entityName, int position)
+{
+    PXEntity *member = entity(entityName);
+    if (!member || !m_memoryGroups.contains(groupName))
+        return false;
+    // Out of the other group first: joining from there would append it.
+    const QString current = member->value(QStringLiteral("memoryGroup"));
+    if (current != groupName)
+        removeGroupMember(current, entityName);
+    return addGroupMember(groupName, entityName, position);
+}
+
 bool PXSystem::isNameUsed(const QString &name) const
 {
     return entity(name) || m_memoryGroups.contains(name);
 }
 
+bool PXSystem::isFreeMemoryGroupName(const QString &name) const
+{
+    return !name.isEmpty() && !isNameUsed(name) && !PXEntity::isUngroupedValue(name);
+}
+
+bool PXSystem::joinsByValue(const QString &memoryGroup) const
+{
+    return !PXEntity::isUngroupedValue(memoryGroup) && m_memoryGroups.contains(memoryGroup);
+}
+
 void PXSystem::syncMembership(PXEntity *entity)
 {
     const QString wanted = entity->value(QStringLiteral("memoryGroup"));
+    const auto followed = m_followedMemoryGroups.find(entity);
+    if (followed != m_followedMemoryGroups.end() && followed.value() == wanted)
+        return;
+    m_followedMemoryGroups.insert(entity, wanted);
     const QString name = entity->value(QStringLiteral("name"));
     const QMap<QString, KDMemoryGroup *> groups = m_memoryGroups;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
@@ -502,8 +533,7 @@ void PXSystem::syncMembership(PXEntity *entity)
         if (it.key() != wanted && m_memoryGroups.value(it.key()) == it.value() && it.value()->members().contains(entity))
             removeGroupMember(it.key(), name);
     }
-    KDMemoryGroup *target = m_memoryGroups.value(wanted);
-    if (!wanted.isEmpty() && target && !target->members().contains(entity))
+    if (joinsByValue(wanted) && !m_memoryGroups.value(wanted)->members().contains(entity))
         addGroupMember(wanted, name);
 }
 

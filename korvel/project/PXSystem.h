@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTextCursor>
 
@@ -96,6 +97,8 @@ public:
     const QList<PXEntity *> &entities() const { return m_entities; }
     const QList<PXLink *> &links() const { return m_links; }
     const QList<KDNodeGroup *> &nodeGroups() const { return m_nodeGroups; }
+    bool hasNode(const PXNode *node) const { return m_nodeIndex.contains(const_cast<PXNode *>(node)); }
+    bool hasLink(const PXLink *link) const { return m_linkSet.contains(link); }
     // The first link with the port at either end, or null.
     PXLink *linkAtPort(const PXLinkPort *port) const;
     // The links at the node's ports, each once, in the order of its ports.
@@ -148,7 +151,14 @@ public:
     // The entity's position among the group's members; -1 when it is none of them.
     int memberPosition(const QString &groupName, const QString &entityName) const;
     bool removeGroupMember(const QString &groupName, const QString &entityName);
+    // Takes the entity out of the group it is in and puts it into the named one
+    // at the position, where it stood before (undo); false when no such group or
+    // entity exists, the entity then being in no group.
+    bool returnToGroup(const QString &groupName, const QString &entityName, int position);
     bool isNameUsed(const QString &name) const;
+    // Whether a new memory group may take the name: one that no entity or group
+    // has, and not a value that shows an entity in no group.
+    bool isFreeMemoryGroupName(const QString &name) const;
     void incrementAdaNodes() { ++m_adaNodes; }
     void decrementAdaNodes() { --m_adaNodes; }
     bool hasAdaNodes() const { return m_adaNodes != 0; }
@@ -263,8 +273,12 @@ private:
     // in every watched source; renaming it back brings them back.
     void carryCallsOf(PXEntity *entity);
     void linkUpdate(PXLink *link);
-    // Brings the group member lists in line with the entity's memoryGroup value.
+    // Brings the group member lists in line with the entity's memoryGroup value,
+    // when that changed: any other edit leaves the entity's membership alone.
     void syncMembership(PXEntity *entity);
+    // Whether an entity with this memoryGroup value joins a group by it: the
+    // value names one, and is not a value that shows an entity in no group.
+    bool joinsByValue(const QString &memoryGroup) const;
     // Indexes the group's nodes under their full names, which hold the group's
     // name; gives the nodes whose full names changed.
     QList<PXNode *> reindexNodes(KDNodeGroup *group);
@@ -287,11 +301,15 @@ private:
     QList<PXNode *> m_nodes;
     QList<PXEntity *> m_entities;
     QList<PXLink *> m_links;
+    // The same links, to tell in constant time whether the system holds one.
+    QSet<const PXLink *> m_linkSet;
     QList<KDNodeGroup *> m_nodeGroups;
     PXNameIndex<PXNode> m_nodeIndex;
     PXNameIndex<PXEntity> m_entityIndex;
     // The name that the calls of each entity's interactions give it.
     QHash<PXEntity *, QString> m_callTargetNames;
+    // The memoryGroup value of each entity that its membership last followed.
+    QHash<PXEntity *, QString> m_followedMemoryGroups;
     // While a save runs: the entities by the full name of their node.
     std::unique_ptr<QHash<QString, QList<PXEntity *>>> m_entitiesBySavedNode;
     QHash<QString, PXBody *> m_bodies;

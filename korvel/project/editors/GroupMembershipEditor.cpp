@@ -32,7 +32,7 @@ void GroupMembershipEditor::newGroup()
 {
     PXSystem *owningSystem = system();
     const QString group = PXPrompt::instance()->newMemoryGroup(owningSystem, this);
-    if (group.isEmpty() || owningSystem->memoryGroup(group))
+    if (!owningSystem->isFreeMemoryGroupName(group))
         return;
     // A change of the system like any other: it can be undone, and the project
     // counts as modified until it is saved.

@@ -7,18 +7,7 @@
 #include "project/scenes/TopologyLink.h"
 #include "project/scenes/TopologyNode.h"
 
-#include <algorithm>
-
 namespace {
-
-// The members by name, so that they leave and come back in a steady order.
-QList<PXNode *> membersOf(const KDNodeGroup *group)
-{
-    QList<PXNode *> members = group->nodes().values();
-    std::sort(members.begin(), members.end(),
-              [](const PXNode *a, const PXNode *b) { return a->name() < b->name(); });
-    return members;
-}
 
 // Every link at a member, each once: those of the model and those drawn at its item.
 QList<PXLink *> linksOfMembers(const KDNodeGroup *group)
@@ -28,7 +17,7 @@ QList<PXLink *> linksOfMembers(const KDNodeGroup *group)
         if (link && !links.contains(link))
             links << link;
     };
-    for (const PXNode *member : membersOf(group)) {
+    for (const PXNode *member : group->nodesInSystem()) {
         for (PXLink *link : group->system()->linksAt(member))
             take(link);
         if (const TopologyNode *item = member->diagramItem()) {
@@ -41,8 +30,10 @@ QList<PXLink *> linksOfMembers(const KDNodeGroup *group)
 
 } // namespace
 
+// Members whose insertion was undone are not the group's in the model: undoing
+// the deletion leaves them out.
 DeleteNodeGroup::DeleteNodeGroup(TopologyScene *scene, KDNodeGroup *group)
-    : DeleteNodesLinks(scene, membersOf(group), linksOfMembers(group), QStringLiteral("Delete NodeGroup"))
+    : DeleteNodesLinks(scene, group->nodesInSystem(), linksOfMembers(group), QStringLiteral("Delete NodeGroup"))
     , m_group(group)
 {
 }

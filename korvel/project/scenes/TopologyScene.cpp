@@ -27,7 +27,7 @@
 #include <QRegularExpression>
 #include <QUndoStack>
 
-#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -307,9 +307,7 @@ void TopologyScene::insertNodeGroup(const QPointF &scenePos)
 void TopologyScene::insertGroupItems(KDNodeGroup *group, QPointF pos)
 {
     // Members from left to right by name.
-    QList<PXNode *> members = group->nodes().values();
-    std::sort(members.begin(), members.end(), [](const PXNode *a, const PXNode *b) { return a->name() < b->name(); });
-    for (PXNode *member : qAsConst(members)) {
+    for (PXNode *member : group->nodesInSystem()) {
         auto *item = new TopologyNode;
         item->setPos(pos);
         item->setNode(member);

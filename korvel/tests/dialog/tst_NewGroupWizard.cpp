@@ -69,6 +69,9 @@ void TestNewGroupWizard::finishNeedsAnUnusedName_data()
     QTest::newRow("empty") << "" << false;
     QTest::newRow("memory group") << "Fast" << false;
     QTest::newRow("entity") << "Dispatcher" << false;
+    // The values that show an entity in no group.
+    QTest::newRow("no group of a task") << "Isolated" << false;
+    QTest::newRow("no group of another entity") << "Shared" << false;
     QTest::newRow("other letter case") << "dispatcher" << true;
     QTest::newRow("new") << "Slow_2" << true;
 }

@@ -45,6 +45,7 @@ private slots:
     void newGroupMovesTheMembership();
     void newGroupForAnUngroupedEntity();
     void newGroupForAnEntityOutsideTheSystem();
+    void newGroupThatCannotBeAdded_data();
     void newGroupThatCannotBeAdded();
     void removeGroupMembershipPushesACommand();
     void removeGroupMembershipWithoutNameDoesNothing();
@@ -226,14 +227,25 @@ void TestGroupMembershipEditor::newGroupForAnEntityOutsideTheSystem()
     QVERIFY(!m_system->memoryGroup("C"));
 }
 
+void TestGroupMembershipEditor::newGroupThatCannotBeAdded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a group's") << "B";
+    QTest::newRow("an entity's") << "Logger";
+    QTest::newRow("no group of a task") << "Isolated";
+    QTest::newRow("no group of another entity") << "Shared";
+}
+
 void TestGroupMembershipEditor::newGroupThatCannotBeAdded()
 {
-    GroupMembershipEditor *editor = editorOf("Dispatcher", "B");
+    QFETCH(QString, name);
+    GroupMembershipEditor *editor = editorOf("Dispatcher", name);
     QSignalSpy synced(editor, &GroupMembershipEditor::sync);
     button("+")->click();
-    // A group of that name exists: nothing changes.
+    // The name is taken, or reads as no group: nothing changes.
     QCOMPARE(memberNames(m_system->memoryGroup("A")), QStringList{"Dispatcher"});
     QVERIFY(m_system->memoryGroup("B")->members().isEmpty());
+    QCOMPARE(m_system->memoryGroups().keys(), (QStringList{"A", "B"}));
     QCOMPARE(m_system->entity("Dispatcher")->value("memoryGroup"), QString("A"));
     QCOMPARE(m_system->undoStack()->count(), 0);
     QCOMPARE(synced.size(), 0);

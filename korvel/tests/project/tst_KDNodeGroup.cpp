@@ -120,6 +120,9 @@ void TestKDNodeGroup::madeFromItsType()
     QVERIFY(system->node("G1:cpu0"));
     QVERIFY(system->node("G1:cpu1"));
     QCOMPARE(system->node("G1:cpu0")->nodeGroup(), group);
+    // The members keep the index that the type gives them.
+    QCOMPARE(system->node("G1:cpu0")->index(), QString("0"));
+    QCOMPARE(system->node("G1:cpu1")->index(), QString("1"));
     QCOMPARE(group->links().size(), 1);
     PXLink *link = group->links().first();
     QCOMPARE(link->sourceNode()->fullName(), QString("G1:cpu0"));
@@ -132,6 +135,9 @@ void TestKDNodeGroup::madeFromItsType()
     QVERIFY(saved.contains("<netLink source=\"cpu0\" target=\"cpu1\" sourcePort=\"toPeer\" targetPort=\"toPeer\" "
                            "kind=\"bidirectional\"/>"));
     QVERIFY(!saved.contains("G1:"));
+    QCOMPARE(saved.count("index=\"0\""), 1);
+    QCOMPARE(saved.count("index=\"1\""), 1);
+    QVERIFY(!saved.contains("index=\"\""));
 
     m_fixture->close();
     project = m_fixture->open(saved);

@@ -5,9 +5,11 @@
 #include "project/PXLink.h"
 #include "project/PXLinkPort.h"
 #include "project/PXProject.h"
+#include "project/scenes/DeleteNodeGroup.h"
 #include "project/scenes/TopologyLink.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +28,8 @@ private slots:
     void undoAndRedoOfAnInsertedNode();
     void nodeGroupInsertion();
     void cancelledNodeGroupLeavesNothing();
+    void undoneNodeGroupSavesTheBytesOfBefore();
+    void deletionOfAPartlyUndoneGroupIsUndoneExactly();
     void linkInsertionThroughAView_data();
     void linkInsertionThroughAView();
     void cancelledLinkReleasesItsPorts();
@@ -41,6 +45,8 @@ private slots:
 private:
     void insertWithClick(const QPointF &at);
     QStringList stackTexts() const;
+    // Saves the system and gives the bytes of its description and its two position files.
+    QList<QByteArray> savedFiles() const;
 
     std::unique_ptr<TopologyFixture> m_fixture;
     std::unique_ptr<QGraphicsView> m_view;
@@ -78,6 +84,15 @@ QStringList TestTopologyScene::stackTexts() const
     for (int i = 0; i < m_system->undoStack()->count(); ++i)
         texts << m_system->undoStack()->text(i);
     return texts;
+}
+
+QList<QByteArray> TestTopologyScene::savedFiles() const
+{
+    if (!m_system->saveSystem(true))
+        return {};
+    const QString system = "Configuration/sample.system";
+    return {m_fixture->fileText(system), m_fixture->fileText(system + ".topology.map"),
+            m_fixture->fileText(system + ".application.map")};
 }
 
 void TestTopologyScene::insertNodeMakesFoldersFileAndIncludePaths()
@@ -204,6 +219,63 @@ void TestTopologyScene::cancelledNodeGroupLeavesNothing()
     QVERIFY(m_system->nodeGroups().isEmpty());
     QCOMPARE(m_system->undoStack()->count(), 0);
     QVERIFY(!QFileInfo::exists(m_fixture->path("Source")));
+}
+
+void TestTopologyScene::undoneNodeGroupSavesTheBytesOfBefore()
+{
+    const QList<QByteArray> before = savedFiles();
+    QCOMPARE(before.size(), 3);
+    QMetaObject::invokeMethod(m_scene, "setMetaNodeGroupMode", Q_ARG(QString, "dualboard"));
+    m_fixture->acceptWith("Tide");
+    insertWithClick({100, 300});
+    const QList<QByteArray> inserted = savedFiles();
+    QVERIFY(inserted.at(0).contains("<netLink source=\"cpu0\""));
+    QVERIFY(inserted.at(1).contains("Tide:cpu1"));
+
+    for (int i = 0; i < 3; ++i)
+        m_system->undoStack()->undo();
+    QList<QByteArray> undone = savedFiles();
+    // The group stays, empty: the one difference from the bytes of before.
+    const QRegularExpression groupElement("\\n *<nodeGroup name=\"Tide\".*</nodeGroup>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QString group = groupElement.match(QString::fromUtf8(undone.at(0))).captured();
+    QVERIFY(group.contains("<nodes/>"));
+    QVERIFY(group.contains("<netLinks/>"));
+    QVERIFY(!group.contains("<node "));
+    undone[0] = QString::fromUtf8(undone.at(0)).remove(group).toUtf8();
+    QCOMPARE(undone, before);
+
+    for (int i = 0; i < 3; ++i)
+        m_system->undoStack()->redo();
+    QCOMPARE(savedFiles(), inserted);
+    // Reopened after the undo, the group has no members.
+    for (int i = 0; i < 3; ++i)
+        m_system->undoStack()->undo();
+    QVERIFY(m_system->saveSystem(true));
+    const QByteArray saved = m_fixture->fileText("Configuration/sample.system");
+    m_view.reset();
+    QVERIFY(m_fixture->openSystem(saved));
+    QCOMPARE(m_fixture->system->nodes().size(), 3);
+    QCOMPARE(m_fixture->system->nodeGroups().size(), 1);
+    QVERIFY(m_fixture->system->nodeGroups().first()->nodes().isEmpty());
+}
+
+void TestTopologyScene::deletionOfAPartlyUndoneGroupIsUndoneExactly()
+{
+    QMetaObject::invokeMethod(m_scene, "setMetaNodeGroupMode", Q_ARG(QString, "dualboard"));
+    m_fixture->acceptWith("Tide");
+    insertWithClick({100, 300});
+    // The link and the second member are undone; the first member stays.
+    m_system->undoStack()->undo();
+    m_system->undoStack()->undo();
+    const QList<QByteArray> before = savedFiles();
+    m_scene->nothingClicked();
+    m_system->undoStack()->push(new DeleteNodeGroup(m_scene, m_system->nodeGroups().last()));
+    QVERIFY(!m_system->node("Tide:cpu0"));
+    m_system->undoStack()->undo();
+    QVERIFY(m_system->node("Tide:cpu0"));
+    QVERIFY(!m_system->node("Tide:cpu1"));
+    QCOMPARE(savedFiles(), before);
 }
 
 void TestTopologyScene::linkInsertionThroughAView_data()

@@ -9,6 +9,7 @@ ChangeProperty::ChangeProperty(PXObject *object, const QString &name, const QStr
     , m_name(name)
     , m_oldValue(oldValue)
     , m_newValue(newValue)
+    , m_oldPlace(object->placeByValue(name))
 {
     setText(QStringLiteral("change property"));
 }
@@ -19,7 +20,7 @@ void ChangeProperty::undo()
     // nothing to restore; a unique one would not even accept that value again.
     if (m_object->value(m_name) != m_oldValue) {
         if (m_object->isValidValue(m_name, m_oldValue))
-            m_object->setValue(m_name, m_oldValue);
+            m_object->restoreValue(m_name, m_oldValue, m_oldPlace);
         else
             PXLog::warning(QStringLiteral("Can`t undo this operation"));
     }

@@ -13,9 +13,10 @@ class ChangeProperty : public QUndoCommand
 public:
     ChangeProperty(PXObject *object, const QString &name, const QString &oldValue, const QString &newValue);
 
-    // Restores the old value, unless it is no longer valid for the property (a
-    // unique name taken since, for instance): then the value stays and a warning
-    // is logged.
+    // Restores the old value, and the object's place by it (an entity's among
+    // the members of its memory group), unless the value is no longer valid for
+    // the property (a unique name taken since, for instance): then the value
+    // stays and a warning is logged.
     void undo() override;
     // The first redo applies the edit while it is being made; every later one
     // (the push onto a stack, a redo from the stack) also lets the object
@@ -35,5 +36,7 @@ private:
     QString m_name;
     QString m_oldValue;
     QString m_newValue;
+    // The object's place by the old value, before the first edit.
+    int m_oldPlace;
     bool m_appliedOnce = false;
 };
