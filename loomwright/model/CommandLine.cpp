@@ -46,6 +46,7 @@ int generate(const Flavour& flavour, const std::string& programName,
             return 1;
         }
     }
+    application->requireDistinctGeneratedNames();
     writeOutputs(project.get(), projectFile);
     return 0;
 }
