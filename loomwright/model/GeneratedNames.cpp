@@ -10,6 +10,9 @@
 #include "model/NodeGroup.h"
 #include "cgcore/ShownText.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The keywords of C: a node's sources are compiled with its name as a macro, and a
@@ -39,6 +42,40 @@ std::string nodeWhat(const Node& node)
 {
     return std::string(node.isVirtual() ? "the virtual node " : "the node ")
         + shown(node.getProperty("name"));
+}
+
+// An entity of a node's data header: the name its definition gives it, and whether
+// it is one of the user's own tasks and hubs, which are enumerators too.
+struct WrittenEntity
+{
+    const Entity* entity;
+    std::string name;
+    bool enumerated;
+};
+
+// The entities of the node's data header: its drivers' and their link ports', and
+// its own with the members of its components (its cores' are their own).
+std::vector<WrittenEntity> writtenEntities(const Node& node)
+{
+    std::vector<WrittenEntity> entities;
+    for (const auto& driver : node.getDeviceDrivers()) {
+        for (const auto& entity : driver->entities().items())
+            entities.push_back({entity.get(), driver->writtenName(*entity), false});
+        for (const auto& port : driver->getLinkPorts())
+            for (const auto& entity : port->entities().items())
+                entities.push_back({entity.get(), port->writtenName(*entity), false});
+    }
+    for (const auto& entity : node.entities()) {
+        if (const auto* component = dynamic_cast<const Component*>(entity.get())) {
+            for (const auto& member : component->members().items())
+                entities.push_back({member.get(), member->getProperty("name"), false});
+            continue;
+        }
+        const bool own = entity->getProperty("origin") == "user"
+            && (entity->getType() == "task" || entity->getType() == "hub");
+        entities.push_back({entity.get(), entity->getProperty("name"), own});
+    }
+    return entities;
 }
 
 } // namespace
@@ -101,32 +138,20 @@ void GeneratedNames::addNodeNames(const Node& node)
         add(CName, name + (node.getProperty("platform") == "xmos" ? "_core0_NODE_ID" : "_NODE_ID"), holder);
     for (const std::string& macro : {"L1_" + name + "_DATA_H", name + "_TASKS_NUMBER", name + "_HUBS_NUMBER"})
         add(CName, macro, holder);
-    const auto addEntity = [&](const Entity& entity, const std::string& written, bool enumerated) {
-        const bool made = entity.place().empty();
-        const Holder entityHolder{"the " + entity.getType() + " " + shown(written)
+    // The entities that the build makes go first, so that a message names the
+    // user's element that takes a name of theirs.
+    std::vector<WrittenEntity> entities = writtenEntities(node);
+    std::stable_partition(entities.begin(), entities.end(),
+                          [](const WrittenEntity& e) { return e.entity->place().empty(); });
+    for (const WrittenEntity& e : entities) {
+        const bool made = e.entity->place().empty();
+        const Holder entityHolder{"the " + e.entity->getType() + " " + shown(e.name)
                                       + (made ? " that the build adds to " : " of ") + holder.what,
-                                  made ? node.place() : entity.place()};
-        add(NodeEntity, name + " " + written, entityHolder);
-        add(CName, name + "_" + written + (entity.isTask() ? "_TASK_ID" : "_HUB_ID"), entityHolder);
-        if (enumerated)
-            add(CName, written, entityHolder);
-    };
-    for (const auto& driver : node.getDeviceDrivers()) {
-        for (const auto& entity : driver->entities().items())
-            addEntity(*entity, driver->writtenName(*entity), false);
-        for (const auto& port : driver->getLinkPorts())
-            for (const auto& entity : port->entities().items())
-                addEntity(*entity, port->writtenName(*entity), false);
-    }
-    for (const auto& entity : node.entities()) {
-        if (const auto* component = dynamic_cast<const Component*>(entity.get())) {
-            for (const auto& member : component->members().items())
-                addEntity(*member, member->getProperty("name"), false);
-            continue;
-        }
-        const bool own = entity->getProperty("origin") == "user"
-            && (entity->getType() == "task" || entity->getType() == "hub");
-        addEntity(*entity, entity->getProperty("name"), own);
+                                  made ? node.place() : e.entity->place()};
+        add(NodeEntity, name + " " + e.name, entityHolder);
+        add(CName, name + "_" + e.name + (e.entity->isTask() ? "_TASK_ID" : "_HUB_ID"), entityHolder);
+        if (e.enumerated)
+            add(CName, e.name, entityHolder);
     }
 }
 
