@@ -78,6 +78,42 @@ int lockTemporary(int fd, int& lock)
     return lock < 0 ? errno : 0;
 }
 
+// A clean-up of leftovers that locks a temporary file between its making and its
+// locking removes it; the file is made again, this many times at most.
+const int lockedCreationAttempts = 8;
+
+// Makes a temporary file from the pattern, as temporaryFiles::create does, and locks
+// it (lockTemporary). A file that a clean-up of leftovers removed before it was
+// locked is given up for a new one: once it is locked and still has its name, no
+// clean-up removes it. The descriptor, or -1 with errno set.
+int createLocked(std::string& path, int& lock)
+{
+    const std::string pattern = path;
+    for (int attempt = 0; attempt < lockedCreationAttempts; ++attempt) {
+        path = pattern;
+        const int fd = temporaryFiles::create(path);
+        if (fd < 0)
+            return -1;
+        struct stat info;
+        int error = lockTemporary(fd, lock);
+        if (error == 0 && ::fstat(fd, &info) != 0)
+            error = errno;
+        if (error == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+        if (lock >= 0)
+            ::close(lock);
+        lock = -1;
+        temporaryFiles::remove(path);
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = ENOENT;
+    return -1;
+}
+
 #ifdef __linux__
 // One flush of a file system takes all its staged files along: a flush per file
 // would cost a thousand turns of the disk for a thousand files.
@@ -134,13 +170,11 @@ StagedFile::StagedFile(std::string path, const std::string& contents, const Stag
     if (const int error = m_createOnly ? creationMode(m_path, mode) : replacementMode(m_path, mode))
         fail(error);
     std::string temporary = folderOf(m_path) + "/" + options.temporaryName;
-    const int fd = temporaryFiles::create(temporary);
+    const int fd = options.locked ? createLocked(temporary, m_lock) : temporaryFiles::create(temporary);
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = options.locked ? lockTemporary(fd, m_lock) : 0;
-    if (error == 0)
-        error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
+    int error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -167,6 +201,19 @@ bool StagedFile::isTemporaryName(const std::string& fileName)
     return fileName.size() == pattern.size() && fileName.compare(0, prefix.size(), prefix) == 0
         && std::all_of(fileName.begin() + prefix.size(), fileName.end(),
                        [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+bool StagedFile::removeIfAbandoned(int folder, const std::string& name)
+{
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool abandoned =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = abandoned && ::unlinkat(folder, name.c_str(), 0) == 0;
+    ::close(fd);
+    return removed;
 }
 
 void StagedFile::syncToDisk(const std::vector<StagedFile>& files)

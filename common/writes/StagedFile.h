@@ -35,8 +35,8 @@ struct StagingOptions
     std::string temporaryName = defaultTemporaryName;
     // Holds an exclusive lock (flock) on the temporary file from the moment it is
     // made until it takes the file's place or is removed, so that a clean-up of
-    // leftovers that removes only the temporary files it can lock leaves those of
-    // a write under way alone.
+    // leftovers that removes only the temporary files it can lock
+    // (StagedFile::removeIfAbandoned) leaves those of a write under way alone.
     bool locked = false;
     // Makes the file only where there is none: a file or a link (a broken one too)
     // in its place makes the staging fail ("File exists"), and so does one made
@@ -80,6 +80,11 @@ public:
     // Whether a file's name (without its folder) is that of a temporary file of a
     // StagedFile: what a run that was killed before it could remove it leaves.
     static bool isTemporaryName(const std::string& fileName);
+    // Removes the file `name` of the folder open as `folder` when it is a plain file
+    // that no process holds locked: a temporary file whose write has ended without
+    // removing it. The temporary file of a locked staging under way stays, and so
+    // does one that cannot be opened to test its lock. Whether it was removed.
+    static bool removeIfAbandoned(int folder, const std::string& name);
 
 private:
     [[noreturn]] void fail(int error);

@@ -46,6 +46,7 @@ ApplicationParser::ApplicationParser(TarnixProject* project, const std::string& 
     : XMLParser(fileName, xercesc::XercesDOMParser::Val_Always, schemaFile)
     , CGObject(project, nullptr)
     , m_fileName(fileName)
+    , m_generatedNames(fileName)
 {
     project->setApplication(this);
     if (isDocumentUsable())
@@ -142,12 +143,16 @@ void ApplicationParser::loadNodeGroup(const xercesc::DOMElement* element)
     m_nodeGroups.back()->load(element);
 }
 
-// Node names name output folders: two nodes must not share one.
+// Links and look-ups find nodes by name: two nodes must not share one, nor may a
+// node take a name that the generated build defines of its own.
 void ApplicationParser::registerName(const Node* node)
 {
-    const std::string name = node->getProperty("name");
-    if (m_nodeIdsByName.count(name) || m_virtualNodesByName.count(name))
-        fail("Configuration has two nodes with the same name: " + shown(name));
+    m_generatedNames.addNodeName(*node);
+}
+
+void ApplicationParser::requireDistinctGeneratedNames()
+{
+    m_generatedNames.addSystem(*this);
 }
 
 void ApplicationParser::addNode(std::unique_ptr<Node> node)

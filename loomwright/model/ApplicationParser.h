@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cgcore/CGObject.h"
+#include "model/GeneratedNames.h"
 #include "model/LinkMatrix.h"
 #include "model/TrunkList.h"
 #include "cgcore/XMLParser.h"
@@ -74,6 +75,10 @@ public:
     // The number of entities of that kind on all nodes (virtual nodes aside).
     int entitiesCount(const std::string& kind) const;
 
+    // Ends the run when the generated build would define a name twice
+    // (GeneratedNames); the names of the nodes are checked while they load.
+    void requireDistinctGeneratedNames();
+
 private:
     void load(const xercesc::DOMElement* root);
     int countNodes(const xercesc::DOMElement* root) const;
@@ -90,6 +95,7 @@ private:
     int m_countedNodes = 0;
     std::vector<int> m_bootPath;
     std::string m_fileName;
+    GeneratedNames m_generatedNames;
     bool m_multiNode = false;
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<std::unique_ptr<NodeGroup>> m_nodeGroups;

@@ -159,6 +159,28 @@ const CGObject* CGDeviceDriver::getStructureByLabel(const std::string& label) co
     return m_structures.byLabel(label);
 }
 
+std::string CGDeviceDriver::writtenName(const Entity& entity) const
+{
+    std::string name = entity.getProperty("name");
+    if (getProject()->flavour().driverEntityRenaming)
+        return name;
+    if (name == "txTask")
+        name += "_" + m_type;
+    return entity.isTask() || isPublishedName(name) ? name : name + publishedSuffix();
+}
+
+bool CGDeviceDriver::isPublishedName(const std::string& name) const
+{
+    const std::string suffix = publishedSuffix();
+    return name.size() > suffix.size()
+        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string CGDeviceDriver::publishedSuffix() const
+{
+    return "_" + node()->getProperty("name") + "_" + m_type + "_" + getProperty("name");
+}
+
 // The task called "txTask" in the system description: renamed while loading in the
 // Linux build, and only while writing in the macOS build.
 Entity* CGDeviceDriver::getTxTask() const

@@ -49,10 +49,20 @@ public:
 
     Node* node() const;
 
+    // The name under which the driver's definition writes its entity. The Linux
+    // build renames while loading, so that is the entity's name; the macOS build
+    // renames while writing: "txTask" becomes txTask_<driver type>, and a hub H
+    // that is not yet published becomes H_<node>_<driver type>_<driver name>.
+    std::string writtenName(const Entity& entity) const;
+
 private:
     void readChild(const xercesc::DOMElement* child);
     void redefineTaskNames();
     void addAttributesToStructure();
+    // What the macOS build appends to a hub's name: _<node>_<driver type>_<driver name>.
+    std::string publishedSuffix() const;
+    // Whether the name ends with that suffix already.
+    bool isPublishedName(const std::string& name) const;
 
     std::string m_type;
     std::vector<xercesc::DOMElement*> m_content;

@@ -89,8 +89,14 @@ std::string CGLinkPort::getReference() const
     return type + "_" + driverName + "_" + getProperty("name") + "_" + label;
 }
 
+std::string CGLinkPort::writtenName(const Entity& entity) const
+{
+    const std::string name = entity.getProperty("name");
+    return name == "txTask" ? "txTask_" + m_type + "_" + getProperty("name") : name;
+}
+
 void CGLinkPort::redefineTxTaskName()
 {
     if (Entity* task = m_entities.find("txTask"))
-        task->addStringProperty("name", "txTask_" + m_type + "_" + getProperty("name"));
+        task->addStringProperty("name", writtenName(*task));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CGDeviceDriver;
+class Entity;
 class Node;
 
 // One end point of net links on a node: a `linkPort` inside a device driver, with its
@@ -33,6 +34,9 @@ public:
 
     // <structure type>_<driver name>_<port name>_<label>: how routing tables name it.
     std::string getReference() const;
+    // The name under which the port's definition writes the entity: "txTask"
+    // becomes txTask_<port type>_<port name>.
+    std::string writtenName(const Entity& entity) const;
     void redefineTxTaskName();
 
     const std::string& getType() const { return m_type; }

@@ -38,6 +38,7 @@ int generate(const Flavour& flavour, const std::string& programName,
     auto application = std::make_unique<ApplicationParser>(project.get(), systemFile, schemaFile);
     if (!application->isValid())
         return 1;
+    application->requireDistinctGeneratedNames();
     if (application->isMultiNode()) {
         application->visitNode(0);
         if (application->nodeCount() != application->bootPathCount()) {

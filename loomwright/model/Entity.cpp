@@ -20,6 +20,7 @@ bool Entity::load(const xercesc::DOMElement* element)
 {
     addStringProperty("name", dom::attribute(element, "name"));
     names::requireIdentifier(getProperty("name"), "Entity (Hub, Task)");
+    m_place = getProject()->getApplication()->placeOf(element);
     for (const auto& [name, value] : dom::attributes(element))
         if (name == "serverType" || name == "type")
             addStringProperty(name, value);

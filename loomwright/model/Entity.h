@@ -37,6 +37,8 @@ public:
     void takeNumber(int& nextTask, int& nextHub);
     // The entity's local number: its task id for a task, its hub id otherwise.
     std::string number() const;
+    // "<file>:<line>" of the entity's element; empty for an entity the generator made.
+    const std::string& place() const { return m_place; }
 
 private:
     void readChild(const xercesc::DOMElement* child);
@@ -46,4 +48,5 @@ private:
     std::vector<xercesc::DOMElement*> m_hubContent;
     std::unique_ptr<Client> m_client;
     std::vector<std::string> m_sourceFiles;
+    std::string m_place;
 };

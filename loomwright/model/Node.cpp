@@ -24,6 +24,21 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace {
+
+// The local part of an id: a global id holds the node id above its 16 bits.
+const unsigned long maximumLocalId = 0xFFFF;
+
+// Whether the id, when it is a number, fits the local part; other texts are left to
+// the stylesheets, which refuse them.
+bool fitsLocalId(const std::string& number)
+{
+    const bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+    return !digits || (number.size() <= 5 && std::stoul(number) <= maximumLocalId);
+}
+
+} // namespace
+
 Node::Node(TarnixProject* project, NodeGroup* nodeGroup)
     : CGObject(project, nullptr), m_nodeGroup(nodeGroup)
 {
@@ -241,7 +256,8 @@ bool Node::checkDeviceDrivers(bool& uniqueNames) const
     return true;
 }
 
-// Two tasks, or two hubs, of one node must not share an id.
+// Two tasks, or two hubs, of one node must not share an id, and every id must fit
+// the local part of a global id.
 bool Node::checkIds() const
 {
     std::unordered_set<std::string> taskIds;
@@ -250,10 +266,20 @@ bool Node::checkIds() const
     bool unique = true;
     for (const Entity* entity : allEntities()) {
         const std::string number = entity->number();
+        const std::string kind = entity->isTask() ? "tasks" : "hubs";
+        if (!fitsLocalId(number)) {
+            if (reported.insert(kind).second)
+                std::cerr << m_place << ": error: The node " << shown(getProperty("name"))
+                          << " has more " << kind << " than its ids can number: the "
+                          << entity->getType() << " " << shown(entity->getProperty("name"))
+                          << " gets the id " << shown(number) << ", and ids of one node end at "
+                          << maximumLocalId << "\n";
+            unique = false;
+            continue;
+        }
         auto& seen = entity->isTask() ? taskIds : hubIds;
         if (number.empty() || seen.insert(number).second)
             continue;
-        const std::string kind = entity->isTask() ? "tasks" : "hubs";
         if (reported.insert(kind + number).second)
             std::cerr << getProject()->getApplication()->getFileName()
                       << ":0: error: Configuration has two " << kind << " with the same id: "

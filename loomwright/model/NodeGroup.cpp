@@ -55,8 +55,8 @@ void NodeGroup::loadAttributes(const xercesc::DOMElement* element)
     const std::string name = dom::attribute(element, "name");
     addStringProperty("name", name);
     names::requireIdentifier(name, "NodeGroup");
-    names::requireFileNameRoom(name, names::nodeGroupName,
-                               getProject()->getApplication()->placeOf(element));
+    m_place = getProject()->getApplication()->placeOf(element);
+    names::requireFileNameRoom(name, names::nodeGroupName, m_place);
     const std::string type = dom::attribute(element, "type");
     names::requireSafeWord(type, "type of the NodeGroup " + name);
     addStringProperty("platform", type);

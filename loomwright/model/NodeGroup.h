@@ -25,6 +25,8 @@ public:
 
     const std::vector<Node*>& getNodes() const { return m_nodes; }
     const std::vector<xercesc::DOMElement*>& getContent() const { return m_content; }
+    // "<file>:<line>" of the group's element in the system description.
+    const std::string& place() const { return m_place; }
 
 private:
     struct Visitor
@@ -44,4 +46,5 @@ private:
 
     std::vector<xercesc::DOMElement*> m_content;
     std::vector<Node*> m_nodes;
+    std::string m_place;
 };

@@ -427,31 +427,24 @@ void DefinitionWriter::saveStructure(DOMElement* parent,
 }
 
 // The build that does not rename driver entities while loading names them when
-// the driver is written: "txTask" becomes "txTask_<driver type>", and every hub H
-// is published in the first structure under the value H_<node>_<type>_<driver>,
-// which becomes its name. A hub published already keeps its name.
+// the driver is written (CGDeviceDriver::writtenName); each hub H that takes a new
+// name is published in the first structure under H, with its new name as value.
 void DefinitionWriter::renameEntitiesForSave(CGDeviceDriver& driver) const
 {
-    if (Entity* txTask = driver.entities().find("txTask"))
-        txTask->addStringProperty("name", "txTask_" + driver.getType());
-    const std::string suffix = "_" + driver.node()->getProperty("name") + "_" + driver.getType()
-        + "_" + driver.getProperty("name");
     for (const auto& entity : driver.entities().items()) {
-        if (entity->isTask())
+        const std::string name = entity->getProperty("name");
+        const std::string written = driver.writtenName(*entity);
+        if (written == name)
             continue;
-        const std::string hub = entity->getProperty("name");
-        const bool published = hub.size() > suffix.size()
-            && hub.compare(hub.size() - suffix.size(), suffix.size(), suffix) == 0;
-        if (published)
-            continue;
-        CGLinkPortStructure* structure = driver.structures().first();
-        if (!structure)
-            throw FatalError(FatalError::StandardOutput,
-                             "ERROR: Device Driver " + shown(driver.getProperty("name"))
-                                 + " has the entity " + shown(hub)
-                                 + " but no structure to publish it in\n");
-        const std::string name = hub + suffix;
-        structure->addProperty(hub, new CGFieldProperty(structure, "value", name, "integer"));
-        entity->addStringProperty("name", name);
+        if (!entity->isTask()) {
+            CGLinkPortStructure* structure = driver.structures().first();
+            if (!structure)
+                throw FatalError(FatalError::StandardOutput,
+                                 "ERROR: Device Driver " + shown(driver.getProperty("name"))
+                                     + " has the entity " + shown(name)
+                                     + " but no structure to publish it in\n");
+            structure->addProperty(name, new CGFieldProperty(structure, "value", written, "integer"));
+        }
+        entity->addStringProperty("name", written);
     }
 }

@@ -9,6 +9,8 @@
 #include "model/TarnixProject.h"
 #include "output/StagedOutputs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -172,7 +174,22 @@ void MakefileGenerator::writeGenerateRules(std::ostream& out) const
     out << "\t$(MAKE) -C $(patsubst generate%,%,$@) generate\n\n"
            "$(BUILD_NODES): force\n"
            "\t$(MAKE) -C $(patsubst build%,%,$@) build\n\n"
-           "force:\nnode_run:\n\nrun:\n\t$(MAKE) -j node_run\n\nclean:\n\trm -rf ../Output\nstop:\n";
+           "force:\nnode_run:\n\nrun:\n\t$(MAKE) -j node_run\n\n";
+    writeCleanRule(out);
+    out << "stop:\n";
+}
+
+// `clean` runs in the folder that `Output` names, which may be a link's target of
+// any name: it removes what the folder holds (links in it go, not what they name).
+// The folder itself goes too when `Output` is the folder, not a link to it, and
+// only when `..` still holds it as `Output`.
+void MakefileGenerator::writeCleanRule(std::ostream& out) const
+{
+    out << "clean:\n\trm -rf ./* ./.[!.]* ./..?*\n";
+    struct stat info;
+    const bool linked = ::lstat(outputPath("").c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!linked)
+        out << "\tif [ ../Output -ef . ]; then rmdir ../Output; fi\n";
 }
 
 void MakefileGenerator::generateDirectory(const Node& node, std::ostream& out)

@@ -31,6 +31,7 @@ private:
     std::string resolvedRtosDir();
     void writeMakefile(std::ostream& out, const std::string& rtosDir);
     void writeGenerateRules(std::ostream& out) const;
+    void writeCleanRule(std::ostream& out) const;
     void generateDirectory(const Node& node, std::ostream& out);
     void generateNodeGroup(const NodeGroup& group, std::ostream& out);
     void writeCreateMkRule(std::ostream& out, const std::string& name,

@@ -24,9 +24,9 @@ bool mayBeFolder(const dirent& entry)
     return entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN;
 }
 
-// Removes the temporary files of staged outputs from the folder open as `fd` and
-// from its folders down to `depth` levels below it; links are not followed. Closes
-// the descriptor.
+// Removes the temporary files of staged writes that no process holds from the
+// folder open as `fd` and from its folders down to `depth` levels below it; links
+// are not followed. Closes the descriptor.
 void removeLeftoversIn(int fd, int depth)
 {
     DIR* const dir = ::fdopendir(fd);
@@ -43,7 +43,7 @@ void removeLeftoversIn(int fd, int depth)
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(info.st_mode) && temporary) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            StagedFile::removeIfAbandoned(::dirfd(dir), name);
         } else if (S_ISDIR(info.st_mode) && depth > 0) {
             const int folder = ::openat(::dirfd(dir), entry->d_name,
                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

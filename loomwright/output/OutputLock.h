@@ -7,8 +7,10 @@
 // outputs of two runs never mix. The hold is the system's lock on the file `.lock`
 // in the folder, which ends with the process, however the process ends.
 //
-// While a run holds the folder no other run writes there: the temporary files that
-// it finds there were left by runs that were ended on the way, and it removes them.
+// While a run holds the folder no other run of the generator writes there, and it
+// removes the temporary files of staged writes that runs ended on the way left
+// there. Other programs may write there meanwhile (Mapsieve, with its output in
+// `Output/`): a temporary file that a live process holds locked stays.
 class OutputLock
 {
 public:

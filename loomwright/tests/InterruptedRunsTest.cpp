@@ -178,6 +178,37 @@ TEST(Leftovers, OfKilledRunsAreRemovedByTheNextRun)
     EXPECT_EQ(readFile(outside), "kept");
 }
 
+// A temporary file that a live program holds is no leftover: a Mapsieve run held
+// before it renames its layout into Output/ keeps its temporary file through a
+// generator run, and puts the layout in place; the file of one killed there goes
+// with the next run.
+TEST(Leftovers, OfALiveMapsieveRunStayAndOfAKilledOneGo)
+{
+    TwoVersionProject project(nodes);
+    writeFile(project.dir() / "image.nm", "");
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "live");
+        BackgroundProgram mapsieve(binDir() / "Mapsieve-stopping", {"-m", "image.nm", "-o", "Output/sections.xml"},
+                                   project.dir().string(), {stopAtRename(1)});
+        ASSERT_TRUE(mapsieve.waitUntilStopped()) << mapsieve.err();
+        ASSERT_EQ(temporaryFilesBelow(project.output()).size(), 1u);
+        if (killed) {
+            mapsieve.signal(SIGKILL);
+            mapsieve.wait();
+        }
+        const ProgramResult result = project.run("new");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(temporaryFilesBelow(project.output()).size(), killed ? 0u : 1u);
+        if (killed)
+            continue;
+        mapsieve.signal(SIGCONT);
+        mapsieve.wait();
+        EXPECT_EQ(mapsieve.exitCode(), 0) << mapsieve.err();
+        EXPECT_NE(readFile(project.output("sections.xml")).find("<nodeDefinition"), std::string::npos);
+        EXPECT_TRUE(temporaryFilesBelow(project.output()).empty());
+    }
+}
+
 // The old version's run stopped at its third rename, holding the outputs, and a
 // run of the new version started after it, waiting.
 class HeldOutputs : public testing::Test

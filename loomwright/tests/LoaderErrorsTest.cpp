@@ -109,7 +109,8 @@ const std::vector<ErrorCase> errorCases = {
      node("a", "<fifo name=\"f1\"/><fifo name=\"f2\"><hubId value=\"0\"/></fifo>"), "",
      "{F}:0: error: Configuration has two hubs with the same id: 0 on the node a\n"},
     {"two nodes of one name", Both, node("a") + node("a", "", "svm"), "",
-     "{F}:0: error: Configuration has two nodes with the same name: a\n"},
+     "{F}:7: error: The generated build would define the C name a twice, for the virtual node a "
+     "and for the node a at line 3; rename one of them\n"},
     {"invalid reference", Both, node("a", "<task name=\"t\"><cfg reference=\"L\"/></task>"),
      "\tError: invalid reference in Task: t, label: L\n", ""},
     // Names and words that reach generated code, folders and Makefiles.

@@ -129,4 +129,40 @@ TEST(Numbering, DriverEntitiesComeFirstAndTheirPortsAfterThem)
     EXPECT_EQ(loaded.entity("a", "own").getProperty("hubId"), "2");
 }
 
+// The local part of an id has 16 bits: a node with more tasks, or more hubs, than
+// it can number is refused at its line (a node-group member's ids would run into
+// the next member's); the last id that fits passes.
+TEST(Numbering, IdsBeyondTheLocalPartAreRefused)
+{
+    struct Case
+    {
+        const char* title;
+        std::string children;
+        bool valid;
+    };
+    const auto many = [](int count, const char* tag) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<" + std::string(tag) + " name=\"e" + std::to_string(i) + "\"/>";
+        return text;
+    };
+    const Case cases[] = {
+        {"tasks up to the last id", many(65534, "task"), true},
+        {"one task more", many(65535, "task"), false},
+        {"hubs up to the last id", many(65536, "fifo"), true},
+        {"one hub more", many(65537, "fifo"), false},
+        {"a task id given beyond the last", "<task name=\"t\"><taskId value=\"65536\"/></task>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        LoadedSystem loaded(fixture::system(fixture::node("a", c.children)));
+        testing::internal::CaptureStderr();
+        const bool valid = loaded.application().isValid();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(valid, c.valid) << err;
+        if (!c.valid)
+            EXPECT_NE(err.find(":3: error: The node a has more "), std::string::npos) << err;
+    }
+}
+
 } // namespace

@@ -7,12 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Ends the child that was to become the program with the exit code of a shell that
+// cannot start it, saying why on standard error (the run's captured error, once it
+// is in place), so that a test that fails this way tells the cause.
+[[noreturn]] void failStart(const std::string& program, const std::string& step, int exitCode)
+{
+    const std::string message = "runProgram: " + program + ": " + step + ": " + std::strerror(errno) + "\n";
+    const ssize_t written = ::write(2, message.data(), message.size());
+    (void)written;
+    ::_exit(exitCode);
+}
+
+} // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const fs::path& workDir, const RunOptions& options)
@@ -31,17 +48,19 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     if (pid == 0) {
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0)
-            ::_exit(126);
+        if (out < 0 || err < 0)
+            failStart(program, "cannot open the files that capture its output", 126);
+        if (::chdir(workDir.c_str()) != 0)
+            failStart(program, "cannot enter " + workDir.string(), 126);
         if (options.unprivileged && obeyPermissionBits() != 0)
-            ::_exit(126);
+            failStart(program, "cannot drop the capabilities of the superuser", 126);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(126);
+            failStart(program, "cannot set its file-size limit", 126);
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        failStart(program, "cannot execute it", 127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -16,8 +16,12 @@ bool replaceFileAtomically(const std::string& fileName, const std::string& conte
                            std::string& errorText)
 {
     try {
+        // Locked, so that the generator's clean-up of leftovers in an output
+        // folder leaves the temporary file of this run alone.
+        StagingOptions options;
+        options.locked = true;
         std::vector<StagedFile> staged;
-        staged.emplace_back(fileName, contents);
+        staged.emplace_back(fileName, contents, options);
         StagedFile::syncToDisk(staged);
         staged.front().commit();
         return true;

@@ -277,4 +277,27 @@ TEST(StagedFiles, MoreLockedFilesThanTheSoftLimitOfDescriptorsAreWritten)
     EXPECT_EQ(entries(dir.path()).size(), fileCount);
 }
 
+// The clean-up of leftovers removes a temporary file that no process holds, and
+// leaves that of a locked staging under way until it takes its file's place.
+TEST(StagedFile, RemovesOnlyAbandonedTemporaryFiles)
+{
+    TempDir dir;
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::ofstream(dir.path() / ".staged-left01") << "left by a killed run";
+    StagingOptions locked;
+    locked.locked = true;
+    StagedFile live((dir.path() / "out.xml").string(), "new", locked);
+    const std::string liveName = fs::path(live.temporaryPath()).filename().string();
+
+    EXPECT_TRUE(StagedFile::removeIfAbandoned(folder, ".staged-left01"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".staged-left01"));
+    EXPECT_FALSE(StagedFile::removeIfAbandoned(folder, liveName));
+    live.commit();
+    EXPECT_EQ(readFile(dir.path() / "out.xml"), "new");
+    EXPECT_FALSE(StagedFile::removeIfAbandoned(folder, "missing"));
+    ::close(folder);
+}
+
 } // namespace
+

@@ -118,7 +118,9 @@ private:
         m_window->action(action)->trigger();
         if (!QTest::qWaitFor([this] { return m_window->action(MainWindow::Build)->isEnabled(); }, 300000))
             return QStringLiteral("(no end)");
-        QTest::qWaitFor([this] { return !m_window->buildOutput()->hasPending(); });
+        // A loaded machine may take long to show the last lines.
+        if (!QTest::qWaitFor([this] { return !m_window->buildOutput()->hasPending(); }, 300000))
+            return QStringLiteral("(output not complete)");
         return m_window->outputPane()->toPlainText();
     }
 

@@ -82,4 +82,37 @@ TEST(EndToEnd, NodesNamedLikeTheTargetWordsBuildInTheirOwnFolders)
     expectBuilt(project, {"buildA", "regenerate1"}, {"L1_nodes_data.h"});
 }
 
+// `clean` removes the project's outputs and nothing else. Through an Output that
+// links to a folder of another name beside a folder named Output (another
+// project's outputs), it empties the link's target and keeps the link, the target
+// and the folder beside it; a plain Output goes whole.
+TEST(EndToEnd, CleanRemovesTheProjectsOutputsAndNothingElse)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "Output links to a folder of another name" : "Output is a folder");
+        GeneratedProject project(fixture::system(fixture::node("a")));
+        TempDir elsewhere;
+        fs::create_directories(elsewhere.path() / "Output");
+        writeFile(elsewhere.path() / "Output" / "kept", "another project's output");
+        const fs::path target = elsewhere.path() / "Outputs-of-p";
+        if (linked) {
+            fs::remove_all(project.output());
+            fs::create_directory(target);
+            fs::create_directory_symlink(target, project.output());
+            ASSERT_EQ(project.run().exitCode, 0) << project.result().err;
+            ASSERT_TRUE(fs::exists(target / "Makefile"));
+        }
+        const ProgramResult clean = make(project, "clean");
+        EXPECT_EQ(clean.exitCode, 0) << clean.err;
+        EXPECT_EQ(readFile(elsewhere.path() / "Output" / "kept"), "another project's output");
+        if (linked) {
+            EXPECT_TRUE(fs::is_symlink(project.output()));
+            EXPECT_TRUE(fs::is_directory(target));
+            EXPECT_TRUE(fs::is_empty(target));
+        } else {
+            EXPECT_FALSE(fs::exists(project.output()));
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+class ApplicationParser;
+class Node;
+
+// Every name that the generated build defines, in the name space where it defines
+// it, with what gives it: the folders and files in `Output/`, the targets of
+// `Output/Makefile`, the C names that a node's sources see (the macros of the
+// node-data headers and the node's name, which its sources are compiled with, the
+// enumerators of the users' tasks and hubs, and the keywords of C), and the names of
+// the entities of each node. A name given twice in one space ends the run, before
+// anything is written, with "<file>:<line>: error:" naming both holders; names that
+// differ in case are different names.
+class GeneratedNames
+{
+public:
+    // Starts with the names that the build defines of its own, which no part of the
+    // system may take.
+    explicit GeneratedNames(std::string fileName);
+
+    // A node's name while its system loads: a C name in the node's build.
+    void addNodeName(const Node& node);
+    // Every other name of the loaded and checked system.
+    void addSystem(const ApplicationParser& application);
+
+private:
+    enum Space { OutputEntry, MakeTarget, CName, NodeEntity, spaceCount };
+    // What gives a name ("the task x of the node A") and "<file>:<line>" of its
+    // element; no place for the build's own names.
+    struct Holder
+    {
+        std::string what;
+        std::string place;
+    };
+
+    void add(Space space, const std::string& name, const Holder& holder);
+    void addBuildOwnNames();
+    void addMakeEntry(const std::string& name, const Holder& holder);
+    void addNodeNames(const Node& node);
+    [[noreturn]] void refuse(Space space, const std::string& name, const Holder& earlier,
+                             const Holder& later) const;
+
+    std::string m_fileName;
+    std::array<std::unordered_map<std::string, Holder>, spaceCount> m_holders;
+};
