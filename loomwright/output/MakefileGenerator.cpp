@@ -181,11 +181,16 @@ void MakefileGenerator::writeGenerateRules(std::ostream& out) const
 
 // `clean` runs in the folder that `Output` names, which may be a link's target of
 // any name: it removes what the folder holds (links in it go, not what they name).
+// It first makes sure that this Makefile is the one in the folder it empties, so
+// that `make -f Output/Makefile clean` from elsewhere removes nothing.
 // The folder itself goes too when `Output` is the folder, not a link to it, and
 // only when `..` still holds it as `Output`.
 void MakefileGenerator::writeCleanRule(std::ostream& out) const
 {
-    out << "clean:\n\trm -rf ./* ./.[!.]* ./..?*\n";
+    out << "clean:\n"
+           "\t@[ ./Makefile -ef '$(firstword $(MAKEFILE_LIST))' ] || "
+           "{ echo 'clean: run make in the folder of this Makefile' >&2; exit 1; }\n"
+           "\trm -rf ./* ./.[!.]* ./..?*\n";
     struct stat info;
     const bool linked = ::lstat(outputPath("").c_str(), &info) == 0 && S_ISLNK(info.st_mode);
     if (!linked)

@@ -115,4 +115,18 @@ TEST(EndToEnd, CleanRemovesTheProjectsOutputsAndNothingElse)
     }
 }
 
+// Run from the project folder with -f, `clean` would empty the project itself: it
+// refuses, and every file stays.
+TEST(EndToEnd, CleanOutsideItsFolderRemovesNothing)
+{
+    GeneratedProject project(fixture::system(fixture::node("a")));
+    ASSERT_EQ(project.result().exitCode, 0) << project.result().err;
+    writeFile(project.dir() / "kept.c", "int kept;\n");
+    const ProgramResult clean = runProgram("/usr/bin/make", {"-f", "Output/Makefile", "clean"}, project.dir());
+    EXPECT_NE(clean.exitCode, 0);
+    EXPECT_NE(clean.err.find("clean: run make in the folder of this Makefile"), std::string::npos) << clean.err;
+    EXPECT_EQ(readFile(project.dir() / "kept.c"), "int kept;\n");
+    EXPECT_TRUE(fs::is_regular_file(project.output("Makefile")));
+}
+
 } // namespace
