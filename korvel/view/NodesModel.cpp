@@ -24,16 +24,6 @@ namespace {
 const QString nameKey = QStringLiteral("name");
 const QString nodeKey = QStringLiteral("node");
 
-// A group's member nodes by name: the group keeps them in a hash, whose order
-// changes from run to run.
-QList<PXNode *> membersByName(const KDNodeGroup *group)
-{
-    QList<PXNode *> members = group->nodes().values();
-    std::sort(members.begin(), members.end(),
-              [](const PXNode *a, const PXNode *b) { return a->name() < b->name(); });
-    return members;
-}
-
 } // namespace
 
 const NodesModel::Folder *NodesModel::folder(const QString &label)
@@ -70,7 +60,7 @@ NodesModel::NodesModel(PXSystem *system)
     for (KDNodeGroup *group : system->nodeGroups()) {
         Row *groupRow = new Row(Row::Folder, group->value(nameKey), {group, nullptr, nullptr});
         m_ownerRows.insert(group, groupRow);
-        for (PXNode *member : membersByName(group))
+        for (PXNode *member : group->nodesInSystem())
             groupRow->append(createNodeRow(member, entities.value(member->fullName())));
         appendFolders(groupRow, group);
         m_rows.append(groupRow);
@@ -121,17 +111,33 @@ QVariant NodesModel::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
-// Rows of member nodes come with their group.
+// A member's row goes under its group's row; a group without a row yet builds
+// the rows of its members when it gets one.
 void NodesModel::nodeAdd(PXNode *node)
 {
-    if (node->nodeGroup() || m_ownerRows.contains(node))
+    const KDNodeGroup *group = node->nodeGroup();
+    Row *groupRow = group ? m_ownerRows.value(group) : nullptr;
+    if (m_ownerRows.contains(node) || (group && !groupRow))
         return;
+    const Row *next = group ? memberRowAfter(groupRow, node) : freeNodeRowAfter(node);
     const QList<PXEntity *> entities = m_system->entitiesOn(node->fullName());
     dropEntityRows(entities);
-    // In the system's order, which a node put back in its place keeps.
-    const Row *next = rowAfter(m_system->nodes(), node,
-                               [this](const PXNode *other) { return other->nodeGroup() ? nullptr : ownerRow(other); });
-    insertRowBefore(nullptr, createNodeRow(node, entities), next);
+    insertRowBefore(groupRow, createNodeRow(node, entities), next);
+}
+
+// In the system's order, which a node put back in its place keeps.
+const NodesModel::Row *NodesModel::freeNodeRowAfter(const PXNode *node) const
+{
+    return rowAfter(m_system->nodes(), node,
+                    [this](const PXNode *other) { return other->nodeGroup() ? nullptr : ownerRow(other); });
+}
+
+// Among the members by name, before the group's folders.
+const NodesModel::Row *NodesModel::memberRowAfter(Row *groupRow, const PXNode *node) const
+{
+    const Row *next = rowAfter(node->nodeGroup()->nodesInSystem(), node,
+                               [this](const PXNode *other) { return ownerRow(other); });
+    return next ? next : findFolder(groupRow, folders[0]);
 }
 
 void NodesModel::nodeGroupAdd(KDNodeGroup *nodeGroup)
@@ -139,7 +145,7 @@ void NodesModel::nodeGroupAdd(KDNodeGroup *nodeGroup)
     if (m_ownerRows.contains(nodeGroup))
         return;
     const QHash<QString, QList<PXEntity *>> entities = entitiesByNode();
-    const QList<PXNode *> members = membersByName(nodeGroup);
+    const QList<PXNode *> members = nodeGroup->nodesInSystem();
     for (const PXNode *member : members)
         dropEntityRows(entities.value(member->fullName()));
     Row *groupRow = new Row(Row::Folder, nodeGroup->value(nameKey), {nodeGroup, nullptr, nullptr});

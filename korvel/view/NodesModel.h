@@ -21,10 +21,12 @@ struct NodesRowObject
     PXEntity *entity = nullptr;
 };
 
-// The tree of the Nodes dock: the node groups with their member nodes, and the
-// nodes outside groups; under each group and node six folders with its build
-// settings, and under each node the entities mapped to it. Built from the system
-// and then following its signals row by row; it never changes the model.
+// The tree of the Nodes dock: the node groups with the member nodes that the
+// system holds, and the nodes outside groups; under each group and node six
+// folders with its build settings, and under each node the entities mapped to
+// it. Built from the system and then following its signals row by row, member
+// nodes that leave and come back (undo, redo) included; it never changes the
+// model.
 class NodesModel : public RowTreeModel<NodesRowObject>
 {
     Q_OBJECT
@@ -66,6 +68,9 @@ private:
     void settingAdd(const Folder &folder, KDAbstractNode *owner, const QString &value);
     void settingRemove(const Folder &folder, KDAbstractNode *owner, const QString &value);
 
+    // The row that a new row of the node goes before; null for the end.
+    const Row *freeNodeRowAfter(const PXNode *node) const;
+    const Row *memberRowAfter(Row *groupRow, const PXNode *node) const;
     // The node's row with its folders and the rows of the entities given.
     Row *createNodeRow(PXNode *node, const QList<PXEntity *> &entities);
     // Appends the six folders of the owner, filled, to its row.

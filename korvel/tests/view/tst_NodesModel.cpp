@@ -1,15 +1,22 @@
 // The Nodes dock's model: the tree it builds from a system, every change of the
 // system followed row by row, and no row outliving its entity.
+#include "DiagramTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include "project/KDNodeGroup.h"
 #include "project/PXEntity.h"
 #include "project/PXNode.h"
+#include "project/scenes/TopologyScene.h"
 #include "view/NodesModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QGraphicsView>
 #include <QIcon>
+#include <QUndoStack>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,6 +32,25 @@ QStringList folderLines(int depth, const QHash<QString, QStringList> &entries = 
             lines << QString(depth * 2 + 2, ' ') + entry;
     }
     return lines;
+}
+
+// The full names of the nodes shown under the group's row, in row order.
+QStringList memberRows(const NodesModel &model, const KDNodeGroup *group)
+{
+    QStringList names;
+    for (const NodesModel::Row *child : model.ownerRow(group)->children) {
+        if (child->fields.node)
+            names << child->fields.node->fullName();
+    }
+    return names;
+}
+
+QStringList fullNames(const QList<PXNode *> &nodes)
+{
+    QStringList names;
+    for (const PXNode *node : nodes)
+        names << node->fullName();
+    return names;
 }
 
 } // namespace
@@ -46,6 +72,8 @@ private slots:
     void entityRowNeverOutlivesItsEntity();
     void entityRowMovesToANodeThatAppears();
     void nodeGroupComesBackWithItsMembers();
+    void groupRowsFollowUndoneMembers_data();
+    void groupRowsFollowUndoneMembers();
     void settingRowsKeepTheListsPlaces_data();
     void settingRowsKeepTheListsPlaces();
 
@@ -316,9 +344,10 @@ void TestNodesModel::entityRowMovesToANodeThatAppears()
     QCOMPARE(log.take(), (QStringList{"- Spare 6-6", "+ Gateway 7-7"}));
 }
 
-// Removing a group takes its member rows along; adding it again rebuilds them
-// from the group, entities included, among the groups before the nodes, as
-// the model was built.
+// Removing a group takes its member rows along; adding it again, as undoing
+// its deletion does, gives it its row among the groups before the nodes, and
+// each member that comes back after it its row among the members by name,
+// entities included, as the model was built.
 void TestNodesModel::nodeGroupComesBackWithItsMembers()
 {
     NodesModel model(m_system);
@@ -333,12 +362,62 @@ void TestNodesModel::nodeGroupComesBackWithItsMembers()
     QCOMPARE(model.entityNames(board->nodes().value("cpu0")), QStringList());
 
     m_system->addNodeGroup(board);
-    for (PXNode *member : board->nodes())
-        m_system->addNode(member);
-    QCOMPARE(log.take(), QStringList{"+ <top> 0-0"});
+    for (const char *member : {"cpu1", "cpu0"})
+        m_system->addNode(board->nodes().value(member));
+    QCOMPARE(log.take(), (QStringList{"+ <top> 0-0", "+ Board 0-0", "+ Board 0-0"}));
     QCOMPARE(model.index(0, 0).data().toString(), QString("Board"));
     QCOMPARE(treeLines(&model, model.index(0, 0)), boardLines);
     QCOMPARE(model.entityNames(board->nodes().value("cpu0")), QStringList{"Sampler"});
+}
+
+void TestNodesModel::groupRowsFollowUndoneMembers_data()
+{
+    // The insertion's steps: member cpu0, member cpu1, their link.
+    QTest::addColumn<int>("undone");
+    QTest::newRow("the link") << 1;
+    QTest::newRow("the link and cpu1") << 2;
+    QTest::newRow("every step") << 3;
+}
+
+// A group inserted from its type on the Topology page, some of its steps undone
+// and then redone one by one: at each point the group's rows are the members
+// that the system holds, in the model that followed every step as in a model
+// built anew there.
+void TestNodesModel::groupRowsFollowUndoneMembers()
+{
+    QFETCH(int, undone);
+    NodesModel model(m_system);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TopologyScene *scene = m_system->topologyScene();
+    QGraphicsView view;
+    showUnscaled(&view, scene);
+    m_prompt->dialogAnswer = [](PXObject *group) {
+        group->setValue("name", "Tide");
+        return true;
+    };
+    QMetaObject::invokeMethod(scene, "setMetaNodeGroupMode", Q_ARG(QString, "dualboard"));
+    click(&view, Qt::LeftButton, {100, 300});
+    QCOMPARE(m_prompt->calls, QStringList{"newNodeGroup|dualboard"});
+    m_prompt->calls.clear();
+    KDNodeGroup *tide = m_system->nodeGroups().last();
+    QUndoStack *stack = m_system->undoStack();
+    QCOMPARE(stack->count(), 3);
+
+    QList<std::function<void()>> steps{[] {}};
+    for (int i = 0; i < undone; ++i)
+        steps << [stack] { stack->undo(); };
+    for (int i = 0; i < undone; ++i)
+        steps << [stack] { stack->redo(); };
+    for (int step = 0; step < steps.size(); ++step) {
+        steps.at(step)();
+        NodesModel rebuilt(m_system);
+        QAbstractItemModelTester rebuiltTester(&rebuilt, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(memberRows(rebuilt, tide), fullNames(tide->nodesInSystem()));
+        QCOMPARE(treeLines(&model), treeLines(&rebuilt));
+        if (step == undone)
+            QCOMPARE(tide->nodesInSystem().size(), std::min(2, 3 - undone));
+    }
+    QCOMPARE(memberRows(model, tide), (QStringList{"Tide:cpu0", "Tide:cpu1"}));
 }
 
 void TestNodesModel::settingRowsKeepTheListsPlaces_data()
