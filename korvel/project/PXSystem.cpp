@@ -533,14 +533,13 @@ QStringList PXSystem::filesOfSave(const QString &path) const
     return {path, path + topologyMapSuffix, path + applicationMapSuffix, environmentPath()};
 }
 
-bool PXSystem::saveSystem(bool force, Environment environment)
+bool PXSystem::saveSystem(bool force)
 {
     if (!force && m_undoStack->isClean())
         return true;
     // With the sources that a rename edited without a page to show them.
     PXSystemSave::Options options;
     options.sources = m_sourceWatcher->unshownModifiedDocuments();
-    options.renewEnvironment = environment == Environment::Renewed;
     if (!writeSave(m_systemFilePath, options))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);

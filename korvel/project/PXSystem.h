@@ -69,7 +69,8 @@ public:
     // written back at once.
     bool load(const QString &path, const QString &rtosDirOverride = QString());
     // Writes the document, its two position files and, when the project has
-    // none, environment.mk to path, all or none of them (PXSystemSave); false
+    // none or one that names another RTOS folder, environment.mk to path, all
+    // or none of them (PXSystemSave); false
     // when they cannot be written (reported), or when files that were changed
     // outside since the system read or wrote them are not to be overwritten
     // (asked).
@@ -78,14 +79,12 @@ public:
     // copiedFolder, with the sources that the model edited and no page shows
     // written to their copies there.
     bool saveCopy(const QString &path, const QString &copiedFolder);
-    // Whether a save writes environment.mk only where the project has none, or
-    // anew, for a changed RTOS folder.
-    enum class Environment { WhenAbsent, Renewed };
     // Saves to the document's own path when there are changes or when forced,
     // the modified sources that no editor shows with it, and then empties the
     // trash folder of the files that no undo command holds.
-    bool saveSystem(bool force, Environment environment = Environment::WhenAbsent);
-    // Writes environment.mk when the project folder has none.
+    bool saveSystem(bool force);
+    // Writes environment.mk when the project folder has none, or one that names
+    // another RTOS folder than the saved system (PXSystemFile::writeEnvironment).
     bool writeEnvironment();
     // The path of environment.mk, in the project folder.
     QString environmentPath() const;

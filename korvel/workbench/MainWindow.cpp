@@ -605,7 +605,7 @@ void MainWindow::projectSettings()
     // The system is loaded again against the meta-model of the new folder, and
     // the build's environment names the new folder.
     PXLog::warning(QStringLiteral("rtosTopDir changed, reloading project"));
-    if (!system->saveSystem(true, PXSystem::Environment::Renewed))
+    if (!system->saveSystem(true))
         return;
     saveAll();
     openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());
