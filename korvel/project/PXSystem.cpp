@@ -129,6 +129,8 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
         return false;
     reportLeftOut();
     m_systemFilePath = path;
+    // The folder read is on disk; one that replaced it is still to be saved.
+    m_describedRtosDir = rtosDirOverride.isNull() ? rtosDirValue() : QString();
     const QStringList farOffNodes = m_topologyScene->loadMap(path + topologyMapSuffix);
     reportFarOffPlaces(farOffNodes, m_applicationScene->loadMap(path + applicationMapSuffix));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
@@ -524,6 +526,7 @@ bool PXSystem::writeSave(const QString &path, const PXSystemSave::Options &optio
 {
     if (!PXSystemSave(this, path, options).write())
         return false;
+    m_describedRtosDir = rtosDirValue();
     m_undoStack->setClean();
     return true;
 }

@@ -303,26 +303,10 @@ QString PXSystemFile::projectFileName() const
     return m_system->project() ? m_system->project()->fileName() : QString();
 }
 
-bool PXSystemFile::environmentIsCurrent() const
-{
-    QFile file(m_system->environmentPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QByteArray rtosDirLine = "RTOS_DIR=";
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.startsWith(rtosDirLine))
-            return line.mid(rtosDirLine.size()).chopped(line.endsWith('\n') ? 1 : 0)
-                == m_system->rtosDirValue().toUtf8();
-    }
-    return false;
-}
-
 bool PXSystemFile::writeEnvironment() const
 {
     const QString path = m_system->environmentPath();
-    // A modified system writes it with its next save, whose folder it must name.
-    if (QFile::exists(path) && (m_system->isModified() || environmentIsCurrent()))
+    if (QFile::exists(path))
         return true;
     const QString refusal = environmentRefusal();
     if (!refusal.isEmpty()) {

@@ -28,12 +28,8 @@ public:
     QString environmentRefusal() const;
     // The text of environment.mk, which its refusal must allow.
     QByteArray environment() const;
-    // Whether the project's environment.mk is there and names the system's RTOS
-    // folder (what else it says is the user's).
-    bool environmentIsCurrent() const;
-    // Writes environment.mk when the project folder has none, or when it names
-    // another RTOS folder than the saved system description (the system is
-    // unmodified); false (reported) when it cannot be written.
+    // Writes environment.mk when the project folder has none; false (reported)
+    // when it cannot be written.
     bool writeEnvironment() const;
 
 private:

@@ -18,7 +18,7 @@ PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const Options 
     const PXSystemFile systemFile(system);
     m_refusal = systemFile.refusal();
     const QString environment = system->environmentPath();
-    const bool writesEnvironment = !systemFile.environmentIsCurrent();
+    const bool writesEnvironment = system->changesRtosDir() || !QFile::exists(environment);
     const QString environmentRefusal = writesEnvironment ? systemFile.environmentRefusal() : QString();
     if (m_refusal.isEmpty() && !environmentRefusal.isEmpty())
         m_refusal = QStringLiteral("The system was not saved: environment.mk, which the save writes, cannot be "

@@ -12,8 +12,8 @@ class PXSystem;
 // One save of a system, written whole or not at all: the system description,
 // its two position files, the sources given (those that the model edited and
 // no page shows, in their places or in a copy of the project) and, when the
-// project has none or one that names another RTOS folder than the system (as a
-// save that failed leaves it), environment.mk. Two of them that have become one
+// project has none or the save changes the RTOS folder that the description
+// names (also where an earlier save of that change failed), environment.mk. Two of them that have become one
 // file (a link put in place of one) refuse the save before anything is asked.
 // Before any of them is written the user is asked, once for all of them,
 // whether to overwrite the files that another program changed since the
