@@ -13,6 +13,7 @@
 
 #include "writes/FileSizeLimit.h"
 #include "writes/OpenFileLimit.h"
+#include "writes/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +38,8 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
 {
     reportWritesPastFileSizeLimit();
     allowOpenFilesUpToHardLimit();
+    // Before Qt starts threads of its own: the saves run on this one.
+    removeTemporaryFilesOnSignals();
     SourceTextLayout::keepFreedMemory();
     QIcon icon;
     // The style comes before the application, which takes it over.

@@ -23,6 +23,8 @@ std::vector<char*> listedPaths;
 std::vector<std::size_t> freeSlots;
 std::unordered_map<std::string, std::size_t> slotOf;
 std::mutex listMutex;
+// The thread that writes the files and takes the ending signals.
+pthread_t signalledThread;
 
 sigset_t endingSignalSet()
 {
@@ -86,6 +88,12 @@ void unlist(const std::string& path)
 
 extern "C" void removeListedFilesAndEnd(int signalNumber)
 {
+    // Only the writing thread reads the list, where it does not hold the signal back
+    // for a change of the list or a write that must not be cut short.
+    if (!::pthread_equal(::pthread_self(), signalledThread)) {
+        ::pthread_kill(signalledThread, signalNumber);
+        return;
+    }
     for (const char* path : listedPaths) {
         if (path)
             ::unlink(path);
@@ -149,6 +157,7 @@ void remove(const std::string& path)
 
 void removeTemporaryFilesOnSignals()
 {
+    signalledThread = ::pthread_self();
     struct sigaction action = {};
     action.sa_handler = removeListedFilesAndEnd;
     action.sa_mask = endingSignalSet();
@@ -158,4 +167,15 @@ void removeTemporaryFilesOnSignals()
             continue;
         ::sigaction(signalNumber, &action, nullptr);
     }
+}
+
+TemporaryFileSignalsHeld::TemporaryFileSignalsHeld()
+{
+    const sigset_t set = endingSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &m_previous);
+}
+
+TemporaryFileSignalsHeld::~TemporaryFileSignalsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }

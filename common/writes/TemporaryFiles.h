@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 
 // The temporary files that the process has made and not yet put in place or removed.
@@ -24,6 +25,23 @@ void remove(const std::string& path);
 // From now on SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE and SIGXCPU remove the listed
 // temporary files first, then end the program as they would have without (so its exit
 // status still tells the signal); a signal that the program was started to ignore
-// stays ignored. For single-threaded programs that write files: call it first thing
-// in main.
+// stays ignored. For programs whose files are all written by one thread, which calls
+// it first thing in main: a signal that reaches another thread is passed on to that
+// one, so that it takes effect only where the writing thread lets it.
 void removeTemporaryFilesOnSignals();
+
+// Holds back, in the calling thread and for as long as it lives, the signals after
+// which removeTemporaryFilesOnSignals() removes the temporary files: a program that
+// puts several files in their places, all of them or none, holds them meanwhile, so
+// that such a signal ends it only once every file has taken its place.
+class TemporaryFileSignalsHeld
+{
+public:
+    TemporaryFileSignalsHeld();
+    ~TemporaryFileSignalsHeld();
+    TemporaryFileSignalsHeld(const TemporaryFileSignalsHeld&) = delete;
+    TemporaryFileSignalsHeld& operator=(const TemporaryFileSignalsHeld&) = delete;
+
+private:
+    sigset_t m_previous;
+};

@@ -1,11 +1,13 @@
 #include "files/AtomicFile.h"
 
 #include "files/FileVersion.h"
+#include "files/SaveJournal.h"
 #include "writes/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,10 +27,14 @@ const int maximumLinkHops = 40;
 // ".<target name>.korvel-save-XXXXXX", the last six characters chosen for each save.
 const char temporaryMark[] = ".korvel-save-";
 
+// The six characters that each save chooses.
+const int chosenCharacters = 6;
+
 bool isTemporaryName(const QString &name)
 {
     const int mark = name.lastIndexOf(QLatin1String(temporaryMark));
-    return name.startsWith(QLatin1Char('.')) && mark > 1 && name.size() - mark == int(sizeof temporaryMark) - 1 + 6;
+    return name.startsWith(QLatin1Char('.')) && mark > 1
+        && name.size() - mark == int(sizeof temporaryMark) - 1 + chosenCharacters;
 }
 
 QString systemError(int code)
@@ -123,15 +129,29 @@ bool create(const QString &path, const QByteArray &bytes, const QString &confini
     return writeOne(files, error);
 }
 
-void removeAbandonedTemporaries(const QString &path, const QString &confiningFolder)
+bool isTemporaryOf(const QByteArray &name, const QByteArray &fileName)
 {
-    const QString target = resolvedTarget(path);
-    if (target.isEmpty() || !liesInside(target, confiningFolder))
-        return;
-    const QDir folder = QFileInfo(target).dir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isTemporaryName(name))
-            removeIfAbandoned(folder.filePath(name));
+    const QByteArray pattern = temporaryName(fileName);
+    const QByteArray prefix = pattern.left(pattern.size() - chosenCharacters);
+    return name.size() == pattern.size() && name.startsWith(prefix)
+        && std::all_of(name.cend() - chosenCharacters, name.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+void removeAbandonedTemporaries(const QStringList &paths, const QString &confiningFolder)
+{
+    QSet<QString> folders;
+    for (const QString &path : paths) {
+        const QString target = resolvedTarget(path);
+        if (!target.isEmpty() && liesInside(target, confiningFolder))
+            folders.insert(QFileInfo(target).absolutePath());
+    }
+    for (const QString &path : qAsConst(folders)) {
+        const QDir folder(path);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isTemporaryName(name))
+                removeIfAbandoned(folder.filePath(name));
+        }
     }
 }
 
@@ -139,56 +159,100 @@ void removeAbandonedTemporaries(const QString &path, const QString &confiningFol
 
 void AtomicFiles::replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
 {
-    m_files.append({path, bytes, confiningFolder, false, QString()});
+    m_files.append({path, bytes, confiningFolder, Kind::Replace, QString()});
+}
+
+void AtomicFiles::replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
+{
+    m_files.append({path, bytes, confiningFolder, Kind::ReplaceWithin, QString()});
 }
 
 void AtomicFiles::create(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
 {
     // New files first: one that finds its name taken when it is put in place
     // has then changed nothing.
-    m_files.insert(std::find_if(m_files.begin(), m_files.end(), [](const File &file) { return !file.create; }),
-                   {path, bytes, confiningFolder, true, QString()});
+    m_files.insert(std::find_if(m_files.begin(), m_files.end(), [](const File &file) { return file.kind != Kind::Create; }),
+                   {path, bytes, confiningFolder, Kind::Create, QString()});
+}
+
+bool AtomicFiles::resolve()
+{
+    QHash<QString, const File *> byTarget;
+    for (File &file : m_files) {
+        if (!findTarget(file))
+            return false;
+        if (const File *other = byTarget.value(file.target))
+            return fail(other->path, QStringLiteral("it is the file %1, and so is %2, which the same save writes: "
+                                                    "the file cannot hold both, so neither is written.")
+                                         .arg(file.target, file.path));
+        byTarget.insert(file.target, &file);
+    }
+    return true;
 }
 
 bool AtomicFiles::write()
 {
     m_written.clear();
-    for (File &file : m_files) {
-        if (!findTarget(file))
-            return false;
-    }
-    StagedFiles staged;
+    if (!resolve())
+        return false;
+    std::vector<StagedFile> staged;
+    staged.reserve(std::size_t(m_files.size()));
     for (const File &file : qAsConst(m_files)) {
         const QByteArray target = QFile::encodeName(file.target);
         StagingOptions options;
         options.temporaryName = AtomicFile::temporaryName(target.mid(target.lastIndexOf('/') + 1)).toStdString();
         options.locked = true;
-        options.createOnly = file.create;
+        options.createOnly = file.kind == Kind::Create;
         try {
-            staged.add(target.toStdString(), file.bytes.toStdString(), options);
+            staged.emplace_back(target.toStdString(), file.bytes.toStdString(), options);
         } catch (const WriteFailure &failure) {
             return fail(file.path, QString::fromLocal8Bit(failure.reason().c_str()));
         }
         struct stat status;
-        if (::stat(staged.files().back().temporaryPath().c_str(), &status) != 0)
+        if (::stat(staged.back().temporaryPath().c_str(), &status) != 0)
             return fail(file.path, systemError(errno));
         m_written.insert(file.path, FileVersion::ofStatus(status, file.bytes));
     }
+    return commit(staged);
+}
+
+bool AtomicFiles::commit(std::vector<StagedFile> &staged)
+{
+    SaveJournal journal;
     try {
-        staged.commit();
+        StagedFile::syncToDisk(staged);
+        // One file takes its place in one step: it needs no record.
+        if (!m_journalFolder.isEmpty() && staged.size() > 1) {
+            QList<SaveJournal::Entry> entries;
+            for (std::size_t i = 0; i < staged.size(); ++i)
+                entries << SaveJournal::Entry{staged[i].temporaryPath().c_str(), staged[i].path().c_str(),
+                                              m_files.at(int(i)).kind == Kind::Create};
+            QString error;
+            if (!journal.begin(m_journalFolder, entries, &error))
+                return fail(SaveJournal::pathIn(m_journalFolder), error);
+        }
+        for (StagedFile &file : staged)
+            file.commit();
     } catch (const WriteFailure &failure) {
         const QString target = QFile::decodeName(failure.path().c_str());
         const auto failed = std::find_if(m_files.cbegin(), m_files.cend(),
                                          [&target](const File &file) { return file.target == target; });
         return fail(failed == m_files.cend() ? target : failed->path, QString::fromLocal8Bit(failure.reason().c_str()));
     }
+    journal.end();
     return true;
 }
 
 bool AtomicFiles::findTarget(File &file)
 {
     // A new file takes the name itself: a link there is a file that is there.
-    file.target = file.create ? inCanonicalFolder(file.path) : resolvedTarget(file.path);
+    file.target = file.kind == Kind::Create ? inCanonicalFolder(file.path) : resolvedTarget(file.path);
+    if (file.kind == Kind::ReplaceWithin && !liesInside(file.target, file.confiningFolder)
+        && QFileInfo(file.path).isSymLink()) {
+        const QString link = inCanonicalFolder(file.path);
+        if (liesInside(link, file.confiningFolder))
+            file.target = link;
+    }
     if (file.target.isEmpty())
         return fail(file.path, systemError(errno));
     if (!liesInside(file.target, file.confiningFolder))

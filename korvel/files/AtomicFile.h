@@ -6,6 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class StagedFile;
 
 // Replacing files the user keeps: the new bytes go to a temporary file beside
 // the target, written without a buffer of the program's own and synchronised to
@@ -21,16 +26,30 @@
 //
 // AtomicFiles writes several files as one: every file is checked and written
 // beside its place, and all are on the disk, before the first takes its place.
+// Given a folder for its journal, it records there which file goes where before
+// the first takes its place (SaveJournal), so that a save killed among them is
+// finished when the project is opened.
 class AtomicFiles
 {
 public:
     // Adds a file to replace with the bytes. An empty confining folder confines nothing.
     void replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+    // Adds a file to replace with the bytes where a link at path leads out of the
+    // confining folder: the link itself is then replaced by a file of its own, and
+    // the file it leads to stays as it is.
+    void replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
     // Adds a file to make with the bytes: it appears only once complete, and
     // not at all when a file (or a link, a broken one too) is already there
     // ("File exists"). New files take their places before replaced ones.
     void create(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+    // Where the write records which file goes where while they take their places.
+    void setJournalFolder(const QString &folder) { m_journalFolder = folder; }
 
+    // Finds the file that each file added replaces or makes. False when one of
+    // them cannot be reached, lies outside its confining folder, or is the file
+    // that another one added is too (the last would win); then failedPath() and
+    // error() tell which and why. write() finds them first.
+    bool resolve();
     // Writes all the files added. False when one of them cannot be written;
     // then none has changed, unless the system refused to put one in its place
     // once all were written, and failedPath() and error() tell which and why,
@@ -42,12 +61,13 @@ public:
     FileVersion written(const QString &path) const { return m_written.value(path); }
 
 private:
+    enum class Kind { Replace, ReplaceWithin, Create };
     struct File
     {
         QString path;
         QByteArray bytes;
         QString confiningFolder;
-        bool create;
+        Kind kind;
         // The file that the write replaces or makes: links followed, the folder canonical.
         QString target;
     };
@@ -55,9 +75,12 @@ private:
     // Finds the file's target; false, the failure noted, when it cannot be
     // reached or lies outside its confining folder.
     bool findTarget(File &file);
+    // Puts every staged file in its place, under the journal when there is one.
+    bool commit(std::vector<StagedFile> &staged);
     bool fail(const QString &path, const QString &error);
 
     QList<File> m_files;
+    QString m_journalFolder;
     QHash<QString, FileVersion> m_written;
     QString m_failedPath;
     QString m_error;
@@ -78,12 +101,15 @@ bool replace(const QString &path, const QByteArray &bytes, const QString &confin
 bool create(const QString &path, const QByteArray &bytes, const QString &confiningFolder, QString *error);
 
 // Removes the temporary files that saves killed while writing left beside the
-// file at path (followed as replace() follows it), those of saves still
-// writing excepted.
-void removeAbandonedTemporaries(const QString &path, const QString &confiningFolder);
+// files at the paths (each followed as replace() follows it), those of saves
+// still writing excepted. A folder is looked through once, however many of the
+// files lie in it.
+void removeAbandonedTemporaries(const QStringList &paths, const QString &confiningFolder);
 
 // The name of the temporary file that replacing the file named fileName writes
 // beside it (six X stand for the characters chosen for each save).
 QByteArray temporaryName(const QByteArray &fileName);
+// Whether the name is that of a temporary file written beside the file named fileName.
+bool isTemporaryOf(const QByteArray &name, const QByteArray &fileName);
 
 } // namespace AtomicFile

@@ -1,6 +1,8 @@
 #include "project/PXProject.h"
 
 #include "files/AtomicFile.h"
+#include "files/SaveJournal.h"
+#include "project/PXBody.h"
 #include "project/PXAtomicFile.h"
 #include "project/PXCriticalMessages.h"
 #include "project/PXDomFile.h"
@@ -12,6 +14,7 @@
 #include "project/PXXmlFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
@@ -67,9 +70,11 @@ bool PXProject::load(const QString &path)
             return false;
         }
     }
-    removeAbandonedTemporaries();
+    const bool recordKept = finishInterruptedSave();
     if (!loadSystem(path))
         return false;
+    if (!recordKept)
+        removeAbandonedTemporaries();
     if (!QFile::exists(makefilePath()))
         writeMakefile();
     return true;
@@ -102,11 +107,56 @@ bool PXProject::readProjectFile(const QString &path)
     return true;
 }
 
-// What saves that were killed while writing left behind.
+bool PXProject::finishInterruptedSave() const
+{
+    const SaveJournal::Completion completion = SaveJournal::complete(m_directory);
+    switch (completion.state) {
+    case SaveJournal::Completion::None:
+    case SaveJournal::Completion::Running:
+        return false;
+    case SaveJournal::Completion::Completed:
+        if (completion.placed > 0)
+            PXPrompt::instance()->information(
+                QStringLiteral("Korvel"),
+                QStringLiteral("The last save of this project was cut short after it had written all its files, "
+                               "before all of them had taken their places. It has been completed now: %1 of its %2 "
+                               "files took their places, and the project is as that save left it.")
+                    .arg(completion.placed)
+                    .arg(completion.recorded));
+        return false;
+    case SaveJournal::Completion::Failed:
+        break;
+    }
+    PXPrompt::instance()->critical(
+        QStringLiteral("Korvel"),
+        QStringLiteral("The last save of this project was cut short before all its files had taken their places, "
+                       "and it cannot be completed: %1: %2\nThe project's files may not agree with each other. The "
+                       "record of that save, %3, stays, so that opening the project again completes it once the "
+                       "cause is removed.")
+            .arg(completion.failedPath, completion.error, SaveJournal::pathIn(m_directory)));
+    return true;
+}
+
+// What saves that were killed while writing left behind, beside every file of
+// the project: the project folder's own, those of its Source and Include
+// folders, and the sources of the bodies wherever they lie.
 void PXProject::removeAbandonedTemporaries() const
 {
-    AtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_fileName, m_directory);
-    AtomicFile::removeAbandonedTemporaries(m_directory + QLatin1Char('/') + m_systemRelativePath, m_directory);
+    const QString systemPath = m_directory + QLatin1Char('/') + m_systemRelativePath;
+    QStringList projectFiles = filesOfSave(m_directory + QLatin1Char('/') + m_fileName) + m_system->filesOfSave(systemPath);
+    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")}) {
+        QDirIterator files(m_directory + folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            projectFiles << files.next();
+    }
+    AtomicFile::removeAbandonedTemporaries(projectFiles, m_directory);
+    QStringList sources;
+    for (const PXBody *body : m_system->bodies()) {
+        for (const QString &file : body->sourceFiles())
+            sources << m_directory + QLatin1Char('/') + file;
+    }
+    // The sources are written wherever they lie.
+    AtomicFile::removeAbandonedTemporaries(sources, QString());
 }
 
 QString PXProject::failureText(const QString &path, const QStringList &reasons)

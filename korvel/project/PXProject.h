@@ -39,6 +39,10 @@ public:
 private:
     QString makefilePath() const;
     bool readProjectFile(const QString &path);
+    // Finishes a save that was cut short once all its files were written, and
+    // says so; true when its record stays because it could not be finished
+    // (told to the user).
+    bool finishInterruptedSave() const;
     void removeAbandonedTemporaries() const;
     // Loads the system description of the project file at path; where the RTOS
     // folder is what failed, offers the project settings and loads again with

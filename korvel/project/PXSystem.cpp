@@ -129,6 +129,8 @@ bool PXSystem::load(const QString &path, const QString &rtosDirOverride)
         return false;
     reportLeftOut();
     m_systemFilePath = path;
+    // The folder read is on disk; one that replaced it is still to be saved.
+    m_describedRtosDir = rtosDirOverride.isNull() ? rtosDirValue() : QString();
     const QStringList farOffNodes = m_topologyScene->loadMap(path + topologyMapSuffix);
     reportFarOffPlaces(farOffNodes, m_applicationScene->loadMap(path + applicationMapSuffix));
     if (!rtosDirOverride.isNull() && !saveSystem(true))
@@ -554,6 +556,7 @@ bool PXSystem::writeSave(const QString &path, const PXSystemSave::Options &optio
 {
     if (!PXSystemSave(this, path, options).write())
         return false;
+    m_describedRtosDir = rtosDirValue();
     m_undoStack->setClean();
     return true;
 }
@@ -563,14 +566,13 @@ QStringList PXSystem::filesOfSave(const QString &path) const
     return {path, path + topologyMapSuffix, path + applicationMapSuffix, environmentPath()};
 }
 
-bool PXSystem::saveSystem(bool force, Environment environment)
+bool PXSystem::saveSystem(bool force)
 {
     if (!force && m_undoStack->isClean())
         return true;
     // With the sources that a rename edited without a page to show them.
     PXSystemSave::Options options;
     options.sources = m_sourceWatcher->unshownModifiedDocuments();
-    options.renewEnvironment = environment == Environment::Renewed;
     if (!writeSave(m_systemFilePath, options))
         return false;
     PXSourceTrash(this).keepHeld(m_undoStack);

@@ -70,7 +70,8 @@ public:
     // written back at once.
     bool load(const QString &path, const QString &rtosDirOverride = QString());
     // Writes the document, its two position files and, when the project has
-    // none, environment.mk to path, all or none of them (PXSystemSave); false
+    // none or the RTOS folder changes, environment.mk to path, all or none of
+    // them (PXSystemSave); false
     // when they cannot be written (reported), or when files that were changed
     // outside since the system read or wrote them are not to be overwritten
     // (asked).
@@ -79,15 +80,16 @@ public:
     // copiedFolder, with the sources that the model edited and no page shows
     // written to their copies there.
     bool saveCopy(const QString &path, const QString &copiedFolder);
-    // Whether a save writes environment.mk only where the project has none, or
-    // anew, for a changed RTOS folder.
-    enum class Environment { WhenAbsent, Renewed };
     // Saves to the document's own path when there are changes or when forced,
     // the modified sources that no editor shows with it, and then empties the
     // trash folder of the files that no undo command holds.
-    bool saveSystem(bool force, Environment environment = Environment::WhenAbsent);
+    bool saveSystem(bool force);
     // Writes environment.mk when the project folder has none.
     bool writeEnvironment();
+    // Whether the system names another RTOS folder than its description on disk
+    // (a folder chosen when it failed to load, or in the project settings, and
+    // not yet saved): its save writes environment.mk anew for that folder.
+    bool changesRtosDir() const { return rtosDirValue() != m_describedRtosDir; }
     // The path of environment.mk, in the project folder.
     QString environmentPath() const;
 
@@ -319,6 +321,9 @@ private:
     int m_adaNodes = 0;
     bool m_rtosDirMayMend = false;
     QString m_systemFilePath;
+    // The RTOS folder that the description on disk names, as last read or
+    // written; null when a folder other than the one read replaced it.
+    QString m_describedRtosDir;
     std::unique_ptr<PXHelpCollection> m_helpCollection;
     std::unique_ptr<PXBodies> m_tracking;
     PXInteractionView *m_interactionView = nullptr;

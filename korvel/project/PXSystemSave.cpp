@@ -13,12 +13,12 @@
 #include <QFile>
 
 PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const Options &options)
-    : m_system(system)
+    : m_system(system), m_copy(!options.copiedFolder.isEmpty())
 {
     const PXSystemFile systemFile(system);
     m_refusal = systemFile.refusal();
     const QString environment = system->environmentPath();
-    const bool writesEnvironment = options.renewEnvironment || !QFile::exists(environment);
+    const bool writesEnvironment = system->changesRtosDir() || !QFile::exists(environment);
     const QString environmentRefusal = writesEnvironment ? systemFile.environmentRefusal() : QString();
     if (m_refusal.isEmpty() && !environmentRefusal.isEmpty())
         m_refusal = QStringLiteral("The system was not saved: environment.mk, which the save writes, cannot be "
@@ -45,12 +45,28 @@ bool PXSystemSave::write()
         PXPrompt::instance()->critical(QStringLiteral("Korvel"), m_refusal);
         return false;
     }
+    const QString projectFolder = m_system->projectDirectory();
+    AtomicFiles files;
+    files.setJournalFolder(projectFolder);
+    for (const File &file : qAsConst(m_files)) {
+        // The sources lie where their bodies list them, the other files in the
+        // project folder; a copy's sources are its own, even where the copied
+        // folder held a link to a file elsewhere.
+        if (!file.source)
+            files.replace(file.path, file.bytes, projectFolder);
+        else if (m_copy)
+            files.replaceWithin(file.path, file.bytes, projectFolder);
+        else
+            files.replace(file.path, file.bytes, QString());
+    }
+    // Before anything is asked: files that have become one cannot both be written.
+    if (!files.resolve()) {
+        PXAtomicFile::reportFailure(files.failedPath(), files.error());
+        return false;
+    }
     if (!mayWrite())
         return false;
-    AtomicFiles files;
     for (const File &file : qAsConst(m_files)) {
-        // The sources lie where their bodies list them, the other files in the project folder.
-        files.replace(file.path, file.bytes, file.source ? QString() : m_system->projectDirectory());
         if (file.source)
             file.source->setWatchingFile(false);
     }

@@ -47,6 +47,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -496,6 +497,12 @@ void MainWindow::adoptProject(PXProject *project, const QString &path)
     settings->setValue(QLatin1String(recentKey), recent);
 
     createBuilder();
+    m_loadedRtosDir = m_project->system()->rtosDirValue();
+    // After the save that made it clean, whatever page or command saved it.
+    connect(m_project->system()->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            QTimer::singleShot(0, this, &MainWindow::reloadForSavedRtosDir);
+    });
     connect(this, &MainWindow::objectSelected, this, &MainWindow::displayProperties, Qt::UniqueConnection);
     emit projectOpened(m_project);
     updateRecentProjects();
@@ -605,7 +612,15 @@ void MainWindow::projectSettings()
     // The system is loaded again against the meta-model of the new folder, and
     // the build's environment names the new folder.
     PXLog::warning(QStringLiteral("rtosTopDir changed, reloading project"));
-    if (!system->saveSystem(true, PXSystem::Environment::Renewed))
+    if (!system->saveSystem(true))
+        return;
+    saveAll();
+    openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());
+}
+
+void MainWindow::reloadForSavedRtosDir()
+{
+    if (!m_project || m_project->system()->isModified() || m_project->system()->rtosDirValue() == m_loadedRtosDir)
         return;
     saveAll();
     openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());

@@ -177,6 +177,10 @@ private slots:
     void errorsTableDoubleClick(QModelIndex index);
     void displayProperties(PXObject *o);
     void projectSettings();
+    // Once the system is saved naming another RTOS folder than the one it was
+    // loaded against (a save after Project Settings' own save failed), loads it
+    // again against the meta-model of that folder.
+    void reloadForSavedRtosDir();
     void contextHelp();
 
 private:
@@ -223,6 +227,8 @@ private:
     QTableView *m_errorTable = nullptr;
     QStandardItemModel *m_errorModel = nullptr;
     PXProject *m_project = nullptr;
+    // The RTOS folder whose meta-model the open project was loaded against.
+    QString m_loadedRtosDir;
     NodesModel *m_nodesModel = nullptr;
     QHash<QString, PageFactory> m_pageFactories;
     QHash<QString, MainWindowPage *> m_filePages;

@@ -132,3 +132,8 @@ std::string stopAtFlush(int n)
 {
     return "STOP_AT_FLUSH=" + std::to_string(n);
 }
+
+std::string stopAtTemporary(int n)
+{
+    return "STOP_AT_TEMPORARY=" + std::to_string(n);
+}

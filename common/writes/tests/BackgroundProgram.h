@@ -47,7 +47,9 @@ private:
 };
 
 // The stop points of test builds: a program linked with the library
-// `file_writes_stop_points` stops itself right before its n-th rename, or its n-th
-// flush of files to the disk, when started with this variable in its environment.
+// `file_writes_stop_points` stops itself right before its n-th rename, its n-th
+// flush of files to the disk, or the making of its n-th temporary file, when started
+// with this variable in its environment.
 std::string stopAtRename(int n);
 std::string stopAtFlush(int n);
+std::string stopAtTemporary(int n);

@@ -1,8 +1,9 @@
 // The stop points of test builds of the programs that write files: linked with
-// -Wl,--wrap for rename, fsync and syncfs, every call of these comes here first.
-// Started with STOP_AT_RENAME=n (or STOP_AT_FLUSH=n) in its environment, the
-// program stops itself (SIGSTOP) right before its n-th rename (or flush of a file
-// or file system to the disk), where a test can signal or kill it. A signal that
+// -Wl,--wrap for rename, fsync, syncfs and mkostemp, every call of these comes here
+// first. Started with STOP_AT_RENAME=n (STOP_AT_FLUSH=n, STOP_AT_TEMPORARY=n) in its
+// environment, the program stops itself (SIGSTOP) right before its n-th rename (flush
+// of a file or file system to the disk, making of a temporary file), where a test
+// can signal or kill it. A signal that
 // the program holds back during the rename takes effect right after it.
 
 #include <csignal>
@@ -12,6 +13,7 @@ extern "C" {
 int __real_rename(const char* from, const char* to);
 int __real_fsync(int fd);
 int __real_syncfs(int fd);
+int __real_mkostemp(char* pattern, int flags);
 }
 
 namespace {
@@ -25,6 +27,7 @@ void stopAt(const char* variable, long& count)
 
 long renames = 0;
 long flushes = 0;
+long temporaries = 0;
 
 } // namespace
 
@@ -46,6 +49,12 @@ int __wrap_syncfs(int fd)
 {
     stopAt("STOP_AT_FLUSH", flushes);
     return __real_syncfs(fd);
+}
+
+int __wrap_mkostemp(char* pattern, int flags)
+{
+    stopAt("STOP_AT_TEMPORARY", temporaries);
+    return __real_mkostemp(pattern, flags);
 }
 
 } // extern "C"

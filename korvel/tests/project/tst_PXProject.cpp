@@ -33,6 +33,7 @@ private slots:
     void brokenProjectTellsWhyFirst();
     void correctedRtosFolderIsSavedAtOnce();
     void settingsThatDoNotMendTellWhyAgain();
+    void correctedRtosFolderIsNamedByTheEnvironment();
     void savedDocumentAndEnvironment();
     void failedSaveIsReportedAndKeepsChanges();
     void maybeSave();
@@ -300,6 +301,25 @@ void TestPXProject::settingsThatDoNotMendTellWhyAgain()
     const QString toldAgain = inProject(toldFirst("question", "The RTOS installation folder /still/no/rtos does not exist."));
     QCOMPARE(m_prompt->calls, (QStringList{told, "settings", toldAgain, "settings"}));
     QCOMPARE(projectFiles(), before);
+}
+
+// The folder chosen when the project failed to load is saved at once, and
+// environment.mk, which named the folder that failed, names it too.
+void TestPXProject::correctedRtosFolderIsNamedByTheEnvironment()
+{
+    QTemporaryDir badRtos;
+    SystemFixture::writeAll(badRtos.filePath("share/metamodel/a.metamodel"), "<metamodel version=\"1.6\"><nonsense/></metamodel>");
+    const QString path = makeProject("<system rtosDir=\"" + badRtos.path().toUtf8() + "\" version=\"1.8.0\"/>");
+    const QString environment = m_dir->filePath("environment.mk");
+    SystemFixture::writeAll(environment, "RTOS_DIR=" + badRtos.path().toUtf8() + "\nPROJECT_NAME=p.tnx\n");
+    QTest::ignoreMessage(QtCriticalMsg, "Unknown tag nonsense in application metamodel");
+    m_prompt->answer = PXPrompt::Yes;
+    m_prompt->settingsAnswers << SAMPLE_RTOS_DIR;
+    PXProject project;
+    QVERIFY(project.load(path));
+    QVERIFY(SystemFixture::readAll(m_dir->filePath("Configuration/p.system")).contains("rtosDir=\"" SAMPLE_RTOS_DIR "\""));
+    QVERIFY(SystemFixture::readAll(environment).startsWith("RTOS_DIR=" SAMPLE_RTOS_DIR "\n"));
+    QVERIFY(!project.system()->isModified());
 }
 
 void TestPXProject::savedDocumentAndEnvironment()

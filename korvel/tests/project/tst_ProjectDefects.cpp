@@ -37,6 +37,7 @@ private slots:
     void failedWriteNamesTheSystemsCause_data();
     void failedWriteNamesTheSystemsCause();
     void savesKilledWhileWritingAreCleanedUpOnLoad();
+    void savesKilledAreCleanedUpBesideEveryFileOfTheProject();
     void linkedFolderLeadingOutsideIsNotWritten();
     void linkedFolderInsideIsWrittenThroughTheLink();
 
@@ -413,6 +414,30 @@ void TestProjectDefects::savesKilledWhileWritingAreCleanedUpOnLoad()
     QVERIFY(QFileInfo::exists(writing));
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(configuration.filePath(name)), qPrintable(name));
+}
+
+// Beside the sources and headers too, and beside the sources of the bodies that
+// lie outside the project folder through a linked folder, where the saves wrote
+// them; not beside other files elsewhere.
+void TestProjectDefects::savesKilledAreCleanedUpBesideEveryFileOfTheProject()
+{
+    QTemporaryDir outside;
+    const QString projectFile = copyProject();
+    QVERIFY(QFile::rename(path("Source/Arms"), outside.filePath("Arms")));
+    QVERIFY(QFile::link(outside.filePath("Arms"), path("Source/Arms")));
+    const QStringList killed{path("Source/Feeder/.feed.c.korvel-save-Ab12Cd"), path("Include/.defs.h.korvel-save-Cd34Ef"),
+                             path("..korvel-unfinished-save.korvel-save-Ef56Gh"),
+                             outside.filePath("Arms/.grip.adb.korvel-save-Gh78Ij")};
+    const QString elsewhere = outside.filePath(".notes.c.korvel-save-Ij90Kl");
+    for (const QString &file : killed + QStringList(elsewhere))
+        SystemFixture::writeAll(file, "half");
+
+    PXProject project;
+    QVERIFY(project.load(projectFile));
+    QCOMPARE(m_prompt->calls, QStringList());
+    for (const QString &file : killed)
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    QVERIFY(QFileInfo::exists(elsewhere));
 }
 
 void TestProjectDefects::linkedFolderLeadingOutsideIsNotWritten()

@@ -115,18 +115,26 @@ private slots:
     void anOutsideChangeToAnUnshownEditedSourceAsks();
     void aCopyTakesTheEditedSourcesThatNoPageShows();
     void aSaveWhoseEnvironmentCannotBeWrittenWritesNothing();
+    void aCopyGetsItsOwnFileForALinkedSource();
+    void twoFilesOfTheSaveThatAreOneFileRefuseIt();
 
 private:
     // Opens a copy of the harbour project in the folder, saved once so that its
     // position files and environment.mk are there, and renames its hub Levels,
-    // whose calls in the source no page shows; null when it does not open.
-    static std::unique_ptr<PXProject> openRenamed(const QString &folder);
+    // whose calls in the source no page shows; null when it does not open. What
+    // prepare does to the copy comes before it is opened.
+    static std::unique_ptr<PXProject> openRenamed(const QString &folder,
+                                                  const std::function<void()> &prepare = std::function<void()>());
 };
 
-std::unique_ptr<PXProject> TestProjectSave::openRenamed(const QString &folder)
+std::unique_ptr<PXProject> TestProjectSave::openRenamed(const QString &folder, const std::function<void()> &prepare)
 {
     auto project = std::make_unique<PXProject>();
-    if (!SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/harbour", folder) || !project->load(folder + "/harbour.tnx"))
+    if (!SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/harbour", folder))
+        return nullptr;
+    if (prepare)
+        prepare();
+    if (!project->load(folder + "/harbour.tnx"))
         return nullptr;
     PXSystem *system = project->system();
     parseSources(system);
@@ -301,6 +309,70 @@ void TestProjectSave::aSaveWhoseEnvironmentCannotBeWrittenWritesNothing()
                                        "- + / , @ : are taken literally."));
     QVERIFY(system->isModified());
     QCOMPARE(tree(dir.path()), before);
+}
+
+// A source that is a link to a file outside the project, which another project
+// shares, stays a link in the copy; Save As writes the rename's edit into a file
+// of the copy's own in its place, and the file outside keeps what the old
+// project, which still calls the old name, wrote there.
+void TestProjectSave::aCopyGetsItsOwnFileForALinkedSource()
+{
+    QTemporaryDir dir;
+    PromptRecorder prompt;
+    const QString shared = dir.filePath("shared/sluice.c");
+    const std::unique_ptr<PXProject> project = openRenamed(dir.filePath("harbour"), [&] {
+        QVERIFY(QDir().mkpath(dir.filePath("shared")));
+        QVERIFY(QFile::rename(dir.filePath("harbour/" + sluice), shared));
+        QVERIFY(QFile::link(shared, dir.filePath("harbour/" + sluice)));
+    });
+    QVERIFY(project);
+    const QByteArray sharedBefore = SystemFixture::readAll(shared);
+    QVERIFY(sharedBefore.contains("L1_PutPacket(Levels,"));
+
+    QVERIFY(ProjectCopy::saveAs(project.get(), dir.filePath("copy/copy.tnx")));
+    const QString copied = dir.filePath("copy/" + sluice);
+    QVERIFY(!QFileInfo(copied).isSymLink());
+    QVERIFY(SystemFixture::readAll(copied).contains("L1_PutPacket(Depths,"));
+    QCOMPARE(SystemFixture::readAll(shared), sharedBefore);
+    QVERIFY(QFileInfo(dir.filePath("harbour/" + sluice)).isSymLink());
+    QCOMPARE(prompt.calls, QStringList());
+}
+
+// Two sources that a rename edited, of which another program has since made one
+// a link to the other: the file cannot hold both, so the save refuses, naming
+// both, before it asks anything, and writes no file.
+void TestProjectSave::twoFilesOfTheSaveThatAreOneFileRefuseIt()
+{
+    QTemporaryDir dir;
+    PromptRecorder prompt;
+    const QString gate = "Source/Locks/gate.c";
+    const std::unique_ptr<PXProject> project = openRenamed(dir.path(), [&] {
+        SystemFixture::writeAll(dir.filePath(gate), "void Gate(void)\n{\n    L1_PutPacket(Levels, 0);\n}\n");
+        const QString systemPath = dir.filePath("Configuration/harbour.system");
+        const QByteArray listed = "<sourceFile value=\"" + sluice.toUtf8() + "\" />";
+        SystemFixture::writeAll(systemPath, SystemFixture::readAll(systemPath)
+                                                .replace(listed, listed + "<sourceFile value=\"" + gate.toUtf8() + "\" />"));
+    });
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    FlowDocument *gateSource = system->watchSourceFile(dir.filePath(gate), QString());
+    QVERIFY(gateSource && gateSource->isModified());
+    QVERIFY(QFile::remove(dir.filePath(gate)));
+    QVERIFY(QFile::link("sluice.c", dir.filePath(gate)));
+    const QMap<QString, QByteArray> before = tree(dir.path());
+
+    QVERIFY(!system->saveSystem(false));
+    // The sources come in no fixed order: either may be named first.
+    const auto told = [&](const QString &first, const QString &second) {
+        return "critical|Korvel|Could not save " + dir.filePath(first) + ":\nit is the file "
+            + QFileInfo(dir.filePath(sluice)).canonicalFilePath() + ", and so is " + dir.filePath(second)
+            + ", which the same save writes: the file cannot hold both, so neither is written.";
+    };
+    QCOMPARE(prompt.calls.size(), 1);
+    QVERIFY2(prompt.calls.first() == told(sluice, gate) || prompt.calls.first() == told(gate, sluice),
+             qPrintable(prompt.calls.first()));
+    QCOMPARE(tree(dir.path()), before);
+    QVERIFY(system->isModified());
 }
 
 QTEST_MAIN(TestProjectSave)

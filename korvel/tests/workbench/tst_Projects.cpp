@@ -12,6 +12,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Every entry under the folder, relative to it, sorted.
@@ -477,6 +480,44 @@ private slots:
                  "RTOS_DIR=" + otherRtos.toUtf8() + "\nPROJECT_GEN=" + otherRtos.toUtf8()
                      + "/bin/Loomwright-posix32\nPROJECT_NAME=sample.tnx\n");
         QCOMPARE(window.windowTitle(), QStringLiteral("sample.tnx - Korvel-1.6.9.0"));
+    }
+
+    // A save of the new folder that fails leaves environment.mk to write for
+    // it: the next save that succeeds writes it, and the project is loaded again
+    // against the new folder's meta-model.
+    void projectSettingsRetriedAfterAFailedSaveReloads()
+    {
+        const QString otherRtos = m_dir.path() + "/rtos2";
+        copyTree(SAMPLE_RTOS_DIR, otherRtos);
+        PromptRecorder prompt;
+        MainWindow window;
+        open(window);
+        QPointer<PXProject> project = window.project();
+        const QString environment = m_folder + "/environment.mk";
+        writeFile(environment, "RTOS_DIR=old\n");
+        const QString positions = m_folder + "/Configuration/sample.system.application.map";
+        QFile::remove(positions);
+        QVERIFY(QDir().mkdir(positions));
+        const QByteArray systemBefore = readFile(m_folder + "/Configuration/sample.system");
+        prompt.settingsAnswers = QStringList{otherRtos};
+        QTest::ignoreMessage(QtWarningMsg, "rtosTopDir changed, reloading project");
+        window.action(MainWindow::ProjectSettings)->trigger();
+        QCOMPARE(prompt.calls, (QStringList{"settings", "critical|Korvel|Could not save " + positions + ":\n"
+                                                            + QString::fromLocal8Bit(std::strerror(EISDIR))}));
+        QCOMPARE(window.project(), project.data());
+        QVERIFY(project->system()->isModified());
+        QCOMPARE(readFile(m_folder + "/Configuration/sample.system"), systemBefore);
+        QCOMPARE(readFile(environment), QByteArray("RTOS_DIR=old\n"));
+
+        QVERIFY(QDir().rmdir(positions));
+        // As a diagram page saves it.
+        QVERIFY(project->system()->saveSystem(false));
+        QTRY_VERIFY(project.isNull());
+        QVERIFY(window.project());
+        QCOMPARE(window.project()->system()->rtosDirValue(), otherRtos);
+        QVERIFY(!window.project()->system()->isModified());
+        QVERIFY(readFile(m_folder + "/Configuration/sample.system").contains("rtosDir=\"" + otherRtos.toUtf8() + "\""));
+        QVERIFY(readFile(environment).startsWith("RTOS_DIR=" + otherRtos.toUtf8() + "\n"));
     }
 
 private:
