@@ -42,6 +42,7 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
     , m_sliceTimer(new QTimer(this))
     , m_filling(filling)
 {
+    connect(this, &QTextDocument::contentsChange, this, &FlowDocument::trackChange);
     // Scanned first at every change, the analysis holds the new text when the
     // highlighter reads it.
     connect(this, &QTextDocument::contentsChange, this, &FlowDocument::scan);
@@ -133,6 +134,7 @@ void FlowDocument::setFileText(const SourceFile &file)
     m_settingFileText = true;
     setPlainText(file.text);
     m_settingFileText = false;
+    m_typed.reset(m_sliceSource);
     if (!isScanning())
         m_sliceSource.clear();
     setModified(false);
@@ -390,7 +392,8 @@ void FlowDocument::updateFile()
     FileVersion version;
     if (!file.read(m_path, &version))
         return;
-    if (file.text == text()) {
+    // A file touched, or given other permissions, holds what was read.
+    if (version.hasSameBytesAs(m_diskVersion) || file.text == text()) {
         m_format = file.format;
         m_diskVersion = version;
         return;
@@ -433,6 +436,58 @@ bool FlowDocument::reload()
     else
         setFileText(*file);
     return true;
+}
+
+void FlowDocument::discardTypedChanges()
+{
+    if (!m_typed.holdsModelEdits()) {
+        reload();
+        return;
+    }
+    replaceUntyped(m_typed.reverting());
+    m_typed.reverted();
+}
+
+void FlowDocument::writeForModel(const QVector<TypedChanges::Replacement> &replacements)
+{
+    fillText();
+    replaceUntyped(replacements);
+    for (const TypedChanges::Replacement &replacement : replacements)
+        m_typed.modelEdited(replacement.position, replacement.length, replacement.text);
+    if (m_typed.isFileText())
+        setModified(false);
+}
+
+void FlowDocument::replaceUntyped(const QVector<TypedChanges::Replacement> &replacements)
+{
+    m_untypedChange = true;
+    QTextCursor cursor(this);
+    cursor.beginEditBlock();
+    for (const TypedChanges::Replacement &replacement : replacements) {
+        cursor.setPosition(replacement.position);
+        cursor.setPosition(replacement.position + replacement.length, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement.text);
+    }
+    cursor.endEditBlock();
+    m_untypedChange = false;
+}
+
+void FlowDocument::trackChange(int position, int charsRemoved, int)
+{
+    if (m_settingFileText || m_untypedChange)
+        return;
+    // As the scan does: the lengths of the text before and after give the true
+    // extent of the change.
+    const int before = m_typed.size();
+    const int size = characterCount() - 1;
+    int removed = qBound(0, charsRemoved, before - position);
+    int added = removed + size - before;
+    if (position < 0 || position > before || added < 0 || position + added > size) {
+        position = 0;
+        removed = before;
+        added = size;
+    }
+    m_typed.typed(position, removed, textBetween(position, position + added));
 }
 
 QString FlowDocument::lossDescription() const
@@ -499,6 +554,7 @@ void FlowDocument::setWatchingFile(bool on)
 void FlowDocument::noteSaved(const FileVersion &written)
 {
     m_diskVersion = written;
+    m_typed.reset(text());
     setModified(false);
     if (m_loss != SourceFile::NoLoss) {
         m_loss = SourceFile::NoLoss;

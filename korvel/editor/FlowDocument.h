@@ -3,6 +3,7 @@
 #include "editor/FunctionDefinitionInfo.h"
 #include "editor/SourceAnalysis.h"
 #include "editor/SourceFile.h"
+#include "editor/TypedChanges.h"
 #include "files/FileVersion.h"
 
 #include <QPointer>
@@ -110,6 +111,17 @@ public:
     // Reads the file again, replacing the text (and its undo history); false,
     // with the text kept, when the file cannot be read.
     bool reload();
+    // Takes out what the user changed since the text was last read or saved,
+    // keeping the edits of the model (writeForModel): with none, the file is
+    // read again; with some, the user's changes are taken back as one step of
+    // the undo history and the document holds the file's text with the
+    // model's edits.
+    void discardTypedChanges();
+    // Makes the replacements, given from the end of the text back, as one step
+    // of the undo history: edits that the model makes to keep the source
+    // agreeing with the system, which discarding the user's changes keeps. A
+    // document whose text becomes the file's again is no longer modified.
+    void writeForModel(const QVector<TypedChanges::Replacement> &replacements);
     // The line that errorLine last reported, 0 for none.
     int lastErrorLine() const { return m_errorLine; }
     // What of the file the document does not hold, empty when it holds all.
@@ -167,6 +179,8 @@ private slots:
     void fileChanged();
     void updateFile();
     void layoutChanged();
+    // Counts a change of the text as the user's, unless the document makes it itself.
+    void trackChange(int position, int charsRemoved, int charsAdded);
 
 private:
     QString m_path;
@@ -196,6 +210,11 @@ private:
     // slices for as long as the document does not change otherwise.
     QString m_sliceSource;
     bool m_settingFileText = false;
+    // The user's changes apart from the model's edits.
+    TypedChanges m_typed;
+    // Set while the document changes its text for the model or to discard the
+    // user's changes: trackChange leaves those changes to whoever makes them.
+    bool m_untypedChange = false;
     // How the file was read, to write it back alike.
     SourceFile::Format m_format;
     // The file as last read or written: a save asks before it replaces a
@@ -242,6 +261,9 @@ private:
     QString textBetween(int from, int to) const;
     bool showError() const;
     int tabSpacer() const;
+    // Makes the replacements, given from the end back, as one step of the undo
+    // history, without counting them as the user's.
+    void replaceUntyped(const QVector<TypedChanges::Replacement> &replacements);
     // Writes the text to the file, or to the file that a link there names (so
     // that a link stays a link); a failure is reported.
     bool writeFile();

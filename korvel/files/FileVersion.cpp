@@ -75,3 +75,8 @@ bool FileVersion::isChangedAt(const QString &path, const QByteArray *replacement
         return false;
     return !replacement || bytes != *replacement;
 }
+
+bool FileVersion::hasSameBytesAs(const FileVersion &other) const
+{
+    return m_state == State::Present && other.m_state == State::Present && m_digest == other.m_digest;
+}

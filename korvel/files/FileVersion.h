@@ -28,6 +28,8 @@ public:
     // other bytes, other also than the replacement about to be written (when
     // given). A file that is gone holds no change.
     bool isChangedAt(const QString &path, const QByteArray *replacement = nullptr) const;
+    // Whether both are versions of files read or written whole, with the same bytes.
+    bool hasSameBytesAs(const FileVersion &other) const;
 
 private:
     enum class State { Unknown, Absent, Present };

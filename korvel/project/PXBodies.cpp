@@ -165,8 +165,13 @@ void PXBodies::drawIncomingInteractions(PXEntity *entity)
     }
 }
 
-QHash<FlowDocument *, QSet<int>> PXBodies::callTargetPlaces(const QString &target) const
+QHash<FlowDocument *, QSet<int>> PXBodies::interactionCallPlaces(const QString &target,
+                                                                  const QString &entityType) const
 {
+    const PXSystemMetamodel *metamodel = m_system->metamodel();
+    const auto isPlace = [&](const QString &callName, const QString &called) {
+        return called == target && metamodel->isInteractionOn(callName, entityType);
+    };
     QHash<FlowDocument *, QSet<int>> places;
     QSet<QString> visited;
     const QHash<Interaction, int> callers = m_calledBy.value(target);
@@ -178,38 +183,17 @@ QHash<FlowDocument *, QSet<int>> PXBodies::callTargetPlaces(const QString &targe
             continue;
         for (const PXFunctionRecord *record : body->definitions()) {
             const bool callsTarget = std::any_of(record->calls.cbegin(), record->calls.cend(),
-                                                 [&target](const Call &call) { return call.second == target; });
+                                                 [&isPlace](const Call &call) { return isPlace(call.first, call.second); });
             if (!callsTarget || !record->document)
                 continue;
             // Two bodies sharing a file report its definitions twice; the set keeps each place once.
             for (const ParsedCall &call : record->document->calls(record->node)) {
-                if (call.target == target)
+                if (isPlace(call.operation, call.target))
                     places[record->document].insert(call.targetStart);
             }
         }
     }
     return places;
-}
-
-void PXBodies::renameCallTarget(const QString &from, const QString &to)
-{
-    const QHash<FlowDocument *, QSet<int>> places = callTargetPlaces(from);
-    for (auto document = places.cbegin(); document != places.cend(); ++document) {
-        QList<int> positions = document.value().values();
-        // From the end, so that each replacement leaves the places before it where they are.
-        std::sort(positions.begin(), positions.end(), std::greater<int>());
-        document.key()->fillText();
-        QTextCursor cursor(document.key());
-        cursor.beginEditBlock();
-        for (const int at : qAsConst(positions)) {
-            cursor.setPosition(at);
-            cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
-            if (cursor.selectedText() == from)
-                cursor.insertText(to);
-        }
-        cursor.endEditBlock();
-        document.key()->parse();
-    }
 }
 
 QTextCursor PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)

@@ -39,10 +39,11 @@ public:
     int interactionCount(const QString &calledName) const { return m_calledBy.value(calledName).size(); }
 
     QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
-    // Writes the new name in place of the old one wherever a call of the
-    // indexed code names the old one as its target: one edit per document,
-    // parsed at once so that the index and the arrows follow.
-    void renameCallTarget(const QString &from, const QString &to);
+    // The places, by document, where the interaction calls of the indexed code
+    // name `target` as the entity they act on, an entity of the type given:
+    // the start of each target's name. Other calls that name it (a function of
+    // the user's, say) are no interactions, and their arguments not the entity.
+    QHash<FlowDocument *, QSet<int>> interactionCallPlaces(const QString &target, const QString &entityType) const;
 
 private:
     using Interaction = QPair<QString, QString>; // (calling body name, call name)
@@ -50,9 +51,6 @@ private:
     using Calls = QList<Call>;
 
     QStringList entryPointNames(PXEntity *entity) const;
-    // The positions of the targets named `target` in the calls of the bodies
-    // that the interaction index has calling it, by document.
-    QHash<FlowDocument *, QSet<int>> callTargetPlaces(const QString &target) const;
     QList<PXEntity *> servedEntities(const QString &bodyName) const;
     // Whether the calls of the body's code are indexed and drawn.
     static bool drawsInteractions(const PXBody *body);

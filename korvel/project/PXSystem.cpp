@@ -4,6 +4,7 @@
 #include "project/KDNodeGroup.h"
 #include "project/PXBodies.h"
 #include "project/PXBody.h"
+#include "project/PXCallRenames.h"
 #include "project/PXEntity.h"
 #include "project/PXGroup.h"
 #include "project/PXHelpCollection.h"
@@ -405,11 +406,22 @@ void PXSystem::carryCallsOf(PXEntity *entity)
     if (calledAs == name || m_entityIndex.find(name) != entity)
         return;
     // Calls of a name that another entity took since are that one's.
-    if (!m_entityIndex.find(calledAs)) {
-        m_sourceWatcher->settleAnalyses();
-        m_tracking->renameCallTarget(calledAs, name);
-    }
+    if (!m_entityIndex.find(calledAs))
+        carryCalls(entity, calledAs, name);
     m_callTargetNames.insert(entity, name);
+}
+
+void PXSystem::carryCalls(PXEntity *entity, const QString &from, const QString &to)
+{
+    // A rename that no change records (none of the user's) is carried all the same.
+    PXCallRenames unrecorded;
+    PXCallRenames *record = PXCallRenames::current() ? PXCallRenames::current() : &unrecorded;
+    const PXCallRenames::Direction direction = PXCallRenames::currentDirection();
+    if (!record->holds(entity) && direction == PXCallRenames::Forward) {
+        m_sourceWatcher->settleAnalyses();
+        record->keep(entity, m_tracking->interactionCallPlaces(from, entity->type()), from);
+    }
+    record->carry(entity, from, to, direction);
 }
 
 bool PXSystem::addBody(PXBody *body)

@@ -271,9 +271,11 @@ private:
     void nodeUpdate(PXNode *node);
     void nodeGroupUpdate(KDNodeGroup *nodeGroup);
     void entityUpdate(PXEntity *entity);
-    // A renamed entity takes along the calls of the bodies' code that name it,
-    // in every watched source; renaming it back brings them back.
+    // A renamed entity takes along the interaction calls of the bodies' code
+    // that name it, in every watched source; the change that renamed it keeps
+    // their places (PXCallRenames), so that its undo and redo rewrite exactly those.
     void carryCallsOf(PXEntity *entity);
+    void carryCalls(PXEntity *entity, const QString &from, const QString &to);
     void linkUpdate(PXLink *link);
     // Brings the group member lists in line with the entity's memoryGroup value,
     // when that changed: any other edit leaves the entity's membership alone.

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Definition>
@@ -218,6 +220,22 @@ const PXMetaInteraction *PXSystemMetamodel::interactionForm(const PXMetaInteract
             return declared;
     }
     return extension.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0 ? withoutForm : nullptr;
+}
+
+QString PXSystemMetamodel::interactionType(const QString &entityType) const
+{
+    const PXMetaEntity *meta = metaEntities.value(entityType);
+    return meta && meta->isMetaEntity() && !meta->type().isEmpty() ? meta->type() : entityType;
+}
+
+bool PXSystemMetamodel::isInteractionOn(const QString &callName, const QString &entityType) const
+{
+    const auto declared = interactions.constFind(callName);
+    if (declared == interactions.cend())
+        return false;
+    const QString type = interactionType(entityType);
+    return std::any_of(declared->cbegin(), declared->cend(),
+                       [&type](const PXMetaInteraction *interaction) { return interaction->object == type; });
 }
 
 QString PXSystemMetamodel::installationPath(const QString &folder, const QString &file) const

@@ -44,6 +44,11 @@ public:
     // declared without a language form, whose call is C's. Null when the
     // language has none.
     const PXMetaInteraction *interactionForm(const PXMetaInteraction *interaction, const QString &extension) const;
+    // The type under which interactions name entities of the entity type: the
+    // type of its meta-entity ("hub" for a Fifo), else the entity type itself.
+    QString interactionType(const QString &entityType) const;
+    // Whether a call of that name is an interaction that acts on entities of the entity type.
+    bool isInteractionOn(const QString &callName, const QString &entityType) const;
 
     QString nodeSvgPath(const QString &platformType) const;
     QString nodeIconPath(const QString &platformType) const;

@@ -135,7 +135,8 @@ void TabMainWindow::addPage(MainWindowPage *page, bool activate)
         addToolBar(Qt::TopToolBarArea, toolBar);
     }
     m_pageTabs->addTab(page, QString());
-    showPageTitle(page, false);
+    // A page may come marked: its document was modified before it was shown.
+    showPageTitle(page, page->isModified());
     if (activate) {
         m_pageTabs->setCurrentWidget(page);
         detachFindBar();

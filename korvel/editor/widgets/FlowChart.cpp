@@ -254,6 +254,8 @@ void FlowChart::contextHelp()
 
 // A page whose document has edits not yet saved asks first, also when the file
 // is gone meanwhile (saving writes it anew). A save that fails keeps the page.
+// No takes out what the user typed; the model's edits stay, to be saved with
+// the system.
 void FlowChart::closeEvent(QCloseEvent *event)
 {
     if (document && document->isModified()) {
@@ -265,7 +267,7 @@ void FlowChart::closeEvent(QCloseEvent *event)
             }
             break;
         case PXPrompt::No:
-            document->reload();
+            document->discardTypedChanges();
             break;
         case PXPrompt::Cancel:
             event->ignore();

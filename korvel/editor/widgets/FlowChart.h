@@ -20,7 +20,8 @@ class QVBoxLayout;
 // and the error band, in the font of the settings. Tab inserts spaces to the
 // next tab stop and Ctrl+Tab goes to the window; the status label shows the
 // cursor's line and column. Closing with unsaved changes asks first: Yes
-// saves, No reads the file back into the document, Cancel keeps the page.
+// saves, No takes what the user typed out of the document (the model's edits
+// stay, saved with the system), Cancel keeps the page.
 // A file that could not be read whole is said so above the editor. Left of the
 // editor the page keeps a flow-chart view of a sample chart, hidden.
 class FlowChart : public MainWindowFilePage

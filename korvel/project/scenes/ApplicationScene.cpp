@@ -53,8 +53,7 @@ QStringList ApplicationScene::insertableTypes() const
 
 QString ApplicationScene::interactionType(const PXEntity *entity) const
 {
-    const PXMetaEntity *meta = m_system->metamodel()->metaEntities.value(entity->type());
-    return meta && meta->isMetaEntity() && !meta->type().isEmpty() ? meta->type() : entity->type();
+    return m_system->metamodel()->interactionType(entity->type());
 }
 
 void ApplicationScene::setEntityMode(const QString &type)

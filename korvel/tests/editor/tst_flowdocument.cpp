@@ -90,6 +90,8 @@ private slots:
     void answeringNoKeepsTheEdits();
     void aPageClosedDuringTheQuestionReloads();
     void anUnchangedFileAsksNothing();
+    void onlyOtherBytesOnDiskAsk_data();
+    void onlyOtherBytesOnDiskAsk();
     void theReloadQuestionSaysWhatYesDiscards_data();
     void theReloadQuestionSaysWhatYesDiscards();
     void afterNoTheNextSaveAsksBeforeOverwriting_data();
@@ -465,6 +467,58 @@ void TestFlowDocument::anUnchangedFileAsksNothing()
     QTest::qWait(800);
     QCOMPARE(host.calls, QStringList());
     QVERIFY(document.isUndoAvailable());
+}
+
+void TestFlowDocument::onlyOtherBytesOnDiskAsk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("other bytes") << "write" << true;
+    QTest::newRow("touched") << "touch" << false;
+    QTest::newRow("other permissions") << "chmod" << false;
+    QTest::newRow("the same bytes written again") << "rewrite" << false;
+}
+
+// The document holds edits not saved (a rename's, say), so that its text is
+// not the file's: what another program did to the file counts only when the
+// file's bytes are no longer those last read.
+void TestFlowDocument::onlyOtherBytesOnDiskAsk()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    HostRecorder host;
+    host.answers = {false, false};
+    const QString path = write("touched.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.documentLayout();
+    document.writeForModel({{4, 1, "b"}});
+    QVERIFY(document.isModified());
+    QFile file(path);
+    if (change == "write") {
+        write("touched.c", "int c;\n");
+    } else if (change == "touch") {
+        const QDateTime later = QFileInfo(path).lastModified().addSecs(60);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+        file.close();
+    } else if (change == "chmod") {
+        QVERIFY(file.setPermissions(file.permissions() ^ QFileDevice::ExeOwner));
+    } else {
+        write("touched.c", "int a;\n");
+    }
+    const QString question = reloadQuestion.arg(path) + "\nReloading discards the changes you have not saved.";
+    if (asks) {
+        QTRY_COMPARE_WITH_TIMEOUT(host.calls, QStringList{question}, 3000);
+        return;
+    }
+    QTest::qWait(800);
+    QCOMPARE(host.calls, QStringList());
+    QCOMPARE(document.toPlainText(), QString("int b;\n"));
+    QVERIFY(document.isModified());
+    // The file is still watched: other bytes ask.
+    write("touched.c", "int c;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(host.calls, QStringList{question}, 3000);
 }
 
 void TestFlowDocument::theReloadQuestionSaysWhatYesDiscards_data()

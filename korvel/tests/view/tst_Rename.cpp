@@ -29,6 +29,8 @@ private slots:
     void renames_data();
     void renames();
     void saveRefusesAReferenceToNothing();
+    void undoAndRedoRewriteExactlyTheRenamedCalls_data();
+    void undoAndRedoRewriteExactlyTheRenamedCalls();
 
 private:
     PXProject *open();
@@ -279,6 +281,75 @@ void TestRename::saveRefusesAReferenceToNothing()
                                           "objects that do not exist.\nthe entity Hoist on the node Nowhere, which "
                                           "does not exist"));
     QCOMPARE(SystemFixture::readAll(m_dir->filePath(savedFiles.first())), read);
+}
+
+void TestRename::undoAndRedoRewriteExactlyTheRenamedCalls_data()
+{
+    // What the source holds beside its interaction calls on Manifest, which
+    // the rename to Freight changes; nothing of it may change, forward or back.
+    QTest::addColumn<QString>("helpers");
+    QTest::addColumn<QString>("statements");
+    QTest::newRow("the new name as a local variable")
+        << "" << "{ int Freight = 1; Freight_release(Freight); }";
+    QTest::newRow("the new name as a parameter") << "static void stow(int Freight) { Freight_release(Freight); }"
+                                                 << "stow(2);";
+    QTest::newRow("the new name as a function") << "static int Freight(int n) { return n; }"
+                                                << "log_call(Freight, Freight(3));";
+    QTest::newRow("the new name in a comment") << "" << "/* L1_PutPacket(Freight, L1_INFINITE_TIMEOUT); */";
+    QTest::newRow("the new name in a string") << "" << "puts(\"L1_PutPacket(Freight, 1)\");";
+    // A call of an interaction on a hub that did not exist is none of the rename's.
+    QTest::newRow("an interaction call that named the new name")
+        << "" << "L1_GetPacket(Freight, L1_INFINITE_TIMEOUT);";
+    // Calls that are no interactions keep the old name too.
+    QTest::newRow("the old name in a call of the user's") << "" << "note(Manifest, 4);";
+    QTest::newRow("the old name as a local variable")
+        << "" << "{ int Manifest = 5; Manifest_count(Manifest); }";
+    QTest::newRow("all of them")
+        << "static void stow(int Freight) { Freight_release(Freight); }\nstatic int Freight(int n) { return n; }"
+        << "{ int Freight = 1; Freight_release(Freight); }\n        log_call(Freight, Freight(3));\n"
+           "        puts(\"L1_PutPacket(Freight, 1)\"); /* L1_PutPacket(Freight, 1); */\n"
+           "        L1_GetPacket(Freight, L1_INFINITE_TIMEOUT);\n        note(Manifest, 4);";
+}
+
+// Rename hub Manifest to Freight in the Properties dock, then undo and redo it,
+// saving each time: only the interaction call on Manifest changes.
+void TestRename::undoAndRedoRewriteExactlyTheRenamedCalls()
+{
+    QFETCH(QString, helpers);
+    QFETCH(QString, statements);
+    const QString source = m_dir->filePath("Source/Dock/mooring.c");
+    const QByteArray original = QString("/* Mooring: books ships into berths. */\n#include <L1_api.h>\n\n%1\n\n"
+                                        "void Mooring_main(L1_TaskArguments arguments)\n{\n    (void)arguments;\n"
+                                        "    for (;;) {\n        L1_GetPacket(Orders, L1_INFINITE_TIMEOUT);\n"
+                                        "        L1_PutPacket(Manifest, L1_INFINITE_TIMEOUT);\n        %2\n"
+                                        "        L1_PutPacket(Manifest, 0);\n    }\n}\n")
+                                    .arg(helpers, statements)
+                                    .toUtf8();
+    SystemFixture::writeAll(source, original);
+    QByteArray renamedBytes = original;
+    renamedBytes.replace("L1_PutPacket(Manifest,", "L1_PutPacket(Freight,");
+    PXProject *project = open();
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    parseSources(system);
+    PXObject *hub = system->entity("Manifest");
+    QVERIFY(hub);
+    PropertyListModel dock(hub);
+    for (int length = 1; length <= 7; ++length)
+        QVERIFY(dock.setData(dock.index(propertyRow(&dock, "name"), 1), QString("Freight").left(length)));
+    dock.checkIsValid();
+    QCOMPARE(system->undoStack()->count(), 1);
+
+    QVERIFY(system->saveSystem(false));
+    QCOMPARE(linesOf(SystemFixture::readAll(source)), linesOf(renamedBytes));
+    system->undoStack()->undo();
+    QCOMPARE(hub->value("name"), QString("Manifest"));
+    QVERIFY(system->saveSystem(false));
+    QCOMPARE(linesOf(SystemFixture::readAll(source)), linesOf(original));
+    system->undoStack()->redo();
+    QVERIFY(system->saveSystem(false));
+    QCOMPARE(SystemFixture::readAll(source), renamedBytes);
+    QCOMPARE(m_prompt->calls, QStringList());
 }
 
 QTEST_MAIN(TestRename)

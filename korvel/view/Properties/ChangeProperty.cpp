@@ -16,6 +16,7 @@ ChangeProperty::ChangeProperty(PXObject *object, const QString &name, const QStr
 
 void ChangeProperty::undo()
 {
+    const PXCallRenames::Scope renames(&m_callRenames, PXCallRenames::Back);
     // A property that holds the old value already (edits that led back to it) has
     // nothing to restore; a unique one would not even accept that value again.
     if (m_object->value(m_name) != m_oldValue) {
@@ -29,6 +30,7 @@ void ChangeProperty::undo()
 
 void ChangeProperty::redo()
 {
+    const PXCallRenames::Scope renames(&m_callRenames, PXCallRenames::Forward);
     m_object->setValue(m_name, m_newValue);
     if (m_appliedOnce)
         m_object->syncFromProperties();
@@ -47,5 +49,6 @@ bool ChangeProperty::mergeWith(const QUndoCommand *other)
     if (other->id() != 0 || !change || change->m_object != m_object || change->m_name != m_name)
         return false;
     m_newValue = change->m_newValue;
+    m_callRenames.append(change->m_callRenames);
     return true;
 }

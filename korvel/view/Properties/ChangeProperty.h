@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/PXCallRenames.h"
+
 #include <QString>
 #include <QUndoCommand>
 
@@ -7,7 +9,8 @@ class PXObject;
 
 // Sets one named property of one model object. Successive edits of the same
 // property of the same object merge into one command that keeps the value from
-// before the first of them.
+// before the first of them. A rename keeps the places of the calls it rewrote
+// in the sources, so that undo and redo rewrite those and no others.
 class ChangeProperty : public QUndoCommand
 {
 public:
@@ -23,7 +26,8 @@ public:
     // refresh what it caches from its properties.
     void redo() override;
     int id() const override;
-    // Takes over the new value of an edit of the same property of the same object.
+    // Takes over the new value of an edit of the same property of the same
+    // object, and the places of the calls it rewrote.
     bool mergeWith(const QUndoCommand *other) override;
 
     PXObject *object() const { return m_object; }
@@ -39,4 +43,5 @@ private:
     // The object's place by the old value, before the first edit.
     int m_oldPlace;
     bool m_appliedOnce = false;
+    PXCallRenames m_callRenames;
 };

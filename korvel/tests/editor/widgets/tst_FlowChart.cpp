@@ -178,29 +178,58 @@ void TestFlowChart::theStatusLabelShowsLineAndColumn()
 
 void TestFlowChart::closingAsksAboutUnsavedChanges_data()
 {
+    QTest::addColumn<bool>("modelEdit");
+    QTest::addColumn<bool>("typed");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Yes saves") << int(PXPrompt::Yes) << true << QByteArray("int mine;\nint first;\nint second;\n")
-                               << "int mine;\nint first;\nint second;\n";
-    QTest::newRow("No reads the file back") << int(PXPrompt::No) << true
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("Yes saves") << false << true << int(PXPrompt::Yes) << true
+                               << QByteArray("int mine;\nint first;\nint second;\n")
+                               << "int mine;\nint first;\nint second;\n" << false;
+    QTest::newRow("No reads the file back") << false << true << int(PXPrompt::No) << true
                                             << QByteArray("int first;\nint second;\n")
-                                            << "int first;\nint second;\n";
-    QTest::newRow("Cancel stays") << int(PXPrompt::Cancel) << false << QByteArray("int first;\nint second;\n")
-                                  << "int mine;\nint first;\nint second;\n";
+                                            << "int first;\nint second;\n" << false;
+    QTest::newRow("Cancel stays") << false << true << int(PXPrompt::Cancel) << false
+                                  << QByteArray("int first;\nint second;\n")
+                                  << "int mine;\nint first;\nint second;\n" << true;
+    // The model edited the source (a rename's call) before the page showed it:
+    // No takes out only what was typed; the model's edit stays, to be saved
+    // with the system.
+    QTest::newRow("model edit, typed, Yes") << true << true << int(PXPrompt::Yes) << true
+                                            << QByteArray("int mine;\nlong first;\nint second;\n")
+                                            << "int mine;\nlong first;\nint second;\n" << false;
+    QTest::newRow("model edit, typed, No") << true << true << int(PXPrompt::No) << true
+                                           << QByteArray("int first;\nint second;\n")
+                                           << "long first;\nint second;\n" << true;
+    QTest::newRow("model edit, untyped, Yes") << true << false << int(PXPrompt::Yes) << true
+                                              << QByteArray("long first;\nint second;\n")
+                                              << "long first;\nint second;\n" << false;
+    QTest::newRow("model edit, untyped, No") << true << false << int(PXPrompt::No) << true
+                                             << QByteArray("int first;\nint second;\n")
+                                             << "long first;\nint second;\n" << true;
 }
 
 void TestFlowChart::closingAsksAboutUnsavedChanges()
 {
+    QFETCH(bool, modelEdit);
+    QFETCH(bool, typed);
     QFETCH(int, answer);
     QFETCH(bool, closed);
     QFETCH(QByteArray, file);
     QFETCH(QString, text);
+    QFETCH(bool, modified);
     PageFixture fixture;
+    QPointer<FlowDocument> document = fixture.project->system()->watchSourceFile(fixture.path(), QString());
+    if (modelEdit)
+        document->writeForModel({{0, 3, "long"}});
     FlowChart *page = fixture.open();
-    QPointer<FlowDocument> document = page->flowDocument();
-    QTextCursor(document).insertText("int mine;\n");
+    QCOMPARE(page->flowDocument(), document.data());
+    // A page of a modified document is marked from the start.
+    QCOMPARE(fixture.window.pageTabs()->tabText(0), modelEdit ? QString("node.c*") : QString("node.c"));
+    if (typed)
+        QTextCursor(document).insertText("int mine;\n");
     QVERIFY(page->isModified());
     fixture.prompt.answer = PXPrompt::Answer(answer);
     QCOMPARE(fixture.close(page), closed);
@@ -209,7 +238,7 @@ void TestFlowChart::closingAsksAboutUnsavedChanges()
     // The document stays with the project, whatever became of the page.
     QVERIFY(document);
     QCOMPARE(document->toPlainText(), text);
-    QCOMPARE(document->isModified(), !closed);
+    QCOMPARE(document->isModified(), modified);
     QCOMPARE(document->isOpenInEditor(), !closed);
     QCOMPARE(fixture.window.filePage(fixture.path()), static_cast<MainWindowPage *>(nullptr));
 }
