@@ -374,7 +374,7 @@ bool FlowDocument::showError() const
 
 int FlowDocument::tabSpacer() const
 {
-    return m_host ? qMax(1, m_host->tabSpacer()) : 4;
+    return m_host ? qBound(1, m_host->tabSpacer(), TabExpansion::largestWidth) : 4;
 }
 
 void FlowDocument::fileChanged()
