@@ -357,6 +357,11 @@ StatementGaps FlowDocument::statementGaps(ParseNode *definition) const
     return m_analysis->parser()->statementGaps(static_cast<ParseNoneTerminal *>(definition));
 }
 
+int FlowDocument::statementWith(ParseNode *definition, const QString &words) const
+{
+    return m_analysis->parser()->statementWith(static_cast<ParseNoneTerminal *>(definition), words);
+}
+
 void FlowDocument::settleAnalysis()
 {
     const bool textInAnalysis = !m_heldFile || m_heldTextInAnalysis;

@@ -6,7 +6,6 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
-#include <QTextCursor>
 
 class FlowDocument;
 class PXBody;
@@ -38,7 +37,9 @@ public:
     // How many (body, call) entries name the entity as called.
     int interactionCount(const QString &calledName) const { return m_calledBy.value(calledName).size(); }
 
-    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // Writes the call into the subject's body source; false when it did not,
+    // and then the user has been told why.
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // Writes the new name in place of the old one wherever a call of the
     // indexed code names the old one as its target: one edit per document,
     // parsed at once so that the index and the arrows follow.

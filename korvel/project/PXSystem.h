@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
-#include <QTextCursor>
 
 #include <memory>
 
@@ -178,9 +177,9 @@ public:
     QString resolvedRtosDir() const;
 
     // What the bodies' code calls: the interaction arrows and the insertion of
-    // calls. The cursor returned selects the call written into the source; a
-    // null one when none was (the user has been told why).
-    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // calls. The call is an edit of the source alone; false when none was
+    // written (the user has been told why).
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
     // file that exists and shared by every path that names the same file; it
     // reports the functions of its file to the body it was first watched for,
