@@ -1,5 +1,6 @@
 #include "dialog/OptionsDialog.h"
 
+#include "editor/TabExpansion.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 
@@ -102,7 +103,8 @@ void OptionsDialog::buildEditorPage(QTreeWidget *list)
     grid->addWidget(m_fontEdit, 1, 0);
     addBrowseButton(grid, 1, QStringLiteral("fontButton"), &OptionsDialog::changeFont);
     grid->addWidget(new QLabel(tr("Tab width"), this), 2, 0);
-    m_tabWidthEdit = new QLineEdit(settings->value(QStringLiteral("TabSpacer"), 4).toString(), this);
+    // The width in effect: a stored one out of bounds shows as the editor holds it.
+    m_tabWidthEdit = new QLineEdit(QString::number(settings->tabSpacer()), this);
     m_tabWidthEdit->setObjectName(QStringLiteral("tabWidthField"));
     grid->addWidget(m_tabWidthEdit, 3, 0);
     m_showErrorBox = new QCheckBox(QStringLiteral("Show errors in text editor"), this);
@@ -170,6 +172,10 @@ void OptionsDialog::accept()
     const int width = tabWidth(m_tabWidthEdit->text());
     if (width < 1) {
         qWarning("Value of tabulation width must be positive number");
+        return;
+    }
+    if (width > TabExpansion::largestWidth) {
+        qWarning("Value of tabulation width must be at most %d", TabExpansion::largestWidth);
         return;
     }
     PXSettings *settings = PXSettings::instance();

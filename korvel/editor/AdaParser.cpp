@@ -159,10 +159,12 @@ public:
             visit(m_toVisit.at(i));
         std::sort(m_gaps.begin(), m_gaps.end(),
                   [](const StatementGap &a, const StatementGap &b) { return a.from < b.from; });
-        StatementGaps found{m_gaps, -1};
-        for (int i = 0; i < m_gaps.size() && m_bodyEnd; ++i) {
-            if (m_gaps.at(i).from == m_bodyEnd->from && m_gaps.at(i).to == m_bodyEnd->to)
+        StatementGaps found{m_gaps, -1, -1};
+        for (int i = 0; i < m_gaps.size(); ++i) {
+            if (m_bodyEnd && m_gaps.at(i).from == m_bodyEnd->from && m_gaps.at(i).to == m_bodyEnd->to)
                 found.last = i;
+            if (m_firstLoop && m_gaps.at(i).from == m_firstLoop->from && m_gaps.at(i).to == m_firstLoop->to)
+                found.firstLoop = i;
         }
         return found;
     }
@@ -181,6 +183,8 @@ private:
     QList<Visit> m_toVisit;
     QList<StatementGap> m_gaps;
     std::optional<StatementGap> m_bodyEnd;
+    // The gap before the loop that starts first in the text.
+    std::optional<StatementGap> m_firstLoop;
 
     static int startOf(ParseNode *node, int base)
     {
@@ -226,6 +230,17 @@ private:
     bool isSequence(int kind) const
     {
         return kind == handled || kind == statements || kind == statement || kind == blockStatement || kind == label;
+    }
+
+    // A loop statement, perhaps named (Name : loop) or after labels.
+    bool isLoop(ParseNode *node) const
+    {
+        while (!node->isTerminal() && int(node->kind) == statement)
+            node = static_cast<ParseNoneTerminal *>(node)->lastChild();
+        if (node->isTerminal() || int(node->kind) != blockStatement)
+            return false;
+        const int first = node->firstKind();
+        return first == AdaParser::T_LOOP || first == AdaParser::T_FOR || first == AdaParser::T_WHILE;
     }
 
     bool holdsSequences(int kind) const
@@ -292,6 +307,8 @@ private:
         for (const auto &item : qAsConst(items)) {
             const int start = startOf(item.first, item.second);
             m_gaps.append(StatementGap{from, start, neighbour});
+            if (isLoop(item.first) && (!m_firstLoop || start < m_firstLoop->to))
+                m_firstLoop = m_gaps.last();
             from = endOf(item.first, item.second);
             neighbour = start;
             m_toVisit.append({item.first, item.second, false});

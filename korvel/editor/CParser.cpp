@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 static_assert(CParser::TERMINAL_COUNT <= ParseNode::terminalLimit
                   && CParser::TERMINAL_COUNT + CParser::NON_TERMINAL_COUNT <= ParseNode::symbolLimit
                   && CParser::STATE_COUNT <= ParseNode::stateLimit,
@@ -76,4 +78,123 @@ void CParser::splitCall(const QString &callText, QList<ParsedCall> &calls) const
     while (targetStart < callText.size() && callText.at(targetStart).isSpace())
         ++targetStart;
     calls.append(ParsedCall{pieces[0].trimmed().toString(), pieces[1].trimmed().toString(), targetStart});
+}
+
+namespace {
+
+// The tokens of a subtree in the order of the text, each with its position.
+// The walk follows the links rather than recursing: a run of words nests
+// one rule node per word.
+class TokenWalk
+{
+public:
+    explicit TokenWalk(ParseNode *root) : m_root(root), m_base(root->ancestorShift())
+    {
+        m_token = root->firstTerminal(&m_base);
+    }
+
+    ParseTerminal *token() const { return m_token; }
+    int start() const { return m_token->position(m_base); }
+    int end() const { return m_token->endPosition(m_base); }
+    bool atEnd() const { return !m_token; }
+
+    void advance()
+    {
+        ParseNode *at = m_token;
+        for (;;) {
+            if (at == m_root) {
+                m_token = nullptr;
+                return;
+            }
+            if (at->next)
+                break;
+            at = at->parent;
+            m_base -= at->pendingShift();
+        }
+        at = at->next;
+        m_token = at->firstTerminal(&m_base);
+    }
+
+private:
+    ParseNode *m_root;
+    int m_base;
+    ParseTerminal *m_token;
+};
+
+bool isCode(int kind)
+{
+    return kind != CParser::T_LITERAL && kind != CParser::T_PREPROCESSOR && kind != CParser::T_COMMENT;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Whether the words stand in code from the start of the walk's token on, to
+// the end of a token, with nothing but blanks between the tokens (a comment
+// between them is no blank: it is no token).
+bool wordsStandAt(TokenWalk walk, const QString &text, const QString &words)
+{
+    const int start = walk.start();
+    const int end = start + int(words.size());
+    if (QStringView(text).mid(start, words.size()) != words)
+        return false;
+    for (;;) {
+        if (!isCode(int(walk.token()->kind)) || walk.end() > end)
+            return false;
+        if (walk.end() == end)
+            return true;
+        const int tokenEnd = walk.end();
+        walk.advance();
+        if (walk.atEnd() || walk.start() >= end || !isBlank(QStringView(text).mid(tokenEnd, walk.start() - tokenEnd)))
+            return false;
+    }
+}
+
+} // namespace
+
+bool CParser::isStatement(const ParseNode *node) const
+{
+    if (node->isTerminal())
+        return node->kind == T_SEMICOLON;
+    const int kind = int(node->kind);
+    for (const int rule : {Statement, LabeledStatement, CompoundStatement, ExpressionStatement, SelectionStatement,
+                           IterationStatement}) {
+        if (kind == tables.lhs[rule])
+            return true;
+    }
+    return false;
+}
+
+bool CParser::standsInSequence(const ParseNode *statement) const
+{
+    const ParseNoneTerminal *parent = statement->parent;
+    if (!parent || !isStatement(statement))
+        return false;
+    const int kind = int(parent->kind);
+    if (kind == tables.lhs[StatementList] || kind == tables.lhs[CompoundStatement])
+        return true;
+    return kind == tables.lhs[LabeledStatement] && !statement->next;
+}
+
+int CParser::statementWith(ParseNoneTerminal *definition, const QString &words) const
+{
+    if (!definition || definition->holdsRecoveredRegion || words.isEmpty())
+        return -1;
+    ParseNode *body = definition->lastChild();
+    if (body->isTerminal() || int(body->kind) != tables.lhs[CompoundStatement])
+        return -1;
+    TokenWalk walk(body);
+    while (!walk.atEnd() && !wordsStandAt(walk, sourceText(), words))
+        walk.advance();
+    if (walk.atEnd())
+        return -1;
+    for (ParseNode *node = walk.token(); node != body; node = node->parent) {
+        if (standsInSequence(node)) {
+            int base = node->ancestorShift();
+            return node->firstTerminal(&base)->position(base);
+        }
+    }
+    return -1;
 }

@@ -13,7 +13,16 @@ public:
         FirstCall = 11,
         LastCall = 16,
         Definition = 102,
-        OldStyleDefinition = 103
+        OldStyleDefinition = 103,
+        // One rule of each kind of statement, and of the sequences that hold
+        // statements, for their left sides.
+        Statement = 64,           // expression compound_statement
+        LabeledStatement = 69,    // identifier : statement
+        CompoundStatement = 78,   // { statement_list }
+        StatementList = 82,       // statement_list statement
+        ExpressionStatement = 84, // expression ;
+        SelectionStatement = 85,  // if ( expression ) statement
+        IterationStatement = 90   // while ( expression ) statement
     };
 
     CParser(ParseNodeList *list, const QString *text, QObject *parent);
@@ -37,4 +46,13 @@ protected:
     // A name, struct, union or enum at the start of a line after a
     // semicolon or a closing brace: where a new declaration begins.
     bool isRecoveryBoundary(const ParseTerminal *token, int position, const ParseTerminal *previous) const override;
+    // Statements of a sequence are those of a block's list, the one statement
+    // of a block, and the statement after a label, which a statement put
+    // before it keeps in its place after the label.
+    int statementWith(ParseNoneTerminal *definition, const QString &words) const override;
+
+private:
+    bool isStatement(const ParseNode *node) const;
+    // Whether the statement stands in a sequence, where another may go before it.
+    bool standsInSequence(const ParseNode *statement) const;
 };

@@ -359,6 +359,11 @@ StatementGaps FlowDocument::statementGaps(ParseNode *definition) const
     return m_analysis->parser()->statementGaps(static_cast<ParseNoneTerminal *>(definition));
 }
 
+int FlowDocument::statementWith(ParseNode *definition, const QString &words) const
+{
+    return m_analysis->parser()->statementWith(static_cast<ParseNoneTerminal *>(definition), words);
+}
+
 void FlowDocument::settleAnalysis()
 {
     const bool textInAnalysis = !m_heldFile || m_heldTextInAnalysis;
@@ -376,7 +381,7 @@ bool FlowDocument::showError() const
 
 int FlowDocument::tabSpacer() const
 {
-    return m_host ? qMax(1, m_host->tabSpacer()) : 4;
+    return m_host ? qBound(1, m_host->tabSpacer(), TabExpansion::largestWidth) : 4;
 }
 
 void FlowDocument::fileChanged()

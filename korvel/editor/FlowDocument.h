@@ -136,6 +136,11 @@ public:
     // Where statements may go among those of a definition that this document
     // reported (Ada bodies; none for C).
     StatementGaps statementGaps(ParseNode *definition) const;
+    // The start of the innermost statement of a sequence in the body of a
+    // definition that this document reported that holds the first place
+    // where the words stand in the body's code, not in its comments,
+    // literals or preprocessor lines (C; none for Ada); -1 for none.
+    int statementWith(ParseNode *definition, const QString &words) const;
     // Brings the analysis up to date at once: puts in a text held back, ends a
     // scan in slices and runs a parse that waits for its time, if any.
     void settleAnalysis();

@@ -14,7 +14,8 @@ public:
 
     // Whether the line of the first syntax error is to be marked.
     virtual bool showError() const = 0;
-    // The tab width in characters, at least 1.
+    // The tab width in characters; the document holds it from 1 to
+    // TabExpansion::largestWidth.
     virtual int tabSpacer() const = 0;
     // A warning box with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;

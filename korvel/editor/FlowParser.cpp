@@ -378,6 +378,11 @@ StatementGaps FlowParser::statementGaps(ParseNoneTerminal *) const
     return StatementGaps();
 }
 
+int FlowParser::statementWith(ParseNoneTerminal *, const QString &) const
+{
+    return -1;
+}
+
 void FlowParser::nodeRemoved(ParseNoneTerminal *node)
 {
     emit functionRemoved(definitionNames.take(node));

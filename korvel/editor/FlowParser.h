@@ -78,6 +78,12 @@ public:
     // Where statements may be put among those of a definition's own body;
     // none by default.
     virtual StatementGaps statementGaps(ParseNoneTerminal *definition) const;
+    // The start of the innermost statement of a sequence in a definition's
+    // body that holds the first place where the words stand in the body's
+    // code: from the start of a token to the end of one, outside comments,
+    // literals and preprocessor lines. -1 when they stand nowhere there, or
+    // in no statement of a sequence; none by default.
+    virtual int statementWith(ParseNoneTerminal *definition, const QString &words) const;
 
 
 signals:

@@ -39,6 +39,9 @@ struct StatementGaps
     // The gap after the last statement of the body's outermost sequence, before
     // the end of the body or its exception handlers; -1 when there is none.
     int last = -1;
+    // The gap right before the first loop among the body's statements, at any
+    // depth, in the order of the text; -1 when the body holds none.
+    int firstLoop = -1;
 };
 
 // A function definition that a parse built: its name, the calls made inside

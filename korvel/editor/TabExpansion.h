@@ -13,5 +13,10 @@ class TabExpansion
 public:
     enum Language { C, Ada };
 
+    // The widest tab a source takes, in characters: wider ones are no
+    // layout anyone keeps, and each tab typed or saved becomes that many
+    // spaces.
+    static constexpr int largestWidth = 32;
+
     static QString expand(const QString &text, int width, Language language);
 };

@@ -196,22 +196,22 @@ QHash<FlowDocument *, QSet<int>> PXBodies::interactionCallPlaces(const QString &
     return places;
 }
 
-QTextCursor PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+bool PXBodies::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
 {
     const QStringList entryPoints = entryPointNames(subject);
     if (entryPoints.isEmpty()) {
         PXPrompt::instance()->warning(QStringLiteral("Korvel"), QStringLiteral("There is no body to add the interaction to."));
-        return QTextCursor();
+        return false;
     }
     PXBody *body = m_system->body(subject->value(entryPoints.first()));
     if (!body) {
         PXPrompt::instance()->warning(QStringLiteral("Error inserting Interaction"), QStringLiteral("The Task has no body!"));
-        return QTextCursor();
+        return false;
     }
-    const QTextCursor call = body->insertInteraction(subject, interaction, object);
-    if (call.isNull()) {
+    if (!body->insertInteraction(subject, interaction, object)) {
         PXPrompt::instance()->warning(QStringLiteral("Korvel"),
                                       QStringLiteral("Could not find the place where to insert the interaction."));
+        return false;
     }
-    return call;
+    return true;
 }

@@ -6,7 +6,6 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
-#include <QTextCursor>
 
 class FlowDocument;
 class PXBody;
@@ -38,7 +37,9 @@ public:
     // How many (body, call) entries name the entity as called.
     int interactionCount(const QString &calledName) const { return m_calledBy.value(calledName).size(); }
 
-    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // Writes the call into the subject's body source; false when it did not,
+    // and then the user has been told why.
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The places, by document, where the interaction calls of the indexed code
     // name `target` as the entity they act on, an entity of the type given:
     // the start of each target's name. Other calls that name it (a function of

@@ -6,6 +6,7 @@
 #include "project/PXListPlace.h"
 #include "project/PXLog.h"
 #include "project/PXMetaInteraction.h"
+#include "project/PXMetaInteractions.h"
 #include "project/PXSettings.h"
 #include "project/PXStatementPlace.h"
 #include "project/PXWorkbench.h"
@@ -116,69 +117,54 @@ const PXFunctionRecord *PXBody::settledEntryPoint()
     return record && record->document ? record : nullptr;
 }
 
-QTextCursor PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
+bool PXBody::insertInteraction(PXEntity *, const PXMetaInteraction *interaction, PXEntity *object)
 {
     PXWorkbench *workbench = PXWorkbench::instance();
     const PXFunctionRecord *entryPoint = function(m_entryPoint);
     if (!entryPoint || !workbench)
-        return QTextCursor();
+        return false;
     const QString extension = QFileInfo(entryPoint->file).suffix().toLower();
     const bool c = extension == QLatin1String("c");
     if (!c && extension != QLatin1String("adb"))
-        return QTextCursor();
+        return false;
     // Written in the form of the language of the source that takes it.
     const PXMetaInteraction *form = m_system->metamodel()->interactionForm(interaction, extension);
     const PXFunctionRecord *record = form ? settledEntryPoint() : nullptr;
     // Brought up to date, the entry point may stand in another file.
     if (!record || QFileInfo(record->file).suffix().toLower() != extension)
-        return QTextCursor();
-    const QString target = object->value(QStringLiteral("name"));
-    return c ? insertCCall(*record, form, target, workbench) : insertAdaCall(*record, form, target, workbench);
-}
-
-QTextCursor PXBody::insertCCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
-                                PXWorkbench *workbench) const
-{
-    const int position = record.document->lastTerminalPosition(record.node);
-    if (position < 0)
-        return QTextCursor();
-    QPlainTextEdit *editor = workbench->openFile(record.file, true, QString());
-    if (!editor)
-        return QTextCursor();
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(qMin(position, editor->document()->characterCount() - 1));
-    const QTextCursor call = form->insertCall(cursor, target, m_entryPoint);
-    if (!call.isNull())
-        show(editor, cursor);
-    return call;
-}
-
-QTextCursor PXBody::insertAdaCall(const PXFunctionRecord &record, const PXMetaInteraction *form,
-                                  const QString &target, PXWorkbench *workbench) const
-{
+        return false;
     // Nothing opens and nothing changes unless the body has a place for the call.
-    const QPlainTextEdit *shown = workbench->shownEditor(record.file);
-    const std::optional<PXStatementPlace> place =
-        PXStatementPlace::find(record.document, record.node, shown ? shown->textCursor() : QTextCursor(),
-                               PXSettings::instance()->tabSpacer());
+    const std::optional<PXStatementPlace> place = c ? cPlace(*record, form) : adaPlace(*record, workbench);
     if (!place)
-        return QTextCursor();
-    QPlainTextEdit *editor = workbench->openFile(record.file, true, QString());
+        return false;
+    QPlainTextEdit *editor = workbench->openFile(record->file, true, QString());
     if (!editor)
-        return QTextCursor();
+        return false;
     QTextCursor cursor(editor->document());
     cursor.setPosition(qMin(place->position, editor->document()->characterCount() - 1));
-    const QTextCursor call = form->insertStatementLine(cursor, place->indentation, target);
-    QTextCursor after = call;
-    after.setPosition(call.selectionEnd());
-    show(editor, after);
-    return call;
+    QTextCursor after = form->insertStatementLine(cursor, place->indentation, object->value(QStringLiteral("name")));
+    after.setPosition(after.selectionEnd());
+    editor->setTextCursor(after);
+    editor->ensureCursorVisible();
+    return true;
 }
 
-void PXBody::show(QPlainTextEdit *editor, const QTextCursor &cursor)
+std::optional<PXStatementPlace> PXBody::cPlace(const PXFunctionRecord &record, const PXMetaInteraction *form) const
 {
-    editor->setTextCursor(cursor);
-    editor->ensureCursorVisible();
+    if (form->owner && !form->owner->usesCursorPosition())
+        return form->owner->prepareInsertionPoint(record.document, record.node, m_entryPoint);
+    // At the end of the entry point, before its closing brace.
+    const int end = record.document->lastTerminalPosition(record.node);
+    if (end < 0)
+        return std::nullopt;
+    return PXStatementPlace{end, QString(PXSettings::instance()->tabSpacer(), QLatin1Char(' '))};
+}
+
+std::optional<PXStatementPlace> PXBody::adaPlace(const PXFunctionRecord &record, PXWorkbench *workbench)
+{
+    const QPlainTextEdit *shown = workbench->shownEditor(record.file);
+    return PXStatementPlace::find(record.document, record.node, shown ? shown->textCursor() : QTextCursor(),
+                                  PXSettings::instance()->tabSpacer());
 }
 
 QDomElement PXBody::save(QDomDocument &document) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/PXStatementPlace.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
@@ -9,16 +11,15 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTextCursor>
 
 #include <memory>
+#include <optional>
 
 class ParseNode;
 class PXEntity;
 class FlowDocument;
 class PXSystem;
 class PXWorkbench;
-class QPlainTextEdit;
 struct PXMetaInteraction;
 
 // One function definition recorded for a body, as a parse of one of its files reported it.
@@ -68,12 +69,13 @@ public:
     std::unique_ptr<PXFunctionRecord> removeFunction(const QString &name, const QString &file);
 
     // Writes the call into the source of the entry point, opened in the
-    // workbench, in the form of that source's language: in C before the place
-    // its interaction templates find (or at the end of the entry point), in Ada
-    // as a statement of the entry point's body. The cursor returned selects the
-    // text written; a null one tells that the language has no form for the
-    // interaction or the source no place for it, and then nothing changed.
-    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // workbench, in the form of that source's language, as an edit of that
+    // source (its page's undo takes it out): in C before the statement that
+    // holds the place its interaction templates find (or at the end of the
+    // entry point), in Ada as a statement of the entry point's body. False
+    // when the language has no form for the interaction or the source no
+    // place for it; nothing changed then.
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
 
     QDomElement save(QDomDocument &document) const;
     bool load(const QDomElement &element);
@@ -83,11 +85,9 @@ private:
     // The record of the entry point after its source's analysis has caught up
     // with the edits; null when there is none or its source is gone.
     const PXFunctionRecord *settledEntryPoint();
-    QTextCursor insertCCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
-                            PXWorkbench *workbench) const;
-    QTextCursor insertAdaCall(const PXFunctionRecord &record, const PXMetaInteraction *form, const QString &target,
-                              PXWorkbench *workbench) const;
-    static void show(QPlainTextEdit *editor, const QTextCursor &cursor);
+    // Where the call goes in a C entry point, or in an Ada one.
+    std::optional<PXStatementPlace> cPlace(const PXFunctionRecord &record, const PXMetaInteraction *form) const;
+    static std::optional<PXStatementPlace> adaPlace(const PXFunctionRecord &record, PXWorkbench *workbench);
     // A path relative to the project folder that stays inside it.
     static bool liesInsideProject(const QString &file);
 

@@ -2,11 +2,9 @@
 
 #include "project/PXLog.h"
 #include "project/PXMetaInteractions.h"
-#include "project/PXSettings.h"
-#include "project/PXStatementPlace.h"
 #include "project/PXSystemMetamodel.h"
 
-#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 const QString task = QStringLiteral("task");
@@ -81,17 +79,4 @@ QTextCursor PXMetaInteraction::insertStatementLine(QTextCursor cursor, const QSt
                                                    const QString &entityName) const
 {
     return written(cursor, indentation + statement(entityName) + QLatin1Char('\n'));
-}
-
-QTextCursor PXMetaInteraction::insertCall(QTextCursor cursor, const QString &entityName,
-                                          const QString &entryPointName) const
-{
-    QString indentation(PXSettings::instance()->tabSpacer(), QLatin1Char(' '));
-    if (owner && !owner->usesCursorPosition()) {
-        cursor = owner->prepareInsertionPoint(cursor.document(), entryPointName);
-        if (cursor.isNull())
-            return cursor;
-        indentation = PXStatementPlace::leadingBlanks(cursor.block().text());
-    }
-    return insertStatementLine(cursor, indentation, entityName);
 }

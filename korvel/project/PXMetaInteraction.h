@@ -41,12 +41,4 @@ struct PXMetaInteraction
     // as a line of its own with the indentation given, as one step of the
     // document's undo history. The cursor returned selects the text written.
     QTextCursor insertStatementLine(QTextCursor cursor, const QString &indentation, const QString &entityName) const;
-
-    // Writes the call of this interaction on the entity into a source text, as one
-    // step of its undo history: at the cursor, indented by the tab width, or where
-    // the language's insertion rule finds the entry point, on a line of its own
-    // before the line found and indented as that line is. The cursor returned
-    // selects the text written; a null cursor (with the text unchanged) when no
-    // place is found.
-    QTextCursor insertCall(QTextCursor cursor, const QString &entityName, const QString &entryPointName) const;
 };

@@ -1,13 +1,11 @@
 #include "project/PXMetaInteractions.h"
 
+#include "editor/FlowDocument.h"
 #include "project/PXDomFile.h"
 #include "project/PXLog.h"
 #include "project/PXMetaEntity.h"
 #include "project/PXMetaInteraction.h"
 #include "project/PXSystemMetamodel.h"
-
-#include <QTextBlock>
-#include <QTextDocument>
 
 PXMetaInteractions::PXMetaInteractions(PXMetaEntity *owner)
     : m_owner(owner)
@@ -68,22 +66,10 @@ bool PXMetaInteractions::usesCursorPosition() const
     return m_entryPointStart.isEmpty() || m_insertBefore.isEmpty();
 }
 
-QTextCursor PXMetaInteractions::prepareInsertionPoint(QTextDocument *document,
-                                                      const QString &entryPointName) const
+std::optional<PXStatementPlace> PXMetaInteractions::prepareInsertionPoint(const FlowDocument *document,
+                                                                          ParseNode *definition,
+                                                                          const QString &entryPointName) const
 {
-    const QString marker = QStringLiteral("${EntryPointName}");
-    const QString start = QString(m_entryPointStart).replace(marker, entryPointName);
-    const QString before = QString(m_insertBefore).replace(marker, entryPointName);
-    const QTextDocument::FindFlags flags = QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords;
-
-    const QTextCursor startMatch = document->find(start, 0, flags);
-    if (startMatch.isNull())
-        return QTextCursor();
-    const QTextCursor beforeMatch = document->find(before, startMatch.selectionEnd(), flags);
-    if (beforeMatch.isNull())
-        return QTextCursor();
-
-    QTextCursor cursor = beforeMatch;
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    return cursor;
+    const QString before = QString(m_insertBefore).replace(QLatin1String("${EntryPointName}"), entryPointName);
+    return PXStatementPlace::before(document->text(), document->statementWith(definition, before));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "project/PXStatementPlace.h"
+
 #include <QDomElement>
 #include <QString>
-#include <QTextCursor>
 
+#include <optional>
+
+class FlowDocument;
+class ParseNode;
 class PXMetaEntity;
-class QTextDocument;
 
 // How interaction calls are written in one language: the call template, the
 // statement closure, the extension of the files that take calls and the two
@@ -24,10 +28,15 @@ public:
 
     // True when calls go where the caller's cursor stands.
     bool usesCursorPosition() const;
-    // A cursor at the start of the line that holds the insertBefore match after
-    // the entry point's start; a null cursor when a pattern is not found. The
-    // document is left as it is.
-    QTextCursor prepareInsertionPoint(QTextDocument *document, const QString &entryPointName) const;
+    // Where a call goes in the entry point's definition that a parsed source
+    // reported (its definition, never a prototype or a mention in a comment
+    // or a string): on a line of its own before the statement of its body
+    // that holds the first insertBefore match in the body's code (not in a
+    // comment, a literal or a preprocessor line), indented as that statement.
+    // None when the match stands nowhere there, or its statement shares its
+    // line with what comes before it.
+    std::optional<PXStatementPlace> prepareInsertionPoint(const FlowDocument *document, ParseNode *definition,
+                                                          const QString &entryPointName) const;
 
     PXMetaEntity *owner() const { return m_owner; }
     QString fileExtension() const { return m_fileExtension; }

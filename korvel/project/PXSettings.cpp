@@ -1,5 +1,7 @@
 #include "project/PXSettings.h"
 
+#include "editor/TabExpansion.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -49,11 +51,11 @@ void PXSettings::setFont(const QFont &font)
     emit fontChanged();
 }
 
-// A tab is at least one character wide, whatever the store holds.
 int PXSettings::tabSpacer() const
 {
-    // A width below one would make tabs vanish.
-    return qMax(1, value(QStringLiteral("TabSpacer"), 4).toInt());
+    // A width below one would make tabs vanish; a huge one would make a tab
+    // more spaces than memory holds.
+    return qBound(1, value(QStringLiteral("TabSpacer"), 4).toInt(), TabExpansion::largestWidth);
 }
 
 void PXSettings::setTabSpacer(int tabSpacer)

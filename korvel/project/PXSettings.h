@@ -16,7 +16,8 @@ public:
     void setMake(const QString &make);
     QFont font() const;
     void setFont(const QFont &font);
-    // The tab width in characters, at least 1.
+    // The tab width in characters, from 1 to the widest tab a source takes
+    // (TabExpansion::largestWidth), whatever the store holds.
     int tabSpacer() const;
     void setTabSpacer(int tabSpacer);
     int buildDontAsk() const;

@@ -54,6 +54,8 @@ std::optional<PXStatementPlace> PXStatementPlace::find(const FlowDocument *docum
         const StatementGap &gap = places.gaps.at(onCursorLine);
         return PXStatementPlace{cursor.block().position(), indentationBeside(text, gap.neighbour, tabWidth)};
     }
+    if (places.firstLoop >= 0)
+        return before(text, places.gaps.at(places.firstLoop).to);
     if (places.last < 0)
         return std::nullopt;
     const StatementGap &end = places.gaps.at(places.last);
@@ -61,6 +63,17 @@ std::optional<PXStatementPlace> PXStatementPlace::find(const FlowDocument *docum
     if (!text.mid(start, end.to - start).trimmed().isEmpty())
         return std::nullopt;
     return PXStatementPlace{start, indentationBeside(text, end.neighbour, tabWidth)};
+}
+
+std::optional<PXStatementPlace> PXStatementPlace::before(const QString &text, int statement)
+{
+    if (statement < 0)
+        return std::nullopt;
+    const int start = lineStart(text, statement);
+    const QString indentation = text.mid(start, statement - start);
+    if (!indentation.trimmed().isEmpty())
+        return std::nullopt;
+    return PXStatementPlace{start, indentation};
 }
 
 QString PXStatementPlace::leadingBlanks(const QString &line)

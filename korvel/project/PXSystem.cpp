@@ -609,7 +609,7 @@ void PXSystem::removeEntityFromGroup(const QString &entityName)
     m_undoStack->push(new MemoryGroupRemoveMember(this, member->value(QStringLiteral("memoryGroup")), entityName));
 }
 
-QTextCursor PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
+bool PXSystem::insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object)
 {
     return m_tracking->insertInteraction(subject, interaction, object);
 }

@@ -12,7 +12,6 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
-#include <QTextCursor>
 
 #include <memory>
 
@@ -190,9 +189,9 @@ public:
     QString resolvedRtosDir() const;
 
     // What the bodies' code calls: the interaction arrows and the insertion of
-    // calls. The cursor returned selects the call written into the source; a
-    // null one when none was (the user has been told why).
-    QTextCursor insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
+    // calls. The call is an edit of the source alone; false when none was
+    // written (the user has been told why).
+    bool insertInteraction(PXEntity *subject, const PXMetaInteraction *interaction, PXEntity *object);
     // The parsed document of the file at path, made on the first call for a
     // file that exists and shared by every path that names the same file; it
     // reports the functions of its file to the body it was first watched for,

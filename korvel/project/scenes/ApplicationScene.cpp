@@ -14,7 +14,6 @@
 #include "project/scenes/CreateEntity.h"
 #include "project/scenes/DeleteEntities.h"
 #include "project/scenes/DiagramPositions.h"
-#include "project/scenes/InsertInteraction.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
@@ -358,13 +357,8 @@ const PXMetaInteraction *ApplicationScene::definitionFor(const QString &name, bo
 
 void ApplicationScene::insertInteraction(const QString &name, PXEntity *from, PXEntity *to)
 {
-    QList<QTextCursor> calls;
     if (const PXMetaInteraction *put = definitionFor(name, true, from, to))
-        calls << m_system->insertInteraction(from, put, to);
+        m_system->insertInteraction(from, put, to);
     if (const PXMetaInteraction *get = definitionFor(name, false, from, to))
-        calls << m_system->insertInteraction(to, get, from);
-    calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QTextCursor &call) { return call.isNull(); }),
-                calls.end());
-    if (!calls.isEmpty())
-        undoStack()->push(new InsertInteraction(calls));
+        m_system->insertInteraction(to, get, from);
 }

@@ -96,8 +96,9 @@ private:
     QStringList interactionChoices(const QString &from, const QString &to) const;
     // Writes one call of the interaction for each direction of the data that its
     // definitions allow between the two: a "put" into the body of the entity the
-    // drag came from, a "get" into the body of the one it went to; the calls
-    // written are one step on the undo stack.
+    // drag came from, a "get" into the body of the one it went to. Each is an
+    // edit of its source alone, undone in that source's page: the diagram's
+    // history takes no step for it.
     void insertInteraction(const QString &name, PXEntity *from, PXEntity *to);
     // The first definition of the name for the direction; the model writes its
     // call in the form of the language of the subject's body.

@@ -33,7 +33,7 @@ private slots:
     void toolsSetTheSceneModeAndResetToArrow();
     void cancelledInsertionReturnsToTheArrow();
     void undoStackDrivesActionsOfBothPages();
-    void drawnInteractionIsUndoneOnThePage();
+    void drawnInteractionIsAnEditOfItsSourceOnly();
     void activationLeavesClipboardActions();
     void selectionTravelsBothWays();
 
@@ -186,7 +186,7 @@ void TestApplicationDiagram::undoStackDrivesActionsOfBothPages()
     QVERIFY(!saved.contains("Logger:"));
 }
 
-void TestApplicationDiagram::drawnInteractionIsUndoneOnThePage()
+void TestApplicationDiagram::drawnInteractionIsAnEditOfItsSourceOnly()
 {
     // The call is written through the source page, as the designer shows it.
     m_window->setPageFactory(QStringLiteral("c"), FlowChart::create);
@@ -204,16 +204,12 @@ void TestApplicationDiagram::drawnInteractionIsUndoneOnThePage()
     source->undo();
     QCOMPARE(source->toPlainText(), original);
     source->redo();
-    QVERIFY(page()->isModified());
-    QVERIFY(m_window->action(MainWindow::Undo)->isEnabled());
-    QCOMPARE(system()->undoStack()->undoText(), QStringLiteral("insert interaction"));
-
-    page()->undo();
-    QCOMPARE(source->toPlainText(), original);
+    // An edit of the source alone: the diagram's page stays clean and has
+    // nothing to undo.
     QVERIFY(!page()->isModified());
     QVERIFY(!m_window->action(MainWindow::Undo)->isEnabled());
-    page()->redo();
-    QCOMPARE(source->toPlainText().count(QStringLiteral("L1_PutPacket(Commands")), 1);
+    QCOMPARE(system()->undoStack()->count(), 0);
+    QVERIFY(source->isModified());
 }
 
 void TestApplicationDiagram::activationLeavesClipboardActions()

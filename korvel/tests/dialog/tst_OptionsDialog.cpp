@@ -110,24 +110,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("zero") << "0" << false;
-        QTest::newRow("negative") << "-3" << false;
-        QTest::newRow("not a number") << "four" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("eight") << "8" << true;
-        QTest::newRow("one") << "1" << true;
+        QTest::addColumn<QString>("warning");
+        const QString positive = "Value of tabulation width must be positive number";
+        const QString tooWide = "Value of tabulation width must be at most 32";
+        QTest::newRow("zero") << "0" << false << positive;
+        QTest::newRow("negative") << "-3" << false << positive;
+        QTest::newRow("not a number") << "four" << false << positive;
+        QTest::newRow("empty") << "" << false << positive;
+        QTest::newRow("eight") << "8" << true << QString();
+        QTest::newRow("one") << "1" << true << QString();
+        QTest::newRow("the widest") << "32" << true << QString();
+        QTest::newRow("one wider") << "33" << false << tooWide;
+        QTest::newRow("two thousand million") << "2000000000" << false << tooWide;
+        QTest::newRow("beyond an int") << "99999999999" << false << positive;
     }
     void tabWidth()
     {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
+        QFETCH(QString, warning);
         makeField()->setText("/usr/bin/gmake");
         showErrors()->setChecked(true);
         chooser(0)->setCurrentIndex(0);
         tabWidthField()->setText(text);
         QSignalSpy fontChanged(PXSettings::instance(), &PXSettings::fontChanged);
         if (!accepted)
-            QTest::ignoreMessage(QtWarningMsg, "Value of tabulation width must be positive number");
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         pressOk();
         QCOMPARE(m_dialog->isVisible(), !accepted);
         QCOMPARE(fontChanged.count(), accepted ? 1 : 0);
@@ -222,6 +230,25 @@ private slots:
         QCOMPARE(PXSettings::instance()->tabSpacer(), 1);
         PXSettings::instance()->setTabSpacer(6);
         QCOMPARE(PXSettings::instance()->tabSpacer(), 6);
+    }
+
+    // A width stored out of bounds (by an older version, or by hand) shows as
+    // the editor holds it, so that OK is not refused for a value never typed.
+    void aStoredWidthOutOfBoundsShowsAsHeld_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two thousand million") << QVariant(2000000000) << "32";
+        QTest::newRow("zero") << QVariant(0) << "1";
+        QTest::newRow("six") << QVariant(6) << "6";
+    }
+    void aStoredWidthOutOfBoundsShowsAsHeld()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        PXSettings::instance()->setValue("TabSpacer", stored);
+        OptionsDialog dialog(nullptr);
+        QCOMPARE(dialog.findChild<QLineEdit *>("tabWidthField")->text(), shown);
     }
 };
 

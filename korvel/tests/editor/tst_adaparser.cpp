@@ -36,6 +36,8 @@ private slots:
     void statementGaps_data();
     void statementGaps();
     void statementGapsOfALongElsifChain();
+    void firstLoop_data();
+    void firstLoop();
     void traceIsOffByDefault();
     void traceRecordsEveryStep();
     void traceOfFileWithoutTokensHasOnlyHeader();
@@ -251,6 +253,55 @@ void TestAdaParser::statementGaps()
             described << QStringLiteral("*");
     }
     QCOMPARE(described, gaps);
+}
+
+void TestAdaParser::firstLoop_data()
+{
+    QTest::addColumn<QString>("text");
+    // The words from the start of the statement after the gap to the end of
+    // its line; null for no loop.
+    QTest::addColumn<QString>("loop");
+    QTest::newRow("a plain loop") << "procedure P is\nbegin\n   A;\n   loop\n      B;\n   end loop;\nend P;\n" << "loop";
+    QTest::newRow("a for loop after a while loop")
+        << "procedure P is\nbegin\n   while X loop A; end loop;\n   for I in 1 .. 2 loop B; end loop;\nend P;\n"
+        << "while X loop A; end loop;";
+    QTest::newRow("a named loop") << "procedure P is\nbegin\n   Main : loop A; end loop Main;\nend P;\n"
+                                  << "Main : loop A; end loop Main;";
+    QTest::newRow("a loop after a label") << "procedure P is\nbegin\n   <<Again>> loop A; end loop;\nend P;\n"
+                                          << "<<Again>> loop A; end loop;";
+    QTest::newRow("in an if, first in the text")
+        << "procedure P is\nbegin\n   if X then\n      loop A; end loop;\n   end if;\n   loop B; end loop;\nend P;\n"
+        << "loop A; end loop;";
+    QTest::newRow("a block is no loop")
+        << "procedure P is\nbegin\n   declare\n   begin\n      A;\n   end;\nend P;\n" << QString();
+    QTest::newRow("in a nested subprogram only")
+        << "procedure P is\n   procedure Q is begin loop A; end loop; end Q;\nbegin\n   A;\nend P;\n" << QString();
+    QTest::newRow("no statement loops") << "procedure P is\nbegin\n   A;\nend P;\n" << QString();
+}
+
+// The first loop among a body's statements, at any depth, in the order of the text.
+void TestAdaParser::firstLoop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, loop);
+    SourceAnalysis source(QStringLiteral("t.adb"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    ParseNoneTerminal *definition = nullptr;
+    for (const FunctionDefinitionInfo &function : qAsConst(log.added)) {
+        if (function.name == QLatin1String("P"))
+            definition = static_cast<ParseNoneTerminal *>(function.node);
+    }
+    QVERIFY(definition);
+    const StatementGaps found = source.parser()->statementGaps(definition);
+    if (loop.isNull()) {
+        QCOMPARE(found.firstLoop, -1);
+        return;
+    }
+    QVERIFY(found.firstLoop >= 0);
+    const int start = found.gaps.at(found.firstLoop).to;
+    QCOMPARE(text.mid(start, text.indexOf(QLatin1Char('\n'), start) - start), loop);
 }
 
 // An elsif chain nests as deep as it is long: its places are all found, with

@@ -65,6 +65,9 @@ private slots:
     void commentOpenerRemovesContainedDefinitions();
     void millionTermInitializer();
     void definitionsReportedAtDestruction();
+    void statementWith_data();
+    void statementWith();
+    void statementWithInALongRunOfWords();
 };
 
 void TestCParser::grammar_data()
@@ -349,6 +352,89 @@ void TestCParser::definitionsReportedAtDestruction()
         QVERIFY(source.parse());
     }
     QCOMPARE(removed, (QStringList{"f", "g"}));
+}
+
+void TestCParser::statementWith_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("words");
+    // The text from the statement found to the end of its line; null for none.
+    QTest::addColumn<QString>("statement");
+    const QString loop = "void f(void)\n{\n    a();\n    for (;;) {\n    }\n}\n";
+    QTest::newRow("a loop of the body") << loop << "for" << "for (;;) {";
+    QTest::newRow("several words") << loop << "for (;;)" << "for (;;) {";
+    QTest::newRow("a statement by a word inside it") << loop << "a" << "a();";
+    QTest::newRow("a piece of a word") << loop << "fo" << QString();
+    QTest::newRow("the start of a longer word") << "void f(void)\n{\n    forever();\n}\n" << "for" << QString();
+    QTest::newRow("not in the body") << loop << "f" << QString();
+    QTest::newRow("the body's braces") << loop << "{" << QString();
+    QTest::newRow("absent") << loop << "while" << QString();
+    QTest::newRow("empty words") << loop << "" << QString();
+    QTest::newRow("in a comment, then in code")
+        << "void f(void)\n{\n    /* wait for it */\n    for (;;) ;\n}\n" << "for" << "for (;;) ;";
+    QTest::newRow("only in a comment") << "void f(void)\n{\n    // for ever\n    while (1) ;\n}\n" << "for" << QString();
+    QTest::newRow("only in a string") << "void f(void)\n{\n    g(\"for\");\n    while (1) ;\n}\n" << "for" << QString();
+    QTest::newRow("only in a preprocessor line")
+        << "void f(void)\n{\n#if for\n    while (1) ;\n#endif\n}\n" << "for" << QString();
+    QTest::newRow("a comment between the words") << "void f(void)\n{\n    for /* x */ (;;) ;\n}\n" << "for (;;)"
+                                                 << QString();
+    QTest::newRow("nested in a loop's block")
+        << "void f(void)\n{\n    while (1) {\n        g();\n        for (;;) ;\n    }\n}\n" << "for" << "for (;;) ;";
+    QTest::newRow("the body of an if, whose statement holds it")
+        << "void f(void)\n{\n    if (x)\n        for (;;) ;\n}\n" << "for" << "if (x)";
+    QTest::newRow("the while of a do") << "void f(void)\n{\n    do {\n    } while (1);\n}\n" << "while" << "do {";
+    QTest::newRow("after a case label")
+        << "void f(void)\n{\n    switch (x) {\n    case 1:\n        for (;;) ;\n    }\n}\n" << "for" << "for (;;) ;";
+    QTest::newRow("the only statement of a block") << "void f(void) { for (;;) ; }" << "for" << "for (;;) ; }";
+    QTest::newRow("in a trailing macro of a block, no statement") << "void f(void) { FOREVER }" << "FOREVER"
+                                                                   << QString();
+    QTest::newRow("the definition after a prototype")
+        << "void f(void);\nvoid g(void) { for (;;) ; }\nvoid f(void)\n{\n    b();\n}\n" << "b" << "b();";
+}
+
+// Where a statement may go before the one that holds some words of a
+// definition's body: the innermost statement of a sequence that holds them.
+void TestCParser::statementWith()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, words);
+    QFETCH(QString, statement);
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    ParseNoneTerminal *definition = nullptr;
+    for (const FunctionDefinitionInfo &function : qAsConst(log.added)) {
+        if (function.name == QLatin1String("f"))
+            definition = static_cast<ParseNoneTerminal *>(function.node);
+    }
+    QVERIFY(definition);
+    const int found = source.parser()->statementWith(definition, words);
+    if (statement.isNull()) {
+        QCOMPARE(found, -1);
+        return;
+    }
+    QVERIFY(found >= 0);
+    const int lineEnd = text.indexOf(QLatin1Char('\n'), found);
+    QCOMPARE(text.mid(found, lineEnd < 0 ? -1 : lineEnd - found), statement);
+}
+
+// A run of words nests one rule node per word: the search walks it without
+// a walk as deep as the run, and finds the words after it.
+void TestCParser::statementWithInALongRunOfWords()
+{
+    QString text = QStringLiteral("void f(void)\n{\n    x =");
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral(" a");
+    text += QStringLiteral(";\n    for (;;) ;\n}\n");
+    SourceAnalysis source(QStringLiteral("t.c"));
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    QCOMPARE(log.added.size(), 1);
+    const int found = source.parser()->statementWith(static_cast<ParseNoneTerminal *>(log.added.first().node),
+                                                     QStringLiteral("for"));
+    QCOMPARE(found, int(text.lastIndexOf(QLatin1String("for"))));
 }
 
 QTEST_GUILESS_MAIN(TestCParser)

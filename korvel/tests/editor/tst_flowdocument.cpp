@@ -100,6 +100,7 @@ private slots:
     void aDeletedFileLeavesTheTextAsItIs_data();
     void aDeletedFileLeavesTheTextAsItIs();
     void savingWritesUtf8AndExpandsTabsOutsideLiterals();
+    void aTabIsSavedAtMostThirtyTwoWide();
     void anUnmodifiedDocumentWritesNothing();
     void aFailingWriteIsReportedAndKeepsTheEdits();
     void savingKeepsTheFileFormat_data();
@@ -658,6 +659,18 @@ void TestFlowDocument::savingWritesUtf8AndExpandsTabsOutsideLiterals()
     QCOMPARE(document.toPlainText(), text);
     QVERIFY(!document.isModified());
     QCOMPARE(host.calls, QStringList());
+}
+
+void TestFlowDocument::aTabIsSavedAtMostThirtyTwoWide()
+{
+    HostRecorder host;
+    host.tabWidth = 2000000000;
+    const QString path = write("wide.c", "");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    QTextCursor(&document).insertText("\tint a;\n");
+    QVERIFY(document.save());
+    QCOMPARE(contentOf(path), QByteArray(32, ' ') + "int a;\n");
 }
 
 void TestFlowDocument::anUnmodifiedDocumentWritesNothing()

@@ -91,6 +91,19 @@ void TestParserTables::cRuleActions()
     // The rules around the definitions are others.
     QVERIFY(t.lhs[CParser::Definition - 1] != definition);
     QVERIFY(t.lhs[CParser::OldStyleDefinition + 1] != definition);
+    // The rules of the statements and of the sequences that hold them, each
+    // of its own left side, by the sizes of their right sides.
+    const QList<QPair<int, int>> statementRules = {
+        {CParser::Statement, 2}, {CParser::LabeledStatement, 3}, {CParser::CompoundStatement, 3},
+        {CParser::StatementList, 2}, {CParser::ExpressionStatement, 2}, {CParser::SelectionStatement, 5},
+        {CParser::IterationStatement, 5}};
+    QSet<short> sides;
+    for (const auto &rule : statementRules) {
+        QCOMPARE(int(t.rhs[rule.first]), rule.second);
+        sides.insert(t.lhs[rule.first]);
+    }
+    QCOMPARE(sides.size(), statementRules.size());
+    QVERIFY(!sides.contains(definition));
 }
 
 void TestParserTables::adaRuleActions()

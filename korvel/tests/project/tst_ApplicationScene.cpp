@@ -7,6 +7,8 @@
 
 #include <QGraphicsView>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -75,6 +77,27 @@ QString withLine(const QString &text, int at, const QString &line)
     return lines.join('\n');
 }
 
+// Whether GNAT reads the text, as the unit Sorter_Main, without a syntax
+// error; true where GNAT is not installed.
+bool adaSyntaxHolds(const QString &text)
+{
+    if (QStandardPaths::findExecutable("gnat").isEmpty())
+        return true;
+    QTemporaryDir folder;
+    QFile unit(folder.filePath("sorter_main.adb"));
+    if (!unit.open(QIODevice::WriteOnly) || unit.write(text.toUtf8()) < 0)
+        return false;
+    unit.close();
+    QProcess compiler;
+    compiler.setWorkingDirectory(folder.path());
+    compiler.start("gcc", {"-c", "-gnats", "sorter_main.adb"});
+    if (!compiler.waitForFinished(60000))
+        return false;
+    if (compiler.exitCode() != 0)
+        qWarning("%s", compiler.readAllStandardError().constData());
+    return compiler.exitCode() == 0;
+}
+
 QString names(const QList<PXEntity *> &entities)
 {
     QStringList found;
@@ -116,8 +139,7 @@ private slots:
     void mapPlacement();
     void farOffPlacesAreToldOnceAndReplaced();
     void manyEntitiesWithoutFileStayApart();
-    void drawnInteractionIsOneUndoableStep();
-    void undoLeavesAnEditedCall();
+    void drawnInteractionIsAnEditOfItsSource();
 
 private:
     PXEntity *entity(const QString &name) const { return m_fixture->system->entity(name); }
@@ -289,9 +311,9 @@ void TestApplicationScene::chosenInteractionIsWrittenAndDrawnAfterTheParse()
     QCOMPARE(written.count("L1_PutPacket"), 1);
     QVERIFY(written.contains("    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for"));
     QCOMPARE(m_fixture->workbench.opened.size(), 1);
-    // Nothing is drawn until the source is parsed again; the call is one step on the diagram's stack.
+    // Nothing is drawn until the source is parsed again, and nothing goes on the diagram's stack.
     QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
-    QCOMPARE(m_fixture->system->undoStack()->count(), 1);
+    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
     m_fixture->parseDispatcher(written);
     QCOMPARE(m_fixture->links("Dispatcher"), QStringList{"Dispatcher>Commands:L1_PutPacket"});
 
@@ -363,6 +385,31 @@ void TestApplicationScene::callIsWrittenInTheBodysLanguage_data()
         << QString() << QString();
     QTest::newRow("Ada, declared without a form") << "Replies" << "Sorter" << "L1_GetPacket" << sorterText << 6
                                                   << QString() << QString();
+    // Ada with a loop: before the first loop of the statements, where the call runs.
+    const QString head = "procedure Sorter_Main (Arguments : L1.Task_Arguments) is\n   Count : Integer := 0;\nbegin\n";
+    const QString loop = "   loop\n      Count := Count + 1;\n\n   end loop;\n";
+    QTest::newRow("Ada, form, a loop") << "Sorter" << "Commands" << "L1_PutPacket"
+                                       << head + "   Count := 1;\n" + loop + "end Sorter_Main;\n" << -1
+                                       << head + "   Count := 1;\n" + putInAda + "\n" + loop + "end Sorter_Main;\n"
+                                       << put;
+    QTest::newRow("Ada, form, a loop, cursor on an empty line among its statements")
+        << "Sorter" << "Commands" << "L1_PutPacket" << head + loop + "end Sorter_Main;\n" << 5
+        << withLine(head + loop + "end Sorter_Main;\n", 5, "      L1.L1_PutPacket(Commands, L1.INFINITE_TIMEOUT);")
+        << put;
+    const QString named = "   Main : loop\n      Count := Count + 1;\n   end loop Main;\n";
+    QTest::newRow("Ada, form, a named loop")
+        << "Sorter" << "Commands" << "L1_PutPacket" << head + named + "end Sorter_Main;\n" << -1
+        << head + putInAda + "\n" + named + "end Sorter_Main;\n" << put;
+    const QString block = "   declare\n      Step : Integer := 1;\n   begin\n      for I in 1 .. 3 loop\n"
+                          "         Count := Count + Step;\n      end loop;\n   end;\n";
+    QTest::newRow("Ada, form, a for loop in a block")
+        << "Sorter" << "Commands" << "L1_PutPacket" << head + block + loop + "end Sorter_Main;\n" << -1
+        << withLine(head + block + loop + "end Sorter_Main;\n", 6, "      L1.L1_PutPacket(Commands, L1.INFINITE_TIMEOUT);")
+        << put;
+    QTest::newRow("Ada, form, a while loop after the last statement's line")
+        << "Sorter" << "Commands" << "L1_PutPacket"
+        << head + "   Count := 1; while Count < 3 loop\n      Count := Count + 1;\n   end loop;\nend Sorter_Main;\n"
+        << -1 << QString() << QString();
 }
 
 // Drawn from one entity to another, an interaction is written into the
@@ -406,7 +453,8 @@ void TestApplicationScene::callIsWrittenInTheBodysLanguage()
     m_fixture->prompt.calls.removeFirst();  // the menu
     QCOMPARE(page.toPlainText(), written.isNull() ? source : written);
     QCOMPARE(page.document()->isModified(), !written.isNull());
-    QCOMPARE(m_fixture->system->undoStack()->count(), written.isNull() ? 0 : 1);
+    // An edit of the source alone: nothing on the diagram's history.
+    QCOMPARE(m_fixture->system->undoStack()->count(), 0);
     QCOMPARE(SystemFixture::readAll(path), source.toUtf8());
     if (written.isNull()) {
         QCOMPARE(m_fixture->prompt.calls,
@@ -420,6 +468,8 @@ void TestApplicationScene::callIsWrittenInTheBodysLanguage()
     SourceAnalysis check(file);
     check.edit(0, 0, written);
     QVERIFY(check.parse());
+    if (file.endsWith(".adb"))
+        QVERIFY(adaSyntaxHolds(written));
     document->setPlainText(written);
     document->parse();
     const QString subject = link.section('>', 0, 0) == "Replies" ? to : from;
@@ -646,7 +696,9 @@ void TestApplicationScene::manyEntitiesWithoutFileStayApart()
     QCOMPARE(m_fixture->prompt.calls, QStringList());
 }
 
-void TestApplicationScene::drawnInteractionIsOneUndoableStep()
+// The call is an edit of the source page, undone with that page's own undo;
+// the diagram's history takes no step and its page stays clean.
+void TestApplicationScene::drawnInteractionIsAnEditOfItsSource()
 {
     QVERIFY(m_fixture->open());
     m_fixture->parseDispatcher(dispatcherText);
@@ -655,67 +707,25 @@ void TestApplicationScene::drawnInteractionIsOneUndoableStep()
     QUndoStack *stack = m_fixture->system->undoStack();
     m_fixture->prompt.menuChoices << "L1_PutPacket";
     m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
-    // Indented as the loop it goes before, in one step of the source's own history too.
+    // Indented as the loop it goes before, in one step of the source's own history.
     const QString written = "void Dispatcher_main(void)\n{\n    L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n"
                             "    for (;;) {\n    }\n}\n";
     QCOMPARE(editor.toPlainText(), written);
+    QCOMPARE(stack->count(), 0);
+    QVERIFY(stack->isClean());
     editor.undo();
     QCOMPARE(editor.toPlainText(), dispatcherText);
     editor.redo();
     QCOMPARE(editor.toPlainText(), written);
-    QCOMPARE(stack->count(), 1);
-    QCOMPARE(stack->undoText(), QString("insert interaction"));
-    QVERIFY(!stack->isClean());
     m_fixture->parseDispatcher(written);
     QCOMPARE(m_fixture->links("Dispatcher"), QStringList{"Dispatcher>Commands:L1_PutPacket"});
-
-    // Edits elsewhere in the source do not disturb it.
-    QTextCursor above(editor.document());
-    above.insertText("/* tasks */\n");
+    // A later step of the diagram is undone alone.
+    m_fixture->prompt.calls.clear();
+    item("Relay")->setSelected(true);
+    m_fixture->scene->deleteSelected();
+    QCOMPARE(stack->count(), 1);
     stack->undo();
-    QCOMPARE(editor.toPlainText(), "/* tasks */\n" + dispatcherText);
-    QVERIFY(stack->isClean());
-    m_fixture->parseDispatcher(editor.toPlainText());
-    QCOMPARE(m_fixture->links("Dispatcher"), QStringList());
-    stack->redo();
-    QCOMPARE(editor.toPlainText(), "/* tasks */\n" + written);
-    QCOMPARE(m_fixture->prompt.calls, QStringList{"menu|L1_PutPacket,L1_SendToPort"});
-}
-
-void TestApplicationScene::undoLeavesAnEditedCall()
-{
-    QVERIFY(m_fixture->open());
-    m_fixture->parseDispatcher(dispatcherText);
-    QPlainTextEdit &editor = m_fixture->workbench.editor;
-    editor.setPlainText(dispatcherText);
-    m_fixture->prompt.menuChoices << "L1_PutPacket";
-    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
-    const QString edited = editor.toPlainText().replace("L1_INFINITE_TIMEOUT", "100");
-    QTextCursor all(editor.document());
-    const int timeout = editor.toPlainText().indexOf("L1_INFINITE_TIMEOUT");
-    all.setPosition(timeout);
-    all.setPosition(timeout + int(strlen("L1_INFINITE_TIMEOUT")), QTextCursor::KeepAnchor);
-    all.insertText("100");
-    m_fixture->prompt.calls.clear();
-    m_fixture->system->undoStack()->undo();
-    QCOMPARE(editor.toPlainText(), edited);
-    QCOMPARE(m_fixture->prompt.calls.size(), 1);
-    QVERIFY2(m_fixture->prompt.calls.first().startsWith("warning|Korvel|The interaction call was changed"),
-             qPrintable(m_fixture->prompt.calls.first()));
-    // Redo writes no second call.
-    m_fixture->system->undoStack()->redo();
-    QCOMPARE(editor.toPlainText(), edited);
-
-    // A call already taken out in its source page is passed over, and redo writes it again.
-    m_fixture->prompt.menuChoices << "L1_PutPacket";
-    m_fixture->scene->insertLinkBetween(item("Dispatcher"), item("Commands"), QPoint());
-    editor.document()->undo();
-    QCOMPARE(editor.toPlainText(), edited);
-    m_fixture->prompt.calls.clear();
-    m_fixture->system->undoStack()->undo();
-    QCOMPARE(editor.toPlainText(), edited);
-    m_fixture->system->undoStack()->redo();
-    QCOMPARE(editor.toPlainText().count("L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);"), 1);
+    QCOMPARE(editor.toPlainText(), written);
     QCOMPARE(m_fixture->prompt.calls, QStringList());
 }
 

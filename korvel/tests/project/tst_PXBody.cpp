@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -141,6 +143,8 @@ private slots:
     void removingASourceFileClosesItsDocument();
     void insertInteractionRefusals();
     void insertInteractionWritesTheCall();
+    void cCallGoesIntoTheEntryPoint_data();
+    void cCallGoesIntoTheEntryPoint();
     void showBody();
     void aLargeSourceIsAnalysedAfterTheLoad();
     void closingTheProjectEndsTheAnalysis();
@@ -572,6 +576,101 @@ void TestPXBody::insertInteractionWritesTheCall()
     QCOMPARE(m_prompt->calls, QStringList());
     QCOMPARE(m_pages.opened, QStringList{path + "|current"});
     QVERIFY(m_pages.editor.toPlainText().contains("L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);\n    for"));
+}
+
+void TestPXBody::cCallGoesIntoTheEntryPoint_data()
+{
+    // The source with the line that the call takes marked "@" (indented as
+    // the call); without a mark, the source has no place for the call.
+    QTest::addColumn<QString>("layout");
+    const QString head = "#include <L1_api.h>\n";
+    const QString drain = "static void drain(void)\n{\n    for (int i = 0; i < 3; i++)\n"
+                          "        L1_GetPacket(Commands, L1_NO_WAIT);\n}\n";
+    const QString entry = "void Dispatcher_main(L1_TaskArguments arguments)\n{\n";
+    QTest::newRow("the loop of the entry point")
+        << head + entry + "    (void)arguments;\n    @\n    for (;;) {\n    }\n}\n";
+    QTest::newRow("a prototype first, a helper with a loop between")
+        << head + "void Dispatcher_main(L1_TaskArguments arguments);\n" + drain + entry
+               + "    drain();\n    @\n    for (;;) {\n        (void)arguments;\n    }\n}\n";
+    QTest::newRow("a helper with a loop before the entry point")
+        << head + drain + entry + "    @\n    for (;;)\n        drain();\n}\n";
+    QTest::newRow("a helper with a loop after the entry point")
+        << head + "static void drain(void);\n" + entry + "    @\n    for (;;)\n        drain();\n}\n" + drain;
+    QTest::newRow("the name and the word in a comment above")
+        << "/* Dispatcher_main runs for ever. */\n" + head + entry
+               + "    /* wait for packets */\n    @\n    for (;;) {\n        (void)arguments;\n    }\n}\n";
+    QTest::newRow("the word in a string first")
+        << head + entry + "    const char *what = \"for\";\n    (void)what;\n    @\n    for (;;) {\n"
+               + "        (void)arguments;\n    }\n}\n";
+    QTest::newRow("the loop inside a while")
+        << head + entry + "    while (arguments) {\n        @\n        for (;;) {\n        }\n    }\n}\n";
+    QTest::newRow("the loop as the body of an if")
+        << head + entry + "    @\n    if (arguments)\n        for (;;) {\n        }\n}\n";
+    QTest::newRow("the loop after a case label")
+        << head + entry + "    switch (arguments != 0) {\n    case 1:\n        @\n        for (;;) {\n        }\n"
+               + "    default:\n        break;\n    }\n}\n";
+    QTest::newRow("tabs") << head + entry + "\t(void)arguments;\n\t@\n\tfor (;;) {\n\t}\n}\n";
+    QTest::newRow("a one-line definition")
+        << head + "void Dispatcher_main(L1_TaskArguments arguments) { (void)arguments; for (;;) { } }\n";
+    QTest::newRow("the loop on the line of a statement")
+        << head + entry + "    (void)arguments; for (;;) {\n    }\n}\n";
+    QTest::newRow("a while loop above a helper with a for")
+        << head + entry + "    (void)arguments;\n    while (1) {\n    }\n}\n" + drain;
+    QTest::newRow("a do loop") << head + entry + "    do {\n        (void)arguments;\n    } while (1);\n}\n";
+    QTest::newRow("no loop") << head + entry + "    (void)arguments;\n}\n";
+    QTest::newRow("the word only in a comment and a string")
+        << head + entry + "    /* for ever */\n    const char *what = \"for\";\n    (void)what;\n"
+               + "    (void)arguments;\n}\n";
+    QTest::newRow("only a prototype and a helper") << head + "void Dispatcher_main(L1_TaskArguments arguments);\n" + drain;
+}
+
+// Over entry points of many shapes, the call goes into the entry point's
+// definition before the statement that holds its loop, and the file still
+// compiles; or the file stays as it was and the user is told.
+void TestPXBody::cCallGoesIntoTheEntryPoint()
+{
+    QFETCH(QString, layout);
+    QVERIFY(open());
+    const int mark = layout.indexOf('@');
+    const int markLine = layout.lastIndexOf('\n', mark) + 1;
+    const QString text = mark < 0 ? layout : QString(layout).remove(markLine, layout.indexOf('\n', mark) + 1 - markLine);
+    const QString written = QString(layout).replace('@', "L1_PutPacket(Commands, L1_INFINITE_TIMEOUT);");
+    const QString path = m_system->projectDirectory() + "/Source/Gateway/dispatcher.c";
+    m_pages.texts.insert(path, text);
+    m_fixture->writeFile("Source/Gateway/dispatcher.c", text.toUtf8());
+    FlowDocument *parsed = m_system->watchSourceFile(path, "DispatcherBody");
+    parsed->settleAnalysis();
+    m_pages.editor.setPlainText(text);
+
+    m_system->insertInteraction(m_system->entity("Dispatcher"), putPacketInC(), m_system->entity("Commands"));
+    QCOMPARE(m_pages.editor.toPlainText(), written);
+    if (mark < 0) {
+        QCOMPARE(m_prompt->calls,
+                 QStringList{"warning|Korvel|Could not find the place where to insert the interaction."});
+        QCOMPARE(m_pages.opened, QStringList());
+        m_prompt->calls.clear();
+    } else {
+        QCOMPARE(m_pages.opened, QStringList{path + "|current"});
+    }
+    // The call stands in the entry point's definition as its parse reads it.
+    parsed->setPlainText(written);
+    parsed->parse();
+    const PXFunctionRecord *entryPoint = m_system->body("DispatcherBody")->function("Dispatcher_main");
+    QCOMPARE(entryPoint && entryPoint->calls.contains({"L1_PutPacket", "Commands"}), mark >= 0);
+    // Before and after, the file compiles against the installation's header.
+    const QString gcc = QStandardPaths::findExecutable("gcc");
+    if (gcc.isEmpty())
+        return;
+    m_fixture->writeFile("Include/L1_nodes_data.h", "enum { Commands = 1 };\n");
+    for (const QString &source : {text, written}) {
+        m_fixture->writeFile("Source/Gateway/check.c", source.toUtf8());
+        QProcess compiler;
+        compiler.start(gcc, {"-fsyntax-only", "-I", QString(SAMPLE_RTOS_DIR) + "/share/include",
+                             "-I", m_system->projectDirectory() + "/Include",
+                             m_system->projectDirectory() + "/Source/Gateway/check.c"});
+        QVERIFY(compiler.waitForFinished(60000));
+        QVERIFY2(compiler.exitCode() == 0, compiler.readAllStandardError().constData());
+    }
 }
 
 void TestPXBody::showBody()

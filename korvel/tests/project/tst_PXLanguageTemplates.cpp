@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "editor/FlowDocument.h"
 #include "project/PXLanguageTemplate.h"
 #include "project/PXMetaEntity.h"
 #include "project/PXMetaInteraction.h"
@@ -23,10 +24,11 @@ private slots:
     void createdFileIsFilledAndNeverOverwritten();
     void emptyTextCreatesOnlyTheFolder();
     void nameLeavingTheProjectFolderIsRefused();
-    void insertCall_data();
-    void insertCall();
-    void failedInsertionLeavesTheTextUnchanged_data();
-    void failedInsertionLeavesTheTextUnchanged();
+    void insertionPoint_data();
+    void insertionPoint();
+    void withoutBothPatternsCallsGoAtTheCursor_data();
+    void withoutBothPatternsCallsGoAtTheCursor();
+    void statementLine();
 };
 
 namespace {
@@ -143,78 +145,98 @@ void TestPXLanguageTemplates::nameLeavingTheProjectFolderIsRefused()
     QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"project"});
 }
 
-void TestPXLanguageTemplates::insertCall_data()
+void TestPXLanguageTemplates::insertionPoint_data()
 {
     QTest::addColumn<QString>("patterns");
-    QTest::addColumn<QString>("interaction");
-    QTest::addColumn<int>("tabSpacer");
     QTest::addColumn<QString>("text");
+    // The text with the call's line put where it goes, "@" for the call; null
+    // when the text has no place for it.
     QTest::addColumn<QString>("expected");
+    const QString loop = "entryPointStart='${EntryPointName}' insertBefore='for'";
     const QString before = source.left(source.indexOf("        for"));
     const QString after = source.mid(source.indexOf("        for"));
     QTest::newRow("before the loop of the entry point, indented as the loop")
-        << "entryPointStart='${EntryPointName}' insertBefore='for'"
-        << "<interaction name='L1_Put' subject='task' object='hub' arguments=', ${EntityName}' prefix='(void)'/>" << 4
-        << source << before + "        (void)L1_Put(Queue, ${EntityName});\n" + after;
-    QTest::newRow("the tab width does not change the loop's indentation")
-        << "entryPointStart='${EntryPointName}' insertBefore='for'"
-        << "<interaction name='L1_Put' subject='task'/>" << 8 << source
-        << before + QString(8, ' ') + "L1_Put(Queue);\n" + after;
+        << loop << source << before + "        @\n" + after;
     const QString tabbed = "void Blink_main(void)\n{\n\tint i = 0;\n\tfor (;;) {\n\t}\n}\n";
-    QTest::newRow("tabs kept")
-        << "entryPointStart='${EntryPointName}' insertBefore='for'"
-        << "<interaction name='L1_Put' subject='task'/>" << 4 << tabbed
-        << "void Blink_main(void)\n{\n\tint i = 0;\n\tL1_Put(Queue);\n\tfor (;;) {\n\t}\n}\n";
-    QTest::newRow("without insertBefore at the cursor")
-        << "entryPointStart='${EntryPointName}'"
-        << "<interaction name='L1_Put' subject='task'/>" << 4 << source << "    L1_Put(Queue);\n" + source;
+    QTest::newRow("tabs kept") << loop << tabbed
+                               << "void Blink_main(void)\n{\n\tint i = 0;\n\t@\n\tfor (;;) {\n\t}\n}\n";
+    QTest::newRow("the entry point's name in the pattern")
+        << "entryPointStart='${EntryPointName}' insertBefore='${EntryPointName}_again'"
+        << "void Blink_main(void)\n{\n    Blink_main_again:\n    goto Blink_main_again;\n}\n"
+        << "void Blink_main(void)\n{\n    @\n    Blink_main_again:\n    goto Blink_main_again;\n}\n";
+    QTest::newRow("the pattern only in another function") << "entryPointStart='${EntryPointName}' insertBefore='other'"
+                                                          << source << QString();
+    QTest::newRow("the pattern only in a comment and a string")
+        << loop << "void Blink_main(void)\n{\n    /* for */\n    puts(\"for\");\n    while (1) ;\n}\n" << QString();
+    QTest::newRow("a statement that shares its line") << loop << "void Blink_main(void)\n{\n    a(); for (;;) ;\n}\n"
+                                                      << QString();
 }
 
-void TestPXLanguageTemplates::insertCall()
+// The language's patterns find the place in the entry point's definition
+// that a parse reported: only in its body's code.
+void TestPXLanguageTemplates::insertionPoint()
 {
     QFETCH(QString, patterns);
-    QFETCH(QString, interaction);
-    QFETCH(int, tabSpacer);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    PXSettings::instance()->setTabSpacer(tabSpacer);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("blink.c");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size());
+    file.close();
+    FlowDocument document(nullptr, path, QString());
+    ParseNode *definition = nullptr;
+    connect(&document, &FlowDocument::functionAdded, this, [&](const FunctionDefinitionInfo &function) {
+        if (function.name == "Blink_main")
+            definition = function.node;
+    });
+    document.settleAnalysis();
+    QVERIFY(definition);
     LanguageForm language(patterns);
-    QScopedPointer<PXMetaInteraction> record(PXMetaInteraction::fromElement(elementOf(interaction)));
-    record->owner = &language.form;
-    record->prefix = elementOf(interaction).attribute("prefix");
-    record->arguments = elementOf(interaction).attribute("arguments");
-    QTextDocument document(text);
-    QTextCursor cursor(&document);
-    const QTextCursor call = record->insertCall(cursor, "Queue", "Blink_main");
-    QCOMPARE(document.toPlainText(), expected);
-    // The cursor returned selects the line written, and one undo takes it out.
-    QVERIFY(call.selection().toPlainText().endsWith(");\n"));
-    QCOMPARE(document.toPlainText().remove(call.selectionStart(), call.selectionEnd() - call.selectionStart()), text);
-    document.undo();
-    QCOMPARE(document.toPlainText(), text);
+    QVERIFY(!language.form.usesCursorPosition());
+    const std::optional<PXStatementPlace> place = language.form.prepareInsertionPoint(&document, definition, "Blink_main");
+    QCOMPARE(bool(place), !expected.isNull());
+    if (!place)
+        return;
+    QCOMPARE(QString(text).insert(place->position, place->indentation + "@\n"), expected);
 }
 
-void TestPXLanguageTemplates::failedInsertionLeavesTheTextUnchanged_data()
+void TestPXLanguageTemplates::withoutBothPatternsCallsGoAtTheCursor_data()
 {
     QTest::addColumn<QString>("patterns");
-    QTest::addColumn<QString>("entryPoint");
-    QTest::newRow("entry point missing") << "entryPointStart='${EntryPointName}' insertBefore='for'" << "Absent_main";
-    QTest::newRow("entry point only inside a longer word") << "entryPointStart='${EntryPointName}' insertBefore='for'" << "Blin";
-    QTest::newRow("entry point in other case") << "entryPointStart='${EntryPointName}' insertBefore='for'" << "blink_main";
-    QTest::newRow("second pattern only before the entry point") << "entryPointStart='${EntryPointName}' insertBefore='other'" << "Blink_main";
+    QTest::newRow("no insertBefore") << "entryPointStart='${EntryPointName}'";
+    QTest::newRow("no entryPointStart") << "insertBefore='for'";
+    QTest::newRow("neither") << "";
 }
 
-void TestPXLanguageTemplates::failedInsertionLeavesTheTextUnchanged()
+void TestPXLanguageTemplates::withoutBothPatternsCallsGoAtTheCursor()
 {
     QFETCH(QString, patterns);
-    QFETCH(QString, entryPoint);
-    LanguageForm language(patterns);
-    PXMetaInteraction record;
-    record.name = "L1_Put";
-    record.owner = &language.form;
+    QVERIFY(LanguageForm(patterns).form.usesCursorPosition());
+}
+
+void TestPXLanguageTemplates::statementLine()
+{
+    LanguageForm language("");
+    QScopedPointer<PXMetaInteraction> record(PXMetaInteraction::fromElement(
+        elementOf("<interaction name='L1_Put' subject='task' object='hub'/>")));
+    record->owner = &language.form;
+    record->prefix = "(void)";
+    // Placeholders in the arguments stay as written.
+    record->arguments = ", ${EntityName}";
     QTextDocument document(source);
-    QVERIFY(record.insertCall(QTextCursor(&document), "Queue", entryPoint).isNull());
+    QTextCursor cursor(&document);
+    cursor.setPosition(source.indexOf("        for"));
+    const QTextCursor call = record->insertStatementLine(cursor, "\t ", "Queue");
+    const QString line = "\t (void)L1_Put(Queue, ${EntityName});\n";
+    QCOMPARE(document.toPlainText(), QString(source).insert(source.indexOf("        for"), line));
+    // The cursor returned selects the line written, and one undo takes it out.
+    QCOMPARE(call.selection().toPlainText(), line);
+    document.undo();
     QCOMPARE(document.toPlainText(), source);
+    // Declared without a language form: name(entity);
+    record->owner = nullptr;
+    QCOMPARE(record->statement("Queue"), QString("L1_Put(Queue);"));
 }
 
 QTEST_MAIN(TestPXLanguageTemplates)

@@ -21,6 +21,7 @@ private slots:
     void setFontStoresBothKeysThenSignals();
     void settersWriteTheirKeys();
     void nonNumericValuesReadAsZero();
+    void aTabIsAtMostThirtyTwoWide();
     void generatorPathIsConstant();
     void launchAssistantStartsItDetachedWithItsArguments();
     void assistantArgumentsKeepAFolderWithBlanksWhole();
@@ -115,6 +116,15 @@ void TestPXSettings::nonNumericValuesReadAsZero()
     for (int stored : {0, -3}) {
         settings->setTabSpacer(stored);
         QCOMPARE(settings->tabSpacer(), 1);
+    }
+}
+
+void TestPXSettings::aTabIsAtMostThirtyTwoWide()
+{
+    PXSettings *settings = PXSettings::instance();
+    for (const int stored : {32, 33, 2000000000}) {
+        settings->setTabSpacer(stored);
+        QCOMPARE(settings->tabSpacer(), 32);
     }
 }
 

@@ -124,6 +124,8 @@ void TestFlowChart::aTabInsertsSpacesToTheNextStop_data()
     QTest::newRow("column 4, width 3") << 3 << 4 << 0 << "int   first;";
     QTest::newRow("over a selection, from its start") << 4 << 4 << 5 << "int     ;";
     QTest::newRow("width 0 counts as 1") << 0 << 3 << 0 << "int  first;";
+    QTest::newRow("two thousand million counts as 32")
+        << 2000000000 << 3 << 0 << "int" + QString(29, ' ') + " first;";
 }
 
 void TestFlowChart::aTabInsertsSpacesToTheNextStop()
