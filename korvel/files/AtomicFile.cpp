@@ -30,13 +30,6 @@ const char temporaryMark[] = ".korvel-save-";
 // The six characters that each save chooses.
 const int chosenCharacters = 6;
 
-bool isTemporaryName(const QString &name)
-{
-    const int mark = name.lastIndexOf(QLatin1String(temporaryMark));
-    return name.startsWith(QLatin1Char('.')) && mark > 1
-        && name.size() - mark == int(sizeof temporaryMark) - 1 + chosenCharacters;
-}
-
 QString systemError(int code)
 {
     return qt_error_string(code);
@@ -104,6 +97,13 @@ void removeIfAbandoned(const QString &path)
 } // namespace
 
 namespace AtomicFile {
+
+bool isTemporaryName(const QString &name)
+{
+    const int mark = name.lastIndexOf(QLatin1String(temporaryMark));
+    return name.startsWith(QLatin1Char('.')) && mark > 1
+        && name.size() - mark == int(sizeof temporaryMark) - 1 + chosenCharacters;
+}
 
 QByteArray temporaryName(const QByteArray &fileName)
 {

@@ -111,5 +111,7 @@ void removeAbandonedTemporaries(const QStringList &paths, const QString &confini
 QByteArray temporaryName(const QByteArray &fileName);
 // Whether the name is that of a temporary file written beside the file named fileName.
 bool isTemporaryOf(const QByteArray &name, const QByteArray &fileName);
+// Whether the name is that of a save's temporary file, beside whichever file.
+bool isTemporaryName(const QString &name);
 
 } // namespace AtomicFile

@@ -2,6 +2,8 @@
 
 #include "workbench/ProjectLocation.h"
 
+#include "files/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,9 @@ public:
         const QFileInfoList entries =
             QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
-            if (m_leftOut.contains(entry.absoluteFilePath()))
+            // A save's temporary file is no file of the project, even while
+            // another Korvel still writes it.
+            if (m_leftOut.contains(entry.absoluteFilePath()) || AtomicFile::isTemporaryName(entry.fileName()))
                 continue;
             const QString target = to + QLatin1Char('/') + entry.fileName();
             if (entry.isSymLink())

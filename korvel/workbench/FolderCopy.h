@@ -5,8 +5,8 @@
 class QDir;
 
 // Copies the folder tree from into the new folder to (its parent must exist):
-// every folder, plain file and link, hidden ones too, an existing file never
-// replaced. A symbolic link is copied as a link and never followed, so the copy
+// every folder, plain file and link, hidden ones too (but for the temporary
+// files of saves), an existing file never replaced. A symbolic link is copied as a link and never followed, so the copy
 // neither reads outside the tree nor runs round a loop: a link to a place inside
 // the tree points to the same place in the copy, any other link (a broken one
 // too) to where the original points. Returns the paths that could not be made in

@@ -41,6 +41,20 @@ private slots:
         QCOMPARE(readFile(m_to + "/.trash/old.c"), QByteArray("old\n"));
     }
 
+    // The temporary files of a save, held by a save that still runs or left by
+    // one that was killed, are not copied: nothing else named like them is left.
+    void temporaryFilesOfSavesAreNotCopied()
+    {
+        writeFile(m_from + "/sub/.b.c.korvel-save-Ab3xY9", "half of b\n");
+        writeFile(m_from + "/.a.c.korvel-save-", "not a save's\n");
+        writeFile(m_from + "/a.c.korvel-save-Ab3xY9", "not hidden\n");
+        QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to)), QStringList());
+        QVERIFY(!QFileInfo::exists(m_to + "/sub/.b.c.korvel-save-Ab3xY9"));
+        QCOMPARE(readFile(m_to + "/.a.c.korvel-save-"), QByteArray("not a save's\n"));
+        QCOMPARE(readFile(m_to + "/a.c.korvel-save-Ab3xY9"), QByteArray("not hidden\n"));
+        QCOMPARE(readFile(m_to + "/sub/b.c"), QByteArray("int b;\n"));
+    }
+
     void leftOutPathsAreNotCopied()
     {
         QCOMPARE(copyDirectory(QDir(m_from), QDir(m_to), QStringList{m_from + "/.trash", m_from + "/sub/b.c"}),
