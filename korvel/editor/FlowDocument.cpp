@@ -197,17 +197,11 @@ void FlowDocument::scan(int position, int charsRemoved, int)
     // takes its size as reported, with a layout or without).
     if (m_settingFileText && m_heldTextInAnalysis)
         return;
-    const int size = characterCount() - 1;
-    // Some reports count the final paragraph separator as well; the lengths of
-    // the text before and after give the true extent of the change.
-    int removed = qBound(0, charsRemoved, m_reportedSize - position);
-    int added = removed + size - m_reportedSize;
-    if (position < 0 || position > m_reportedSize || added < 0 || position + added > size) {
-        position = 0;
-        removed = m_reportedSize;
-        added = size;
-    }
-    m_reportedSize = size;
+    const TextChange change = trueExtent(position, charsRemoved, m_reportedSize);
+    position = change.position;
+    int removed = change.removed;
+    const int added = change.added;
+    m_reportedSize = characterCount() - 1;
     // Read in place: a copy of a large text would cost more than the re-scan.
     const QString &scanned = m_analysis->textInPlace();
     // Below the part of a new text scanned so far: its turn comes.
@@ -481,18 +475,21 @@ void FlowDocument::trackChange(int position, int charsRemoved, int)
 {
     if (m_settingFileText || m_untypedChange)
         return;
-    // As the scan does: the lengths of the text before and after give the true
-    // extent of the change.
-    const int before = m_typed.size();
+    const TextChange change = trueExtent(position, charsRemoved, m_typed.size());
+    m_typed.typed(change.position, change.removed, textBetween(change.position, change.position + change.added));
+}
+
+// Some reports of a change count the final paragraph separator as well: the
+// lengths of the text before and after give its true extent, and a report that
+// does not fit them stands for the whole text.
+FlowDocument::TextChange FlowDocument::trueExtent(int position, int charsRemoved, int sizeBefore) const
+{
     const int size = characterCount() - 1;
-    int removed = qBound(0, charsRemoved, before - position);
-    int added = removed + size - before;
-    if (position < 0 || position > before || added < 0 || position + added > size) {
-        position = 0;
-        removed = before;
-        added = size;
-    }
-    m_typed.typed(position, removed, textBetween(position, position + added));
+    const int removed = qBound(0, charsRemoved, sizeBefore - position);
+    const int added = removed + size - sizeBefore;
+    if (position < 0 || position > sizeBefore || added < 0 || position + added > size)
+        return {0, sizeBefore, size};
+    return {position, removed, added};
 }
 
 QString FlowDocument::lossDescription() const

@@ -188,6 +188,15 @@ private slots:
     void trackChange(int position, int charsRemoved, int charsAdded);
 
 private:
+    // A change of the text: where, how many characters went, how many came.
+    struct TextChange
+    {
+        int position;
+        int removed;
+        int added;
+    };
+    TextChange trueExtent(int position, int charsRemoved, int sizeBefore) const;
+
     QString m_path;
     QString m_bodyName;
     FlowDocumentHost *m_host = nullptr;

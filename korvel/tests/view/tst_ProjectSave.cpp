@@ -34,19 +34,6 @@ namespace {
 // The source whose calls the rename of the hub Levels edits; no page shows it.
 const QString sluice = QStringLiteral("Source/Locks/sluice.c");
 
-// Every file and folder under the folder, relative to it, with the bytes of the files.
-QMap<QString, QByteArray> tree(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        found.insert(path.mid(folder.size() + 1), it.fileInfo().isFile() ? SystemFixture::readAll(path) : "folder");
-    }
-    return found;
-}
-
 // Renames the entity as the Properties dock does, in one undoable step.
 void rename(PXSystem *system, const QString &name, const QString &typed)
 {
@@ -198,7 +185,7 @@ void TestProjectSave::aSaveThatCannotWriteOneFileWritesNone()
         expected = told + "critical|Korvel|Could not save " + path + ":\n" + disk->noRoom();
         break;
     }
-    const QMap<QString, QByteArray> before = tree(folder);
+    const QMap<QString, QByteArray> before = SystemFixture::tree(folder);
     if (failure == Failure::DiskFull) {
         // Room for the files written before it, whole pages each.
         std::size_t room = 0;
@@ -223,7 +210,7 @@ void TestProjectSave::aSaveThatCannotWriteOneFileWritesNone()
     ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0777);
 
     QCOMPARE(outcome, expected);
-    QCOMPARE(tree(folder), before);
+    QCOMPARE(SystemFixture::tree(folder), before);
 }
 
 void TestProjectSave::anOutsideChangeToAnUnshownEditedSourceAsks_data()
@@ -280,12 +267,12 @@ void TestProjectSave::aCopyTakesTheEditedSourcesThatNoPageShows()
     PromptRecorder prompt;
     const std::unique_ptr<PXProject> project = openRenamed(dir.filePath("harbour"));
     QVERIFY(project);
-    const QMap<QString, QByteArray> before = tree(dir.filePath("harbour"));
+    const QMap<QString, QByteArray> before = SystemFixture::tree(dir.filePath("harbour"));
 
     QVERIFY(ProjectCopy::saveAs(project.get(), dir.filePath("copy/copy.tnx")));
     QVERIFY(SystemFixture::readAll(dir.filePath("copy/" + sluice)).contains("L1_PutPacket(Depths,"));
     QVERIFY(SystemFixture::readAll(dir.filePath("copy/Configuration/copy.system")).contains("\"Depths\""));
-    QCOMPARE(tree(dir.filePath("harbour")), before);
+    QCOMPARE(SystemFixture::tree(dir.filePath("harbour")), before);
     QCOMPARE(prompt.calls, QStringList());
 }
 
@@ -300,7 +287,7 @@ void TestProjectSave::aSaveWhoseEnvironmentCannotBeWrittenWritesNothing()
     PXSystem *system = project->system();
     QVERIFY(QFile::remove(dir.filePath("environment.mk")));
     system->setValue("rtosDir", "$(shell touch x)");
-    const QMap<QString, QByteArray> before = tree(dir.path());
+    const QMap<QString, QByteArray> before = SystemFixture::tree(dir.path());
 
     QVERIFY(!system->saveSystem(false));
     QCOMPARE(prompt.calls, QStringList("critical|Korvel|The system was not saved: environment.mk, which the save "
@@ -308,7 +295,7 @@ void TestProjectSave::aSaveWhoseEnvironmentCannotBeWrittenWritesNothing()
                                        "used: it goes into the build's commands, where only letters, digits and . _ "
                                        "- + / , @ : are taken literally."));
     QVERIFY(system->isModified());
-    QCOMPARE(tree(dir.path()), before);
+    QCOMPARE(SystemFixture::tree(dir.path()), before);
 }
 
 // A source that is a link to a file outside the project, which another project
@@ -359,7 +346,7 @@ void TestProjectSave::twoFilesOfTheSaveThatAreOneFileRefuseIt()
     QVERIFY(gateSource && gateSource->isModified());
     QVERIFY(QFile::remove(dir.filePath(gate)));
     QVERIFY(QFile::link("sluice.c", dir.filePath(gate)));
-    const QMap<QString, QByteArray> before = tree(dir.path());
+    const QMap<QString, QByteArray> before = SystemFixture::tree(dir.path());
 
     QVERIFY(!system->saveSystem(false));
     // The sources come in no fixed order: either may be named first.
@@ -371,7 +358,7 @@ void TestProjectSave::twoFilesOfTheSaveThatAreOneFileRefuseIt()
     QCOMPARE(prompt.calls.size(), 1);
     QVERIFY2(prompt.calls.first() == told(sluice, gate) || prompt.calls.first() == told(gate, sluice),
              qPrintable(prompt.calls.first()));
-    QCOMPARE(tree(dir.path()), before);
+    QCOMPARE(SystemFixture::tree(dir.path()), before);
     QVERIFY(system->isModified());
 }
 

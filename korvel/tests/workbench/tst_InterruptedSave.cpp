@@ -27,19 +27,6 @@ const int gateSources = 8;
 // position files, sluice.c and the gates.
 const int savedFiles = 3 + 1 + gateSources;
 
-// Every file and folder under the folder, relative to it, with the bytes of the files.
-QMap<QString, QByteArray> tree(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        found.insert(path.mid(folder.size() + 1), it.fileInfo().isFile() ? SystemFixture::readAll(path) : "folder");
-    }
-    return found;
-}
-
 // The harbour project in the folder, its hub Levels called by sluice.c and by
 // eight more sources of the same body, saved once as the designer saves it.
 bool makeProject(const QString &folder)
@@ -105,11 +92,11 @@ void TestInterruptedSave::initTestCase()
     PromptRecorder prompt;
     const QString folder = m_dir.filePath("reference");
     QVERIFY(makeProject(folder));
-    m_old = tree(folder);
+    m_old = SystemFixture::tree(folder);
     const std::unique_ptr<BackgroundProgram> designer = startRenaming(folder);
     designer->wait();
     QVERIFY2(designer->exitCode() == 0, designer->err().c_str());
-    m_new = tree(folder);
+    m_new = SystemFixture::tree(folder);
     // Every file of the save has changed but the topology's positions, which name no hub.
     QStringList changed;
     for (auto file = m_new.cbegin(); file != m_new.cend(); ++file) {
@@ -170,7 +157,7 @@ void TestInterruptedSave::endedAnywhereTheSaveIsOneUnit()
         PromptRecorder prompt;
         QVERIFY(makeProject(folder));
     }
-    QCOMPARE(tree(folder), m_old);
+    QCOMPARE(SystemFixture::tree(folder), m_old);
     const std::unique_ptr<BackgroundProgram> designer = startRenaming(folder, stopPoint.toStdString());
     QVERIFY2(designer->waitUntilStopped(), designer->err().c_str());
     designer->signal(signalNumber);
@@ -178,13 +165,13 @@ void TestInterruptedSave::endedAnywhereTheSaveIsOneUnit()
     QCOMPARE(designer->endSignal(), signalNumber);
     // Only a kill leaves anything for the next open to do.
     if (signalNumber != SIGKILL)
-        QCOMPARE(tree(folder), saved ? m_new : m_old);
+        QCOMPARE(SystemFixture::tree(folder), saved ? m_new : m_old);
 
     PromptRecorder prompt;
     PXProject project;
     QVERIFY(project.load(folder + "/harbour.tnx"));
     QCOMPARE(prompt.calls, told.isEmpty() ? QStringList() : QStringList(told));
-    QCOMPARE(tree(folder), saved ? m_new : m_old);
+    QCOMPARE(SystemFixture::tree(folder), saved ? m_new : m_old);
     QCOMPARE(project.system()->entity(saved ? "Depths" : "Levels") != nullptr, true);
     QVERIFY(!project.system()->isModified());
 }
