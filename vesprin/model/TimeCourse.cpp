@@ -79,13 +79,13 @@ bool TimeCourse::isFarAhead(quint64 length) const
 }
 
 // How many instants a step costs the chain that takes it.
-int TimeCourse::cost(const Step& s, quint64 typical, bool traceEnds) const
+int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
 {
     if (s.kind == Kind::Back)
         return offCourse;
     if (typical == 0 || s.length / unusualSteps <= typical)
         return 0;
-    if (traceEnds && s.kind == Kind::On)
+    if (lenient && s.kind == Kind::On)
         return isFarAhead(s.length) ? offCourse : 0;
     return offCourse;
 }
@@ -93,12 +93,12 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool traceEnds) const
 // Whether the longest chain of the window (from the latest instant on the course, when
 // there is one) may hold the first waiting instant; if not, the first instant of the
 // chain without it.
-bool TimeCourse::firstIsOnCourse(bool traceEnds, size_t* firstOnCourse) const
+bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
 {
     const size_t n = std::min(waiting.size(), size_t(window));
     const quint64 typical = typicalStep();
     const auto gain = [&](const Reading& from, size_t to) {
-        return 1 - cost(step(from, waiting[to].reading), typical, traceEnds);
+        return 1 - cost(step(from, waiting[to].reading), typical, lenient);
     };
     // The best chain ending at each instant, with the first one and without it, and
     // where a chain without it starts.
@@ -135,10 +135,11 @@ bool TimeCourse::firstIsOnCourse(bool traceEnds, size_t* firstOnCourse) const
 TimeCourse::Placed TimeCourse::place()
 {
     const bool traceEnds = !canPlace();
+    const bool lenient = traceEnds || !started;
     size_t firstOnCourse = 0;
     const bool quick = started && !traceEnds && irregular == 0
         && step(latestReading, waiting[0].reading).kind == Kind::On;
-    const bool onCourse = quick || firstIsOnCourse(traceEnds, &firstOnCourse);
+    const bool onCourse = quick || firstIsOnCourse(lenient, &firstOnCourse);
     Placed placed{0, Glitch, 0, true};
     if (onCourse)
         placed = placeOnCourse(waiting[0].reading);

@@ -25,8 +25,10 @@
 // the instants after it keep their own times, while a longer one is the trace's own: a
 // jump back of the counters is then followed one usual step (the mean step of the trace
 // so far) after the latest time, and every later instant is moved on as far. Where the
-// trace ends within the window, a step on costs only when it lies further ahead than the
-// whole trace before it and a million usual steps (after a hundred steps at least).
+// trace starts or ends within the window, a step on costs only when it lies further
+// ahead than the whole trace before it and a million usual steps (after a hundred steps
+// at least): a real pause after the first instants or before the last ones stays, and
+// so does a first instant that lies before the rest by a pause.
 //
 // A glitch is put at the time of the latest instant on the course (or of the first one,
 // before it). A wrap of the low counter moves the instant and every later one on by one
@@ -82,11 +84,11 @@ private:
     };
 
     Step step(const Reading& from, const Reading& to) const;
-    bool firstIsOnCourse(bool traceEnds, size_t* firstOnCourse) const;
+    bool firstIsOnCourse(bool lenient, size_t* firstOnCourse) const;
     // The median of the steps on and through wraps between neighbours of the window (of
     // the trace so far, when the window holds few).
     quint64 typicalStep() const;
-    int cost(const Step& s, quint64 typical, bool traceEnds) const;
+    int cost(const Step& s, quint64 typical, bool lenient) const;
     bool isFarAhead(quint64 length) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);

@@ -13,9 +13,11 @@ namespace {
 using Packet = PacketTimes::Packet;
 
 constexpr qint64 numbersPerRound = PacketIndex::numbersPerRound;
-// A shift that pairs fewer than a quarter of the samples of the sender's best one is not
-// tried; of the others, the best 64.
-constexpr size_t fewestShare = 4;
+// A shift that pairs fewer than half the samples of the best one of its pair of
+// stretches is not tried (within a pair of stretches the right shift pairs every packet
+// both hold, a wrong one those of the rounds that overlap once moved); of the others, the
+// best 64.
+constexpr size_t fewestShare = 2;
 constexpr size_t mostShifts = 64;
 // The trend of a shift is taken from this many samples at least.
 constexpr size_t fewestForTrend = 8;
@@ -196,16 +198,19 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
         std::stable_sort(shifts.begin(), shifts.end(), [](const ShiftTrial& x, const ShiftTrial& y) {
             return x.samples.size() > y.samples.size();
         });
+        const size_t most = shifts.front().samples.size();
         for (size_t i = 0; i < shifts.size() && i < mostShifts; ++i) {
-            if (shifts[i].samples.size() * fewestShare < shifts.front().samples.size())
+            if (shifts[i].samples.size() * fewestShare < most)
                 break;
             trials->push_back(std::move(shifts[i]));
         }
     }
 }
 
-// How well the shifts agree with one offset: how many packets the best agreeing shift of
-// each stretch pairs, and how loosely their bounds hold it.
+// How well the shifts agree with one offset: how many packets the pairs of stretches with
+// an agreeing shift hold, and how loosely the bounds of their best agreeing shifts hold
+// it, each pair of stretches weighing as many packets as it holds (a shift whose bounds
+// lie on one side only agrees with any offset beyond them, loosely).
 struct Agreement {
     double packets = -1;
     double looseness = infinity;
@@ -324,13 +329,23 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
             offsets.push_back(trial.bottom);
     }
     const auto runs = stretchRuns(trials);
+    // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
+    // agrees: shifts a round apart pair about as many, and the wrong one must not win
+    // by a few packets more.
+    std::vector<double> weights;
+    for (const auto& run : runs) {
+        double most = 0;
+        for (size_t i = run.first; i < run.second; ++i)
+            most = std::max(most, trials[i].packets());
+        weights.push_back(most);
+    }
     Agreement best;
     for (double offset : offsets) {
         Agreement agreement{0, 0};
-        for (const auto& run : runs) {
-            if (const ShiftTrial* agreeing = bestAgreeing(trials, run, offset)) {
-                agreement.packets += agreeing->packets();
-                agreement.looseness += agreeing->looseness(offset);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (const ShiftTrial* agreeing = bestAgreeing(trials, runs[r], offset)) {
+                agreement.packets += weights[r];
+                agreement.looseness += weights[r] * agreeing->looseness(offset);
             }
         }
         if (agreement.betterThan(best)) {
