@@ -69,8 +69,8 @@ quint64 TimeCourse::typicalStep() const
         note(waiting[i].fromPrevious);
     if (count < fewestForMedian)
         return usualStep();
-    std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.begin() + count);
-    return lengths[count / 2];
+    std::nth_element(lengths.begin(), lengths.begin() + count / 4, lengths.begin() + count);
+    return lengths[count / 4];
 }
 
 bool TimeCourse::isFarAhead(quint64 length) const

@@ -19,7 +19,8 @@
 //   each decrease of it counts one elapsed second);
 // - back: anything else.
 // A step back, and a step on or through a wrap of more than `unusualSteps` times the
-// typical step of the instants around (the median), costs `longestGlitch` + 1 instants
+// typical step of the instants around (the lower quartile of their steps, which a run of
+// bad values does not move), costs `longestGlitch` + 1 instants
 // in the chain. So a run of up to `longestGlitch` instants that leaves the course and
 // comes back (wherever it falls: at the start, beside a wrap, anywhere) is a glitch and
 // the instants after it keep their own times, while a longer one is the trace's own: a
@@ -85,8 +86,8 @@ private:
 
     Step step(const Reading& from, const Reading& to) const;
     bool firstIsOnCourse(bool lenient, size_t* firstOnCourse) const;
-    // The median of the steps on and through wraps between neighbours of the window (of
-    // the trace so far, when the window holds few).
+    // The lower quartile of the steps on and through wraps between neighbours of the
+    // window (the mean step of the trace so far, when the window holds few).
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
     bool isFarAhead(quint64 length) const;

@@ -102,7 +102,18 @@ std::vector<int> badEvents(const ClockedChain::Options& options, int node, const
         if (readings[i].low < readings[i - 1].low && readings[i].high == readings[i - 1].high)
             wrapsAt.push_back(i);
     }
+    // Runs stay apart by more than the longest one, so that each is a run of its own.
+    int longest = 0;
+    for (const ClockedChain::BadRun& run : options.badRuns)
+        longest = std::max(longest, run.length);
     std::vector<int> bad(readings.size(), -1);
+    const auto nearBad = [&](qint64 from, qint64 to) {
+        for (qint64 i = std::max<qint64>(from, 0); i < to && i < qint64(bad.size()); ++i) {
+            if (bad[size_t(i)] >= 0)
+                return true;
+        }
+        return false;
+    };
     for (const ClockedChain::BadRun& run : options.badRuns) {
         if (run.node != node || readings.empty())
             continue;
@@ -111,6 +122,8 @@ std::vector<int> badEvents(const ClockedChain::Options& options, int node, const
             const size_t wrap = wrapsAt[size_t(run.at * double(wrapsAt.size() - 1))];
             first = qint64(wrap) - (run.at < 0.5 ? run.length : 0);
         }
+        if (nearBad(first - longest - 1, first + run.length + longest + 1))
+            continue;
         // The first event stays good: a trace cannot tell a bad value before the rest
         // from a pause after its first event.
         for (qint64 i = std::max<qint64>(first, 1); i < first + run.length && i < qint64(readings.size()); ++i)
