@@ -24,6 +24,8 @@ constexpr size_t fewestForTrend = 8;
 // Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
 constexpr size_t straysPer = 32;
 constexpr double infinity = std::numeric_limits<double>::infinity();
+// How much more a nanosecond of a bound beyond the offset weighs than one of room.
+constexpr double violationWeight = 32;
 
 // The packets of one sender in a list ordered by sender and number.
 struct Span {
@@ -207,21 +209,19 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
     }
 }
 
-// How well the shifts agree with one offset: how many packets the pairs of stretches with
-// an agreeing shift hold, and how loosely the bounds of their best agreeing shifts hold
-// it, each pair of stretches weighing as many packets as it holds (a shift whose bounds
-// lie on one side only agrees with any offset beyond them, loosely).
-struct Agreement {
-    double packets = -1;
-    double looseness = infinity;
-
-    bool betterThan(const Agreement& other) const
-    {
-        if (packets != other.packets)
-            return packets > other.packets;
-        return looseness < other.looseness;
+// How badly a pair of stretches fits an offset: the looseness of its best shift there,
+// where a shift that does not agree with it also pays for every nanosecond its bounds
+// lie beyond it, `violationWeight` times over.
+double misfit(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+{
+    double least = infinity;
+    for (size_t i = run.first; i < run.second; ++i) {
+        const ShiftTrial& trial = trials[i];
+        const double loose = std::max(0.0, trial.looseness(offset));
+        least = std::min(least, trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset));
     }
-};
+    return least;
+}
 
 // The trials of each pair of stretches: runs in the list.
 std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>& trials)
@@ -330,8 +330,8 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     }
     const auto runs = stretchRuns(trials);
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
-    // agrees: shifts a round apart pair about as many, and the wrong one must not win
-    // by a few packets more.
+    // fits: shifts a round apart pair about as many, and the wrong one must not win by a
+    // few packets more.
     std::vector<double> weights;
     for (const auto& run : runs) {
         double most = 0;
@@ -339,17 +339,16 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
             most = std::max(most, trials[i].packets());
         weights.push_back(most);
     }
-    Agreement best;
+    // The offset that the pairs of stretches fit best, each weighing as many packets as
+    // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
+    // that the right one holds tightly.
+    double leastMisfit = infinity;
     for (double offset : offsets) {
-        Agreement agreement{0, 0};
-        for (size_t r = 0; r < runs.size(); ++r) {
-            if (const ShiftTrial* agreeing = bestAgreeing(trials, runs[r], offset)) {
-                agreement.packets += weights[r];
-                agreement.looseness += weights[r] * agreeing->looseness(offset);
-            }
-        }
-        if (agreement.betterThan(best)) {
-            best = agreement;
+        double total = 0;
+        for (size_t r = 0; r < runs.size(); ++r)
+            total += weights[r] * misfit(trials, runs[r], offset);
+        if (total < leastMisfit) {
+            leastMisfit = total;
             lineOffset = offset;
         }
     }

@@ -24,10 +24,12 @@
 // For every pair of stretches, each shift under which the nodes share packets is tried
 // on samples (at most `samplesPerShift` per sender and shift, spread over the shared
 // numbers); shifts that pair far fewer packets than the best one are left out. The
-// offset chosen is the one with which the pairs of stretches that hold the most packets
-// have an agreeing shift (no lower bound above it, no upper bound below it, a few strays
-// aside), and then whose agreeing shifts hold it the most tightly on average, the drift
-// of the clocks (the slope of the shift whose bounds lie closest to a line) taken out. Every pair of stretches gets the shift that agrees
+// offset chosen is the one that the pairs of stretches fit best, each weighing as many
+// packets as it holds: a pair fits an offset as loosely as the bounds of its best shift
+// lie from it on average, where a shift that does not agree (a lower bound above the
+// offset, an upper bound below it, a few strays aside) pays 32 times over for how far
+// its bounds lie beyond it; the drift of the clocks (the slope of the shift whose bounds
+// lie closest to a line) is taken out first. Every pair of stretches gets the shift that agrees
 // best at that offset, or where none agrees, the nearest one if it lies much closer than
 // a round of the sender; a pair of stretches that matches no shift is left out (its
 // packets pair under none), and the rest align.
