@@ -3,12 +3,11 @@
 #include <QtGlobal>
 
 #include <deque>
-#include <vector>
 
 // Keeps the times of a trace on one course where its counters leave it. The instants of
 // a trace (the counter readings of its events, consecutive events that read alike being
-// one instant) come in one by one; an instant is placed once the `window` instants after
-// it are known (or the trace has ended).
+// one instant) come in one by one; an instant is placed once it and the instants after it
+// fill a `window` (or the trace has ended).
 //
 // The rule: the course of a trace is the longest chain of its instants in which each
 // follows the one before by a usual step. From one instant to a later one the counters
@@ -20,8 +19,7 @@
 // - back: anything else.
 // A step back, and a step on or through a wrap of more than `unusualSteps` times the
 // typical step of the instants around (the lower quartile of their steps, which a run of
-// bad values does not move), costs `longestGlitch` + 1 instants
-// in the chain. So a run of up to `longestGlitch` instants that leaves the course and
+// bad values does not move), costs the chain `longestGlitch` + 1 instants. So a run of up to `longestGlitch` instants that leaves the course and
 // comes back (wherever it falls: at the start, beside a wrap, anywhere) is a glitch and
 // the instants after it keep their own times, while a longer one is the trace's own: a
 // jump back of the counters is then followed one usual step (the mean step of the trace

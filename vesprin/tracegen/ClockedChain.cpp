@@ -154,7 +154,7 @@ QByteArray document(const ClockedChain::Options& options, int node, const std::v
         const bool isBad = bad[i] >= 0;
         const Counters counters =
             isBad ? badReading(clock, readings[i], ClockedChain::BadKind(bad[i]), riseBy, random) : readings[i];
-        logged->append({event.trueNs, isBad, event.type == 0});
+        logged->append({event.trueNs, isBad});
         TraceText::append(text,
                           "    <event type=\"%d\" lowCounter=\"%lld\" highCounter=\"%llu\" param1=\"%d\" "
                           "param2=\"%d\"/>\n",

@@ -77,7 +77,6 @@ public:
     struct Logged {
         qint64 trueNs;
         bool bad; // its counters read a bad value
-        bool switchedTask; // a task switch the generator wrote (not one the reader adds)
     };
 
     // Four nodes over 2 s with different boot times, drifts of 10 to 60 ppm, counter
