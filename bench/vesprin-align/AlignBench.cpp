@@ -26,8 +26,20 @@
 // 2.7, 5.3 and 10.7 times): the time to read both nodes' packets, and to align the
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
+//
+//   vesprin_align_bench --family [--seeds N] [--first S]
+//
+// The family sweep (default 300 seeds from 1): random sets of 2 to 8 nodes on a chain or
+// a star, packets one way or both, 10 ms to 25 s, low counters that run free through
+// 2^32, numbers that wrap, windows in different rounds, senders of different rates,
+// nodes deaf for stretches and runs of 1 to 8 bad counter values anywhere
+// (ClockedChain::family), after the four sets that once went wrong. For every node that
+// holds packets, the worst distance of its events that are not bad from where their own
+// clock and the nodes that traced at the same instants put them, against 1 ms plus the
+// drift that one constant per node must leave; the rows that miss it are printed.
 #include "ThreadClock.h"
 #include "model/Node.h"
+#include "model/TimeCourse.h"
 #include "model/TraceTables.h"
 #include "tracegen/ClockedChain.h"
 #include "widgets/ViewerPrompt.h"
@@ -219,6 +231,98 @@ bool benchCost(qint64 packets, const TraceTables& tables)
     return true;
 }
 
+// The records of a node as the checks of the generator take them.
+QVector<ClockedChain::Record> recordsOf(const Node& node)
+{
+    QVector<ClockedChain::Record> records;
+    records.reserve(node.eventCount());
+    for (int i = 0; i < node.eventCount(); ++i) {
+        const TraceEvent event = node.record(i);
+        records.append({event.relTs, event.type, event.argument2});
+    }
+    return records;
+}
+
+struct FamilyResult {
+    qint64 worstError = 0;   // ns
+    qint64 worstExcess = 0;  // beyond 1 ms and the drift floor, ns
+    int nodes = 0;
+    int skipped = 0; // nodes without packets
+    qint64 events = 0;
+    double milliseconds = 0; // reading and aligning
+};
+
+bool familyRow(const char* name, const ClockedChain::Options& options, const TraceTables& tables, FamilyResult* total)
+{
+    const ClockedChain chain(options);
+    QElapsedTimer timer;
+    timer.start();
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
+        return false;
+    SilentPrompt prompt;
+    ViewRoot root(prompt);
+    for (const auto& node : nodes)
+        root.addNode(node.get());
+    total->milliseconds += timer.nsecsElapsed() / 1e6;
+    QVector<qint64> displacements;
+    for (int row = 0; row < root.childCount(); ++row)
+        displacements << root.viewNode(row)->displacement;
+    qint64 worst = 0;
+    qint64 excess = 0;
+    for (int node = 0; node < chain.nodeCount(); ++node) {
+        if (root.viewNode(node)->packetTimes().packets().empty()) {
+            ++total->skipped;
+            continue;
+        }
+        const qint64 error = chain.eventError(displacements, node, recordsOf(*nodes[size_t(node)]));
+        if (error < 0) {
+            std::printf("%s: node %d: the records do not match the events written\n", name, node + 1);
+            return false;
+        }
+        worst = std::max(worst, error);
+        excess = std::max(excess, error - 1000000 - chain.driftFloor(node));
+        ++total->nodes;
+        total->events += nodes[size_t(node)]->eventCount();
+    }
+    total->worstError = std::max(total->worstError, worst);
+    total->worstExcess = std::max(total->worstExcess, excess);
+    if (excess > 0 || name[0] != '#')
+        std::printf("%-44s %d nodes, %7lld packets: worst %10.1f us%s\n", name, chain.nodeCount(),
+                    static_cast<long long>(chain.packetsWritten()), worst / 1000.0, excess > 0 ? "  MISSED" : "");
+    return true;
+}
+
+bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
+{
+    struct Case {
+        const char* name;
+        ClockedChain::Options options;
+    };
+    const Case cases[] = {
+        {"runs of bad counter values", ClockedChain::runsOfBadValues()},
+        {"bad values beside wraps of the low counter", ClockedChain::badValuesBesideWraps()},
+        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4)},
+        {"a receiver hearing stretches far apart", ClockedChain::stretchesFarApart(132000, 1)},
+    };
+    FamilyResult total;
+    for (const Case& set : cases) {
+        if (!familyRow(set.name, set.options, tables, &total))
+            return false;
+    }
+    for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
+        const QByteArray name = QString("#%1").arg(seed).toLatin1();
+        if (!familyRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &total))
+            return false;
+    }
+    std::printf("family: 4 cases and %d seeds from %d, %d nodes checked (%d without packets), %lld events: worst "
+                "error %.1f us, worst beyond 1 ms and the drift floor %.1f us (%s); reading and aligning %.1f s\n",
+                seedCount, firstSeed, total.nodes, total.skipped, static_cast<long long>(total.events),
+                total.worstError / 1000.0, total.worstExcess / 1000.0, total.worstExcess > 0 ? "MISSED" : "met",
+                total.milliseconds / 1000.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,14 +330,25 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QList<qint64> packetCounts;
     bool wrapped = false;
+    bool family = false;
+    int firstSeed = 1;
+    int seedCount = 300;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
             packetCounts << arguments[++i].toLongLong();
         else if (arguments[i] == "--wrapped")
             wrapped = true;
+        else if (arguments[i] == "--family")
+            family = true;
+        else if (arguments[i] == "--seeds" && i + 1 < arguments.size())
+            seedCount = arguments[++i].toInt();
+        else if (arguments[i] == "--first" && i + 1 < arguments.size())
+            firstSeed = arguments[++i].toInt();
     }
     const TraceTables tables = TraceTables::builtIn();
+    if (family)
+        return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
     if (wrapped) {
         if (!benchWrappedAccuracy(tables))
             return 1;

@@ -13,25 +13,16 @@ void CounterClock::setFrequencies(quint32 lowHz, quint32 highHz)
     lowStep = step(lowHz);
 }
 
-quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter)
+quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter) const
 {
     if (highStep != 0 && (lowCounterHz == 0 || lowStep != 0)) {
         // Whole nanoseconds per count: the sum is exact, and below 2^64.
-        if (lowCounterHz == 0) {
-            wraps += highCounter < lastHighCounter ? 1 : 0;
-            lastHighCounter = highCounter;
-            return highCounter * highStep + quint64(wraps) * nanosecondsPerSecond;
-        }
-        return highCounter * highStep + lowCounter * lowStep;
+        return highCounter * highStep + (lowCounterHz == 0 ? 0 : lowCounter * lowStep);
     }
     using Wide = unsigned __int128;
     const Wide high = Wide(highCounter) * nanosecondsPerSecond;
-    if (lowCounterHz == 0) {
-        if (highCounter < lastHighCounter)
-            ++wraps;
-        lastHighCounter = highCounter;
-        return static_cast<quint64>(high / highCounterHz) + quint64(wraps) * nanosecondsPerSecond;
-    }
+    if (lowCounterHz == 0)
+        return static_cast<quint64>(high / highCounterHz);
     const Wide low = Wide(lowCounter) * nanosecondsPerSecond;
     const Wide numerator = high * lowCounterHz + low * highCounterHz;
     return static_cast<quint64>(numerator / (Wide(highCounterHz) * lowCounterHz));

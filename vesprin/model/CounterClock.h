@@ -4,25 +4,23 @@
 
 // Turns the two raw hardware counters of an event into nanoseconds, in exact integer
 // arithmetic. With a low-counter frequency the time is high / highHz + low / lowHz
-// seconds; without one (lowHz 0) only the high counter runs and each decrease of it
-// counts one more elapsed second. Where the times of a trace leave their course, the
-// trace's TimeCourse puts them back.
+// seconds; without one (lowHz 0) only the high counter runs, high / highHz seconds. The
+// wraps of the counters (with one counter, each decrease of it counts one more elapsed
+// second) and the times that leave their course are the trace's TimeCourse's.
 class CounterClock
 {
 public:
     void setFrequencies(quint32 lowHz, quint32 highHz);
 
     // The timestamp of one event as its counters give it, truncated toward zero (below
-    // 2^64). Events come in file order: the one-counter form counts its wraps.
-    // highHz must not be 0.
-    quint64 nanoseconds(quint32 lowCounter, quint32 highCounter);
+    // 2^64), without wraps. highHz must not be 0.
+    quint64 nanoseconds(quint32 lowCounter, quint32 highCounter) const;
     // How many nanoseconds the low counter takes to pass 2^32; 0 without one.
     quint64 lowCounterPeriod() const;
 
     quint32 lowCounterHz = 0;
     quint32 highCounterHz = 0;
-    quint32 wraps = 0;
-    quint32 lastHighCounter = 0;
+    quint32 wraps = 0; // the seconds counted for decreases of a single counter
 
 private:
     // Nanoseconds per count when a frequency divides 10^9, as it mostly does; else 0.

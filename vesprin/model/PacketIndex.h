@@ -20,13 +20,14 @@ struct IdDecoding;
 // several packets of a long trace. The numbers of one sender come in order, so each
 // event gets the round of its number: the count of wraps since the sender's first
 // packet in this trace. A number a little behind the highest one met (less than
-// `roundsBehind`) is a late event of a packet before it; any other is a step ahead,
-// into the next round where it passes 2^16. A key and a round find one packet.
+// `roundsBehind`, a quarter round) is a late event of a packet before it; any other is a
+// step ahead, into the next round where it passes 2^16. A key and a round find one
+// packet.
 class PacketIndex
 {
 public:
     static constexpr quint32 numbersPerRound = 0x10000;
-    static constexpr quint32 roundsBehind = 0x1000;
+    static constexpr quint32 roundsBehind = 0x4000;
 
     static quint32 packetKey(qint32 nodeId, qint32 param2)
     {

@@ -1,114 +1,181 @@
 #include "model/TimeCourse.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace {
 
-constexpr quint64 largest = ~quint64(0);
-// How many usual steps an instant after the last one must lie ahead to be taken for a
-// glitch (besides lying further ahead than the whole trace before it), and how many steps
-// the trace must have taken before to tell its course.
+constexpr quint64 latestTime = ~quint64(0);
+// The second that each decrease of a single counter counts.
+constexpr quint64 secondOfADecrease = 1000000000u;
+// How many usual steps an instant at the end must lie ahead to be off the course
+// (besides lying further ahead than the whole trace before it), and how many steps the
+// trace must have taken before to tell its course.
 constexpr quint64 farAheadSteps = 1000000;
 constexpr quint64 stepsOfACourse = 100;
+// A window with fewer steps than this (at the end of a trace) takes the mean step of the
+// trace so far for its typical one.
+constexpr size_t fewestForMedian = 3;
+constexpr int offCourse = TimeCourse::longestGlitch + 1;
+constexpr int none = std::numeric_limits<int>::min() / 2;
 
 quint64 saturatedSum(quint64 a, quint64 b)
 {
-    return a <= largest - b ? a + b : largest;
+    return a <= latestTime - b ? a + b : latestTime;
 }
 
 } // namespace
 
-quint64 TimeCourse::shifted(const Reading& reading) const
+void TimeCourse::setWrapping(quint64 lowCounterPeriod, bool oneCounter)
 {
-    const quint64 moved = saturatedSum(reading.counted, carried);
-    return moved > forgotten ? moved - forgotten : 0;
+    period = oneCounter ? secondOfADecrease : lowCounterPeriod;
+    eachDecreaseWraps = oneCounter;
 }
 
-// Without the glitch, the next reading would have counted a wrap only where it lies
-// below the latest reading that is not one (the one-counter clock starts at 0).
-void TimeCourse::forgetGlitchWraps(const Reading& next)
+void TimeCourse::add(const Reading& reading)
 {
-    const quint32 counted = next.countedWraps - latestReading.countedWraps;
-    const quint32 due = next.highCounter < latestReading.highCounter ? 1 : 0;
-    if (counted > due)
-        forgotten = saturatedSum(forgotten, quint64(counted - due) * 1000000000u);
+    const Step fromPrevious = waiting.empty() ? Step{Kind::On, 0} : step(waiting.back().reading, reading);
+    if (fromPrevious.kind != Kind::On)
+        ++irregular;
+    waiting.push_back({reading, fromPrevious});
 }
 
-bool TimeCourse::canPlace() const
+TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
+    if (to.counted >= from.counted)
+        return {Kind::On, to.counted - from.counted};
+    const quint64 behind = from.counted - to.counted;
+    const bool wraps = eachDecreaseWraps
+        ? behind <= period
+        : period != 0 && to.highCounter == from.highCounter && to.lowCounter < from.lowCounter && behind <= period
+            && period - behind < period / 2;
+    if (wraps)
+        return {Kind::Wrap, period - behind};
+    return {Kind::Back, 0};
+}
+
+quint64 TimeCourse::typicalStep() const
+{
+    std::array<quint64, window + 1> lengths{};
+    size_t count = 0;
+    const auto note = [&](const Step& s) {
+        if (s.kind != Kind::Back && s.length > 0)
+            lengths[count++] = s.length;
+    };
     if (started)
-        return waiting.size() >= 2;
-    // The first instant is out of order when the two after it are in order with each
-    // other and both before it.
-    return waiting.size() >= 3 || (waiting.size() == 2 && shifted(waiting[1]) >= shifted(waiting[0]));
+        note(step(latestReading, waiting[0].reading));
+    for (size_t i = 1; i < waiting.size() && i < size_t(window); ++i)
+        note(waiting[i].fromPrevious);
+    if (count < fewestForMedian)
+        return usualStep();
+    std::nth_element(lengths.begin(), lengths.begin() + count / 4, lengths.begin() + count);
+    return lengths[count / 4];
+}
+
+bool TimeCourse::isFarAhead(quint64 length) const
+{
+    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > usualStep();
+}
+
+// How many instants a step costs the chain that takes it.
+int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
+{
+    if (s.kind == Kind::Back)
+        return offCourse;
+    if (typical == 0 || s.length / unusualSteps <= typical)
+        return 0;
+    if (lenient && s.kind == Kind::On)
+        return isFarAhead(s.length) ? offCourse : 0;
+    return offCourse;
+}
+
+// Whether the longest chain of the window (from the latest instant on the course, when
+// there is one) may hold the first waiting instant; if not, the first instant of the
+// chain without it.
+bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
+{
+    const size_t n = std::min(waiting.size(), size_t(window));
+    const quint64 typical = typicalStep();
+    const auto gain = [&](const Reading& from, size_t to) {
+        return 1 - cost(step(from, waiting[to].reading), typical, lenient);
+    };
+    // The best chain ending at each instant, with the first one and without it, and
+    // where a chain without it starts.
+    std::array<int, window> with{};
+    std::array<int, window> without{};
+    std::array<size_t, window> startOf{};
+    for (size_t j = 0; j < n; ++j) {
+        const int entry = started ? gain(latestReading, j) : 1;
+        with[j] = j == 0 ? entry : none;
+        without[j] = j == 0 ? none : entry;
+        startOf[j] = j;
+        for (size_t i = 0; i < j; ++i) {
+            const int g = gain(waiting[i].reading, j);
+            with[j] = std::max(with[j], with[i] + g);
+            if (without[i] + g > without[j]) {
+                without[j] = without[i] + g;
+                startOf[j] = startOf[i];
+            }
+        }
+    }
+    int bestWith = none;
+    int bestWithout = started ? 0 : none;
+    *firstOnCourse = 0;
+    for (size_t j = 0; j < n; ++j) {
+        bestWith = std::max(bestWith, with[j]);
+        if (without[j] > bestWithout) {
+            bestWithout = without[j];
+            *firstOnCourse = startOf[j];
+        }
+    }
+    return bestWith >= bestWithout;
 }
 
 TimeCourse::Placed TimeCourse::place()
 {
-    const Reading reading = waiting.front();
+    const bool traceEnds = !canPlace();
+    const bool lenient = traceEnds || !started;
+    size_t firstOnCourse = 0;
+    const bool quick = started && !traceEnds && irregular == 0
+        && step(latestReading, waiting[0].reading).kind == Kind::On;
+    const bool onCourse = quick || firstIsOnCourse(lenient, &firstOnCourse);
+    Placed placed{0, Glitch, 0, true};
+    if (onCourse)
+        placed = placeOnCourse(waiting[0].reading);
+    else
+        placed.ts = started ? latest : saturatedSum(waiting[firstOnCourse].reading.counted, carried);
     waiting.pop_front();
-    const quint64 at = shifted(reading);
-    Placed placed{at, AsCounted, 0, reading.counted <= largest - carried};
-    const bool followed = !waiting.empty();
-    // A glitch goes to the time of the latest instant (or of the next one, first of all);
-    // the instants after it lose what the one-counter form counted for it.
-    const auto glitch = [&] {
-        if (followed)
-            forgetGlitchWraps(waiting[0]);
-        return Placed{started ? latest : shifted(waiting[0]), Glitch, 0, true};
-    };
-    // An instant that the next one follows through a wrap of the low counter is in order.
-    const bool wrapsNext = followed && isWrap(reading, at, waiting[0], shifted(waiting[0]));
-    if (!started) {
-        if (waiting.size() >= 2 && !wrapsNext) {
-            const quint64 next = shifted(waiting[0]);
-            const quint64 afterNext = shifted(waiting[1]);
-            if (next < at && afterNext >= next && afterNext < at)
-                placed = glitch();
-        }
-    } else if (at < latest) {
-        if (followed && shifted(waiting[0]) >= latest) {
-            placed = glitch();
-        } else if (isWrap(latestReading, latest, reading, at)) {
-            placed = {at + lowPeriod, Wrapped, 0, carried <= largest - lowPeriod};
-            carried = saturatedSum(carried, lowPeriod);
-        } else if (!followed) {
-            placed = glitch();
-        } else {
-            const quint64 to = saturatedSum(latest, usualStep());
-            placed = {to, JumpBack, to - latest, to != largest};
-            carried = saturatedSum(carried, to - at);
-        }
-    } else if (followed && !wrapsNext) {
-        const quint64 next = shifted(waiting[0]);
-        if (next >= latest && next < at)
-            placed = glitch();
-    } else if (!followed && isFarAhead(at)) {
-        placed = glitch();
-    }
-
-    if (started && (placed.placement == AsCounted || placed.placement == Wrapped)) {
-        stepSum += placed.ts - latest;
-        ++steps;
-    }
-    if (placed.placement != Glitch)
-        latestReading = reading;
-    started = true;
-    latest = placed.ts;
+    if (!waiting.empty() && waiting[0].fromPrevious.kind != Kind::On)
+        --irregular;
     return placed;
 }
 
-// The low counter passed 2^32 between two readings and its high part stayed: one
-// period on, the later reading follows the earlier one by less than half a period. A
-// jump back of more than half a period would look the same; one of less is told apart.
-bool TimeCourse::isWrap(const Reading& earlier, quint64 earlierAt, const Reading& later, quint64 laterAt) const
+TimeCourse::Placed TimeCourse::placeOnCourse(const Reading& reading)
 {
-    if (lowPeriod == 0 || later.highCounter != earlier.highCounter || later.lowCounter >= earlier.lowCounter)
-        return false;
-    const unsigned __int128 wrapped = (unsigned __int128)laterAt + lowPeriod;
-    return wrapped >= earlierAt && wrapped - earlierAt < lowPeriod / 2;
-}
-
-bool TimeCourse::isFarAhead(quint64 at) const
-{
-    const quint64 step = at - latest;
-    return steps >= stepsOfACourse && stepSum > 0 && step > stepSum && step / farAheadSteps > usualStep();
+    const Step from = started ? step(latestReading, reading) : Step{Kind::On, 0};
+    Placed placed{0, AsCounted, 0, true};
+    if (from.kind == Kind::Wrap) {
+        placed.inRange = carried <= latestTime - period;
+        carried = saturatedSum(carried, period);
+        if (eachDecreaseWraps)
+            ++seconds;
+        else
+            placed.placement = Wrapped;
+    }
+    placed.inRange = placed.inRange && reading.counted <= latestTime - carried;
+    placed.ts = saturatedSum(reading.counted, carried);
+    if (from.kind == Kind::Back) {
+        const quint64 to = saturatedSum(latest, usualStep());
+        placed = {to, JumpBack, to - latest, to != latestTime};
+        carried = to - reading.counted;
+    }
+    if (started && placed.placement != JumpBack) {
+        stepSum = saturatedSum(stepSum, placed.ts - latest);
+        ++steps;
+    }
+    started = true;
+    latest = placed.ts;
+    latestReading = reading;
+    return placed;
 }

@@ -4,35 +4,46 @@
 
 #include <deque>
 
-// Keeps the times of a trace on one course where its counters leave it. The instants
-// of a trace (the counter readings of its events, consecutive events that read alike
-// being one instant) come in one by one; an instant is placed once the instants after
-// it tell how it stands to its neighbours:
-// - in order: at the time its counters give (moved on as far as the corrections before
-//   it moved the trace);
-// - a low counter that passed 2^32 while its high part stayed (the wrapped step is
-//   shorter than half the low counter's period): one period later, and every later
-//   instant with it;
-// - a glitch, a single instant out of order between neighbours that are in order with
-//   each other (or before the first, or after the last, one that is out of order), and
-//   not followed through a wrap: at its neighbour's time, the later instants keep their
-//   own;
-// - any other jump back: one usual step (the mean step of the trace so far) after the
-//   latest time, and every later instant moved on as far.
-// An instant after the last one that lies further ahead than the whole trace before it
-// and a million usual steps (after a hundred steps at least) is taken for a glitch too.
-// The seconds that the one-counter form counted for a decrease to or from a glitch are
-// taken back from the later instants.
+// Keeps the times of a trace on one course where its counters leave it. The instants of
+// a trace (the counter readings of its events, consecutive events that read alike being
+// one instant) come in one by one; an instant is placed once it and the instants after it
+// fill a `window` (or the trace has ended).
+//
+// The rule: the course of a trace is the longest chain of its instants in which each
+// follows the one before by a usual step. From one instant to a later one the counters
+// step
+// - on, by the difference of their times;
+// - through a wrap: the low counter passed 2^32 while its high part stayed and the later
+//   reading lies less than half a period ahead once one period is added (with one counter,
+//   each decrease of it counts one elapsed second);
+// - back: anything else.
+// A step back, and a step on or through a wrap of more than `unusualSteps` times the
+// typical step of the instants around (the lower quartile of their steps, which a run of
+// bad values does not move), costs the chain `longestGlitch` + 1 instants. So a run of up to `longestGlitch` instants that leaves the course and
+// comes back (wherever it falls: at the start, beside a wrap, anywhere) is a glitch and
+// the instants after it keep their own times, while a longer one is the trace's own: a
+// jump back of the counters is then followed one usual step (the mean step of the trace
+// so far) after the latest time, and every later instant is moved on as far. Where the
+// trace starts or ends within the window, a step on costs only when it lies further
+// ahead than the whole trace before it and a million usual steps (after a hundred steps
+// at least): a real pause after the first instants or before the last ones stays, and
+// so does a first instant that lies before the rest by a pause.
+//
+// A glitch is put at the time of the latest instant on the course (or of the first one,
+// before it). A wrap of the low counter moves the instant and every later one on by one
+// period of it.
 class TimeCourse
 {
 public:
+    // The longest run of instants off the course that is taken for a glitch.
+    static constexpr int longestGlitch = 8;
+    static constexpr int window = 2 * longestGlitch + 1;
+    static constexpr quint64 unusualSteps = 1000;
+
     struct Reading {
-        quint64 counted; // the nanoseconds the counters give
+        quint64 counted; // the nanoseconds the counters give, without wraps
         quint32 lowCounter;
         quint32 highCounter;
-        // The wraps that the one-counter form has counted with this reading (each a
-        // decrease of the high counter, a second); 0 in the two-counter form.
-        quint32 countedWraps;
     };
 
     enum Placement { AsCounted, Wrapped, Glitch, JumpBack };
@@ -46,33 +57,50 @@ public:
         bool inRange; // false when the time lies beyond 64 bits
     };
 
-    // The period of the low counter in nanoseconds; 0 without one (its wraps are counted
-    // by the clock).
-    void setLowCounterPeriod(quint64 nanoseconds) { lowPeriod = nanoseconds; }
+    // The period of the low counter in nanoseconds, whose wraps the course follows; or,
+    // with `oneCounter`, the trace has a single counter, each decrease of which counts
+    // one second.
+    void setWrapping(quint64 lowCounterPeriod, bool oneCounter);
 
-    void add(const Reading& reading) { waiting.push_back(reading); }
+    void add(const Reading& reading);
     bool hasWaiting() const { return !waiting.empty(); }
     // True when the instants after the first waiting one suffice to place it.
-    bool canPlace() const;
-    // Places the first waiting instant (at the end of the trace, when none follows, too).
+    bool canPlace() const { return waiting.size() >= size_t(window); }
+    // Places the first waiting instant (at the end of the trace, when fewer follow, too).
     Placed place();
+    // How many seconds the one-counter form has counted for decreases on the course.
+    quint32 countedSeconds() const { return seconds; }
 
 private:
-    // A reading moved on as far as the corrections so far, held at 0 and 2^64 - 1.
-    quint64 shifted(const Reading& reading) const;
-    // Takes back the seconds that the one-counter form counted for a glitch's decreases.
-    void forgetGlitchWraps(const Reading& next);
-    bool isWrap(const Reading& earlier, quint64 earlierAt, const Reading& later, quint64 laterAt) const;
-    bool isFarAhead(quint64 at) const;
-    quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
+    enum class Kind { On, Wrap, Back };
+    struct Step {
+        Kind kind;
+        quint64 length; // forward, the period of a wrap included; 0 back
+    };
+    struct Waiting {
+        Reading reading;
+        Step fromPrevious; // from the waiting instant before (on, from none)
+    };
 
-    std::deque<Reading> waiting;
-    quint64 lowPeriod = 0;
-    quint64 carried = 0; // what the corrections so far add to every reading
-    quint64 forgotten = 0; // the wrap seconds taken back from every reading
+    Step step(const Reading& from, const Reading& to) const;
+    bool firstIsOnCourse(bool lenient, size_t* firstOnCourse) const;
+    // The lower quartile of the steps on and through wraps between neighbours of the
+    // window (the mean step of the trace so far, when the window holds few).
+    quint64 typicalStep() const;
+    int cost(const Step& s, quint64 typical, bool lenient) const;
+    bool isFarAhead(quint64 length) const;
+    quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
+    Placed placeOnCourse(const Reading& reading);
+
+    std::deque<Waiting> waiting;
+    size_t irregular = 0; // waiting instants after the first not a step on from the one before
+    quint64 period = 0;
+    bool eachDecreaseWraps = false;
+    quint64 carried = 0; // what the wraps and corrections so far add to every reading
+    quint32 seconds = 0;
     bool started = false;
-    quint64 latest = 0; // the time of the instant placed last
-    Reading latestReading{0, 0, 0, 0}; // the latest one not a glitch
+    quint64 latest = 0;        // the time of the latest instant on the course
+    Reading latestReading{0, 0, 0};
     quint64 stepSum = 0; // the steps between instants placed as counted or wrapped
     quint64 steps = 0;
 };

@@ -193,7 +193,7 @@ bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
     if (high == 0)
         return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
     node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
-    course.setLowCounterPeriod(node.clock.lowCounterPeriod());
+    course.setWrapping(node.clock.lowCounterPeriod(), node.clock.lowCounterHz == 0);
     return true;
 }
 
@@ -240,7 +240,7 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
     waiting.push_back({type, lowCounter, highCounter, param1, param2, tagLine(), node.decodings.size() - 1, startsInstant});
     if (startsInstant) {
         const quint64 counted = node.clock.nanoseconds(lowCounter, highCounter);
-        course.add({counted, lowCounter, highCounter, node.clock.lowCounterHz == 0 ? node.clock.wraps : 0});
+        course.add({counted, lowCounter, highCounter});
     }
     if (type == L1_TASK_SWITCH) {
         TraceEvent decoded;
@@ -258,6 +258,7 @@ bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
 {
     while (atEnd ? course.hasWaiting() : course.canPlace()) {
         const TimeCourse::Placed placed = course.place();
+        node.clock.wraps = course.countedSeconds();
         failedLine = waiting.front().line;
         if (!placed.inRange)
             return stop(timeOutOfRange);

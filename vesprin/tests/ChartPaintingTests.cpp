@@ -729,7 +729,9 @@ void ChartPaintingTests::logarithmicAxisPlacesBarsByLogPosition()
 {
     TraceDocument document(1, "one");
     document.task(1, "a").task(2, "b").hub(1, "h");
-    const QList<quint64> times{0, 10, 1000000, 1000020, 3000000};
+    // The last event ends the axis: the bars are checked up to the one before it, so
+    // that the pixels just after each lie in the image.
+    const QList<quint64> times{0, 10, 1000000, 1000020, 3000000, 3000100};
     for (int i = 0; i < times.size(); ++i)
         document.switchTo(1 + i % 2, times[i]);
     Node* node = fixture.load(document);
@@ -738,7 +740,8 @@ void ChartPaintingTests::logarithmicAxisPlacesBarsByLogPosition()
     const QImage image = paint();
     const double scale = view->chart->scale();
     const auto x = [&](int event) { return 200 + int(double(node->record(event).logPos) * scale); };
-    for (int event = 0; event + 1 < times.size(); ++event) {
+    for (int event = 0; event + 2 < times.size(); ++event) {
+        QVERIFY(image.rect().contains(x(event + 1) + 3, 0));
         const int top = topOf(taskRow(0, 1 + event % 2));
         const QByteArray where = QString("event %1").arg(event).toLatin1();
         QVERIFY2(x(event + 1) - x(event) >= 20, where.constData());

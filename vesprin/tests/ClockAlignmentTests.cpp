@@ -6,6 +6,7 @@
 #include "ViewTestSupport.h"
 #include "resources/VesprinResources.h"
 #include "tracegen/ClockedChain.h"
+#include "model/TimeCourse.h"
 #include "widgets/view/ClockAlignment.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
@@ -74,6 +75,8 @@ private slots:
     void generatedChainOfFourNodes();
     void wrappedPacketNumbers_data();
     void wrappedPacketNumbers();
+    void familyOfSets_data();
+    void familyOfSets();
     void arrowsJoinTheAlignedPackets();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
@@ -397,6 +400,46 @@ void ClockAlignmentTests::wrappedPacketNumbers()
     for (int node = 0; node < chain.nodeCount(); ++node) {
         const qint64 error = chain.placementError(displacements, node);
         QVERIFY2(error <= allowed, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
+    }
+}
+
+void ClockAlignmentTests::familyOfSets_data()
+{
+    QTest::addColumn<ClockedChain::Options>("options");
+    QTest::newRow("runs of bad counter values") << ClockedChain::runsOfBadValues();
+    QTest::newRow("bad values beside wraps of the low counter") << ClockedChain::badValuesBesideWraps();
+    // Rounds of 4,096 packets: every sender wraps once or twice.
+    QTest::newRow("8-node chain, 25 s, numbers wrapping") << ClockedChain::wrappedChainOfEight(40000, 16);
+    // Rounds of 4,096 packets, about 4 s: the stretches lie about five rounds apart.
+    QTest::newRow("a receiver hearing stretches far apart") << ClockedChain::stretchesFarApart(33000, 16);
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 11u, 13u})
+        QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
+            << ClockedChain::family(seed, TimeCourse::longestGlitch);
+}
+
+// Members of the family of sets drawn at random (and those that once went wrong): every
+// event that is not bad lies within 1 ms, or the drift that one constant per node must
+// leave, of where its own clock and the nodes that traced at the same instant put it.
+void ClockAlignmentTests::familyOfSets()
+{
+    QFETCH(ClockedChain::Options, options);
+    const ClockedChain chain(options);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    const QVector<qint64> displacements = viewDisplacements(fixture, chain, root);
+    for (int node = 0; node < chain.nodeCount(); ++node) {
+        if (root.viewNode(node)->packetTimes().packets().empty())
+            continue;
+        const Node& read = *root.viewNode(node)->node;
+        QVector<ClockedChain::Record> records;
+        for (int i = 0; i < read.eventCount(); ++i) {
+            const TraceEvent event = read.record(i);
+            records.append({event.relTs, event.type, event.argument2});
+        }
+        const qint64 error = chain.eventError(displacements, node, records);
+        const qint64 allowed = 1000000 + chain.driftFloor(node);
+        QVERIFY2(error >= 0 && error <= allowed,
+                 qPrintable(QString("node %1 is %2 ns off, %3 allowed").arg(node + 1).arg(error).arg(allowed)));
     }
 }
 

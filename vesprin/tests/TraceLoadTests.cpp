@@ -204,7 +204,7 @@ void TraceLoadTests::timeJumpIsToldWhenTheNodeJoins()
     QCOMPARE(openNodes(), 1);
     QCOMPARE(prompt.warnings.size(), 1);
     QVERIFY2(prompt.warnings.first().startsWith(QString("The times in tracefile 'glitch.trace' jump back at line %1:")
-                                                     .arg(glitchedTraceFirstEventLine + 3)),
+                                                     .arg(glitchedTraceFirstEventLine)),
              qPrintable(prompt.warnings.first()));
     QVERIFY(prompt.warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(path)));
 }

@@ -5,6 +5,7 @@
 #include "model/PrefixedNumber.h"
 #include "model/ShownName.h"
 #include "model/Task.h"
+#include "model/TimeCourse.h"
 #include "TraceTestSupport.h"
 #include "XmlConformanceCases.h"
 
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 class TraceReaderTests : public QObject
 {
@@ -519,27 +522,30 @@ void TraceReaderTests::gigahertzCounterLosesNothing()
 
 void TraceReaderTests::decreasingTimeIsCorrected()
 {
-    // One counter at 1 kHz: 4 s, 5 s, then 1 s plus the wrap second. One more second is
-    // not enough to follow 5 s, and the next event stays behind too: the times go on one
-    // usual step (1 s) after 5 s.
-    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n"
-                                 + eventAt(0, 4000, 1, 2) + eventAt(0, 5000, 1, 1) + eventAt(0, 1000, 1, 2)
-                                 + eventAt(0, 1500, 1, 1) + "</t>");
+    // One counter at 1 kHz: nine events 0.5 s apart from 5 s to 9 s, then 1 s plus the
+    // wrap second and nine more events 100 ms apart that stay behind: more than a
+    // glitch, the times go on one usual step (0.5 s) after 9 s.
+    QByteArray events;
+    for (int i = 0; i < 19; ++i)
+        events += eventAt(0, quint32(i < 9 ? 5000 + 500 * i : 1000 + 100 * (i - 9)), 1, i % 2 == 0 ? 2 : 1);
+    const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n" + events
+                                 + "</t>");
     QVERIFY(node);
-    QCOMPARE(node->record(2).ts, quint64(6000000000));
-    QCOMPARE(node->record(1).duration, quint64(1000000000));
-    // The event after it keeps its 0.5 s from the moved one.
-    QCOMPARE(node->record(3).ts, quint64(6500000000));
-    QCOMPARE(node->timeJumpLine, 4);
-    // The inserted second is nobody's run time.
-    QCOMPARE(node->tasks.value(2)->runTime, qint64(1500000000));
-    QCOMPARE(node->tasks.value(1)->runTime, qint64(0));
-    QCOMPARE(node->totalTime, qint64(2500000000));
+    QCOMPARE(node->record(9).ts, quint64(9500000000));
+    QCOMPARE(node->record(8).duration, quint64(500000000));
+    // The events after it keep their 0.1 s from the moved one.
+    for (int i = 10; i < 19; ++i)
+        QCOMPARE(node->record(i).ts, quint64(9500000000) + quint64(i - 9) * 100000000);
+    QCOMPARE(node->timeJumpLine, 11);
+    // The inserted half second is nobody's run time.
+    QCOMPARE(node->tasks.value(2)->runTime, qint64(2400000000));
+    QCOMPARE(node->tasks.value(1)->runTime, qint64(2500000000));
+    QCOMPARE(node->totalTime, qint64(5400000000));
 }
 
-// The first three of 11,000 events carry a broken high counter: the events after them
-// go on one usual step later and keep their own spacing, and the node knows where the
-// times went back.
+// The first three of 11,000 events carry a broken high counter, 136 years ahead: they
+// are a glitch, put at the time of the first event after them, and the events after them
+// keep their own times; the node knows where the times left their course.
 void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
 {
     const int events = 11000;
@@ -547,13 +553,14 @@ void TraceReaderTests::counterGlitchKeepsTheLaterSpacing()
     const auto node = files.load(glitchedTrace(events), &refusal);
     QVERIFY2(node, qPrintable(refusal));
     QCOMPARE(node->eventCount(), events);
-    QCOMPARE(node->timeJumpLine, glitchedTraceFirstEventLine + 3);
-    QCOMPARE(node->record(2).ts - node->record(0).ts, quint64(2000000));
-    for (int i = 3; i < events; ++i) {
+    QCOMPARE(node->timeJumpLine, glitchedTraceFirstEventLine);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(node->record(i).ts, node->record(3).ts);
+    for (int i = 4; i < events; ++i) {
         if (node->record(i).ts - node->record(i - 1).ts != 1000000)
             QFAIL(qPrintable(QString("event %1 is not 1 ms after the one before").arg(i)));
     }
-    QCOMPARE(node->totalTime, qint64(events - 1) * 1000000);
+    QCOMPARE(node->totalTime, qint64(events - 4) * 1000000);
     // The three tasks take turns: each ran about a third of the time.
     for (const Task* task : node->tasks)
         QVERIFY2(task->percent > 33.0f && task->percent < 34.0f, qPrintable(QString::number(task->percent)));
@@ -569,6 +576,66 @@ struct CounterReading {
     int task;
 };
 Q_DECLARE_METATYPE(QVector<CounterReading>)
+
+namespace {
+
+using BadReading = std::tuple<int, quint32, quint32>; // index, low and high counter
+
+// The run times of tasks 0 and 1 when each event switches to its task at these times.
+QVector<qint64> runTimesOf(const QVector<CounterReading>& readings, const QVector<quint64>& times)
+{
+    QVector<qint64> runTimes{0, 0};
+    for (int i = 0; i + 1 < readings.size(); ++i)
+        runTimes[readings[i].task] += qint64(times[i + 1] - times[i]);
+    return runTimes;
+}
+
+std::vector<BadReading> runOf(int first, int count, quint32 high)
+{
+    std::vector<BadReading> run;
+    for (int i = first; i < first + count; ++i)
+        run.emplace_back(i, quint32(i) * 1000, high);
+    return run;
+}
+
+// A row of the counter table: `count` events 1 ms apart from `startNs`, tasks 0 and 1
+// taking turns, read by a low counter at 1 GHz running free through 2^32 (high counter
+// 0), or by seconds in the high counter and nanoseconds in the low one. The bad events
+// read other counters and lie at the time of the latest good event before them (of the
+// first one after, before any).
+struct CourseRow {
+    QVector<CounterReading> readings;
+    QVector<quint64> times;
+    QVector<qint64> runTimes;
+};
+
+CourseRow courseWith(int count, quint64 startNs, bool freeRunning, const std::vector<BadReading>& bad)
+{
+    CourseRow row;
+    std::vector<bool> isBad(size_t(count), false);
+    for (const BadReading& reading : bad)
+        isBad[size_t(std::get<0>(reading))] = true;
+    int firstGood = 0;
+    while (isBad[size_t(firstGood)])
+        ++firstGood;
+    for (int i = 0; i < count; ++i) {
+        const quint64 at = startNs + quint64(i) * 1000000;
+        row.readings.append(freeRunning ? CounterReading{quint32(at), 0, i % 2}
+                                        : CounterReading{quint32(at % 1000000000), quint32(at / 1000000000), i % 2});
+        row.times.append(!isBad[size_t(i)] ? at : i < firstGood ? startNs + quint64(firstGood) * 1000000 : row.times.last());
+    }
+    for (const BadReading& reading : bad)
+        row.readings[std::get<0>(reading)] = {std::get<1>(reading), std::get<2>(reading), std::get<0>(reading) % 2};
+    row.runTimes = runTimesOf(row.readings, row.times);
+    return row;
+}
+
+QTestData& operator<<(QTestData& data, const CourseRow& row)
+{
+    return data << row.readings << row.times << row.runTimes;
+}
+
+} // namespace
 
 void TraceReaderTests::countersOffTheirCourse_data()
 {
@@ -606,13 +673,18 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << QVector<CounterReading>{{4293000000u, 0, 0}, {4294000000u, 0, 1}, {32704, 0, 0}, {1032704, 0, 1}}
         << QVector<quint64>{4293000000, 4294000000, 4295000000, 4296000000} << QVector<qint64>{2000000, 1000000}
         << 2;
-    // The low counter goes back by 1 s and stays behind: the times go on one usual step
-    // (1 ms) after the latest one, which no task ran in, and keep their spacing.
-    QTest::newRow("a jump back of 1 s")
-        << QVector<CounterReading>{{2000000000, 0, 0}, {2001000000, 0, 1}, {2002000000, 0, 0}, {1003000000, 0, 1},
-                                   {1004000000, 0, 0}}
-        << QVector<quint64>{2000000000, 2001000000, 2002000000, 2003000000, 2004000000}
-        << QVector<qint64>{1000000, 2000000} << 3;
+    // The low counter goes back by 1 s and stays behind for more events than a glitch
+    // has: the times go on one usual step (1 ms) after the latest one, which no task ran
+    // in, and keep their spacing.
+    QVector<CounterReading> jumpBack;
+    QVector<quint64> jumpBackTimes;
+    for (int i = 0; i <= 2 * TimeCourse::longestGlitch + 1; ++i) {
+        const bool behind = i > TimeCourse::longestGlitch;
+        jumpBack.append({quint32(2000000000 - (behind ? 1000000000 : 0) + i * 1000000), 0, i % 2});
+        jumpBackTimes.append(quint64(2000000000 + i * 1000000));
+    }
+    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << QVector<qint64>{8000000, 8000000}
+                                        << TimeCourse::longestGlitch + 1;
 
     // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
     // decrease after the glitch counts no second.
@@ -638,6 +710,43 @@ void TraceReaderTests::countersOffTheirCourse_data()
     longTimes.append(longTimes.last());
     QTest::newRow("glitch at the end, far ahead") << longTrace << longTimes << QVector<qint64>{100000000, 99000000}
                                                   << 200;
+
+    // Runs of bad values, anywhere, on a course of 1 ms steps; the numbers are the
+    // indices of the bad events and the counters (low, high) they read.
+    const quint64 start = 10000000000;
+    QTest::newRow("two all-ones high counters in a row") << courseWith(30, start, false, {{5, 1, broken}, {6, 2, broken}}) << 5;
+    QTest::newRow("two rising high counters") << courseWith(30, start, false, {{5, 0, 1000}, {6, 0, 2000}}) << 5;
+    QTest::newRow("two falling high counters") << courseWith(30, start, false, {{5, 0, 2}, {6, 0, 1}}) << 5;
+    QTest::newRow("five random values")
+        << courseWith(40, start, false,
+                      {{10, 12345, 99}, {11, 3000000000u, 7}, {12, 5, 123456}, {13, 77, 0}, {14, 4000000000u, 12}})
+        << 10;
+    QTest::newRow("both counters wrong on two events")
+        << courseWith(30, start, false, {{7, 999999999, 3}, {8, 17, 2000000000}}) << 7;
+    QTest::newRow("the longest glitch at the start") << courseWith(40, start, false, runOf(0, TimeCourse::longestGlitch, broken)) << 0;
+    QTest::newRow("the longest glitch in the middle") << courseWith(40, start, false, runOf(15, TimeCourse::longestGlitch, 0)) << 15;
+    QTest::newRow("three at the end, back") << courseWith(30, start, false, runOf(27, 3, 0)) << 27;
+    // A low counter at 1 GHz running free through 2^32 (4.294967296 s) at event 10, its
+    // high counter 0: bad high counters just before and just after the wrap, and a bad
+    // low counter that could pass for one.
+    const quint64 nearWrap = 4294967296 - 9500000;
+    QTest::newRow("bad high counter just after a wrap") << courseWith(30, nearWrap, true, {{10, 500000, broken}}) << 10;
+    QTest::newRow("bad high counter just before a wrap") << courseWith(30, nearWrap, true, {{9, 4294000000u, broken}}) << 9;
+    QTest::newRow("bad values on both sides of a wrap")
+        << courseWith(30, nearWrap, true, {{8, 1, 77}, {9, 4294000000u, broken}, {11, 1500000, broken}}) << 8;
+    QTest::newRow("bad low counter that looks like a wrap") << courseWith(30, nearWrap, true, {{5, 3, 0}}) << 5;
+    QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 10;
+    // One counter at 1 kHz: two falling values at the counter's top; the decreases to
+    // them and from them would count wrap seconds.
+    QVector<CounterReading> oneCounterRun;
+    QVector<quint64> oneCounterTimes;
+    for (quint32 i = 0; i < 30; ++i) {
+        const bool bad = i == 5 || i == 6;
+        oneCounterRun.append({oneCounter, bad ? broken + 5 - i : 200 + i, int(i % 2)});
+        oneCounterTimes.append(quint64(bad ? 204 : 200 + i) * 1000000);
+    }
+    QTest::newRow("one counter: two falling values")
+        << oneCounterRun << oneCounterTimes << runTimesOf(oneCounterRun, oneCounterTimes) << 5;
 }
 
 // Each event a switch between tasks 0 and 1: where the counters leave the course of the

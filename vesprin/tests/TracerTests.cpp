@@ -161,7 +161,7 @@ void TracerTests::timeJumpIsToldOnce()
                                  "is put at the time of its neighbour, and where the times go on from further back, "
                                  "the events from there on are moved on to follow the earlier ones, keeping their "
                                  "own spacing.")
-                             .arg(glitchedTraceFirstEventLine + 3);
+                             .arg(glitchedTraceFirstEventLine);
     QCOMPARE(messages->warnings, QStringList{aboutFile(jump, path)});
 }
 

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 #include <QtGlobal>
 
-// A trace set of nodes on a chain whose clocks are known, to check how well the viewer
-// puts their traces on one time line. Each node boots at its own time, runs its clock
-// with its own drift, reads it through a counter of its own rate and traces its own
-// window of the true time; packets travel along the chain in both directions (or one),
-// routed by the nodes between sender and receiver, and take at least the link latency
-// over every link. The same options give the same bytes.
+// A trace set of nodes on a chain (or a star) whose clocks are known, to check how well
+// the viewer puts their traces on one time line. Each node boots at its own time, runs
+// its clock with its own drift, reads it through a counter of its own rate and traces its
+// own window of the true time; packets travel along the chain in both directions (or
+// one), routed by the nodes between sender and receiver (on a star, by node 1), and take
+// at least the link latency over every link. Runs of bad counter values may replace the
+// readings of some events. The same options give the same bytes.
 class ClockedChain
 {
 public:
@@ -21,6 +24,28 @@ public:
         quint32 counterHz = 1000000000; // rate of the low counter; the high one counts seconds
         qint64 traceStartNs = 0;    // the node's trace window, in true time
         qint64 traceEndNs = 2000000000;
+        // The low counter runs free through 2^32 and the high one stays 0.
+        bool freeRunning = false;
+    };
+
+    // What a bad counter value reads instead of the clock.
+    enum BadKind { AllOnesHigh, RandomHigh, RandomLow, RandomBoth, RisingHigh, Zero, badKinds };
+
+    // A run of events of one node whose counters read bad values.
+    struct BadRun {
+        int node;
+        double at;   // where its first event stands among the node's, 0 to 1
+        int length;
+        BadKind kind;
+        bool besideWrap; // moved to stand just before or after a wrap of the low counter
+    };
+
+    // A stretch of true time in which a node logs no packet that passes it (the packets
+    // still travel on).
+    struct Deafness {
+        int node;
+        qint64 fromNs;
+        qint64 toNs;
     };
 
     struct Options {
@@ -39,6 +64,19 @@ public:
         // holds only what happens in its window), so that nodes whose windows start at
         // different times meet a sender's numbers in different rounds.
         bool untracedPackets = false;
+        bool star = false; // packets between other nodes pass node 1, and only node 1
+        // How often each node sends, relative to the others (empty: all alike).
+        QVector<double> sendShares;
+        // The number of each node's first packet (empty: 1).
+        QVector<quint32> firstNumbers;
+        QVector<Deafness> deafness;
+        QVector<BadRun> badRuns;
+    };
+
+    // One event of a node's trace as the generator wrote it.
+    struct Logged {
+        qint64 trueNs;
+        bool bad; // its counters read a bad value
     };
 
     // Four nodes over 2 s with different boot times, drifts of 10 to 60 ppm, counter
@@ -54,6 +92,29 @@ public:
     // logged.
     static Options wrappedPair(qint64 packetCount, qint64 seconds, quint32 seed = 1);
 
+    // A random member of the family of sets that the alignment must place: 2 to 8 nodes
+    // on a chain or a star, packets one way or both, durations from milliseconds to
+    // several wraps of the packet numbers and of the low counters, windows that start in
+    // different rounds, senders of different rates, nodes deaf for stretches, and runs
+    // of 1 to `longestBadRun` bad counter values anywhere (on packet events and beside
+    // wraps too).
+    static Options family(quint32 seed, int longestBadRun);
+
+    // Members of the family that once went wrong (a round is `65536 / numberStride`
+    // packets of a sender):
+    // - two nodes over 2 s, runs of two to five bad values: all-ones high counters on a
+    //   packet event and its notification, random values, values that copy the spacing;
+    static Options runsOfBadValues(quint32 seed = 1);
+    // - two nodes over 10 s whose low counters run free at 1 GHz (two wraps), a bad high
+    //   counter just before and just after each wrap;
+    static Options badValuesBesideWraps(quint32 seed = 1);
+    // - eight nodes on a chain over 25 s, packets both ways, every sender's numbers
+    //   wrapping once or more;
+    static Options wrappedChainOfEight(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+    // - node 1 sends to node 2 over 33 s, which hears it only from 10 to 12 s and from
+    //   30 to 32 s, more than a round apart.
+    static Options stretchesFarApart(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+
     explicit ClockedChain(const Options& options);
 
     int nodeCount() const { return documents.size(); }
@@ -62,7 +123,8 @@ public:
     // Writes node1.trace .. nodeN.trace into the folder; the paths, empty on failure.
     QStringList write(const QString& folder) const;
     // The time the node's trace gives to an instant of true time, in nanoseconds after
-    // the node's first event (which it logs at the start of its window).
+    // the node's first event whose counters are not bad (the first event stands at the
+    // start of its window).
     qint64 relativeTime(int node, qint64 trueNs) const;
     const Clock& clock(int node) const { return options.clocks[node]; }
     // How far the node's events, every node moved by its displacement (nanoseconds added
@@ -73,12 +135,35 @@ public:
     qint64 packetsWritten() const { return packets; }
     // How often the numbers of the node's own packets wrapped in its trace.
     int numberWraps(int node) const { return wraps.value(node); }
+    // The node's events in the order of its trace.
+    const QVector<Logged>& logged(int node) const { return events[node]; }
+
+    // How far the reader and the view put the node's events that are not bad from where
+    // their own clock and the nodes that traced at the same instants put them, in
+    // nanoseconds (the drift that one constant per node must leave included; -1 when the
+    // records do not match the events written). The reader's records are given in file
+    // order by their relTs, type and, for a task switch, the task it switches to: the
+    // switches to task 0 that the reader adds before packet events are not the
+    // generator's, whose tasks are 1 to 4.
+    struct Record {
+        qint64 relTs;
+        int type;
+        int task;
+    };
+    qint64 eventError(const QVector<qint64>& displacements, int node, const QVector<Record>& records) const;
+    // How far apart one constant per node must leave the node and the others that trace
+    // with it at the ends of their common time, as their clocks drift apart (ns).
+    qint64 driftFloor(int node) const;
 
 private:
     double localNs(int node, qint64 trueNs) const;
+    // The true time of the node's first event whose counters are not bad, from which its
+    // trace's relative times count.
+    qint64 originNs(int node) const;
 
     Options options;
     QVector<QByteArray> documents;
+    QVector<QVector<Logged>> events;
     qint64 packets = 0;
     QVector<int> wraps;
 };

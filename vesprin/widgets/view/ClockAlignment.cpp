@@ -292,36 +292,60 @@ private:
 
 } // namespace
 
-ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, const PacketTimes& b)
+namespace {
+
+using Packets = std::vector<PacketTimes::Packet>;
+
+// The packets of one sender in a list ordered by sender and number, from `first`.
+Packets::const_iterator senderEnd(const Packets& list, Packets::const_iterator first)
 {
-    const RoundMatch match(a, b);
-    PairBounds bounds(match);
-    // One merging pass: a packet of b pairs with a's packet of its sender and its number
-    // moved on by the sender's shift.
-    const auto shiftOf = [&](quint32 sender) {
-        return qint64(match.shifts().value(sender)) * PacketIndex::numbersPerRound;
-    };
-    auto pa = a.packets().begin();
-    auto pb = b.packets().begin();
-    while (pa != a.packets().end() && pb != b.packets().end()) {
-        if (pa->sender != pb->sender) {
-            (pa->sender < pb->sender ? pa : pb)++;
-            continue;
-        }
-        if (!match.shifts().contains(pa->sender)) {
-            ++pa;
-            continue;
-        }
-        const qint64 wanted = pb->number + shiftOf(pb->sender);
+    return std::find_if(first, list.end(), [&](const PacketTimes::Packet& p) { return p.sender != first->sender; });
+}
+
+// Pairs the packets of one sender whose stretches take this shift: a packet of b with a's
+// packet of its number moved on by the shift. One merging pass.
+void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterator pa, Packets::const_iterator endA,
+                    Packets::const_iterator pb, Packets::const_iterator endB, PairBounds* bounds)
+{
+    const qint64 moved = qint64(shift) * PacketIndex::numbersPerRound;
+    while (pa != endA && pb != endB) {
+        const qint64 wanted = pb->number + moved;
         if (pa->number < wanted) {
             ++pa;
         } else if (wanted < pa->number) {
             ++pb;
         } else {
-            bounds.add(*pa, *pb);
+            qint32 taken = 0;
+            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift)
+                bounds->add(*pa, *pb);
             ++pa;
             ++pb;
         }
+    }
+}
+
+} // namespace
+
+ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, const PacketTimes& b)
+{
+    const RoundMatch match(a, b);
+    PairBounds bounds(match);
+    const Packets& inA = a.packets();
+    const Packets& inB = b.packets();
+    auto pa = inA.begin();
+    auto pb = inB.begin();
+    while (pa != inA.end() && pb != inB.end()) {
+        if (pa->sender != pb->sender) {
+            (pa->sender < pb->sender ? pa : pb)++;
+            continue;
+        }
+        const auto endA = senderEnd(inA, pa);
+        const auto endB = senderEnd(inB, pb);
+        const std::vector<qint32> shifts = match.shiftsOf(pa->sender);
+        for (const qint32 shift : shifts)
+            pairUnderShift(match, shift, pa, endA, pb, endB, &bounds);
+        pa = endA;
+        pb = endB;
     }
     return {bounds.displacement(), match.shifts()};
 }

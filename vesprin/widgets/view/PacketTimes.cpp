@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 PacketTimes::PacketTimes(const Node* node)
 {
@@ -23,7 +24,7 @@ PacketTimes::PacketTimes(const Node* node)
     const auto finishPacket = [&] {
         if (started && !marked && positive && negative) {
             list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF), positive->type,
-                            positive->hop, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex)});
+                            positive->hop, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex), 0});
         }
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
@@ -47,4 +48,36 @@ PacketTimes::PacketTimes(const Node* node)
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
         return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
     });
+    markStretches();
+}
+
+void PacketTimes::markStretches()
+{
+    std::vector<double> perNumber;
+    for (size_t first = 0; first < list.size();) {
+        size_t end = first + 1;
+        while (end < list.size() && list[end].sender == list[first].sender)
+            ++end;
+        perNumber.clear();
+        for (size_t i = first + 1; i < end; ++i) {
+            const qint64 numbers = list[i].number - list[i - 1].number;
+            const qint64 time = list[i].positiveTime - list[i - 1].positiveTime;
+            if (numbers > 0 && time > 0)
+                perNumber.push_back(double(time) / double(numbers));
+        }
+        if (!perNumber.empty()) {
+            std::nth_element(perNumber.begin(), perNumber.begin() + std::ptrdiff_t(perNumber.size() / 2), perNumber.end());
+            const double median = perNumber[perNumber.size() / 2];
+            perNumberOfSender.insert(list[first].sender, median);
+            const double halfRound = median * double(PacketIndex::numbersPerRound / 2);
+            qint32 stretch = 0;
+            for (size_t i = first + 1; i < end; ++i) {
+                const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
+                if (time - median * double(list[i].number - list[i - 1].number) > halfRound)
+                    ++stretch;
+                list[i].stretch = stretch;
+            }
+        }
+        first = end;
+    }
 }

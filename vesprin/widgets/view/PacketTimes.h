@@ -2,6 +2,7 @@
 
 #include "model/TraceTables.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #include <vector>
@@ -14,6 +15,11 @@ class Node;
 // oldest one of each sign). A packet is its sender and its number counted on through the
 // sender's wraps (see PacketIndex); the list is ordered by both, so that two nodes meet
 // sender by sender in merging passes.
+//
+// A node counts a sender's rounds from the numbers it meets, and cannot count a round it
+// did not see: where the time between two packets of a sender could hold half a round
+// more than their numbers say (at the median time per number of the sender on this node),
+// a new stretch of the sender begins, whose rounds may be counted short.
 class PacketTimes
 {
 public:
@@ -24,11 +30,15 @@ public:
         quint16 positiveHop;
         qint64 positiveTime;
         qint64 negativeTime;
+        qint32 stretch; // of the sender on this node, counted from 0
     };
 
     explicit PacketTimes(const Node* node);
 
     const std::vector<Packet>& packets() const { return list; }
+    // The median time from one number of the sender to the next on this node (0 when
+    // unknown), in nanoseconds.
+    double timePerNumber(quint32 sender) const { return perNumberOfSender.value(sender); }
 
     // Whether a saw the packet before b: it logs the smaller positive type, or the
     // smaller hop of one type.
@@ -47,5 +57,8 @@ public:
     }
 
 private:
+    void markStretches();
+
     std::vector<Packet> list;
+    QHash<quint32, double> perNumberOfSender;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -12,15 +13,19 @@ namespace {
 using Packet = PacketTimes::Packet;
 
 constexpr qint64 numbersPerRound = PacketIndex::numbersPerRound;
-// A shift that pairs fewer than a quarter of the samples of the sender's best one is not
-// tried; of the others, the best 64.
-constexpr size_t fewestShare = 4;
+// A shift that pairs fewer than half the samples of the best one of its pair of
+// stretches is not tried (within a pair of stretches the right shift pairs every packet
+// both hold, a wrong one those of the rounds that overlap once moved); of the others, the
+// best 64.
+constexpr size_t fewestShare = 2;
 constexpr size_t mostShifts = 64;
 // The trend of a shift is taken from this many samples at least.
 constexpr size_t fewestForTrend = 8;
 // Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
 constexpr size_t straysPer = 32;
 constexpr double infinity = std::numeric_limits<double>::infinity();
+// How much more a nanosecond of a bound beyond the offset weighs than one of room.
+constexpr double violationWeight = 32;
 
 // The packets of one sender in a list ordered by sender and number.
 struct Span {
@@ -57,10 +62,19 @@ struct Sample {
     bool lower;
 };
 
-// One shift of one sender, tried on samples of the packets it pairs.
+// How many of a shift's bounds on one side may stray: one in `straysPer`, and one of a
+// few.
+size_t strayCount(size_t bounds)
+{
+    return bounds >= straysPer ? bounds / straysPer : bounds > 1 ? 1 : 0;
+}
+
+// One shift of the packets of one sender that the two nodes hold in one stretch each,
+// tried on samples of the packets it pairs.
 struct ShiftTrial {
-    quint32 sender;
+    RoundMatch::Stretches stretches;
     qint32 shift;
+    double packetsPerSample; // how many of the packets a sample stands for
     std::vector<Sample> samples;
     // With the drift taken out: the count and mean of each side's bounds, the highest
     // lower bound and the lowest upper bound (a few strays aside).
@@ -72,6 +86,7 @@ struct ShiftTrial {
     double bottom = infinity;
 
     bool agrees(double offset) const { return top <= offset && offset <= bottom; }
+    double packets() const { return packetsPerSample * double(samples.size()); }
     // How far the bounds lie from the offset on average.
     double looseness(double offset) const
     {
@@ -130,12 +145,12 @@ struct ShiftTrial {
         lowerMean = mean(lowers);
         upperMean = mean(uppers);
         if (!lowers.empty()) {
-            const auto strays = lowers.begin() + std::ptrdiff_t(lowers.size() / straysPer);
+            const auto strays = lowers.begin() + std::ptrdiff_t(strayCount(lowers.size()));
             std::nth_element(lowers.begin(), strays, lowers.end(), std::greater<double>());
             top = *strays;
         }
         if (!uppers.empty()) {
-            const auto strays = uppers.begin() + std::ptrdiff_t(uppers.size() / straysPer);
+            const auto strays = uppers.begin() + std::ptrdiff_t(strayCount(uppers.size()));
             std::nth_element(uppers.begin(), strays, uppers.end());
             bottom = *strays;
         }
@@ -143,23 +158,24 @@ struct ShiftTrial {
 };
 
 // Tries every shift under which the two nodes share packets of one sender, on samples
-// spread over the smaller side's packets, and keeps the ones that pair about as many as
-// the best.
+// spread over the smaller side's packets, and keeps, stretch by stretch, the ones that
+// pair about as many as the best.
 void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<ShiftTrial>* trials)
 {
     const bool sampleA = inA.size() <= inB.size();
     const Span& sampled = sampleA ? inA : inB;
     const Span& other = sampleA ? inB : inA;
     const size_t count = std::min(sampled.size(), size_t(RoundMatch::samplesPerShift));
+    const double packetsPerSample = double(sampled.size()) / double(count);
     std::vector<const Packet*> picks;
     for (size_t k = 0; k < count; ++k)
         picks.push_back(sampled.first + (count > 1 ? k * (sampled.size() - 1) / (count - 1) : 0));
     const qint64 lowest = PacketIndex::roundOf(inA.first->number - (inB.last - 1)->number);
     const qint64 highest = PacketIndex::roundOf((inA.last - 1)->number - inB.first->number) + 1;
 
-    std::vector<ShiftTrial> found;
+    std::map<std::pair<qint32, qint32>, std::vector<ShiftTrial>> byStretches;
     for (qint64 shift = lowest; shift <= highest; ++shift) {
-        ShiftTrial trial{sender, qint32(shift), {}};
+        std::map<std::pair<qint32, qint32>, ShiftTrial> found;
         for (const Packet* pick : picks) {
             const qint64 moved = shift * numbersPerRound;
             const Packet* partner = find(other, sampleA ? pick->number - moved : pick->number + moved);
@@ -167,47 +183,53 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
                 continue;
             const Packet& a = sampleA ? *pick : *partner;
             const Packet& b = sampleA ? *partner : *pick;
-            if (PacketTimes::canBeOnePacket(a, b))
-                trial.samples.push_back({double(b.positiveTime), double(a.positiveTime) - double(b.positiveTime),
-                                         PacketTimes::firstOfTwo(a, b)});
+            if (!PacketTimes::canBeOnePacket(a, b))
+                continue;
+            ShiftTrial& trial = found[{a.stretch, b.stretch}];
+            trial.stretches = {sender, a.stretch, b.stretch};
+            trial.shift = qint32(shift);
+            trial.packetsPerSample = packetsPerSample;
+            trial.samples.push_back({double(b.positiveTime), double(a.positiveTime) - double(b.positiveTime),
+                                     PacketTimes::firstOfTwo(a, b)});
         }
-        if (!trial.samples.empty())
-            found.push_back(std::move(trial));
+        for (auto& entry : found)
+            byStretches[entry.first].push_back(std::move(entry.second));
     }
-    std::stable_sort(found.begin(), found.end(), [](const ShiftTrial& x, const ShiftTrial& y) {
-        return x.samples.size() > y.samples.size();
-    });
-    for (size_t i = 0; i < found.size() && i < mostShifts; ++i) {
-        if (found[i].samples.size() * fewestShare < found.front().samples.size())
-            break;
-        trials->push_back(std::move(found[i]));
+    for (auto& entry : byStretches) {
+        std::vector<ShiftTrial>& shifts = entry.second;
+        std::stable_sort(shifts.begin(), shifts.end(), [](const ShiftTrial& x, const ShiftTrial& y) {
+            return x.samples.size() > y.samples.size();
+        });
+        const size_t most = shifts.front().samples.size();
+        for (size_t i = 0; i < shifts.size() && i < mostShifts; ++i) {
+            if (shifts[i].samples.size() * fewestShare < most)
+                break;
+            trials->push_back(std::move(shifts[i]));
+        }
     }
 }
 
-// How well the senders' shifts agree with one offset: the senders without an agreeing
-// shift, and the looseness of the best agreeing shift of each other sender.
-struct Agreement {
-    size_t missing = std::numeric_limits<size_t>::max();
-    double looseness = infinity;
-    size_t samples = 0;
-
-    bool betterThan(const Agreement& other) const
-    {
-        if (missing != other.missing)
-            return missing < other.missing;
-        if (looseness != other.looseness)
-            return looseness < other.looseness;
-        return samples > other.samples;
+// How badly a pair of stretches fits an offset: the looseness of its best shift there,
+// where a shift that does not agree with it also pays for every nanosecond its bounds
+// lie beyond it, `violationWeight` times over.
+double misfit(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+{
+    double least = infinity;
+    for (size_t i = run.first; i < run.second; ++i) {
+        const ShiftTrial& trial = trials[i];
+        const double loose = std::max(0.0, trial.looseness(offset));
+        least = std::min(least, trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset));
     }
-};
+    return least;
+}
 
-// The trials of each sender: runs of one sender in the list.
-std::vector<std::pair<size_t, size_t>> senderRuns(const std::vector<ShiftTrial>& trials)
+// The trials of each pair of stretches: runs in the list.
+std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>& trials)
 {
     std::vector<std::pair<size_t, size_t>> runs;
     for (size_t i = 0; i < trials.size();) {
         size_t end = i + 1;
-        while (end < trials.size() && trials[end].sender == trials[i].sender)
+        while (end < trials.size() && trials[end].stretches == trials[i].stretches)
             ++end;
         runs.emplace_back(i, end);
         i = end;
@@ -215,7 +237,7 @@ std::vector<std::pair<size_t, size_t>> senderRuns(const std::vector<ShiftTrial>&
     return runs;
 }
 
-// The best agreeing trial of a sender at the offset, or none.
+// The best agreeing trial of a pair of stretches at the offset, or none.
 const ShiftTrial* bestAgreeing(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
 {
     const ShiftTrial* best = nullptr;
@@ -228,6 +250,26 @@ const ShiftTrial* bestAgreeing(const std::vector<ShiftTrial>& trials, std::pair<
             best = &trial;
     }
     return best;
+}
+
+// The time a round of the sender takes, as the slower node sees it (0 when unknown).
+double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
+{
+    return std::max(a.timePerNumber(sender), b.timePerNumber(sender)) * double(numbersPerRound);
+}
+
+// Where no shift of a pair of stretches agrees (a drift that the bounds do not tell, a
+// few strays), the one nearest to the offset, when it lies much closer than a round of
+// the sender (a wrong shift lies about a round off); else none.
+const ShiftTrial* nearEnough(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset,
+                           double round)
+{
+    const ShiftTrial* nearest = &trials[run.first];
+    for (size_t i = run.first + 1; i < run.second; ++i) {
+        if (trials[i].distance(offset) < nearest->distance(offset))
+            nearest = &trials[i];
+    }
+    return round <= 0 || nearest->distance(offset) < round / 4 ? nearest : nullptr;
 }
 
 } // namespace
@@ -286,34 +328,64 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
         if (trial.upperCount > 0)
             offsets.push_back(trial.bottom);
     }
-    const auto runs = senderRuns(trials);
-    Agreement best;
+    const auto runs = stretchRuns(trials);
+    // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
+    // fits: shifts a round apart pair about as many, and the wrong one must not win by a
+    // few packets more.
+    std::vector<double> weights;
+    for (const auto& run : runs) {
+        double most = 0;
+        for (size_t i = run.first; i < run.second; ++i)
+            most = std::max(most, trials[i].packets());
+        weights.push_back(most);
+    }
+    // The offset that the pairs of stretches fit best, each weighing as many packets as
+    // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
+    // that the right one holds tightly.
+    double leastMisfit = infinity;
     for (double offset : offsets) {
-        Agreement agreement{0, 0, 0};
-        for (const auto& run : runs) {
-            const ShiftTrial* agreeing = bestAgreeing(trials, run, offset);
-            if (!agreeing) {
-                ++agreement.missing;
-                continue;
-            }
-            agreement.looseness += agreeing->looseness(offset);
-            agreement.samples += agreeing->samples.size();
-        }
-        if (agreement.betterThan(best)) {
-            best = agreement;
+        double total = 0;
+        for (size_t r = 0; r < runs.size(); ++r)
+            total += weights[r] * misfit(trials, runs[r], offset);
+        if (total < leastMisfit) {
+            leastMisfit = total;
             lineOffset = offset;
         }
     }
     lineKnown = true;
+    // Per sender, the shift of the stretches that pair the most packets.
+    QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {
         const ShiftTrial* chosen = bestAgreeing(trials, run, lineOffset);
-        if (!chosen) {
-            chosen = &trials[run.first];
-            for (size_t i = run.first + 1; i < run.second; ++i) {
-                if (trials[i].distance(lineOffset) < chosen->distance(lineOffset))
-                    chosen = &trials[i];
-            }
+        if (!chosen)
+            chosen = nearEnough(trials, run, lineOffset, roundTime(a, b, trials[run.first].stretches.sender));
+        if (!chosen)
+            continue;
+        stretchShifts.emplace(chosen->stretches, chosen->shift);
+        const quint32 sender = chosen->stretches.sender;
+        if (!senderShifts.contains(sender) || chosen->packets() > mostPackets.value(sender)) {
+            senderShifts.insert(sender, chosen->shift);
+            mostPackets.insert(sender, chosen->packets());
         }
-        senderShifts.insert(chosen->sender, chosen->shift);
     }
+}
+
+bool RoundMatch::shiftOf(const Stretches& stretches, qint32* shift) const
+{
+    const auto found = stretchShifts.find(stretches);
+    if (found == stretchShifts.end())
+        return false;
+    *shift = found->second;
+    return true;
+}
+
+std::vector<qint32> RoundMatch::shiftsOf(quint32 sender) const
+{
+    std::vector<qint32> found;
+    const qint32 lowest = std::numeric_limits<qint32>::min();
+    for (auto it = stretchShifts.lower_bound({sender, lowest, lowest}); it != stretchShifts.end() && it->first.sender == sender; ++it) {
+        if (std::find(found.begin(), found.end(), it->second) == found.end())
+            found.push_back(it->second);
+    }
+    return found;
 }

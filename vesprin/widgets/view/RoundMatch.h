@@ -5,25 +5,34 @@
 #include <QHash>
 #include <QtGlobal>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 // Which packets of two nodes are the same packets. A packet is known by its sender and
 // its 16-bit number, which repeats every 65,536 packets; each node counts the rounds of a
 // sender's numbers from the first one in its own trace, and two traces that start in
-// different rounds count them apart by a whole number of rounds (the shift of that
-// sender). Each shift pairs packets whose send and receive times bound the offset of
-// the two clocks: a lower bound where the first node saw the packet first, an upper one
-// where the second did. A wrong shift pairs packets a whole round of the sender apart,
-// and its bounds stray from the others' by about that time, or from one another by how
-// unevenly the sender sent.
+// different rounds count them apart by a whole number of rounds (the shift). A node
+// cannot count a round it did not see, so the shift holds only stretch by stretch (see
+// PacketTimes): it is found for each pair of stretches, one on each node, in which both
+// hold packets of the sender. Each shift pairs packets whose send and receive times
+// bound the offset of the two clocks: a lower bound where the first node saw the packet
+// first, an upper one where the second did. A wrong shift pairs packets a whole round of
+// the sender apart, and its bounds stray from the others' by about that time, or from
+// one another by how unevenly the sender sent.
 //
-// For every sender, each shift under which the nodes share packets is tried on at most
-// `samplesPerShift` of them, spread over the shared numbers; shifts that pair far fewer
-// packets than the best one are left out. The offset chosen is the one at which, sender
-// by sender, a shift agrees with it (no lower bound above it, no upper bound below it, a
-// few strays aside) and the bounds of the agreeing shifts lie closest to it on average,
-// the drift of the clocks (the slope of the shift whose bounds lie closest to a line)
-// taken out: it leaves
-// the fewest senders without an agreeing shift, then the least room. Every sender gets
-// the shift that agrees best at that offset (or, when none agrees, the nearest one).
+// For every pair of stretches, each shift under which the nodes share packets is tried
+// on samples (at most `samplesPerShift` per sender and shift, spread over the shared
+// numbers); shifts that pair far fewer packets than the best one are left out. The
+// offset chosen is the one that the pairs of stretches fit best, each weighing as many
+// packets as it holds: a pair fits an offset as loosely as the bounds of its best shift
+// lie from it on average, where a shift that does not agree (a lower bound above the
+// offset, an upper bound below it, a few strays aside) pays 32 times over for how far
+// its bounds lie beyond it; the drift of the clocks (the slope of the shift whose bounds
+// lie closest to a line) is taken out first. Every pair of stretches gets the shift that agrees
+// best at that offset, or where none agrees, the nearest one if it lies much closer than
+// a round of the sender; a pair of stretches that matches no shift is left out (its
+// packets pair under none), and the rest align.
 class RoundMatch
 {
 public:
@@ -31,10 +40,29 @@ public:
     // Clocks that run apart by more than this share of the time are not taken for clocks.
     static constexpr double steepestDrift = 0.01;
 
+    // A sender and one of its stretches on each node.
+    struct Stretches {
+        quint32 sender;
+        qint32 inA;
+        qint32 inB;
+        bool operator==(const Stretches& other) const
+        {
+            return sender == other.sender && inA == other.inA && inB == other.inB;
+        }
+        bool operator<(const Stretches& other) const
+        {
+            return std::tie(sender, inA, inB) < std::tie(other.sender, other.inA, other.inB);
+        }
+    };
+
     RoundMatch(const PacketTimes& a, const PacketTimes& b);
 
-    // Per sender whose packets both nodes hold: a packet of round r in b is the packet
-    // of the same number in round r + shift in a.
+    // Per pair of stretches that agree with the offset: a packet of round r in b is the
+    // packet of the same number in round r + shift in a. False for the others.
+    bool shiftOf(const Stretches& stretches, qint32* shift) const;
+    // The shifts that the sender's pairs of stretches take, each once.
+    std::vector<qint32> shiftsOf(quint32 sender) const;
+    // Per sender, the shift of its stretches that pair the most packets.
     const QHash<quint32, qint32>& shifts() const { return senderShifts; }
     // Whether the nodes share any packet; then the offset line the match agrees with.
     bool hasLine() const { return lineKnown; }
@@ -43,6 +71,7 @@ public:
     double lineAt(double bTime) const { return lineOffset + drift * (bTime - referenceTime); }
 
 private:
+    std::map<Stretches, qint32> stretchShifts;
     QHash<quint32, qint32> senderShifts;
     bool lineKnown = false;
     double lineOffset = 0;
