@@ -66,6 +66,7 @@ private slots:
     void onePacketBetweenTwoNodes();
     void keysWithASyncMarkerAreSkipped();
     void chainThroughAThirdNode();
+    void aWrongPairIsOutvoted();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -159,6 +160,20 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(ClockAlignment::displacements(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
     QCOMPARE(ClockAlignment::displacements({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+}
+
+// Four nodes 100 ns apart, whose pair of the first and the last was paired wrongly (5 us
+// instead of 300 ns): the two ways through the others place the last node, and the
+// wrong pair moves no other.
+void ClockAlignmentTests::aWrongPairIsOutvoted()
+{
+    QVector<QVector<qint64>> matrix(4, QVector<qint64>(4, 0));
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            matrix[i][k] = i == k ? 0 : 100 * (k - i);
+    matrix[0][3] = 5000;
+    matrix[3][0] = -5000;
+    QCOMPARE(ClockAlignment::displacements(matrix), (QVector<qint64>{0, 100, 200, 300}));
 }
 
 Q_DECLARE_METATYPE(QList<SharedPacket>)
@@ -412,7 +427,10 @@ void ClockAlignmentTests::familyOfSets_data()
     QTest::newRow("8-node chain, 25 s, numbers wrapping") << ClockedChain::wrappedChainOfEight(40000, 16);
     // Rounds of 4,096 packets, about 4 s: the stretches lie about five rounds apart.
     QTest::newRow("a receiver hearing stretches far apart") << ClockedChain::stretchesFarApart(33000, 16);
-    for (const quint32 seed : {2u, 3u, 5u, 7u, 11u, 13u})
+    // Seed 10: one pair of six paired a sender a round off; seed 17: one-way traffic
+    // whose receiver read bad values on packet events; seed 242: a receiver that counted
+    // a round short within a stretch of three packets.
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 242u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -316,7 +316,8 @@ void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterat
             ++pb;
         } else {
             qint32 taken = 0;
-            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift)
+            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift
+                && match.fitsLine(*pa, *pb))
                 bounds->add(*pa, *pb);
             ++pa;
             ++pb;
@@ -355,9 +356,48 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
     return alignPair(a, b).displacement;
 }
 
+namespace {
+
+// Where the ways to a node agree most: the weighted median of them (see displacements);
+// `fromReference` is the reference's row once every node is reached.
+qint64 placedByMostPaths(const QVector<QVector<qint64>>& pairs, const QVector<qint64>& fromReference, int reference,
+                         int node)
+{
+    // Each way to the node: the pair with the reference itself, weighing one and a half,
+    // and through every other node placed, weighing one (two pairs that could each be
+    // wrong).
+    struct Way {
+        qint64 displacement;
+        double weight;
+    };
+    std::vector<Way> ways;
+    double total = 0;
+    for (int j = 0; j < pairs.size(); ++j) {
+        if (j == node || pairs[j][node] == 0 || (j != reference && fromReference[j] == 0))
+            continue;
+        const bool direct = j == reference;
+        ways.push_back({direct ? pairs[j][node] : ClockAlignment::saturatedSum(fromReference[j], pairs[j][node]), direct ? 1.5 : 1.0});
+        total += ways.back().weight;
+    }
+    if (ways.empty())
+        return fromReference[node];
+    std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
+    // The weighted median: the weights never sum to exactly half.
+    double below = 0;
+    for (const Way& way : ways) {
+        below += way.weight;
+        if (below > total / 2)
+            return way.displacement;
+    }
+    return ways.back().displacement;
+}
+
+} // namespace
+
 QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
 {
     const int n = matrix.size();
+    const QVector<QVector<qint64>> pairs = matrix;
     int reference = 0;
     qint64 best = 0;
     for (int row = 0; row < n; ++row) {
@@ -383,7 +423,7 @@ QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
     }
     QVector<qint64> result;
     for (int column = 0; column < n; ++column)
-        result.append(n > 0 ? matrix[reference][column] : 0);
+        result.append(column == reference || n == 0 ? 0 : placedByMostPaths(pairs, matrix[reference], reference, column));
     return result;
 }
 

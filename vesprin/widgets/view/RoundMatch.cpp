@@ -356,13 +356,15 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     // Per sender, the shift of the stretches that pair the most packets.
     QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {
+        const quint32 sender = trials[run.first].stretches.sender;
+        if (!roundTimes.contains(sender))
+            roundTimes.insert(sender, roundTime(a, b, sender));
         const ShiftTrial* chosen = bestAgreeing(trials, run, lineOffset);
         if (!chosen)
-            chosen = nearEnough(trials, run, lineOffset, roundTime(a, b, trials[run.first].stretches.sender));
+            chosen = nearEnough(trials, run, lineOffset, roundTimes.value(sender));
         if (!chosen)
             continue;
         stretchShifts.emplace(chosen->stretches, chosen->shift);
-        const quint32 sender = chosen->stretches.sender;
         if (!senderShifts.contains(sender) || chosen->packets() > mostPackets.value(sender)) {
             senderShifts.insert(sender, chosen->shift);
             mostPackets.insert(sender, chosen->packets());
@@ -388,4 +390,15 @@ std::vector<qint32> RoundMatch::shiftsOf(quint32 sender) const
             found.push_back(it->second);
     }
     return found;
+}
+
+bool RoundMatch::fitsLine(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const
+{
+    const double round = roundTimes.value(a.sender);
+    if (!lineKnown || round <= 0)
+        return true;
+    const double offset = double(a.positiveTime) - double(b.positiveTime);
+    const double line = lineAt(double(b.positiveTime));
+    const double beyond = PacketTimes::firstOfTwo(a, b) ? offset - line : line - offset;
+    return beyond < round / 2;
 }
