@@ -209,18 +209,24 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
     }
 }
 
-// How badly a pair of stretches fits an offset: the looseness of its best shift there,
-// where a shift that does not agree with it also pays for every nanosecond its bounds
-// lie beyond it, `violationWeight` times over.
-double misfit(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+// How badly a shift fits an offset: the looseness of its bounds there, where a shift
+// that does not agree with it also pays for every nanosecond its bounds lie beyond it,
+// `violationWeight` times over.
+double misfitOf(const ShiftTrial& trial, double offset)
 {
-    double least = infinity;
-    for (size_t i = run.first; i < run.second; ++i) {
-        const ShiftTrial& trial = trials[i];
-        const double loose = std::max(0.0, trial.looseness(offset));
-        least = std::min(least, trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset));
+    const double loose = std::max(0.0, trial.looseness(offset));
+    return trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset);
+}
+
+// The shift of a pair of stretches that fits the offset best.
+const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+{
+    const ShiftTrial* best = &trials[run.first];
+    for (size_t i = run.first + 1; i < run.second; ++i) {
+        if (misfitOf(trials[i], offset) < misfitOf(*best, offset))
+            best = &trials[i];
     }
-    return least;
+    return *best;
 }
 
 // The trials of each pair of stretches: runs in the list.
@@ -237,39 +243,10 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
-// The best agreeing trial of a pair of stretches at the offset, or none.
-const ShiftTrial* bestAgreeing(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
-{
-    const ShiftTrial* best = nullptr;
-    for (size_t i = run.first; i < run.second; ++i) {
-        const ShiftTrial& trial = trials[i];
-        if (!trial.agrees(offset))
-            continue;
-        if (!best || trial.looseness(offset) < best->looseness(offset)
-            || (trial.looseness(offset) == best->looseness(offset) && trial.samples.size() > best->samples.size()))
-            best = &trial;
-    }
-    return best;
-}
-
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
 double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
 {
     return std::max(a.timePerNumber(sender), b.timePerNumber(sender)) * double(numbersPerRound);
-}
-
-// Where no shift of a pair of stretches agrees (a drift that the bounds do not tell, a
-// few strays), the one nearest to the offset, when it lies much closer than a round of
-// the sender (a wrong shift lies about a round off); else none.
-const ShiftTrial* nearEnough(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset,
-                           double round)
-{
-    const ShiftTrial* nearest = &trials[run.first];
-    for (size_t i = run.first + 1; i < run.second; ++i) {
-        if (trials[i].distance(offset) < nearest->distance(offset))
-            nearest = &trials[i];
-    }
-    return round <= 0 || nearest->distance(offset) < round / 4 ? nearest : nullptr;
 }
 
 } // namespace
@@ -346,7 +323,7 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r)
-            total += weights[r] * misfit(trials, runs[r], offset);
+            total += weights[r] * misfitOf(bestFitting(trials, runs[r], offset), offset);
         if (total < leastMisfit) {
             leastMisfit = total;
             lineOffset = offset;
@@ -359,10 +336,12 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
         const quint32 sender = trials[run.first].stretches.sender;
         if (!roundTimes.contains(sender))
             roundTimes.insert(sender, roundTime(a, b, sender));
-        const ShiftTrial* chosen = bestAgreeing(trials, run, lineOffset);
-        if (!chosen)
-            chosen = nearEnough(trials, run, lineOffset, roundTimes.value(sender));
-        if (!chosen)
+        // The shift that fits the line best; where it does not agree (a drift that the
+        // bounds do not tell, a few strays), only when it lies much closer than a round
+        // of the sender (a wrong shift lies about a round off).
+        const ShiftTrial* chosen = &bestFitting(trials, run, lineOffset);
+        const double round = roundTimes.value(sender);
+        if (!chosen->agrees(lineOffset) && round > 0 && chosen->distance(lineOffset) >= round / 4)
             continue;
         stretchShifts.emplace(chosen->stretches, chosen->shift);
         if (!senderShifts.contains(sender) || chosen->packets() > mostPackets.value(sender)) {
