@@ -13,6 +13,8 @@ constexpr double steepestDrift = RoundMatch::steepestDrift;
 // Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
 // leave less than a nanosecond over the longest trace the times can hold.
 constexpr int driftSearchSteps = 100;
+// Ways to place a node (see displacements) that lie this close (ns) agree.
+constexpr double waysAgree = 1000000;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -358,8 +360,8 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
 
 namespace {
 
-// Where the ways to a node agree most: the weighted median of them (see displacements);
-// `fromReference` is the reference's row once every node is reached.
+// Where the ways to a node agree most (see displacements); `fromReference` is the
+// reference's row once every node is reached.
 qint64 placedByMostPaths(const QVector<QVector<qint64>>& pairs, const QVector<qint64>& fromReference, int reference,
                          int node)
 {
@@ -371,25 +373,47 @@ qint64 placedByMostPaths(const QVector<QVector<qint64>>& pairs, const QVector<qi
         double weight;
     };
     std::vector<Way> ways;
-    double total = 0;
     for (int j = 0; j < pairs.size(); ++j) {
         if (j == node || pairs[j][node] == 0 || (j != reference && fromReference[j] == 0))
             continue;
         const bool direct = j == reference;
-        ways.push_back({direct ? pairs[j][node] : ClockAlignment::saturatedSum(fromReference[j], pairs[j][node]), direct ? 1.5 : 1.0});
-        total += ways.back().weight;
+        ways.push_back({direct ? pairs[j][node] : ClockAlignment::saturatedSum(fromReference[j], pairs[j][node]),
+                        direct ? 1.5 : 1.0});
     }
     if (ways.empty())
         return fromReference[node];
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
-    // The weighted median: the weights never sum to exactly half.
-    double below = 0;
+    // The ways that agree with one another within `waysAgree` ns, of the way that the most
+    // weight agrees with (a wrong pair lies a round of a sender off, and wrong ones
+    // scatter).
+    const auto agreeing = [&](const Way& way) {
+        const auto first = std::lower_bound(ways.begin(), ways.end(), way.displacement - waysAgree,
+                                            [](const Way& x, double d) { return double(x.displacement) < d; });
+        const auto last = std::upper_bound(ways.begin(), ways.end(), way.displacement + waysAgree,
+                                           [](double d, const Way& x) { return d < double(x.displacement); });
+        return std::make_pair(first, last);
+    };
+    const auto weightOf = [](std::vector<Way>::const_iterator first, std::vector<Way>::const_iterator last) {
+        double weight = 0;
+        for (auto way = first; way != last; ++way)
+            weight += way->weight;
+        return weight;
+    };
+    auto most = agreeing(ways.front());
     for (const Way& way : ways) {
-        below += way.weight;
-        if (below > total / 2)
-            return way.displacement;
+        const auto group = agreeing(way);
+        if (weightOf(group.first, group.second) > weightOf(most.first, most.second))
+            most = group;
     }
-    return ways.back().displacement;
+    // Their weighted median: the weights never sum to exactly half.
+    const double total = weightOf(most.first, most.second);
+    double below = 0;
+    for (auto way = most.first; way != most.second; ++way) {
+        below += way->weight;
+        if (below > total / 2)
+            return way->displacement;
+    }
+    return (most.second - 1)->displacement;
 }
 
 } // namespace

@@ -29,8 +29,8 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // node k on node i's time line, 0 for no relation): the row of the largest entry is the
 // reference, and nodes related to it only through others are reached through them. A
 // node that several ways reach (its pair with the reference, and through each other node
-// placed) is put where most of them agree, so that one pair whose packets were paired
-// wrongly does not place it alone.
+// placed) is put where most of them agree within a millisecond (the weighted median of
+// those), so that pairs whose packets were paired a round off do not place it.
 QVector<qint64> displacements(QVector<QVector<qint64>> matrix);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
