@@ -437,11 +437,13 @@ void ClockAlignmentTests::familyOfSets_data()
     // Rounds of 4,096 packets, about 4 s: the stretches lie about five rounds apart.
     QTest::newRow("a receiver hearing stretches far apart") << ClockedChain::stretchesFarApart(33000, 16);
     // Seed 10: one pair of six paired a sender a round off; seed 17: one-way traffic
-    // whose receiver read bad values on packet events; seed 211: three pairs of a node
+    // whose receiver read bad values on packet events; seed 82: one-packet pairs of a
+    // long stretch with short ones, rounds apart, pulled a star's node 260 ms off (seven
+    // senders, rounds of 64 packets); seed 211: three pairs of a node
     // paired senders rounds off; seed 230: a shift a round off agreed loosely with a
     // line a little too low; seed 242: a receiver that counted a round short within a
     // stretch of three packets.
-    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 211u, 230u, 242u})
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

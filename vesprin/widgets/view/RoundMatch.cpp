@@ -309,12 +309,22 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
     // fits: shifts a round apart pair about as many, and the wrong one must not win by a
     // few packets more.
+    // A pair of stretches whose shifts all lie half a round of the sender or more from an
+    // offset is left out there (packets of one stretch paired by their numbers with
+    // another's, which the sender sent rounds apart), and pays what a shift half a round
+    // off would, never more.
     std::vector<double> weights;
+    std::vector<double> leftOut;
     for (const auto& run : runs) {
         double most = 0;
         for (size_t i = run.first; i < run.second; ++i)
             most = std::max(most, trials[i].packets());
         weights.push_back(most);
+        const quint32 sender = trials[run.first].stretches.sender;
+        if (!roundTimes.contains(sender))
+            roundTimes.insert(sender, roundTime(a, b, sender));
+        const double round = roundTimes.value(sender);
+        leftOut.push_back(round > 0 ? violationWeight * round / 2 : infinity);
     }
     // The offset that the pairs of stretches fit best, each weighing as many packets as
     // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
@@ -323,7 +333,7 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r)
-            total += weights[r] * misfitOf(bestFitting(trials, runs[r], offset), offset);
+            total += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
         if (total < leastMisfit) {
             leastMisfit = total;
             lineOffset = offset;
@@ -334,8 +344,6 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {
         const quint32 sender = trials[run.first].stretches.sender;
-        if (!roundTimes.contains(sender))
-            roundTimes.insert(sender, roundTime(a, b, sender));
         // The shift that fits the line best; where it does not agree (a drift that the
         // bounds do not tell, a few strays), only when it lies much closer than a round
         // of the sender (a wrong shift lies about a round off).
