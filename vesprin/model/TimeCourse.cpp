@@ -74,9 +74,9 @@ quint64 TimeCourse::typicalStep() const
     return lengths[count / 4];
 }
 
-bool TimeCourse::isFarAhead(quint64 length) const
+bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 {
-    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > usualStep();
+    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > typical;
 }
 
 // How many instants a step costs the chain that takes it.
@@ -87,7 +87,7 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
     if (typical == 0 || s.length / unusualSteps <= typical)
         return 0;
     if (lenient && s.kind == Kind::On)
-        return isFarAhead(s.length) ? offCourse : 0;
+        return isFarAhead(s.length, typical) ? offCourse : 0;
     return offCourse;
 }
 

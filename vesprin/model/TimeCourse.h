@@ -27,7 +27,7 @@
 // jump back of the counters is then followed one usual step (the mean step of the trace
 // so far) after the latest time, and every later instant is moved on as far. Where the
 // trace starts or ends within the window, a step on costs only when it lies further
-// ahead than the whole trace before it and a million usual steps (after a hundred steps
+// ahead than the whole trace before it and a million typical steps (after a hundred steps
 // at least): a real pause after the first instants or before the last ones stays, and
 // so does a first instant that lies before the rest by a pause.
 //
@@ -91,7 +91,7 @@ private:
     // so far, when they hold few).
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
-    bool isFarAhead(quint64 length) const;
+    bool isFarAhead(quint64 length, quint64 typical) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);
 
