@@ -114,6 +114,9 @@ public:
     // The line of the first event whose time left the course of the trace and was put
     // back (see TimeCourse); 0 when the times kept their course.
     int timeJumpLine = 0;
+    // The records, in ascending order, whose counters left the course as a glitch: their
+    // times were put beside their neighbours', not read.
+    std::vector<qint32> glitchRecords;
     // The ID decodings in effect, one per run of events read after a <node> element.
     QVector<IdDecoding> decodings;
     int firstPlainEvent = -1; // index of the first record without sync, -1 for none

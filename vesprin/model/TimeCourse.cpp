@@ -1,7 +1,6 @@
 #include "model/TimeCourse.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace {
@@ -57,12 +56,14 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 
 quint64 TimeCourse::typicalStep() const
 {
-    std::array<quint64, window + 1> lengths{};
+    std::array<quint64, 2 * window + 1> lengths{};
     size_t count = 0;
     const auto note = [&](const Step& s) {
         if (s.kind != Kind::Back && s.length > 0)
             lengths[count++] = s.length;
     };
+    for (size_t i = 0; i < size_t(window) && i < steps; ++i)
+        note({Kind::On, recentSteps[i]});
     if (started)
         note(step(latestReading, waiting[0].reading));
     for (size_t i = 1; i < waiting.size() && i < size_t(window); ++i)
@@ -73,9 +74,9 @@ quint64 TimeCourse::typicalStep() const
     return lengths[count / 4];
 }
 
-bool TimeCourse::isFarAhead(quint64 length) const
+bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 {
-    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > usualStep();
+    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > typical;
 }
 
 // How many instants a step costs the chain that takes it.
@@ -86,7 +87,7 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
     if (typical == 0 || s.length / unusualSteps <= typical)
         return 0;
     if (lenient && s.kind == Kind::On)
-        return isFarAhead(s.length) ? offCourse : 0;
+        return isFarAhead(s.length, typical) ? offCourse : 0;
     return offCourse;
 }
 
@@ -172,6 +173,7 @@ TimeCourse::Placed TimeCourse::placeOnCourse(const Reading& reading)
     }
     if (started && placed.placement != JumpBack) {
         stepSum = saturatedSum(stepSum, placed.ts - latest);
+        recentSteps[steps % window] = placed.ts - latest;
         ++steps;
     }
     started = true;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <deque>
 
 // Keeps the times of a trace on one course where its counters leave it. The instants of
@@ -18,14 +19,15 @@
 //   each decrease of it counts one elapsed second);
 // - back: anything else.
 // A step back, and a step on or through a wrap of more than `unusualSteps` times the
-// typical step of the instants around (the lower quartile of their steps, which a run of
-// bad values does not move), costs the chain `longestGlitch` + 1 instants. So a run of up to `longestGlitch` instants that leaves the course and
+// typical step of the instants around (the lower quartile of the steps of the window and
+// of the last `window` instants placed on the course, which a run of bad values does not
+// move, at the end of a trace either), costs the chain `longestGlitch` + 1 instants. So a run of up to `longestGlitch` instants that leaves the course and
 // comes back (wherever it falls: at the start, beside a wrap, anywhere) is a glitch and
 // the instants after it keep their own times, while a longer one is the trace's own: a
 // jump back of the counters is then followed one usual step (the mean step of the trace
 // so far) after the latest time, and every later instant is moved on as far. Where the
 // trace starts or ends within the window, a step on costs only when it lies further
-// ahead than the whole trace before it and a million usual steps (after a hundred steps
+// ahead than the whole trace before it and a million typical steps (after a hundred steps
 // at least): a real pause after the first instants or before the last ones stays, and
 // so does a first instant that lies before the rest by a pause.
 //
@@ -85,10 +87,11 @@ private:
     Step step(const Reading& from, const Reading& to) const;
     bool firstIsOnCourse(bool lenient, size_t* firstOnCourse) const;
     // The lower quartile of the steps on and through wraps between neighbours of the
-    // window (the mean step of the trace so far, when the window holds few).
+    // window and of the latest instants placed on the course (the mean step of the trace
+    // so far, when they hold few).
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
-    bool isFarAhead(quint64 length) const;
+    bool isFarAhead(quint64 length, quint64 typical) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);
 
@@ -103,4 +106,6 @@ private:
     Reading latestReading{0, 0, 0};
     quint64 stepSum = 0; // the steps between instants placed as counted or wrapped
     quint64 steps = 0;
+    // The last `window` of those steps, the latest at `steps % window`.
+    std::array<quint64, window> recentSteps{};
 };

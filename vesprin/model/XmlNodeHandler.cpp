@@ -266,6 +266,8 @@ bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
             node.timeJumpLine = waiting.front().line;
         quint64 inserted = placed.inserted;
         do {
+            if (placed.placement == TimeCourse::Glitch)
+                node.glitchRecords.push_back(node.events.size());
             if (!appendRecord(waiting.front(), placed.ts, inserted))
                 return false;
             waiting.pop_front();

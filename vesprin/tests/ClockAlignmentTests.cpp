@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +67,7 @@ private slots:
     void onePacketBetweenTwoNodes();
     void keysWithASyncMarkerAreSkipped();
     void chainThroughAThirdNode();
+    void wrongPairsAreOutvoted();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -159,6 +161,28 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(ClockAlignment::displacements(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
     QCOMPARE(ClockAlignment::displacements({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+}
+
+// Nodes 100 ns apart whose pairs with the last node were paired wrongly (milliseconds off):
+// with four nodes, one pair, which the two ways through the others outvote; with seven,
+// three pairs that lie on one side, more than the three that agree but scattered: the
+// ways that agree place the last node, and the wrong pairs move no other.
+void ClockAlignmentTests::wrongPairsAreOutvoted()
+{
+    const auto spaced = [](int n, const QVector<std::tuple<int, int, qint64>>& wrong) {
+        QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k)
+                matrix[i][k] = 100 * (k - i);
+        for (const auto& pair : wrong) {
+            matrix[std::get<0>(pair)][std::get<1>(pair)] = std::get<2>(pair);
+            matrix[std::get<1>(pair)][std::get<0>(pair)] = -std::get<2>(pair);
+        }
+        return matrix;
+    };
+    QCOMPARE(ClockAlignment::displacements(spaced(4, {{0, 3, 5000000}})), (QVector<qint64>{0, 100, 200, 300}));
+    QCOMPARE(ClockAlignment::displacements(spaced(7, {{0, 6, 50000000}, {1, 6, 20000000}, {2, 6, 8800000}})),
+             (QVector<qint64>{0, 100, 200, 300, 400, 500, 600}));
 }
 
 Q_DECLARE_METATYPE(QList<SharedPacket>)
@@ -412,7 +436,14 @@ void ClockAlignmentTests::familyOfSets_data()
     QTest::newRow("8-node chain, 25 s, numbers wrapping") << ClockedChain::wrappedChainOfEight(40000, 16);
     // Rounds of 4,096 packets, about 4 s: the stretches lie about five rounds apart.
     QTest::newRow("a receiver hearing stretches far apart") << ClockedChain::stretchesFarApart(33000, 16);
-    for (const quint32 seed : {2u, 3u, 5u, 7u, 11u, 13u})
+    // Seed 10: one pair of six paired a sender a round off; seed 17: one-way traffic
+    // whose receiver read bad values on packet events; seed 82: one-packet pairs of a
+    // long stretch with short ones, rounds apart, pulled a star's node 260 ms off (seven
+    // senders, rounds of 64 packets); seed 211: three pairs of a node
+    // paired senders rounds off; seed 230: a shift a round off agreed loosely with a
+    // line a little too low; seed 242: a receiver that counted a round short within a
+    // stretch of three packets.
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -736,6 +736,13 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << courseWith(30, nearWrap, true, {{8, 1, 77}, {9, 4294000000u, broken}, {11, 1500000, broken}}) << 8;
     QTest::newRow("bad low counter that looks like a wrap") << courseWith(30, nearWrap, true, {{5, 3, 0}}) << 5;
     QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 10;
+    // Four random low counters among the last events, the last two good: the steps to
+    // and between them (on, and through wraps, of seconds) outnumber the good steps
+    // left in the trace, which must not make them look usual.
+    QTest::newRow("random low counters among the last events")
+        << courseWith(30, 1000000000, true,
+                      {{24, 3500000000u, 0}, {25, 900000000, 0}, {26, 3300000000u, 0}, {27, 500000000, 0}})
+        << 24;
     // One counter at 1 kHz: two falling values at the counter's top; the decreases to
     // them and from them would count wrap seconds.
     QVector<CounterReading> oneCounterRun;

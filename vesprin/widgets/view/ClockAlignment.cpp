@@ -13,6 +13,8 @@ constexpr double steepestDrift = RoundMatch::steepestDrift;
 // Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
 // leave less than a nanosecond over the longest trace the times can hold.
 constexpr int driftSearchSteps = 100;
+// Ways to place a node (see displacements) that lie this close (ns) agree.
+constexpr double waysAgree = 1000000;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -316,7 +318,8 @@ void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterat
             ++pb;
         } else {
             qint32 taken = 0;
-            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift)
+            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift
+                && match.fitsLine(*pa, *pb))
                 bounds->add(*pa, *pb);
             ++pa;
             ++pb;
@@ -355,9 +358,70 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
     return alignPair(a, b).displacement;
 }
 
+namespace {
+
+// Where the ways to a node agree most (see displacements); `fromReference` is the
+// reference's row once every node is reached.
+qint64 placedByMostPaths(const QVector<QVector<qint64>>& pairs, const QVector<qint64>& fromReference, int reference,
+                         int node)
+{
+    // Each way to the node: the pair with the reference itself, weighing one and a half,
+    // and through every other node placed, weighing one (two pairs that could each be
+    // wrong).
+    struct Way {
+        qint64 displacement;
+        double weight;
+    };
+    std::vector<Way> ways;
+    for (int j = 0; j < pairs.size(); ++j) {
+        if (j == node || pairs[j][node] == 0 || (j != reference && fromReference[j] == 0))
+            continue;
+        const bool direct = j == reference;
+        ways.push_back({direct ? pairs[j][node] : ClockAlignment::saturatedSum(fromReference[j], pairs[j][node]),
+                        direct ? 1.5 : 1.0});
+    }
+    if (ways.empty())
+        return fromReference[node];
+    std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
+    // The ways that agree with one another within `waysAgree` ns, of the way that the most
+    // weight agrees with (a wrong pair lies a round of a sender off, and wrong ones
+    // scatter).
+    const auto agreeing = [&](const Way& way) {
+        const auto first = std::lower_bound(ways.begin(), ways.end(), way.displacement - waysAgree,
+                                            [](const Way& x, double d) { return double(x.displacement) < d; });
+        const auto last = std::upper_bound(ways.begin(), ways.end(), way.displacement + waysAgree,
+                                           [](double d, const Way& x) { return d < double(x.displacement); });
+        return std::make_pair(first, last);
+    };
+    const auto weightOf = [](std::vector<Way>::const_iterator first, std::vector<Way>::const_iterator last) {
+        double weight = 0;
+        for (auto way = first; way != last; ++way)
+            weight += way->weight;
+        return weight;
+    };
+    auto most = agreeing(ways.front());
+    for (const Way& way : ways) {
+        const auto group = agreeing(way);
+        if (weightOf(group.first, group.second) > weightOf(most.first, most.second))
+            most = group;
+    }
+    // Their weighted median: the weights never sum to exactly half.
+    const double total = weightOf(most.first, most.second);
+    double below = 0;
+    for (auto way = most.first; way != most.second; ++way) {
+        below += way->weight;
+        if (below > total / 2)
+            return way->displacement;
+    }
+    return (most.second - 1)->displacement;
+}
+
+} // namespace
+
 QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
 {
     const int n = matrix.size();
+    const QVector<QVector<qint64>> pairs = matrix;
     int reference = 0;
     qint64 best = 0;
     for (int row = 0; row < n; ++row) {
@@ -383,7 +447,7 @@ QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
     }
     QVector<qint64> result;
     for (int column = 0; column < n; ++column)
-        result.append(n > 0 ? matrix[reference][column] : 0);
+        result.append(column == reference || n == 0 ? 0 : placedByMostPaths(pairs, matrix[reference], reference, column));
     return result;
 }
 

@@ -27,7 +27,10 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 
 // One displacement per node from the matrix of pair displacements (entry [i][k] puts
 // node k on node i's time line, 0 for no relation): the row of the largest entry is the
-// reference, and nodes related to it only through others are reached through them.
+// reference, and nodes related to it only through others are reached through them. A
+// node that several ways reach (its pair with the reference, and through each other node
+// placed) is put where most of them agree within a millisecond (the weighted median of
+// those), so that pairs whose packets were paired a round off do not place it.
 QVector<qint64> displacements(QVector<QVector<qint64>> matrix);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.

@@ -21,8 +21,12 @@ PacketTimes::PacketTimes(const Node* node)
     bool marked = false;
     std::optional<PacketEventRef> positive;
     std::optional<PacketEventRef> negative;
+    // A time that the reader put for a glitch bounds nothing.
+    const auto putTime = [&](const PacketEventRef& ref) {
+        return std::binary_search(node->glitchRecords.begin(), node->glitchRecords.end(), ref.eventIndex);
+    };
     const auto finishPacket = [&] {
-        if (started && !marked && positive && negative) {
+        if (started && !marked && positive && negative && !putTime(*positive) && !putTime(*negative)) {
             list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF), positive->type,
                             positive->hop, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex), 0});
         }

@@ -209,18 +209,24 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
     }
 }
 
-// How badly a pair of stretches fits an offset: the looseness of its best shift there,
-// where a shift that does not agree with it also pays for every nanosecond its bounds
-// lie beyond it, `violationWeight` times over.
-double misfit(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+// How badly a shift fits an offset: the looseness of its bounds there, where a shift
+// that does not agree with it also pays for every nanosecond its bounds lie beyond it,
+// `violationWeight` times over.
+double misfitOf(const ShiftTrial& trial, double offset)
 {
-    double least = infinity;
-    for (size_t i = run.first; i < run.second; ++i) {
-        const ShiftTrial& trial = trials[i];
-        const double loose = std::max(0.0, trial.looseness(offset));
-        least = std::min(least, trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset));
+    const double loose = std::max(0.0, trial.looseness(offset));
+    return trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset);
+}
+
+// The shift of a pair of stretches that fits the offset best.
+const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+{
+    const ShiftTrial* best = &trials[run.first];
+    for (size_t i = run.first + 1; i < run.second; ++i) {
+        if (misfitOf(trials[i], offset) < misfitOf(*best, offset))
+            best = &trials[i];
     }
-    return least;
+    return *best;
 }
 
 // The trials of each pair of stretches: runs in the list.
@@ -237,39 +243,10 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
-// The best agreeing trial of a pair of stretches at the offset, or none.
-const ShiftTrial* bestAgreeing(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
-{
-    const ShiftTrial* best = nullptr;
-    for (size_t i = run.first; i < run.second; ++i) {
-        const ShiftTrial& trial = trials[i];
-        if (!trial.agrees(offset))
-            continue;
-        if (!best || trial.looseness(offset) < best->looseness(offset)
-            || (trial.looseness(offset) == best->looseness(offset) && trial.samples.size() > best->samples.size()))
-            best = &trial;
-    }
-    return best;
-}
-
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
 double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
 {
     return std::max(a.timePerNumber(sender), b.timePerNumber(sender)) * double(numbersPerRound);
-}
-
-// Where no shift of a pair of stretches agrees (a drift that the bounds do not tell, a
-// few strays), the one nearest to the offset, when it lies much closer than a round of
-// the sender (a wrong shift lies about a round off); else none.
-const ShiftTrial* nearEnough(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset,
-                           double round)
-{
-    const ShiftTrial* nearest = &trials[run.first];
-    for (size_t i = run.first + 1; i < run.second; ++i) {
-        if (trials[i].distance(offset) < nearest->distance(offset))
-            nearest = &trials[i];
-    }
-    return round <= 0 || nearest->distance(offset) < round / 4 ? nearest : nullptr;
 }
 
 } // namespace
@@ -332,12 +309,22 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
     // fits: shifts a round apart pair about as many, and the wrong one must not win by a
     // few packets more.
+    // A pair of stretches whose shifts all lie half a round of the sender or more from an
+    // offset is left out there (packets of one stretch paired by their numbers with
+    // another's, which the sender sent rounds apart), and pays what a shift half a round
+    // off would, never more.
     std::vector<double> weights;
+    std::vector<double> leftOut;
     for (const auto& run : runs) {
         double most = 0;
         for (size_t i = run.first; i < run.second; ++i)
             most = std::max(most, trials[i].packets());
         weights.push_back(most);
+        const quint32 sender = trials[run.first].stretches.sender;
+        if (!roundTimes.contains(sender))
+            roundTimes.insert(sender, roundTime(a, b, sender));
+        const double round = roundTimes.value(sender);
+        leftOut.push_back(round > 0 ? violationWeight * round / 2 : infinity);
     }
     // The offset that the pairs of stretches fit best, each weighing as many packets as
     // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
@@ -346,7 +333,7 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r)
-            total += weights[r] * misfit(trials, runs[r], offset);
+            total += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
         if (total < leastMisfit) {
             leastMisfit = total;
             lineOffset = offset;
@@ -356,13 +343,15 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     // Per sender, the shift of the stretches that pair the most packets.
     QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {
-        const ShiftTrial* chosen = bestAgreeing(trials, run, lineOffset);
-        if (!chosen)
-            chosen = nearEnough(trials, run, lineOffset, roundTime(a, b, trials[run.first].stretches.sender));
-        if (!chosen)
+        const quint32 sender = trials[run.first].stretches.sender;
+        // The shift that fits the line best; where it does not agree (a drift that the
+        // bounds do not tell, a few strays), only when it lies much closer than a round
+        // of the sender (a wrong shift lies about a round off).
+        const ShiftTrial* chosen = &bestFitting(trials, run, lineOffset);
+        const double round = roundTimes.value(sender);
+        if (!chosen->agrees(lineOffset) && round > 0 && chosen->distance(lineOffset) >= round / 4)
             continue;
         stretchShifts.emplace(chosen->stretches, chosen->shift);
-        const quint32 sender = chosen->stretches.sender;
         if (!senderShifts.contains(sender) || chosen->packets() > mostPackets.value(sender)) {
             senderShifts.insert(sender, chosen->shift);
             mostPackets.insert(sender, chosen->packets());
@@ -388,4 +377,15 @@ std::vector<qint32> RoundMatch::shiftsOf(quint32 sender) const
             found.push_back(it->second);
     }
     return found;
+}
+
+bool RoundMatch::fitsLine(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const
+{
+    const double round = roundTimes.value(a.sender);
+    if (!lineKnown || round <= 0)
+        return true;
+    const double offset = double(a.positiveTime) - double(b.positiveTime);
+    const double line = lineAt(double(b.positiveTime));
+    const double beyond = PacketTimes::firstOfTwo(a, b) ? offset - line : line - offset;
+    return beyond < round / 2;
 }

@@ -29,10 +29,10 @@
 // lie from it on average, where a shift that does not agree (a lower bound above the
 // offset, an upper bound below it, a few strays aside) pays 32 times over for how far
 // its bounds lie beyond it; the drift of the clocks (the slope of the shift whose bounds
-// lie closest to a line) is taken out first. Every pair of stretches gets the shift that agrees
-// best at that offset, or where none agrees, the nearest one if it lies much closer than
-// a round of the sender; a pair of stretches that matches no shift is left out (its
-// packets pair under none), and the rest align.
+// lie closest to a line) is taken out first. Every pair of stretches gets the shift that fits
+// that offset best by the same measure, where it does not agree only if it lies much
+// closer than a round of the sender; a pair of stretches that matches no shift is left
+// out (its packets pair under none), and the rest align.
 class RoundMatch
 {
 public:
@@ -64,6 +64,11 @@ public:
     std::vector<qint32> shiftsOf(quint32 sender) const;
     // Per sender, the shift of its stretches that pair the most packets.
     const QHash<quint32, qint32>& shifts() const { return senderShifts; }
+    // Whether a packet of a and one of b, paired under their stretches' shift, agree with
+    // the offset line: a bound that lies beyond it by half a round of the sender or more
+    // joins two packets a round apart (a round that one node counted short within a
+    // stretch), not one packet. True without a line.
+    bool fitsLine(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const;
     // Whether the nodes share any packet; then the offset line the match agrees with.
     bool hasLine() const { return lineKnown; }
     // The offset (the amount to add to b's times to put them on a's time line) that the
@@ -73,6 +78,7 @@ public:
 private:
     std::map<Stretches, qint32> stretchShifts;
     QHash<quint32, qint32> senderShifts;
+    QHash<quint32, double> roundTimes; // of each shared sender, as the slower node sees it
     bool lineKnown = false;
     double lineOffset = 0;
     double drift = 0;
