@@ -90,27 +90,29 @@ QVector<int> coloursOfText(const QTextDocument &document)
 QString disagreement(bool ada, const Token &token, const QString &text, const QVector<int> &colours)
 {
     using C = TokenHighlighter::Colour;
-    QSet<int> seen;
+    // Sets of colours as bits: the check runs for every token of many files,
+    // and a set allocated per token made it slow under the sanitizers.
+    const auto bit = [](int colour) { return 1u << colour; };
+    unsigned seen = 0;
     for (int i = token.start; i < token.end; ++i)
         if (text.at(i) != QLatin1Char('\n') && colours.at(i) != Uncoloured)
-            seen.insert(colours.at(i));
+            seen |= bit(colours.at(i));
     const QString first = text.mid(token.start, 2);
     const int comment = ada ? int(AdaLexer::Comment) : int(CLexer::Comment);
     const int literal = ada ? int(AdaLexer::Literal) : int(CLexer::Literal);
     const bool quoted = first.startsWith(QLatin1Char('"')) || first.startsWith(QLatin1Char('\''))
         || first == QLatin1String("L'");
-    QSet<int> allowed{C::Plain, C::Call, C::Keyword, C::RtosWord, C::QClass, C::ColonLine};
+    unsigned allowed = bit(C::Plain) | bit(C::Call) | bit(C::Keyword) | bit(C::RtosWord) | bit(C::QClass) | bit(C::ColonLine);
     if (token.kind == comment)
-        allowed = {C::Comment};
+        allowed = bit(C::Comment);
     else if (token.kind == literal && quoted)
-        allowed = {C::String};
+        allowed = bit(C::String);
     else if (!ada && token.kind == CLexer::Preprocessor)
-        allowed = {C::Preprocessor, C::ColonLine};
-    if (!ada && token.kind == CLexer::Preprocessor)
-        seen = {colours.at(token.start)};  // the rest is coloured as code
-    seen.remove(Uncoloured);
-    for (int colour : qAsConst(seen))
-        if (!allowed.contains(colour))
+        allowed = bit(C::Preprocessor) | bit(C::ColonLine);
+    if (!ada && token.kind == CLexer::Preprocessor)  // the rest is coloured as code
+        seen = colours.at(token.start) == Uncoloured ? 0 : bit(colours.at(token.start));
+    for (int colour = C::Plain; colour <= C::ColonLine; ++colour)
+        if ((seen & bit(colour)) && !(allowed & bit(colour)))
             return QStringLiteral("kind %1 «%2» has colour %3").arg(token.kind).arg(text.mid(token.start, 40)).arg(colour);
     return QString();
 }
