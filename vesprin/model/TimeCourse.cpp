@@ -18,6 +18,7 @@ constexpr quint64 stepsOfACourse = 100;
 constexpr size_t fewestForMedian = 3;
 constexpr int offCourse = TimeCourse::longestGlitch + 1;
 constexpr int none = std::numeric_limits<int>::min() / 2;
+constexpr int unreached = std::numeric_limits<int>::max() / 2;
 
 quint64 saturatedSum(quint64 a, quint64 b)
 {
@@ -79,58 +80,100 @@ bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
     return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > typical;
 }
 
-// How many instants a step costs the chain that takes it.
+// How many instants a step costs the chain that takes it, besides the wraps it takes
+// beyond the course's (see bestChainFrom): a step back; and where the trace starts or
+// ends within the window, so that the course beside a step is not there to compare, a
+// step on that lies far ahead and a wrap of more than `unusualSteps` typical steps.
 int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
 {
     if (s.kind == Kind::Back)
         return offCourse;
-    if (typical == 0 || s.length / unusualSteps <= typical)
+    if (!lenient)
         return 0;
-    if (lenient && s.kind == Kind::On)
+    if (s.kind == Kind::On)
         return isFarAhead(s.length, typical) ? offCourse : 0;
-    return offCourse;
+    return typical != 0 && s.length / unusualSteps > typical ? offCourse : 0;
 }
 
-// Whether the longest chain of the window (from the latest instant on the course, when
-// there is one) may hold the first waiting instant; if not, the first instant of the
-// chain without it.
+// The fewest wraps of a chain that never steps back from the origin of the chains that
+// start at the waiting instant `first` (the latest instant on the course, when there is
+// one) to each instant of the window; `unreached` where none gets there.
+std::array<int, TimeCourse::window> TimeCourse::fewestWraps(size_t first, size_t n) const
+{
+    std::array<int, window> fewest{};
+    fewest.fill(unreached);
+    const auto reach = [&](size_t to, int before, const Step& s) {
+        if (s.kind != Kind::Back && before != unreached)
+            fewest[to] = std::min(fewest[to], before + (s.kind == Kind::Wrap ? 1 : 0));
+    };
+    const size_t from = started ? 0 : first;
+    for (size_t j = from; j < n; ++j) {
+        if (started)
+            reach(j, 0, step(latestReading, waiting[j].reading));
+        else if (j == first)
+            fewest[j] = 0;
+        for (size_t i = from; i < j; ++i)
+            reach(j, fewest[i], step(waiting[i].reading, waiting[j].reading));
+    }
+    return fewest;
+}
+
+// The best chain that starts at the waiting instant `first` (from the latest instant on
+// the course, when there is one) and ends anywhere in the window: its instants, less what
+// its steps cost. Steps on are what the counters count and add up, so the chains between
+// two instants that never step back span the same time but for a period of the low
+// counter per wrap they take. A glitch that leaves the course and comes back without
+// stepping back takes a wrap that the course does not: each wrap that a chain takes
+// beyond the fewest of any such chain to its last instant costs it as a step back does.
+int TimeCourse::bestChainFrom(size_t first, size_t n, quint64 typical, bool lenient) const
+{
+    using ByWraps = std::array<int, mostWrapsTold + 1>; // the last entry counts more too
+    std::array<ByWraps, window> best{};
+    const auto extend = [&](size_t to, const ByWraps& from, const Step& s) {
+        const int gain = 1 - cost(s, typical, lenient);
+        const int wrap = s.kind == Kind::Wrap ? 1 : 0;
+        for (int w = 0; w <= mostWrapsTold; ++w) {
+            const size_t taken = size_t(std::min(w + wrap, mostWrapsTold));
+            best[to][taken] = std::max(best[to][taken], from[size_t(w)] + gain);
+        }
+    };
+    ByWraps origin{};
+    origin.fill(none);
+    origin[0] = 0;
+    const std::array<int, window> fewest = fewestWraps(first, n);
+    int result = none;
+    for (size_t j = first; j < n; ++j) {
+        best[j].fill(none);
+        if (j == first && started)
+            extend(j, origin, step(latestReading, waiting[j].reading));
+        else if (j == first)
+            best[j][0] = 1;
+        for (size_t i = first; i < j; ++i)
+            extend(j, best[i], step(waiting[i].reading, waiting[j].reading));
+        const int course = fewest[j] == unreached ? 0 : fewest[j];
+        for (int w = 0; w <= mostWrapsTold; ++w)
+            result = std::max(result, best[j][size_t(w)] - offCourse * std::max(0, w - course));
+    }
+    return result;
+}
+
+// Whether the longest chain of the window may hold the first waiting instant; if not,
+// the first instant of the longest chain without it.
 bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
 {
     const size_t n = std::min(waiting.size(), size_t(window));
     const quint64 typical = typicalStep();
-    const auto gain = [&](const Reading& from, size_t to) {
-        return 1 - cost(step(from, waiting[to].reading), typical, lenient);
-    };
-    // The best chain ending at each instant, with the first one and without it, and
-    // where a chain without it starts.
-    std::array<int, window> with{};
-    std::array<int, window> without{};
-    std::array<size_t, window> startOf{};
-    for (size_t j = 0; j < n; ++j) {
-        const int entry = started ? gain(latestReading, j) : 1;
-        with[j] = j == 0 ? entry : none;
-        without[j] = j == 0 ? none : entry;
-        startOf[j] = j;
-        for (size_t i = 0; i < j; ++i) {
-            const int g = gain(waiting[i].reading, j);
-            with[j] = std::max(with[j], with[i] + g);
-            if (without[i] + g > without[j]) {
-                without[j] = without[i] + g;
-                startOf[j] = startOf[i];
-            }
-        }
-    }
-    int bestWith = none;
-    int bestWithout = started ? 0 : none;
+    const int withFirst = bestChainFrom(0, n, typical, lenient);
+    int withoutFirst = started ? 0 : none;
     *firstOnCourse = 0;
-    for (size_t j = 0; j < n; ++j) {
-        bestWith = std::max(bestWith, with[j]);
-        if (without[j] > bestWithout) {
-            bestWithout = without[j];
-            *firstOnCourse = startOf[j];
+    for (size_t first = 1; first < n; ++first) {
+        const int chain = bestChainFrom(first, n, typical, lenient);
+        if (chain > withoutFirst) {
+            withoutFirst = chain;
+            *firstOnCourse = first;
         }
     }
-    return bestWith >= bestWithout;
+    return withFirst >= withoutFirst;
 }
 
 TimeCourse::Placed TimeCourse::place()

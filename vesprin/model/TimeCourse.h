@@ -18,18 +18,24 @@
 //   reading lies less than half a period ahead once one period is added (with one counter,
 //   each decrease of it counts one elapsed second);
 // - back: anything else.
-// A step back, and a step on or through a wrap of more than `unusualSteps` times the
-// typical step of the instants around (the lower quartile of the steps of the window and
-// of the last `window` instants placed on the course, which a run of bad values does not
-// move, at the end of a trace either), costs the chain `longestGlitch` + 1 instants. So a run of up to `longestGlitch` instants that leaves the course and
-// comes back (wherever it falls: at the start, beside a wrap, anywhere) is a glitch and
-// the instants after it keep their own times, while a longer one is the trace's own: a
-// jump back of the counters is then followed one usual step (the mean step of the trace
-// so far) after the latest time, and every later instant is moved on as far. Where the
-// trace starts or ends within the window, a step on costs only when it lies further
+// Steps on add up: every chain between two instants that never steps back spans the same
+// time, but for one period of the low counter per wrap it takes. So a run of bad values
+// that leaves the course and comes back either steps back or takes a wrap that the
+// course does not, and a step back, or a wrap beyond the fewest that a chain to the same
+// instant takes, costs the chain `longestGlitch` + 1 instants. A run of up to
+// `longestGlitch` instants off the course (wherever it falls: at the start, beside a
+// wrap, anywhere) is then a glitch and the instants after it keep their own times, while
+// a longer one is the trace's own: a jump back of the counters is followed one usual step
+// (the mean step of the trace so far) after the latest time, and every later instant is
+// moved on as far. Where the trace starts or ends within the window, the course around a
+// step is not all there, and steps are also judged by their length against the typical
+// step (the lower quartile of the steps of the window and of the last `window` instants
+// placed on the course, which a run of bad values does not move): a wrap of more than
+// `unusualSteps` typical steps costs as much, and so does a step on that lies further
 // ahead than the whole trace before it and a million typical steps (after a hundred steps
-// at least): a real pause after the first instants or before the last ones stays, and
-// so does a first instant that lies before the rest by a pause.
+// at least). A real pause after the first instants or before the last ones stays, and so
+// does a first instant that lies before the rest by a pause. Wraps are told where the
+// instants of a window span less than a period of the low counter.
 //
 // A glitch is put at the time of the latest instant on the course (or of the first one,
 // before it). A wrap of the low counter moves the instant and every later one on by one
@@ -40,6 +46,9 @@ public:
     // The longest run of instants off the course that is taken for a glitch.
     static constexpr int longestGlitch = 8;
     static constexpr int window = 2 * longestGlitch + 1;
+    // How many wraps of the low counter a chain of the window is told to take; more count
+    // as many.
+    static constexpr int mostWrapsTold = 3;
     static constexpr quint64 unusualSteps = 1000;
 
     struct Reading {
@@ -91,6 +100,8 @@ private:
     // so far, when they hold few).
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
+    std::array<int, window> fewestWraps(size_t first, size_t n) const;
+    int bestChainFrom(size_t first, size_t n, quint64 typical, bool lenient) const;
     bool isFarAhead(quint64 length, quint64 typical) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);

@@ -598,18 +598,32 @@ std::vector<BadReading> runOf(int first, int count, quint32 high)
     return run;
 }
 
-// A row of the counter table: `count` events 1 ms apart from `startNs`, tasks 0 and 1
-// taking turns, read by a low counter at 1 GHz running free through 2^32 (high counter
-// 0), or by seconds in the high counter and nanoseconds in the low one. The bad events
-// read other counters and lie at the time of the latest good event before them (of the
-// first one after, before any).
+// Where event i of a course lies after its first one, in ns: 1 ms apart, or in pairs 10 us
+// apart with 50 to 90 ms between pairs (a sender's packet event and its notification).
+quint64 evenly(int i)
+{
+    return quint64(i) * 1000000;
+}
+
+quint64 inPairs(int i)
+{
+    const quint64 pair = quint64(i / 2);
+    return pair * 50000000 + pair % 3 * 20000000 + quint64(i % 2) * 10000;
+}
+
+// A row of the counter table: `count` events from `startNs`, tasks 0 and 1 taking turns,
+// read by a low counter at 1 GHz running free through 2^32 (high counter 0), or by
+// seconds in the high counter and nanoseconds in the low one. The bad events read other
+// counters and lie at the time of the latest good event before them (of the first one
+// after, before any).
 struct CourseRow {
     QVector<CounterReading> readings;
     QVector<quint64> times;
     QVector<qint64> runTimes;
 };
 
-CourseRow courseWith(int count, quint64 startNs, bool freeRunning, const std::vector<BadReading>& bad)
+CourseRow courseWith(int count, quint64 startNs, bool freeRunning, const std::vector<BadReading>& bad,
+                     quint64 (*spacing)(int) = evenly)
 {
     CourseRow row;
     std::vector<bool> isBad(size_t(count), false);
@@ -619,7 +633,7 @@ CourseRow courseWith(int count, quint64 startNs, bool freeRunning, const std::ve
     while (isBad[size_t(firstGood)])
         ++firstGood;
     for (int i = 0; i < count; ++i) {
-        const quint64 at = startNs + quint64(i) * 1000000;
+        const quint64 at = startNs + spacing(i);
         row.readings.append(freeRunning ? CounterReading{quint32(at), 0, i % 2}
                                         : CounterReading{quint32(at % 1000000000), quint32(at / 1000000000), i % 2});
         row.times.append(!isBad[size_t(i)] ? at : i < firstGood ? startNs + quint64(firstGood) * 1000000 : row.times.last());
@@ -736,6 +750,12 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << courseWith(30, nearWrap, true, {{8, 1, 77}, {9, 4294000000u, broken}, {11, 1500000, broken}}) << 8;
     QTest::newRow("bad low counter that looks like a wrap") << courseWith(30, nearWrap, true, {{5, 3, 0}}) << 5;
     QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 10;
+    // Pairs far apart: most steps are a thousand times shorter than the others, which
+    // must not make the long ones look like a glitch's.
+    QTest::newRow("in pairs, three rising high counters")
+        << courseWith(30, start, false, {{11, 0, 1000}, {12, 0, 2000}, {13, 0, 3000}}, inPairs) << 11;
+    QTest::newRow("in pairs, a bad low counter that looks like a wrap")
+        << courseWith(30, 1000000000, true, {{12, 3900000000u, 0}}, inPairs) << 12;
     // Four random low counters among the last events, the last two good: the steps to
     // and between them (on, and through wraps, of seconds) outnumber the good steps
     // left in the trace, which must not make them look usual.
@@ -800,17 +820,23 @@ void TraceReaderTests::timeBeyond64BitsIsRefused_data()
     };
     // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s. The high counter stays at
     // its maximum while the low one wraps from 2^32 - 1 to 0, which counts one low-counter
-    // period of 2^32 s, and runs on to 2^32 - 2. The events stand from line 4 on.
-    const QByteArray top = at(0, "-1", "4294967295");
+    // period of 2^32 s, and runs on to 2^32 - 2. The events stand from line 4 on. Nine
+    // readings lead up to the wrap: fewer, and a course without them that takes no wrap
+    // would be the longer one.
+    QByteArray top;
+    for (const char* low : {"-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1"})
+        top += at(0, low, "4294967295");
     const QByteArray wrap = at(0, "0", "4294967295") + at(0, "-2", "4294967295");
-    QTest::newRow("a wrap beyond 2^63 ns from the first record") << at(0, "0", "0") + top + wrap << qint64(-1) << 7;
-    QTest::newRow("sync record first") << at(3, "0", "0") + top + wrap << qint64(-1) << 7;
-    QTest::newRow("refused before the last event") << at(0, "0", "0") + top + wrap + top << qint64(-1) << 7;
-    // Three wraps, each to a reading a little lower than the one before.
-    QTest::newRow("wraps beyond 64 bits") << top + wrap + at(0, "1", "4294967295") + at(0, "-3", "4294967295")
-                                                 + at(0, "2", "4294967295") + at(0, "-4", "4294967295")
-                                          << qint64(-1) << 10;
-    QTest::newRow("from the maximum on, one wrap") << top + wrap << qint64(4294967295) * 1000000000 << 0;
+    QTest::newRow("a wrap beyond 2^63 ns from the first record") << at(0, "0", "0") + top + wrap << qint64(-1) << 15;
+    QTest::newRow("sync record first") << at(3, "0", "0") + top + wrap << qint64(-1) << 15;
+    QTest::newRow("refused before the last event") << at(0, "0", "0") + top + wrap + at(0, "-1", "4294967295") << qint64(-1) << 15;
+    // A low counter that runs free through 2^32 in steps of 2^29 s: after two wraps, the
+    // third step passes 2^63 ns after the first event (line 22).
+    QByteArray freeRunning;
+    for (int step = 0; step < 19; ++step)
+        freeRunning += at(0, QByteArray::number(qint32(quint32(step) << 29)).constData(), "0");
+    QTest::newRow("wraps beyond 64 bits") << freeRunning << qint64(-1) << 22;
+    QTest::newRow("from the maximum on, one wrap") << top + wrap << qint64(4294967303) * 1000000000 << 0;
     QTest::newRow("maximum without correction") << at(0, "0", "0") + top << qint64(8589934590) * 1000000000 << 0;
 }
 
@@ -823,6 +849,7 @@ void TraceReaderTests::timeBeyond64BitsIsRefused()
     QString refusal;
     const auto node = files.load(document, &refusal);
     if (totalTime < 0) {
+        if (node) for (int i = 0; i < node->eventCount(); ++i) qDebug() << i << node->record(i).relTs;
         QVERIFY(!node);
         // The time of an event is placed once the next one is read (or the document
         // ends): the refusal names the event's line.
