@@ -442,8 +442,11 @@ void ClockAlignmentTests::familyOfSets_data()
     // senders, rounds of 64 packets); seed 211: three pairs of a node
     // paired senders rounds off; seed 230: a shift a round off agreed loosely with a
     // line a little too low; seed 242: a receiver that counted a round short within a
-    // stretch of three packets.
-    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u})
+    // stretch of three packets; seed 417: a one-way star with rounds of 64 packets, whose
+    // pairs of stretches share more shifts than were once tried; seed 451: two nodes that
+    // log their packets in pairs far apart, whose long steps were once taken for
+    // glitches.
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -15,10 +15,12 @@ using Packet = PacketTimes::Packet;
 constexpr qint64 numbersPerRound = PacketIndex::numbersPerRound;
 // A shift that pairs fewer than half the samples of the best one of its pair of
 // stretches is not tried (within a pair of stretches the right shift pairs every packet
-// both hold, a wrong one those of the rounds that overlap once moved); of the others, the
-// best 64.
+// both hold, a wrong one those of the rounds that overlap once moved).
 constexpr size_t fewestShare = 2;
-constexpr size_t mostShifts = 64;
+// The shifts of a pair of stretches, ordered by where their bounds lie, lie about a round
+// of the sender apart: the one that fits an offset best is among the few whose bounds lie
+// nearest to it.
+constexpr std::ptrdiff_t nearestShifts = 4;
 // The trend of a shift is taken from this many samples at least.
 constexpr size_t fewestForTrend = 8;
 // Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
@@ -94,6 +96,14 @@ struct ShiftTrial {
             / double(lowerCount + upperCount);
     }
     double distance(double offset) const { return std::max({top - offset, offset - bottom, 0.0}); }
+    // Where its bounds lie: the offset that agrees with them (the midst of their room when
+    // they bound it from both sides).
+    double place() const
+    {
+        if (lowerCount > 0 && upperCount > 0)
+            return top / 2 + bottom / 2;
+        return lowerCount > 0 ? top : bottom;
+    }
 
     // The line through the bounds (least squares): its slope, within the slopes of
     // clocks, and how far the bounds scatter around it (root mean square).
@@ -201,7 +211,7 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
             return x.samples.size() > y.samples.size();
         });
         const size_t most = shifts.front().samples.size();
-        for (size_t i = 0; i < shifts.size() && i < mostShifts; ++i) {
+        for (size_t i = 0; i < shifts.size(); ++i) {
             if (shifts[i].samples.size() * fewestShare < most)
                 break;
             trials->push_back(std::move(shifts[i]));
@@ -218,15 +228,28 @@ double misfitOf(const ShiftTrial& trial, double offset)
     return trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset);
 }
 
-// The shift of a pair of stretches that fits the offset best.
+// The shift of a pair of stretches that fits the offset best: of the shifts ordered by
+// their place (see orderByPlace), those nearest to it.
 const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
 {
-    const ShiftTrial* best = &trials[run.first];
-    for (size_t i = run.first + 1; i < run.second; ++i) {
-        if (misfitOf(trials[i], offset) < misfitOf(*best, offset))
-            best = &trials[i];
+    const auto first = trials.begin() + std::ptrdiff_t(run.first);
+    const auto last = trials.begin() + std::ptrdiff_t(run.second);
+    const auto at = std::lower_bound(first, last, offset,
+                                     [](const ShiftTrial& trial, double o) { return trial.place() < o; });
+    const auto from = at - std::min(nearestShifts, at - first);
+    const auto to = at + std::min(nearestShifts, last - at);
+    const ShiftTrial* best = &*from;
+    for (auto trial = from + 1; trial != to; ++trial) {
+        if (misfitOf(*trial, offset) < misfitOf(*best, offset))
+            best = &*trial;
     }
     return *best;
+}
+
+void orderByPlace(std::vector<ShiftTrial>* trials, std::pair<size_t, size_t> run)
+{
+    std::sort(trials->begin() + std::ptrdiff_t(run.first), trials->begin() + std::ptrdiff_t(run.second),
+              [](const ShiftTrial& x, const ShiftTrial& y) { return x.place() < y.place(); });
 }
 
 // The trials of each pair of stretches: runs in the list.
@@ -306,6 +329,8 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
             offsets.push_back(trial.bottom);
     }
     const auto runs = stretchRuns(trials);
+    for (const auto& run : runs)
+        orderByPlace(&trials, run);
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
     // fits: shifts a round apart pair about as many, and the wrong one must not win by a
     // few packets more.
