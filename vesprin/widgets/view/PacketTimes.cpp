@@ -52,10 +52,10 @@ PacketTimes::PacketTimes(const Node* node)
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
         return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
     });
-    markStretches();
+    markStretches(quint32(node->id));
 }
 
-void PacketTimes::markStretches()
+void PacketTimes::markStretches(quint32 ownId)
 {
     std::vector<double> perNumber;
     for (size_t first = 0; first < list.size();) {
@@ -75,7 +75,10 @@ void PacketTimes::markStretches()
             perNumberOfSender.insert(list[first].sender, median);
             const double halfRound = median * double(PacketIndex::numbersPerRound / 2);
             qint32 stretch = 0;
-            for (size_t i = first + 1; i < end; ++i) {
+            // A node numbers its own packets and logs each one it sends: it misses none
+            // of their rounds, however slowly it sends.
+            const bool ownPackets = list[first].sender == ownId;
+            for (size_t i = first + 1; i < end && !ownPackets; ++i) {
                 const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
                 if (time - median * double(list[i].number - list[i - 1].number) > halfRound)
                     ++stretch;
