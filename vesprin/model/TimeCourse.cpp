@@ -11,7 +11,7 @@ constexpr quint64 secondOfADecrease = 1000000000u;
 // How many usual steps an instant at the end must lie ahead to be off the course
 // (besides lying further ahead than the whole trace before it), and how many steps the
 // trace must have taken before to tell its course.
-constexpr quint64 farAheadSteps = 1000000;
+constexpr quint64 farAheadSteps = TimeCourse::unusualSteps;
 constexpr quint64 stepsOfACourse = 100;
 // A window with fewer steps than this (at the end of a trace) takes the mean step of the
 // trace so far for its typical one.

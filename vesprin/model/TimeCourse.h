@@ -32,9 +32,9 @@
 // step (the lower quartile of the steps of the window and of the last `window` instants
 // placed on the course, which a run of bad values does not move): a wrap of more than
 // `unusualSteps` typical steps costs as much, and so does a step on that lies further
-// ahead than the whole trace before it and a million typical steps (after a hundred steps
-// at least). A real pause after the first instants or before the last ones stays, and so
-// does a first instant that lies before the rest by a pause. Wraps are told where the
+// ahead than the whole trace before it and as many typical steps (after a hundred steps
+// at least). A real pause after the first instants or before the last ones stays where it
+// is shorter than that, and so does a first instant that lies before the rest by a pause. Wraps are told where the
 // instants of a window span less than a period of the low counter.
 //
 // A glitch is put at the time of the latest instant on the course (or of the first one,

@@ -446,8 +446,9 @@ void ClockAlignmentTests::familyOfSets_data()
     // pairs of stretches share more shifts than were once tried; seed 451: two nodes that
     // log their packets in pairs far apart, whose long steps were once taken for
     // glitches; seed 852: a one-way chain whose first node, sending at changing rates,
-    // once split its own packets into stretches that paired the wrong rounds.
-    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 852u})
+    // once split its own packets into stretches that paired the wrong rounds; seed 816:
+    // seven random low counters before a node's last event.
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -598,17 +598,31 @@ std::vector<BadReading> runOf(int first, int count, quint32 high)
     return run;
 }
 
-// Where event i of a course lies after its first one, in ns: 1 ms apart, or in pairs 10 us
-// apart with 50 to 90 ms between pairs (a sender's packet event and its notification).
+// Where event i of a course lies after its first one, in ns: 1 ms or 100 us apart, or in
+// pairs 10 us apart with 50 to 90 ms between pairs (a sender's packet event and its
+// notification).
 quint64 evenly(int i)
 {
     return quint64(i) * 1000000;
+}
+
+quint64 every100us(int i)
+{
+    return quint64(i) * 100000;
 }
 
 quint64 inPairs(int i)
 {
     const quint64 pair = quint64(i / 2);
     return pair * 50000000 + pair % 3 * 20000000 + quint64(i % 2) * 10000;
+}
+
+// 1,100 events 1 ms apart, the last three after a pause of `pauseMs` (the 1,096 steps
+// before it take 1.096 s).
+template <quint64 pauseMs>
+quint64 pausedBeforeTheLastThree(int i)
+{
+    return (quint64(i) + (i >= 1097 ? pauseMs : 0)) * 1000000;
 }
 
 // A row of the counter table: `count` events from `startNs`, tasks 0 and 1 taking turns,
@@ -763,6 +777,27 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << courseWith(30, 1000000000, true,
                       {{24, 3500000000u, 0}, {25, 900000000, 0}, {26, 3300000000u, 0}, {27, 500000000, 0}})
         << 24;
+    // Seven random low counters of the current second before the last event, good, on a
+    // course of 100 us steps: the first three rise, 600 to 900 ms ahead of a trace of
+    // 14 ms.
+    QTest::newRow("random low counters before the last event")
+        << courseWith(150, start, false,
+                      {{142, 620000000, 10}, {143, 880000000, 10}, {144, 930000000, 10}, {145, 400000000, 10},
+                       {146, 700000000, 10}, {147, 500000000, 10}, {148, 300000000, 10}},
+                      every100us)
+        << 142;
+    // A real pause before the last three events, of more than 1,000 steps: it stays while
+    // it is shorter than the trace before it; longer, the events after it read like a
+    // glitch (given here as the bad readings that they are taken for).
+    QTest::newRow("a pause shorter than the trace before the last events")
+        << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1050>) << -1;
+    std::vector<BadReading> afterLongPause;
+    for (int i = 1097; i < 1100; ++i) {
+        const quint64 at = start + pausedBeforeTheLastThree<1150>(i);
+        afterLongPause.emplace_back(i, quint32(at % 1000000000), quint32(at / 1000000000));
+    }
+    QTest::newRow("a pause longer than the trace before the last events")
+        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<1150>) << 1097;
     // One counter at 1 kHz: two falling values at the counter's top; the decreases to
     // them and from them would count wrap seconds.
     QVector<CounterReading> oneCounterRun;
