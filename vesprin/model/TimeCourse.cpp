@@ -12,7 +12,7 @@ constexpr quint64 secondOfADecrease = 1000000000u;
 // (besides lying further ahead than the whole trace before it), and how many steps the
 // trace must have taken before to tell its course.
 constexpr quint64 farAheadSteps = TimeCourse::unusualSteps;
-constexpr quint64 stepsOfACourse = 100;
+constexpr quint64 stepsOfACourse = TimeCourse::window - 1;
 // A window with fewer steps than this (at the end of a trace) takes the mean step of the
 // trace so far for its typical one.
 constexpr size_t fewestForMedian = 3;
@@ -81,7 +81,7 @@ bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 }
 
 // How many instants a step costs the chain that takes it, besides the wraps it takes
-// beyond the course's (see bestChainFrom): a step back; and where the trace starts or
+// beyond the course's (see bestChains): a step back; and where the trace starts or
 // ends within the window, so that the course beside a step is not there to compare, a
 // step on that lies far ahead and a wrap of more than `unusualSteps` typical steps.
 int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
@@ -95,85 +95,114 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
     return typical != 0 && s.length / unusualSteps > typical ? offCourse : 0;
 }
 
-// The fewest wraps of a chain that never steps back from the origin of the chains that
-// start at the waiting instant `first` (the latest instant on the course, when there is
-// one) to each instant of the window; `unreached` where none gets there.
-std::array<int, TimeCourse::window> TimeCourse::fewestWraps(size_t first, size_t n) const
+// The steps between the instants of the window, and from the latest instant on the
+// course to each, as chains take them.
+TimeCourse::Links TimeCourse::linksOf(size_t n, quint64 typical, bool lenient) const
+{
+    Links links{};
+    const auto link = [&](const Step& s) {
+        return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back};
+    };
+    for (size_t j = 0; j < n; ++j) {
+        if (started)
+            links.fromLatest[j] = link(step(latestReading, waiting[j].reading));
+        for (size_t i = 0; i < j; ++i)
+            links.between[i][j] = link(step(waiting[i].reading, waiting[j].reading));
+    }
+    return links;
+}
+
+// The fewest wraps of a chain that never steps back from the origin of the chains (the
+// latest instant on the course, or else the waiting instant `start`) to each instant of
+// the window; `unreached` where none gets there.
+std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, size_t start, size_t n) const
 {
     std::array<int, window> fewest{};
     fewest.fill(unreached);
-    const auto reach = [&](size_t to, int before, const Step& s) {
-        if (s.kind != Kind::Back && before != unreached)
-            fewest[to] = std::min(fewest[to], before + (s.kind == Kind::Wrap ? 1 : 0));
+    const auto reach = [&](size_t to, int before, const Link& link) {
+        if (!link.back && before != unreached)
+            fewest[to] = std::min(fewest[to], before + link.wrap);
     };
-    const size_t from = started ? 0 : first;
-    for (size_t j = from; j < n; ++j) {
+    for (size_t j = start; j < n; ++j) {
         if (started)
-            reach(j, 0, step(latestReading, waiting[j].reading));
-        else if (j == first)
+            reach(j, 0, links.fromLatest[j]);
+        else if (j == start)
             fewest[j] = 0;
-        for (size_t i = from; i < j; ++i)
-            reach(j, fewest[i], step(waiting[i].reading, waiting[j].reading));
+        for (size_t i = start; i < j; ++i)
+            reach(j, fewest[i], links.between[i][j]);
     }
     return fewest;
 }
 
-// The best chain that starts at the waiting instant `first` (from the latest instant on
-// the course, when there is one) and ends anywhere in the window: its instants, less what
-// its steps cost. Steps on are what the counters count and add up, so the chains between
-// two instants that never step back span the same time but for a period of the low
-// counter per wrap they take. A glitch that leaves the course and comes back without
-// stepping back takes a wrap that the course does not: each wrap that a chain takes
-// beyond the fewest of any such chain to its last instant costs it as a step back does.
-int TimeCourse::bestChainFrom(size_t first, size_t n, quint64 typical, bool lenient) const
+// The best chains of the window from the latest instant on the course (or else from the
+// waiting instant `start`), with the first waiting instant and without it: their
+// instants, less what their steps cost. Steps on are what the counters count and add up,
+// so the chains between two instants that never step back span the same time but for a
+// period of the low counter per wrap they take. A glitch that leaves the course and
+// comes back without stepping back takes a wrap that the course does not: each wrap that
+// a chain takes beyond the fewest of any such chain to its last instant costs it as a
+// step back does.
+TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n) const
 {
-    using ByWraps = std::array<int, mostWrapsTold + 1>; // the last entry counts more too
-    std::array<ByWraps, window> best{};
-    const auto extend = [&](size_t to, const ByWraps& from, const Step& s) {
-        const int gain = 1 - cost(s, typical, lenient);
-        const int wrap = s.kind == Kind::Wrap ? 1 : 0;
+    // Per instant, with the first instant and without it, by the wraps taken (the last
+    // entry counts more too).
+    using ByWraps = std::array<int, mostWrapsTold + 1>;
+    std::array<std::array<ByWraps, 2>, window> best{};
+    std::array<std::array<bool, 2>, window> reached{};
+    const auto extend = [&](size_t to, size_t withFirst, const ByWraps& from, const Link& link) {
+        reached[to][withFirst] = true;
         for (int w = 0; w <= mostWrapsTold; ++w) {
-            const size_t taken = size_t(std::min(w + wrap, mostWrapsTold));
-            best[to][taken] = std::max(best[to][taken], from[size_t(w)] + gain);
+            int& taken = best[to][withFirst][size_t(std::min(w + link.wrap, mostWrapsTold))];
+            taken = std::max(taken, from[size_t(w)] + link.gain);
         }
     };
     ByWraps origin{};
     origin.fill(none);
     origin[0] = 0;
-    const std::array<int, window> fewest = fewestWraps(first, n);
-    int result = none;
-    for (size_t j = first; j < n; ++j) {
-        best[j].fill(none);
-        if (j == first && started)
-            extend(j, origin, step(latestReading, waiting[j].reading));
-        else if (j == first)
-            best[j][0] = 1;
-        for (size_t i = first; i < j; ++i)
-            extend(j, best[i], step(waiting[i].reading, waiting[j].reading));
+    const std::array<int, window> fewest = fewestWraps(links, start, n);
+    Chains chains{none, started ? 0 : none};
+    for (size_t j = start; j < n; ++j) {
+        best[j][0].fill(none);
+        best[j][1].fill(none);
+        if (started) {
+            extend(j, j == 0 ? 1 : 0, origin, links.fromLatest[j]);
+        } else if (j == start) {
+            best[j][start == 0 ? 1 : 0][0] = 1;
+            reached[j][start == 0 ? 1 : 0] = true;
+        }
+        for (size_t i = start; i < j; ++i) {
+            for (size_t withFirst = 0; withFirst < 2; ++withFirst) {
+                if (reached[i][withFirst])
+                    extend(j, withFirst, best[i][withFirst], links.between[i][j]);
+            }
+        }
         const int course = fewest[j] == unreached ? 0 : fewest[j];
-        for (int w = 0; w <= mostWrapsTold; ++w)
-            result = std::max(result, best[j][size_t(w)] - offCourse * std::max(0, w - course));
+        for (int w = 0; w <= mostWrapsTold; ++w) {
+            const int beyond = offCourse * std::max(0, w - course);
+            chains.withFirst = std::max(chains.withFirst, best[j][1][size_t(w)] - beyond);
+            chains.withoutFirst = std::max(chains.withoutFirst, best[j][0][size_t(w)] - beyond);
+        }
     }
-    return result;
+    return chains;
 }
 
 // Whether the longest chain of the window may hold the first waiting instant; if not,
-// the first instant of the longest chain without it.
+// the first instant of the longest chain without it (before the course has started, each
+// instant may start a chain).
 bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
 {
     const size_t n = std::min(waiting.size(), size_t(window));
-    const quint64 typical = typicalStep();
-    const int withFirst = bestChainFrom(0, n, typical, lenient);
-    int withoutFirst = started ? 0 : none;
+    const Links links = linksOf(n, typicalStep(), lenient);
+    Chains chains = bestChains(links, 0, n);
     *firstOnCourse = 0;
-    for (size_t first = 1; first < n; ++first) {
-        const int chain = bestChainFrom(first, n, typical, lenient);
-        if (chain > withoutFirst) {
-            withoutFirst = chain;
-            *firstOnCourse = first;
+    for (size_t start = 1; !started && start < n; ++start) {
+        const int without = bestChains(links, start, n).withoutFirst;
+        if (without > chains.withoutFirst) {
+            chains.withoutFirst = without;
+            *firstOnCourse = start;
         }
     }
-    return withFirst >= withoutFirst;
+    return chains.withFirst >= chains.withoutFirst;
 }
 
 TimeCourse::Placed TimeCourse::place()

@@ -32,8 +32,8 @@
 // step (the lower quartile of the steps of the window and of the last `window` instants
 // placed on the course, which a run of bad values does not move): a wrap of more than
 // `unusualSteps` typical steps costs as much, and so does a step on that lies further
-// ahead than the whole trace before it and as many typical steps (after a hundred steps
-// at least). A real pause after the first instants or before the last ones stays where it
+// ahead than the whole trace before it and as many typical steps (once the trace has
+// taken a window of steps). A real pause after the first instants or before the last ones stays where it
 // is shorter than that, and so does a first instant that lies before the rest by a pause. Wraps are told where the
 // instants of a window span less than a period of the low counter.
 //
@@ -100,8 +100,24 @@ private:
     // so far, when they hold few).
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
-    std::array<int, window> fewestWraps(size_t first, size_t n) const;
-    int bestChainFrom(size_t first, size_t n, quint64 typical, bool lenient) const;
+    // A step as a chain takes it: the instants it gains (one, less its cost), whether it
+    // wraps, whether it steps back.
+    struct Link {
+        int gain;
+        int wrap;
+        bool back;
+    };
+    struct Links {
+        std::array<Link, window> fromLatest;
+        std::array<std::array<Link, window>, window> between; // [earlier][later]
+    };
+    Links linksOf(size_t n, quint64 typical, bool lenient) const;
+    std::array<int, window> fewestWraps(const Links& links, size_t start, size_t n) const;
+    struct Chains {
+        int withFirst;
+        int withoutFirst;
+    };
+    Chains bestChains(const Links& links, size_t start, size_t n) const;
     bool isFarAhead(quint64 length, quint64 typical) const;
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);

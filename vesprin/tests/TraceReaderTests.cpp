@@ -754,6 +754,9 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::newRow("the longest glitch at the start") << courseWith(40, start, false, runOf(0, TimeCourse::longestGlitch, broken)) << 0;
     QTest::newRow("the longest glitch in the middle") << courseWith(40, start, false, runOf(15, TimeCourse::longestGlitch, 0)) << 15;
     QTest::newRow("three at the end, back") << courseWith(30, start, false, runOf(27, 3, 0)) << 27;
+    // As many bad values far ahead as good events after them, at the end of a short
+    // trace: the good ones keep their times.
+    QTest::newRow("three far ahead before the last three") << courseWith(30, start, false, runOf(24, 3, broken)) << 24;
     // A low counter at 1 GHz running free through 2^32 (4.294967296 s) at event 10, its
     // high counter 0: bad high counters just before and just after the wrap, and a bad
     // low counter that could pass for one.
