@@ -1,6 +1,7 @@
 // Loads synthetic trace files with the real model and reports speed and memory:
 //
-//   vesprin_load_bench [--keep <folder>] [--declared-tasks <n>] [--undeclared-tasks <n>] [events ...]
+//   vesprin_load_bench [--keep <folder>] [--declared-tasks <n>] [--undeclared-tasks <n>]
+//                      [--random-counters <n>] [events ...]
 //
 // Defaults: traces of 1,000,000 and 10,000,000 events, a node that declares 1,000,000
 // tasks and one that switches to 400,000 undeclared tasks (0 leaves a crowd out).
@@ -17,6 +18,9 @@
 // costing at most 10.5 times the time, and the task crowds loaded within 2 s. The CPU
 // time is shown split: on virtual machines that back their memory lazily, taking much
 // fresh memory costs system time far beyond its share, which user time does not show.
+// With --random-counters it also loads a trace of that many events (default 0: none)
+// whose counters all read random values, so that the reader weighs every event against
+// the ones around it, and prints the time that takes.
 #include "model/Node.h"
 #include "model/Project.h"
 #include "tracegen/SyntheticTrace.h"
@@ -197,6 +201,24 @@ bool measureEvents(const QString& program, const QString& folder, bool keep, qin
     return true;
 }
 
+bool measureRandomCounters(const QString& program, const QString& folder, bool keep, qint64 events)
+{
+    SyntheticTrace::Options options;
+    options.eventCount = events;
+    options.randomCounters = true;
+    Load load;
+    const QString path = writeFile(folder + QString("/random-counters-%1.trace").arg(events),
+                                   [&](QIODevice& device) { return SyntheticTrace::write(device, options); });
+    if (path.isEmpty() || !childLoads(program, path, &load))
+        return false;
+    std::printf("%10lld events with random counters | load %6.3f s wall %6.3f s CPU (%.3f user, %.3f system)\n",
+                static_cast<long long>(load.events), load.time.wall, load.time.cpu, load.time.user, load.time.system);
+    std::fflush(stdout);
+    if (!keep)
+        QFile::remove(path);
+    return true;
+}
+
 bool measureCrowd(const QString& program, const QString& folder, bool keep, int declared, int undeclared, Load* load)
 {
     const QString path = writeFile(folder + QString("/crowd-%1-%2.trace").arg(declared).arg(undeclared),
@@ -234,6 +256,7 @@ int main(int argc, char** argv)
     bool keep = false;
     int declaredTasks = 1000000;
     int undeclaredTasks = 400000;
+    qint64 randomCounterEvents = 0;
     QList<qint64> counts;
     for (int i = 0; i < arguments.size(); ++i) {
         const bool hasValue = i + 1 < arguments.size();
@@ -244,6 +267,8 @@ int main(int argc, char** argv)
             declaredTasks = arguments[++i].toInt();
         } else if (arguments[i] == "--undeclared-tasks" && hasValue) {
             undeclaredTasks = arguments[++i].toInt();
+        } else if (arguments[i] == "--random-counters" && hasValue) {
+            randomCounterEvents = arguments[++i].toLongLong();
         } else {
             counts << arguments[i].toLongLong();
         }
@@ -260,6 +285,10 @@ int main(int argc, char** argv)
             return 1;
         }
         results << result;
+    }
+    if (randomCounterEvents > 0 && !measureRandomCounters(program, folder, keep, randomCounterEvents)) {
+        std::fprintf(stderr, "could not measure the trace of random counters\n");
+        return 1;
     }
     Load declared;
     Load undeclared;

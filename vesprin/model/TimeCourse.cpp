@@ -145,15 +145,15 @@ std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, 
 TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n) const
 {
     // Per instant, with the first instant and without it, by the wraps taken (the last
-    // entry counts more too).
+    // entry counts more too), and the most wraps taken (-1: no chain gets there).
     using ByWraps = std::array<int, mostWrapsTold + 1>;
     std::array<std::array<ByWraps, 2>, window> best{};
-    std::array<std::array<bool, 2>, window> reached{};
-    const auto extend = [&](size_t to, size_t withFirst, const ByWraps& from, const Link& link) {
-        reached[to][withFirst] = true;
-        for (int w = 0; w <= mostWrapsTold; ++w) {
-            int& taken = best[to][withFirst][size_t(std::min(w + link.wrap, mostWrapsTold))];
-            taken = std::max(taken, from[size_t(w)] + link.gain);
+    std::array<std::array<int, 2>, window> mostWraps{};
+    const auto extend = [&](size_t to, size_t withFirst, const ByWraps& from, int fromMost, const Link& link) {
+        for (int w = 0; w <= fromMost; ++w) {
+            const int taken = std::min(w + link.wrap, mostWrapsTold);
+            best[to][withFirst][size_t(taken)] = std::max(best[to][withFirst][size_t(taken)], from[size_t(w)] + link.gain);
+            mostWraps[to][withFirst] = std::max(mostWraps[to][withFirst], taken);
         }
     };
     ByWraps origin{};
@@ -164,23 +164,22 @@ TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size
     for (size_t j = start; j < n; ++j) {
         best[j][0].fill(none);
         best[j][1].fill(none);
+        mostWraps[j] = {-1, -1};
         if (started) {
-            extend(j, j == 0 ? 1 : 0, origin, links.fromLatest[j]);
+            extend(j, j == 0 ? 1 : 0, origin, 0, links.fromLatest[j]);
         } else if (j == start) {
             best[j][start == 0 ? 1 : 0][0] = 1;
-            reached[j][start == 0 ? 1 : 0] = true;
+            mostWraps[j][start == 0 ? 1 : 0] = 0;
         }
         for (size_t i = start; i < j; ++i) {
-            for (size_t withFirst = 0; withFirst < 2; ++withFirst) {
-                if (reached[i][withFirst])
-                    extend(j, withFirst, best[i][withFirst], links.between[i][j]);
-            }
+            for (size_t withFirst = 0; withFirst < 2; ++withFirst)
+                extend(j, withFirst, best[i][withFirst], mostWraps[i][withFirst], links.between[i][j]);
         }
         const int course = fewest[j] == unreached ? 0 : fewest[j];
-        for (int w = 0; w <= mostWrapsTold; ++w) {
-            const int beyond = offCourse * std::max(0, w - course);
-            chains.withFirst = std::max(chains.withFirst, best[j][1][size_t(w)] - beyond);
-            chains.withoutFirst = std::max(chains.withoutFirst, best[j][0][size_t(w)] - beyond);
+        for (size_t withFirst = 0; withFirst < 2; ++withFirst) {
+            int& chain = withFirst == 1 ? chains.withFirst : chains.withoutFirst;
+            for (int w = 0; w <= mostWraps[j][withFirst]; ++w)
+                chain = std::max(chain, best[j][withFirst][size_t(w)] - offCourse * std::max(0, w - course));
         }
     }
     return chains;

@@ -120,9 +120,10 @@ private:
     void event(int type, int param1, int param2)
     {
         nanoseconds += 100 + next() % 5000;
+        const quint64 read = options.randomCounters ? quint64(next()) : nanoseconds;
         append("    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" param1=\"%d\" param2=\"%d\"/>\n",
-               type, static_cast<unsigned long long>(nanoseconds % 1000000000u),
-               static_cast<unsigned long long>(nanoseconds / 1000000000u), param1, param2);
+               type, static_cast<unsigned long long>(read % 1000000000u),
+               static_cast<unsigned long long>(read / 1000000000u), param1, param2);
         ++written;
     }
 

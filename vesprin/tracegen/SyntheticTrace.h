@@ -20,6 +20,8 @@ public:
         qint64 eventCount = 1000; // about this many events; never fewer
         quint32 seed = 1;
         int taskCount = 6; // the kernel, the idle task and the tasks that take turns; at least 2
+        // Every event reads random counters, so that no step of the trace keeps a course.
+        bool randomCounters = false;
     };
 
     // False when the device does not take all the bytes.
