@@ -448,9 +448,11 @@ void ClockAlignmentTests::familyOfSets_data()
     // glitches; seed 852: a one-way chain whose first node, sending at changing rates,
     // once split its own packets into stretches that paired the wrong rounds; seed 816:
     // seven random low counters before a node's last event; seed 1388: short traces whose
-    // last events follow bad values 136 years ahead, as many or fewer.
-    for (const quint32 seed :
-         {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u, 1388u})
+    // last events follow bad values 136 years ahead, as many or fewer; seeds 1879 and
+    // 2323: receivers whose packets arrive out of order by a little (or at a counter of
+    // 32 kHz) once measured the time per number long and missed a round they did not hear.
+    for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
+                               1388u, 1879u, 2323u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -55,6 +55,13 @@ PacketTimes::PacketTimes(const Node* node)
     markStretches(quint32(node->id));
 }
 
+namespace {
+
+// How many packets of a sender the time per number is measured over.
+constexpr size_t spanOfATimePerNumber = 32;
+
+} // namespace
+
 void PacketTimes::markStretches(quint32 ownId)
 {
     std::vector<double> perNumber;
@@ -62,10 +69,14 @@ void PacketTimes::markStretches(quint32 ownId)
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
             ++end;
+        // Over spans of several packets: packets that reach the node out of order by a
+        // little make the steps between neighbours (all the more those that go forward)
+        // tell more time than the sender takes.
         perNumber.clear();
-        for (size_t i = first + 1; i < end; ++i) {
-            const qint64 numbers = list[i].number - list[i - 1].number;
-            const qint64 time = list[i].positiveTime - list[i - 1].positiveTime;
+        const size_t span = std::min(spanOfATimePerNumber, end - first - 1);
+        for (size_t i = first + span; span > 0 && i < end; ++i) {
+            const qint64 numbers = list[i].number - list[i - span].number;
+            const qint64 time = list[i].positiveTime - list[i - span].positiveTime;
             if (numbers > 0 && time > 0)
                 perNumber.push_back(double(time) / double(numbers));
         }
