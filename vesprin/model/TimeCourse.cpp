@@ -101,7 +101,8 @@ TimeCourse::Links TimeCourse::linksOf(size_t n, quint64 typical, bool lenient) c
 {
     Links links{};
     const auto link = [&](const Step& s) {
-        return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back};
+        const bool unusual = s.kind == Kind::On && typical != 0 && s.length / unusualSteps > typical;
+        return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back, unusual};
     };
     for (size_t j = 0; j < n; ++j) {
         if (started)
@@ -136,7 +137,10 @@ std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, 
 
 // The best chains of the window from the latest instant on the course (or else from the
 // waiting instant `start`), with the first waiting instant and without it: their
-// instants, less what their steps cost. Steps on are what the counters count and add up,
+// instants, less what their steps cost. Before the course has started, a chain that
+// leaves out the first instants of the trace takes them for a glitch: a step on of more
+// than `unusualSteps` typical steps costs it too (the trace's first instant may lie before
+// the rest by a pause, the instants after it may not). Steps on are what the counters count and add up,
 // so the chains between two instants that never step back span the same time but for a
 // period of the low counter per wrap they take. A glitch that leaves the course and
 // comes back without stepping back takes a wrap that the course does not: each wrap that
@@ -149,10 +153,12 @@ TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size
     using ByWraps = std::array<int, mostWrapsTold + 1>;
     std::array<std::array<ByWraps, 2>, window> best{};
     std::array<std::array<int, 2>, window> mostWraps{};
+    const bool leavesOutTheFirst = !started && start > 0;
     const auto extend = [&](size_t to, size_t withFirst, const ByWraps& from, int fromMost, const Link& link) {
+        const int gain = link.gain - (leavesOutTheFirst && link.unusual ? offCourse : 0);
         for (int w = 0; w <= fromMost; ++w) {
             const int taken = std::min(w + link.wrap, mostWrapsTold);
-            best[to][withFirst][size_t(taken)] = std::max(best[to][withFirst][size_t(taken)], from[size_t(w)] + link.gain);
+            best[to][withFirst][size_t(taken)] = std::max(best[to][withFirst][size_t(taken)], from[size_t(w)] + gain);
             mostWraps[to][withFirst] = std::max(mostWraps[to][withFirst], taken);
         }
     };

@@ -33,9 +33,11 @@
 // placed on the course, which a run of bad values does not move): a wrap of more than
 // `unusualSteps` typical steps costs as much, and so does a step on that lies further
 // ahead than the whole trace before it and as many typical steps (once the trace has
-// taken a window of steps). A real pause after the first instants or before the last ones stays where it
-// is shorter than that, and so does a first instant that lies before the rest by a pause. Wraps are told where the
-// instants of a window span less than a period of the low counter.
+// taken a window of steps); before the course has started, a chain that leaves out the
+// trace's first instant pays for a step on of more than `unusualSteps` typical steps. A
+// real pause after the first instants or before the last ones stays where it is shorter
+// than that, and so does a first instant that lies before the rest by a pause. Wraps are
+// told where the instants of a window span less than a period of the low counter.
 //
 // A glitch is put at the time of the latest instant on the course (or of the first one,
 // before it). A wrap of the low counter moves the instant and every later one on by one
@@ -101,11 +103,13 @@ private:
     quint64 typicalStep() const;
     int cost(const Step& s, quint64 typical, bool lenient) const;
     // A step as a chain takes it: the instants it gains (one, less its cost), whether it
-    // wraps, whether it steps back.
+    // wraps, whether it steps back, and whether it is a step on of more than
+    // `unusualSteps` typical steps.
     struct Link {
         int gain;
         int wrap;
         bool back;
+        bool unusual;
     };
     struct Links {
         std::array<Link, window> fromLatest;

@@ -450,9 +450,10 @@ void ClockAlignmentTests::familyOfSets_data()
     // seven random low counters before a node's last event; seed 1388: short traces whose
     // last events follow bad values 136 years ahead, as many or fewer; seeds 1879 and
     // 2323: receivers whose packets arrive out of order by a little (or at a counter of
-    // 32 kHz) once measured the time per number long and missed a round they did not hear.
+    // 32 kHz) once measured the time per number long and missed a round they did not hear;
+    // seed 2086: a trace whose first event is followed by bad values that lie before it.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
-                               1388u, 1879u, 2323u})
+                               1388u, 1879u, 2086u, 2323u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -754,6 +754,10 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::newRow("the longest glitch at the start") << courseWith(40, start, false, runOf(0, TimeCourse::longestGlitch, broken)) << 0;
     QTest::newRow("the longest glitch in the middle") << courseWith(40, start, false, runOf(15, TimeCourse::longestGlitch, 0)) << 15;
     QTest::newRow("three at the end, back") << courseWith(30, start, false, runOf(27, 3, 0)) << 27;
+    // Two rising bad values after the first event, 390 ms before it on a course of 100 us
+    // steps: the first event keeps its time.
+    QTest::newRow("two rising values behind the first event")
+        << courseWith(30, start, false, {{1, 549000000, 9}, {2, 612000000, 9}}, every100us) << 1;
     // As many bad values far ahead as good events after them, at the end of a short
     // trace: the good ones keep their times.
     QTest::newRow("three far ahead before the last three") << courseWith(30, start, false, runOf(24, 3, broken)) << 24;
