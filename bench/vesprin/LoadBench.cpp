@@ -201,37 +201,43 @@ bool measureEvents(const QString& program, const QString& folder, bool keep, qin
     return true;
 }
 
+// Writes a file with the writer and loads it in a child process; the file stays only
+// when kept.
+bool writeAndLoad(const QString& program, const QString& path, bool keep,
+                  const std::function<bool(QIODevice&)>& writer, Load* load)
+{
+    const bool loaded = !writeFile(path, writer).isEmpty() && childLoads(program, path, load);
+    if (!keep)
+        QFile::remove(path);
+    return loaded;
+}
+
 bool measureRandomCounters(const QString& program, const QString& folder, bool keep, qint64 events)
 {
     SyntheticTrace::Options options;
     options.eventCount = events;
     options.randomCounters = true;
     Load load;
-    const QString path = writeFile(folder + QString("/random-counters-%1.trace").arg(events),
-                                   [&](QIODevice& device) { return SyntheticTrace::write(device, options); });
-    if (path.isEmpty() || !childLoads(program, path, &load))
+    if (!writeAndLoad(program, folder + QString("/random-counters-%1.trace").arg(events), keep,
+                      [&](QIODevice& device) { return SyntheticTrace::write(device, options); }, &load))
         return false;
     std::printf("%10lld events with random counters | load %6.3f s wall %6.3f s CPU (%.3f user, %.3f system)\n",
                 static_cast<long long>(load.events), load.time.wall, load.time.cpu, load.time.user, load.time.system);
     std::fflush(stdout);
-    if (!keep)
-        QFile::remove(path);
     return true;
 }
 
 bool measureCrowd(const QString& program, const QString& folder, bool keep, int declared, int undeclared, Load* load)
 {
-    const QString path = writeFile(folder + QString("/crowd-%1-%2.trace").arg(declared).arg(undeclared),
-                                   [&](QIODevice& device) { return SyntheticTrace::writeTaskCrowd(device, declared, undeclared); });
-    if (path.isEmpty() || !childLoads(program, path, load))
+    if (!writeAndLoad(program, folder + QString("/crowd-%1-%2.trace").arg(declared).arg(undeclared), keep,
+                      [&](QIODevice& device) { return SyntheticTrace::writeTaskCrowd(device, declared, undeclared); },
+                      load))
         return false;
     std::printf("%10d declared and %7d undeclared tasks | load %6.3f s wall %6.3f s CPU (%.3f user, %.3f system) | "
                 "%6.0f bytes/task\n",
                 declared, undeclared, load->time.wall, load->time.cpu, load->time.user, load->time.system,
                 load->bytesPerTask);
     std::fflush(stdout);
-    if (!keep)
-        QFile::remove(path);
     return true;
 }
 

@@ -8,10 +8,8 @@ namespace {
 constexpr quint64 latestTime = ~quint64(0);
 // The second that each decrease of a single counter counts.
 constexpr quint64 secondOfADecrease = 1000000000u;
-// How many usual steps an instant at the end must lie ahead to be off the course
-// (besides lying further ahead than the whole trace before it), and how many steps the
-// trace must have taken before to tell its course.
-constexpr quint64 farAheadSteps = TimeCourse::unusualSteps;
+// How many steps the trace must have taken before to tell whether an instant at its end
+// lies far ahead.
 constexpr quint64 stepsOfACourse = TimeCourse::window - 1;
 // A window with fewer steps than this (at the end of a trace) takes the mean step of the
 // trace so far for its typical one.
@@ -77,7 +75,12 @@ quint64 TimeCourse::typicalStep() const
 
 bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 {
-    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / farAheadSteps > typical;
+    return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / unusualSteps > typical;
+}
+
+bool TimeCourse::isUnusual(quint64 length, quint64 typical)
+{
+    return typical != 0 && length / unusualSteps > typical;
 }
 
 // How many instants a step costs the chain that takes it, besides the wraps it takes
@@ -92,7 +95,7 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
         return 0;
     if (s.kind == Kind::On)
         return isFarAhead(s.length, typical) ? offCourse : 0;
-    return typical != 0 && s.length / unusualSteps > typical ? offCourse : 0;
+    return isUnusual(s.length, typical) ? offCourse : 0;
 }
 
 // The steps between the instants of the window, and from the latest instant on the
@@ -101,7 +104,7 @@ TimeCourse::Links TimeCourse::linksOf(size_t n, quint64 typical, bool lenient) c
 {
     Links links{};
     const auto link = [&](const Step& s) {
-        const bool unusual = s.kind == Kind::On && typical != 0 && s.length / unusualSteps > typical;
+        const bool unusual = s.kind == Kind::On && isUnusual(s.length, typical);
         return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back, unusual};
     };
     for (size_t j = 0; j < n; ++j) {
@@ -137,15 +140,15 @@ std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, 
 
 // The best chains of the window from the latest instant on the course (or else from the
 // waiting instant `start`), with the first waiting instant and without it: their
-// instants, less what their steps cost. Before the course has started, a chain that
-// leaves out the first instants of the trace takes them for a glitch: a step on of more
-// than `unusualSteps` typical steps costs it too (the trace's first instant may lie before
-// the rest by a pause, the instants after it may not). Steps on are what the counters count and add up,
+// instants, less what their steps cost. Steps on are what the counters count and add up,
 // so the chains between two instants that never step back span the same time but for a
 // period of the low counter per wrap they take. A glitch that leaves the course and
 // comes back without stepping back takes a wrap that the course does not: each wrap that
 // a chain takes beyond the fewest of any such chain to its last instant costs it as a
-// step back does.
+// step back does. Before the course has started, a chain that leaves out the first
+// instants of the trace takes them for a glitch: a step on of more than `unusualSteps`
+// typical steps costs it too (the trace's first instant may lie before the rest by a
+// pause, the instants after it may not).
 TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n) const
 {
     // Per instant, with the first instant and without it, by the wraps taken (the last

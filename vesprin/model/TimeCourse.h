@@ -123,6 +123,8 @@ private:
     };
     Chains bestChains(const Links& links, size_t start, size_t n) const;
     bool isFarAhead(quint64 length, quint64 typical) const;
+    // More than `unusualSteps` typical steps long.
+    static bool isUnusual(quint64 length, quint64 typical);
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);
 

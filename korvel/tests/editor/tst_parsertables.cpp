@@ -16,6 +16,19 @@ int statesNeedingNoLookahead(const ParserTables &tables)
     return count;
 }
 
+// The rules that hold a body's statements, each given with the size of its right side:
+// each has that size and a left side of its own, none of them a definition's.
+void checkStatementRules(const ParserTables &t, const QList<QPair<int, int>> &statementRules, short definition)
+{
+    QSet<short> sides;
+    for (const auto &rule : statementRules) {
+        QCOMPARE(int(t.rhs[rule.first]), rule.second);
+        sides.insert(t.lhs[rule.first]);
+    }
+    QCOMPARE(sides.size(), statementRules.size());
+    QVERIFY(!sides.contains(definition));
+}
+
 }  // namespace
 
 // The tables generated from the grammars: their size, the conflicts the
@@ -97,13 +110,7 @@ void TestParserTables::cRuleActions()
         {CParser::Statement, 2}, {CParser::LabeledStatement, 3}, {CParser::CompoundStatement, 3},
         {CParser::StatementList, 2}, {CParser::ExpressionStatement, 2}, {CParser::SelectionStatement, 5},
         {CParser::IterationStatement, 5}};
-    QSet<short> sides;
-    for (const auto &rule : statementRules) {
-        QCOMPARE(int(t.rhs[rule.first]), rule.second);
-        sides.insert(t.lhs[rule.first]);
-    }
-    QCOMPARE(sides.size(), statementRules.size());
-    QVERIFY(!sides.contains(definition));
+    checkStatementRules(t, statementRules, definition);
 }
 
 void TestParserTables::adaRuleActions()
@@ -122,13 +129,7 @@ void TestParserTables::adaRuleActions()
         {AdaParser::BodyEnd, 4}, {AdaParser::HandledStatements, 3}, {AdaParser::Handlers, 2},
         {AdaParser::Alternative, 4}, {AdaParser::Statements, 2}, {AdaParser::Statement, 2},
         {AdaParser::Label, 3}, {AdaParser::ElsePart, 2}, {AdaParser::BlockStatement, 5}};
-    QSet<short> sides;
-    for (const auto &rule : statementRules) {
-        QCOMPARE(int(t.rhs[rule.first]), rule.second);
-        sides.insert(t.lhs[rule.first]);
-    }
-    QCOMPARE(sides.size(), statementRules.size());
-    QVERIFY(!sides.contains(definition));
+    checkStatementRules(t, statementRules, definition);
     QCOMPARE(t.lhs[AdaParser::BodyEnd - 2], t.lhs[AdaParser::BodyEnd]);  // end ;
 }
 

@@ -64,38 +64,52 @@ constexpr size_t spanOfATimePerNumber = 32;
 
 void PacketTimes::markStretches(quint32 ownId)
 {
-    std::vector<double> perNumber;
     for (size_t first = 0; first < list.size();) {
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
             ++end;
-        // Over spans of several packets: packets that reach the node out of order by a
-        // little make the steps between neighbours (all the more those that go forward)
-        // tell more time than the sender takes.
-        perNumber.clear();
-        const size_t span = std::min(spanOfATimePerNumber, end - first - 1);
-        for (size_t i = first + span; span > 0 && i < end; ++i) {
-            const qint64 numbers = list[i].number - list[i - span].number;
-            const qint64 time = list[i].positiveTime - list[i - span].positiveTime;
-            if (numbers > 0 && time > 0)
-                perNumber.push_back(double(time) / double(numbers));
-        }
-        if (!perNumber.empty()) {
-            std::nth_element(perNumber.begin(), perNumber.begin() + std::ptrdiff_t(perNumber.size() / 2), perNumber.end());
-            const double median = perNumber[perNumber.size() / 2];
-            perNumberOfSender.insert(list[first].sender, median);
-            const double halfRound = median * double(PacketIndex::numbersPerRound / 2);
-            qint32 stretch = 0;
+        const double perNumber = medianTimePerNumber(first, end);
+        if (perNumber > 0) {
+            perNumberOfSender.insert(list[first].sender, perNumber);
             // A node numbers its own packets and logs each one it sends: it misses none
             // of their rounds, however slowly it sends.
-            const bool ownPackets = list[first].sender == ownId;
-            for (size_t i = first + 1; i < end && !ownPackets; ++i) {
-                const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
-                if (time - median * double(list[i].number - list[i - 1].number) > halfRound)
-                    ++stretch;
-                list[i].stretch = stretch;
-            }
+            if (list[first].sender != ownId)
+                markGaps(first, end, perNumber);
         }
         first = end;
+    }
+}
+
+// Over spans of several packets: packets that reach the node out of order by a little
+// make the steps between neighbours (all the more those that go forward) tell more time
+// than the sender takes. 0 when no span tells.
+double PacketTimes::medianTimePerNumber(size_t first, size_t end) const
+{
+    std::vector<double> perNumber;
+    const size_t span = std::min(spanOfATimePerNumber, end - first - 1);
+    for (size_t i = first + span; span > 0 && i < end; ++i) {
+        const qint64 numbers = list[i].number - list[i - span].number;
+        const qint64 time = list[i].positiveTime - list[i - span].positiveTime;
+        if (numbers > 0 && time > 0)
+            perNumber.push_back(double(time) / double(numbers));
+    }
+    if (perNumber.empty())
+        return 0;
+    const auto middle = perNumber.begin() + std::ptrdiff_t(perNumber.size() / 2);
+    std::nth_element(perNumber.begin(), middle, perNumber.end());
+    return *middle;
+}
+
+// Begins a new stretch of the sender's packets [first, end) after every gap that could
+// hold half a round more than the numbers say.
+void PacketTimes::markGaps(size_t first, size_t end, double perNumber)
+{
+    const double halfRound = perNumber * double(PacketIndex::numbersPerRound / 2);
+    qint32 stretch = 0;
+    for (size_t i = first + 1; i < end; ++i) {
+        const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
+        if (time - perNumber * double(list[i].number - list[i - 1].number) > halfRound)
+            ++stretch;
+        list[i].stretch = stretch;
     }
 }

@@ -19,9 +19,8 @@ class Node;
 // A node counts a sender's rounds from the numbers it meets, and cannot count a round it
 // did not see: where the time between two packets of a sender could hold half a round
 // more than their numbers say (at the median time per number of the sender on this node,
-// measured over spans of packets),
-// a new stretch of the sender begins, whose rounds may be counted short. The node's own
-// packets are one stretch: it numbers them itself.
+// measured over spans of packets), a new stretch of the sender begins, whose rounds may be
+// counted short. The node's own packets are one stretch: it numbers them itself.
 class PacketTimes
 {
 public:
@@ -60,6 +59,8 @@ public:
 
 private:
     void markStretches(quint32 ownId);
+    double medianTimePerNumber(size_t first, size_t end) const;
+    void markGaps(size_t first, size_t end, double perNumber);
 
     std::vector<Packet> list;
     QHash<quint32, double> perNumberOfSender;
