@@ -50,6 +50,26 @@ struct SharedPacket {
     quint64 sent, sentNotified, received, receivedNotified;
 };
 
+// The displacements of a matrix whose pairs are all trusted alike.
+QVector<qint64> evenlyTrusted(const QVector<QVector<qint64>>& matrix)
+{
+    return ClockAlignment::displacements(matrix, QVector<QVector<double>>(matrix.size(), QVector<double>(matrix.size(), 1)));
+}
+
+// The matrix of nodes 100 ns apart, but for the pairs given, whose entries are wrong.
+QVector<QVector<qint64>> spacedBy100(int n, const QVector<std::tuple<int, int, qint64>>& wrong)
+{
+    QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            matrix[i][k] = 100 * (k - i);
+    for (const auto& pair : wrong) {
+        matrix[std::get<0>(pair)][std::get<1>(pair)] = std::get<2>(pair);
+        matrix[std::get<1>(pair)][std::get<0>(pair)] = -std::get<2>(pair);
+    }
+    return matrix;
+}
+
 qint64 displacementOf(const ViewRoot& root, int row)
 {
     return static_cast<ViewNode*>(root.child(row))->displacement;
@@ -68,6 +88,8 @@ private slots:
     void keysWithASyncMarkerAreSkipped();
     void chainThroughAThirdNode();
     void wrongPairsAreOutvoted();
+    void lessTrustedPairsGiveWay_data();
+    void lessTrustedPairsGiveWay();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -158,9 +180,9 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(displacementOf(root, 2), qint64(2400));
 
     const QVector<QVector<qint64>> matrix{{0, 4200, 0}, {-4200, 0, -1800}, {0, 1800, 0}};
-    QCOMPARE(ClockAlignment::displacements(matrix), (QVector<qint64>{0, 4200, 2400}));
+    QCOMPARE(evenlyTrusted(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
-    QCOMPARE(ClockAlignment::displacements({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+    QCOMPARE(evenlyTrusted({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
 }
 
 // Nodes 100 ns apart whose pairs with the last node were paired wrongly (milliseconds off):
@@ -169,20 +191,43 @@ void ClockAlignmentTests::chainThroughAThirdNode()
 // ways that agree place the last node, and the wrong pairs move no other.
 void ClockAlignmentTests::wrongPairsAreOutvoted()
 {
-    const auto spaced = [](int n, const QVector<std::tuple<int, int, qint64>>& wrong) {
-        QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < n; ++k)
-                matrix[i][k] = 100 * (k - i);
-        for (const auto& pair : wrong) {
-            matrix[std::get<0>(pair)][std::get<1>(pair)] = std::get<2>(pair);
-            matrix[std::get<1>(pair)][std::get<0>(pair)] = -std::get<2>(pair);
-        }
-        return matrix;
-    };
-    QCOMPARE(ClockAlignment::displacements(spaced(4, {{0, 3, 5000000}})), (QVector<qint64>{0, 100, 200, 300}));
-    QCOMPARE(ClockAlignment::displacements(spaced(7, {{0, 6, 50000000}, {1, 6, 20000000}, {2, 6, 8800000}})),
+    QCOMPARE(evenlyTrusted(spacedBy100(4, {{0, 3, 5000000}})), (QVector<qint64>{0, 100, 200, 300}));
+    QCOMPARE(evenlyTrusted(spacedBy100(7, {{0, 6, 50000000}, {1, 6, 20000000}, {2, 6, 8800000}})),
              (QVector<qint64>{0, 100, 200, 300, 400, 500, 600}));
+}
+
+using WrongPairs = QVector<std::tuple<int, int, qint64>>;
+Q_DECLARE_METATYPE(WrongPairs)
+
+void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<WrongPairs>("wrong");
+    QTest::addColumn<QVector<qint64>>("displacements");
+    // Of three pairs one is wrong: no vote tells which, their trust does; the wrong pair
+    // holds the largest entry, so one of its nodes is the reference.
+    QTest::newRow("triangle, the reference's pair with the next node")
+        << 3 << WrongPairs{{0, 1, 57000000}} << QVector<qint64>{0, 100, 200};
+    QTest::newRow("triangle, the pair of the two others")
+        << 3 << WrongPairs{{1, 2, 96000000}} << QVector<qint64>{-100, 0, 100};
+    QTest::newRow("triangle, a wrong pair a round below")
+        << 3 << WrongPairs{{0, 2, -49000000}} << QVector<qint64>{-200, -100, 0};
+    // Two of the reference's three pairs are wrong: the ways through its one good pair,
+    // trusted better, place the others.
+    QTest::newRow("four nodes, the reference's pairs with two of them")
+        << 4 << WrongPairs{{0, 2, 16000000}, {0, 3, 17500000}} << QVector<qint64>{0, 100, 200, 300};
+}
+
+// Nodes 100 ns apart whose wrong pairs are trusted a hundred times less than the others.
+void ClockAlignmentTests::lessTrustedPairsGiveWay()
+{
+    QFETCH(int, nodes);
+    QFETCH(WrongPairs, wrong);
+    QFETCH(QVector<qint64>, displacements);
+    QVector<QVector<double>> trust(nodes, QVector<double>(nodes, 1));
+    for (const auto& pair : wrong)
+        trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = 0.01;
+    QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust), displacements);
 }
 
 Q_DECLARE_METATYPE(QList<SharedPacket>)
@@ -553,7 +598,7 @@ void ClockAlignmentTests::nothingOverflows()
     const qint64 big = 6000000000000000000;
     const qint64 largest = std::numeric_limits<qint64>::max();
     const qint64 smallest = std::numeric_limits<qint64>::min();
-    QCOMPARE(ClockAlignment::displacements({{0, big, 0}, {-big, 0, big}, {0, -big, 0}}),
+    QCOMPARE(evenlyTrusted({{0, big, 0}, {-big, 0, big}, {0, -big, 0}}),
              (QVector<qint64>{0, big, largest}));
     QCOMPARE(ClockAlignment::saturatedSum(big, big), largest);
     QCOMPARE(ClockAlignment::saturatedSum(-big, -big), smallest);

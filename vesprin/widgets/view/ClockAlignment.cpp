@@ -13,7 +13,9 @@ constexpr double steepestDrift = RoundMatch::steepestDrift;
 // Each step of the search for the drift keeps two thirds of the slopes left; 100 of them
 // leave less than a nanosecond over the longest trace the times can hold.
 constexpr int driftSearchSteps = 100;
-// Ways to place a node (see displacements) that lie this close (ns) agree.
+// Ways to place a node (see displacements) that lie this close (ns) agree. A pair is
+// trusted less as its packets fit its displacement worse, but fits much tighter than this
+// tell no more about which round its packets were paired in.
 constexpr double waysAgree = 1000000;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
@@ -350,7 +352,8 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
         pa = endA;
         pb = endB;
     }
-    return {bounds.displacement(), match.shifts()};
+    return {bounds.displacement(), match.shifts(),
+            match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
@@ -360,94 +363,101 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
 
 namespace {
 
-// Where the ways to a node agree most (see displacements); `fromReference` is the
-// reference's row once every node is reached.
-qint64 placedByMostPaths(const QVector<QVector<qint64>>& pairs, const QVector<qint64>& fromReference, int reference,
-                         int node)
+// One way to place a node: from a node placed already, through their pair.
+struct Way {
+    qint64 displacement;
+    double trust;
+};
+
+// Where the ways to one node put it: the ways that agree with one another within
+// `waysAgree` ns around the way that the most trust agrees with (a wrong pair lies a round
+// of a sender off, and wrong ones scatter), and their median by trust.
+struct Placement {
+    qint64 displacement = 0;
+    double trust = 0;
+};
+
+Placement mostTrusted(std::vector<Way> ways)
 {
-    // Each way to the node: the pair with the reference itself, weighing one and a half,
-    // and through every other node placed, weighing one (two pairs that could each be
-    // wrong).
-    struct Way {
-        qint64 displacement;
-        double weight;
-    };
-    std::vector<Way> ways;
-    for (int j = 0; j < pairs.size(); ++j) {
-        if (j == node || pairs[j][node] == 0 || (j != reference && fromReference[j] == 0))
-            continue;
-        const bool direct = j == reference;
-        ways.push_back({direct ? pairs[j][node] : ClockAlignment::saturatedSum(fromReference[j], pairs[j][node]),
-                        direct ? 1.5 : 1.0});
-    }
-    if (ways.empty())
-        return fromReference[node];
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
-    // The ways that agree with one another within `waysAgree` ns, of the way that the most
-    // weight agrees with (a wrong pair lies a round of a sender off, and wrong ones
-    // scatter).
-    const auto agreeing = [&](const Way& way) {
-        const auto first = std::lower_bound(ways.begin(), ways.end(), way.displacement - waysAgree,
-                                            [](const Way& x, double d) { return double(x.displacement) < d; });
-        const auto last = std::upper_bound(ways.begin(), ways.end(), way.displacement + waysAgree,
-                                           [](double d, const Way& x) { return d < double(x.displacement); });
-        return std::make_pair(first, last);
-    };
-    const auto weightOf = [](std::vector<Way>::const_iterator first, std::vector<Way>::const_iterator last) {
-        double weight = 0;
-        for (auto way = first; way != last; ++way)
-            weight += way->weight;
-        return weight;
-    };
-    auto most = agreeing(ways.front());
+    std::vector<double> trustBefore{0}; // of the ways before each
+    for (const Way& way : ways)
+        trustBefore.push_back(trustBefore.back() + way.trust);
+    size_t first = 0;
+    size_t last = 0;
+    double most = -1;
     for (const Way& way : ways) {
-        const auto group = agreeing(way);
-        if (weightOf(group.first, group.second) > weightOf(most.first, most.second))
-            most = group;
+        const auto from = std::lower_bound(ways.begin(), ways.end(), double(way.displacement) - waysAgree,
+                                           [](const Way& x, double d) { return double(x.displacement) < d; });
+        const auto to = std::upper_bound(ways.begin(), ways.end(), double(way.displacement) + waysAgree,
+                                         [](double d, const Way& x) { return d < double(x.displacement); });
+        const size_t groupFirst = size_t(from - ways.begin());
+        const size_t groupLast = size_t(to - ways.begin());
+        if (trustBefore[groupLast] - trustBefore[groupFirst] > most) {
+            first = groupFirst;
+            last = groupLast;
+            most = trustBefore[last] - trustBefore[first];
+        }
     }
-    // Their weighted median: the weights never sum to exactly half.
-    const double total = weightOf(most.first, most.second);
-    double below = 0;
-    for (auto way = most.first; way != most.second; ++way) {
-        below += way->weight;
-        if (below > total / 2)
-            return way->displacement;
+    Placement placement;
+    placement.trust = most;
+    for (size_t way = first; way < last; ++way) {
+        placement.displacement = ways[way].displacement;
+        if (trustBefore[way + 1] - trustBefore[first] > placement.trust / 2)
+            break;
     }
-    return (most.second - 1)->displacement;
+    return placement;
 }
 
-} // namespace
-
-QVector<qint64> ClockAlignment::displacements(QVector<QVector<qint64>> matrix)
+int referenceRow(const QVector<QVector<qint64>>& matrix)
 {
-    const int n = matrix.size();
-    const QVector<QVector<qint64>> pairs = matrix;
     int reference = 0;
     qint64 best = 0;
-    for (int row = 0; row < n; ++row) {
-        for (int column = 0; column < n; ++column) {
-            if (matrix[row][column] > best) {
-                best = matrix[row][column];
+    for (int row = 0; row < matrix.size(); ++row) {
+        for (const qint64 entry : matrix[row]) {
+            if (entry > best) {
+                best = entry;
                 reference = row;
             }
         }
     }
-    // Each pass reaches the nodes one more link away from the reference.
-    for (int pass = 1; pass < n; ++pass) {
-        for (int a = 0; a < n; ++a) {
-            if (a == reference || matrix[reference][a] != 0)
+    return reference;
+}
+
+} // namespace
+
+QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
+                                              const QVector<QVector<double>>& trust)
+{
+    const int n = matrix.size();
+    QVector<qint64> result(n, 0);
+    if (n == 0)
+        return result;
+    std::vector<char> placed(size_t(n), 0);
+    std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
+    int next = referenceRow(matrix);
+    qint64 at = 0;
+    while (next >= 0) {
+        placed[size_t(next)] = 1;
+        result[next] = at;
+        for (int node = 0; node < n; ++node) {
+            if (!placed[size_t(node)] && matrix[next][node] != 0)
+                ways[size_t(node)].push_back({saturatedSum(at, matrix[next][node]), trust[next][node]});
+        }
+        // The node that the most trust puts in one place is placed next.
+        next = -1;
+        Placement best;
+        for (int node = 0; node < n; ++node) {
+            if (placed[size_t(node)] || ways[size_t(node)].empty())
                 continue;
-            for (int j = 0; j < n; ++j) {
-                if (matrix[a][j] != 0 && matrix[j][reference] != 0) {
-                    matrix[a][reference] = saturatedSum(matrix[a][j], matrix[j][reference]);
-                    matrix[reference][a] = saturatedDifference(0, matrix[a][reference]);
-                }
+            const Placement placement = mostTrusted(ways[size_t(node)]);
+            if (next < 0 || placement.trust > best.trust) {
+                next = node;
+                best = placement;
             }
         }
+        at = best.displacement;
     }
-    QVector<qint64> result;
-    for (int column = 0; column < n; ++column)
-        result.append(column == reference || n == 0 ? 0 : placedByMostPaths(pairs, matrix[reference], reference, column));
     return result;
 }
 

@@ -16,6 +16,9 @@ struct PairAlignment {
     // Per sender whose packets both hold: a packet of round r in b is the packet of the
     // same number in round r + shift in a (see RoundMatch).
     QHash<quint32, qint32> roundShifts;
+    // How far the displacement may be trusted against other pairs': the packets paired,
+    // divided by how badly they fit it (see RoundMatch); 0 when they share none.
+    double trust = 0;
 };
 
 // Aligns b's time line with a's from the packets that passed both: the packets are
@@ -26,12 +29,14 @@ PairAlignment alignPair(const PacketTimes& a, const PacketTimes& b);
 qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 
 // One displacement per node from the matrix of pair displacements (entry [i][k] puts
-// node k on node i's time line, 0 for no relation): the row of the largest entry is the
-// reference, and nodes related to it only through others are reached through them. A
-// node that several ways reach (its pair with the reference, and through each other node
-// placed) is put where most of them agree within a millisecond (the weighted median of
-// those), so that pairs whose packets were paired a round off do not place it.
-QVector<qint64> displacements(QVector<QVector<qint64>> matrix);
+// node k on node i's time line, 0 for no relation) and the trust of each pair
+// (PairAlignment): the row of the largest entry is the reference, at 0. The other nodes
+// are placed one at a time, the best trusted first: each node placed offers a way to
+// every node it shares a pair with, and a node is put where the ways that agree within a
+// millisecond and are trusted most together put it (their median by trust), so that pairs
+// whose packets were paired a round off place no node that better pairs place. A node
+// that no chain relates to the reference stays at 0.
+QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
 qint64 saturatedSum(qint64 a, qint64 b);

@@ -365,6 +365,9 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
         }
     }
     lineKnown = true;
+    for (double weight : weights)
+        sharedPackets += weight;
+    lineMisfit = leastMisfit / sharedPackets;
     // Per sender, the shift of the stretches that pair the most packets.
     QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {

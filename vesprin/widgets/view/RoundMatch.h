@@ -74,6 +74,12 @@ public:
     // The offset (the amount to add to b's times to put them on a's time line) that the
     // match agrees with, at a time of b's trace.
     double lineAt(double bTime) const { return lineOffset + drift * (bTime - referenceTime); }
+    // How many packets the pairs of stretches hold, and how badly, per packet, they fit
+    // the line (ns, see the class comment): the right shifts' bounds lie within the
+    // transfer times of the packets, a wrong shift's a round of its sender away or beyond
+    // the line. 0 without a line.
+    double packets() const { return sharedPackets; }
+    double misfitPerPacket() const { return lineMisfit; }
 
 private:
     std::map<Stretches, qint32> stretchShifts;
@@ -83,4 +89,6 @@ private:
     double lineOffset = 0;
     double drift = 0;
     double referenceTime = 0;
+    double sharedPackets = 0;
+    double lineMisfit = 0;
 };

@@ -161,6 +161,7 @@ void ViewRoot::synchronizeClocks()
         return;
     }
     QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
+    QVector<QVector<double>> trust(n, QVector<double>(n, 0));
     QStringList pairs;
     QHash<QPair<int, int>, QHash<quint32, qint32>> shifts;
     for (int i = 0; i < n; ++i) {
@@ -171,11 +172,12 @@ void ViewRoot::synchronizeClocks()
             shifts.insert(qMakePair(a.node->id, b.node->id), aligned.roundShifts);
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
+            trust[i][k] = trust[k][i] = aligned.trust;
             pairs << pairReport(a, b, matrix[i][k]);
         }
     }
     linkRounds(shifts);
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix);
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
     // A node placed before the reference would start left of the axis, out of reach.
