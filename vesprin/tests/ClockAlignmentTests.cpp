@@ -497,8 +497,13 @@ void ClockAlignmentTests::familyOfSets_data()
     // 2323: receivers whose packets arrive out of order by a little (or at a counter of
     // 32 kHz) once measured the time per number long and missed a round they did not hear;
     // seed 2086: a trace whose first event is followed by bad values that lie before it.
+    // Seeds 2135, 3491, 3512 and 4007: one pair of three (two of six in 3512) paired a
+    // round off, held the largest displacement and placed a node by its direct way; seed
+    // 2510: a star's two leaves whose six shared packets fit a wrong round exactly; seed
+    // 7808: a one-way pair whose drift was once taken from 7 ms of packets, 0.8 % steep,
+    // and then fitted two rounds off best.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
-                               1388u, 1879u, 2086u, 2323u})
+                               1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

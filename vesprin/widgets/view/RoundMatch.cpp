@@ -106,10 +106,11 @@ struct ShiftTrial {
     }
 
     // The line through the bounds (least squares): its slope, within the slopes of
-    // clocks, and how far the bounds scatter around it (root mean square).
+    // clocks, and how far that slope may be off (its standard error: the bounds' scatter
+    // around the line over the spread of their times).
     struct Fit {
         double slope;
-        double scatter;
+        double slopeError;
     };
     Fit fit() const
     {
@@ -135,7 +136,8 @@ struct ShiftTrial {
             const double off = sample.value - meanValue - slope * (sample.at - meanAt);
             squares += off * off;
         }
-        return {slope, std::sqrt(squares / double(samples.size()))};
+        const double scatter = std::sqrt(squares / double(samples.size()));
+        return {slope, variance > 0 ? scatter / std::sqrt(variance) : infinity};
     }
 
     void summarize(double drift, double referenceTime)
@@ -293,21 +295,23 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     if (trials.empty())
         return;
 
-    // The drift of the clocks: the slope of the shift whose bounds lie closest to a line
-    // (the right shift pairs packets that took about the same time to travel; a wrong one
-    // pairs packets a round of their sender apart, and no sender sends a round after
-    // round in just the same time, unless it keeps a strict pace, when every shift
-    // slopes alike).
-    double smoothest = infinity;
-    size_t smoothestCount = 0;
+    // The drift of the clocks: the slope of the shift that tells it most surely, whose
+    // bounds lie closest to a line over the longest time (the right shift pairs packets
+    // that took about the same time to travel; a wrong one pairs packets a round of their
+    // sender apart, and no sender sends a round after round in just the same time, unless
+    // it keeps a strict pace, when every shift slopes alike; and a few milliseconds of
+    // packets, however close to a line, leave its slope open by the spread of their
+    // transfer times over those milliseconds).
+    double surest = infinity;
+    size_t surestCount = 0;
     double earliest = infinity;
     double latest = -infinity;
     for (const ShiftTrial& trial : trials) {
         if (trial.samples.size() >= fewestForTrend) {
             const ShiftTrial::Fit fit = trial.fit();
-            if (fit.scatter < smoothest || (fit.scatter == smoothest && trial.samples.size() > smoothestCount)) {
-                smoothest = fit.scatter;
-                smoothestCount = trial.samples.size();
+            if (fit.slopeError < surest || (fit.slopeError == surest && trial.samples.size() > surestCount)) {
+                surest = fit.slopeError;
+                surestCount = trial.samples.size();
                 drift = fit.slope;
             }
         }

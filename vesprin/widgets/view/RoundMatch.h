@@ -29,8 +29,8 @@
 // lie from it on average, where a shift that does not agree (a lower bound above the
 // offset, an upper bound below it, a few strays aside) pays 32 times over for how far
 // its bounds lie beyond it; the drift of the clocks (the slope of the shift whose bounds
-// lie closest to a line) is taken out first. Every pair of stretches gets the shift that fits
-// that offset best by the same measure, where it does not agree only if it lies much
+// tell it most surely: closest to a line over the longest time) is taken out first.
+// Every pair of stretches gets the shift that fits that offset best by the same measure, where it does not agree only if it lies much
 // closer than a round of the sender; a pair of stretches that matches no shift is left
 // out (its packets pair under none), and the rest align.
 class RoundMatch
