@@ -197,36 +197,48 @@ void ClockAlignmentTests::wrongPairsAreOutvoted()
 }
 
 using WrongPairs = QVector<std::tuple<int, int, qint64>>;
+using PairTrusts = QVector<std::tuple<int, int, double>>;
 Q_DECLARE_METATYPE(WrongPairs)
+Q_DECLARE_METATYPE(PairTrusts)
 
 void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
 {
     QTest::addColumn<int>("nodes");
     QTest::addColumn<WrongPairs>("wrong");
+    QTest::addColumn<PairTrusts>("trusts"); // the others are trusted 1
     QTest::addColumn<QVector<qint64>>("displacements");
     // Of three pairs one is wrong: no vote tells which, their trust does; the wrong pair
     // holds the largest entry, so one of its nodes is the reference.
     QTest::newRow("triangle, the reference's pair with the next node")
-        << 3 << WrongPairs{{0, 1, 57000000}} << QVector<qint64>{0, 100, 200};
+        << 3 << WrongPairs{{0, 1, 57000000}} << PairTrusts{{0, 1, 0.01}} << QVector<qint64>{0, 100, 200};
     QTest::newRow("triangle, the pair of the two others")
-        << 3 << WrongPairs{{1, 2, 96000000}} << QVector<qint64>{-100, 0, 100};
+        << 3 << WrongPairs{{1, 2, 96000000}} << PairTrusts{{1, 2, 0.01}} << QVector<qint64>{-100, 0, 100};
     QTest::newRow("triangle, a wrong pair a round below")
-        << 3 << WrongPairs{{0, 2, -49000000}} << QVector<qint64>{-200, -100, 0};
+        << 3 << WrongPairs{{0, 2, -49000000}} << PairTrusts{{0, 2, 0.01}} << QVector<qint64>{-200, -100, 0};
     // Two of the reference's three pairs are wrong: the ways through its one good pair,
     // trusted better, place the others.
     QTest::newRow("four nodes, the reference's pairs with two of them")
-        << 4 << WrongPairs{{0, 2, 16000000}, {0, 3, 17500000}} << QVector<qint64>{0, 100, 200, 300};
+        << 4 << WrongPairs{{0, 2, 16000000}, {0, 3, 17500000}} << PairTrusts{{0, 2, 0.01}, {0, 3, 0.01}}
+        << QVector<qint64>{0, 100, 200, 300};
+    // The reference's best trusted pair is wrong, though less trusted than its two good
+    // ones together: placing from the reference would follow it first and then place the
+    // others by it; placing from the best pair of all leaves the reference to the last,
+    // where its good pairs outweigh the wrong one.
+    QTest::newRow("four nodes, the reference's best pair")
+        << 4 << WrongPairs{{0, 2, 16000000}} << PairTrusts{{0, 2, 0.15}, {0, 1, 0.1}, {0, 3, 0.1}}
+        << QVector<qint64>{0, 100, 200, 300};
 }
 
-// Nodes 100 ns apart whose wrong pairs are trusted a hundred times less than the others.
+// Nodes 100 ns apart, some of whose pairs are wrong, some trusted less than others.
 void ClockAlignmentTests::lessTrustedPairsGiveWay()
 {
     QFETCH(int, nodes);
     QFETCH(WrongPairs, wrong);
+    QFETCH(PairTrusts, trusts);
     QFETCH(QVector<qint64>, displacements);
     QVector<QVector<double>> trust(nodes, QVector<double>(nodes, 1));
-    for (const auto& pair : wrong)
-        trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = 0.01;
+    for (const auto& pair : trusts)
+        trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = std::get<2>(pair);
     QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust), displacements);
 }
 
@@ -501,9 +513,10 @@ void ClockAlignmentTests::familyOfSets_data()
     // round off, held the largest displacement and placed a node by its direct way; seed
     // 2510: a star's two leaves whose six shared packets fit a wrong round exactly; seed
     // 7808: a one-way pair whose drift was once taken from 7 ms of packets, 0.8 % steep,
-    // and then fitted two rounds off best.
+    // and then fitted two rounds off best; seed 10729: the reference's best trusted pair
+    // was a round off.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
-                               1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u})
+                               1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 10729u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

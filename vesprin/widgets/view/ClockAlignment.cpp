@@ -424,6 +424,81 @@ int referenceRow(const QVector<QVector<qint64>>& matrix)
     return reference;
 }
 
+// The nodes that a chain of pairs relates to a node, the node among them.
+std::vector<char> relatedTo(const QVector<QVector<qint64>>& matrix, int node)
+{
+    std::vector<char> related(size_t(matrix.size()), 0);
+    std::vector<int> reached{node};
+    related[size_t(node)] = 1;
+    while (!reached.empty()) {
+        const int from = reached.back();
+        reached.pop_back();
+        for (int to = 0; to < matrix.size(); ++to) {
+            if (!related[size_t(to)] && matrix[from][to] != 0) {
+                related[size_t(to)] = 1;
+                reached.push_back(to);
+            }
+        }
+    }
+    return related;
+}
+
+// Where the placing begins: at a node of the best trusted pair among the nodes related to
+// the reference (a wrong pair of the reference's must not place the others), or at the
+// reference when it has none.
+int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust, int reference)
+{
+    const std::vector<char> related = relatedTo(matrix, reference);
+    int first = reference;
+    double most = -1;
+    for (int a = 0; a < matrix.size(); ++a) {
+        for (int b = a + 1; b < matrix.size() && related[size_t(a)]; ++b) {
+            if (matrix[a][b] != 0 && trust[a][b] > most) {
+                most = trust[a][b];
+                first = a;
+            }
+        }
+    }
+    return first;
+}
+
+// The nodes placed from a first one at 0 and where: one at a time, the node that the most
+// trust puts in one place next, until no node left shares a pair with one placed.
+struct Placed {
+    std::vector<char> nodes;
+    QVector<qint64> displacements;
+};
+
+Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust)
+{
+    const int n = matrix.size();
+    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
+    std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
+    int next = first;
+    qint64 at = 0;
+    while (next >= 0) {
+        placed.nodes[size_t(next)] = 1;
+        placed.displacements[next] = at;
+        for (int node = 0; node < n; ++node) {
+            if (!placed.nodes[size_t(node)] && matrix[next][node] != 0)
+                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+        }
+        next = -1;
+        Placement best;
+        for (int node = 0; node < n; ++node) {
+            if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
+                continue;
+            const Placement placement = mostTrusted(ways[size_t(node)]);
+            if (next < 0 || placement.trust > best.trust) {
+                next = node;
+                best = placement;
+            }
+        }
+        at = best.displacement;
+    }
+    return placed;
+}
+
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
@@ -433,30 +508,11 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     QVector<qint64> result(n, 0);
     if (n == 0)
         return result;
-    std::vector<char> placed(size_t(n), 0);
-    std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
-    int next = referenceRow(matrix);
-    qint64 at = 0;
-    while (next >= 0) {
-        placed[size_t(next)] = 1;
-        result[next] = at;
-        for (int node = 0; node < n; ++node) {
-            if (!placed[size_t(node)] && matrix[next][node] != 0)
-                ways[size_t(node)].push_back({saturatedSum(at, matrix[next][node]), trust[next][node]});
-        }
-        // The node that the most trust puts in one place is placed next.
-        next = -1;
-        Placement best;
-        for (int node = 0; node < n; ++node) {
-            if (placed[size_t(node)] || ways[size_t(node)].empty())
-                continue;
-            const Placement placement = mostTrusted(ways[size_t(node)]);
-            if (next < 0 || placement.trust > best.trust) {
-                next = node;
-                best = placement;
-            }
-        }
-        at = best.displacement;
+    const int reference = referenceRow(matrix);
+    const Placed placed = placedFrom(firstPlaced(matrix, trust, reference), matrix, trust);
+    for (int node = 0; node < n; ++node) {
+        if (placed.nodes[size_t(node)])
+            result[node] = saturatedDifference(placed.displacements[node], placed.displacements[reference]);
     }
     return result;
 }

@@ -30,12 +30,13 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 
 // One displacement per node from the matrix of pair displacements (entry [i][k] puts
 // node k on node i's time line, 0 for no relation) and the trust of each pair
-// (PairAlignment): the row of the largest entry is the reference, at 0. The other nodes
-// are placed one at a time, the best trusted first: each node placed offers a way to
-// every node it shares a pair with, and a node is put where the ways that agree within a
-// millisecond and are trusted most together put it (their median by trust), so that pairs
-// whose packets were paired a round off place no node that better pairs place. A node
-// that no chain relates to the reference stays at 0.
+// (PairAlignment): the row of the largest entry is the reference, at 0. The nodes that
+// chains of pairs relate to it are placed one at a time from a node of their best trusted
+// pair: each node placed offers a way to every node it shares a pair with, and the node
+// placed next is the one that the most trust puts in one place, where the ways that agree
+// within a millisecond and are trusted most together put it (their median by trust). So
+// pairs whose packets were paired a round off place no node that better pairs place, the
+// reference's own included. A node that no chain relates to the reference stays at 0.
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
