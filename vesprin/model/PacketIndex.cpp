@@ -45,24 +45,40 @@ void countsToStarts(std::vector<quint32>& counts)
 
 } // namespace
 
-void PacketIndex::note(quint32 key, bool packetEvent)
+void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
 {
     const quint32 sender = highHalf(key);
     const quint32 number = lowHalf(key);
     constexpr qint64 none = std::numeric_limits<qint64>::min();
-    if (highestNumbers.empty())
-        highestNumbers.assign(halfValues, none);
-    qint64& highest = highestNumbers[sender];
+    if (senderNumbers.empty())
+        senderNumbers.assign(halfValues, {none, 0, none, 0, 0});
+    SenderNumbers& numbers = senderNumbers[sender];
     qint64 counted = number;
-    if (highest != none) {
-        const quint32 ahead = lowHalf(number - quint32(highest));
-        counted = ahead >= numbersPerRound - roundsBehind ? highest - qint64(numbersPerRound - ahead) : highest + ahead;
+    if (numbers.highest != none) {
+        const quint32 ahead = lowHalf(number - quint32(numbers.highest));
+        const qint64 behind = qint64(numbersPerRound - ahead);
+        counted = numbers.highest + ahead;
+        if (ahead >= numbersPerRound - roundsBehind && !heardNothingFor(numbers, ahead, time))
+            counted = numbers.highest - behind;
     }
-    if (packetEvent && (highest == none || counted > highest))
-        highest = counted;
+    if (packetEvent && (numbers.highest == none || counted > numbers.highest)) {
+        if (numbers.highest == none)
+            numbers.first = counted, numbers.firstTime = time;
+        numbers.highest = counted;
+        numbers.highestTime = time;
+    }
+    numbers.lastTime = time;
     rounds.push_back(static_cast<qint32>(roundOf(counted)));
     nodeIdsPresent[sender] = true;
     ++count;
+}
+
+bool PacketIndex::heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time)
+{
+    if (numbers.highest <= numbers.first || time <= numbers.lastTime)
+        return false;
+    const double pace = double(numbers.highestTime - numbers.firstTime) / double(numbers.highest - numbers.first);
+    return double(time - numbers.lastTime) > pace * double(ahead) / 2;
 }
 
 // Calls visit(key, event index, round) for each indexed event, from the newest to the
@@ -107,7 +123,7 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
     for (quint32 high = 0; high < halfValues; ++high)
         ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
     nodeIdsPresent = std::vector<bool>();
-    highestNumbers = std::vector<qint64>();
+    senderNumbers = std::vector<SenderNumbers>();
     if (nodeIds <= fewNodeIds) {
         const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
         const bool built = scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries);

@@ -20,9 +20,11 @@ struct IdDecoding;
 // several packets of a long trace. The numbers of one sender come in order, so each
 // event gets the round of its number: the count of wraps since the sender's first
 // packet in this trace. A number a little behind the highest one met (less than
-// `roundsBehind`, a quarter round) is a late event of a packet before it; any other is a
-// step ahead, into the next round where it passes 2^16. A key and a round find one
-// packet.
+// `roundsBehind`, a quarter round) is a late event of a packet before it, unless more
+// time has passed since the highest one than half the time the sender takes, at its pace
+// in this trace so far, for the numbers up to it in the next round (a node that heard
+// nothing for most of a round); any other is a step ahead, into the next round where it
+// passes 2^16. A key and a round find one packet.
 class PacketIndex
 {
 public:
@@ -42,8 +44,9 @@ public:
     }
 
     // Notes the key of an event to index while the events are read, in the trace's
-    // order; a packet event (not a SYNC_MARKER) moves its sender's numbers on.
-    void note(quint32 key, bool packetEvent);
+    // order, with the event's time (ns); a packet event (not a SYNC_MARKER) moves its
+    // sender's numbers on.
+    void note(quint32 key, bool packetEvent, qint64 time);
     // Indexes the noted events, whose node IDs split as the decodings in effect say
     // (at least one, ordered by their first event). The events stay in the store,
     // which must outlive the index. False when there is no memory left for it.
@@ -84,9 +87,20 @@ private:
     void sortBuckets();
 
     std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
-    // While the events are read: per sender the highest packet number met, counted on
-    // through the wraps, and the round of every noted event in the trace's order.
-    std::vector<qint64> highestNumbers;
+    // While the events are read: per sender the first and the highest packet number
+    // met, counted on through the wraps, with their times, and the round of every noted
+    // event in the trace's order.
+    struct SenderNumbers {
+        qint64 first;
+        qint64 firstTime;
+        qint64 highest;
+        qint64 highestTime;
+        qint64 lastTime; // of the sender's last event of any kind
+    };
+    std::vector<SenderNumbers> senderNumbers;
+    // Whether the time since the sender's highest number could hold most of the numbers
+    // `ahead` of it at the sender's pace.
+    static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time);
     std::vector<qint32> rounds;
     Entries entries; // by key, newest event first within a key
     size_t count = 0;

@@ -336,7 +336,8 @@ bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts, q
         return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
-        node.packetIndex.note(PacketIndex::packetKey(decoding.nodeIdOf(event.param1), event.param2), type != SYNC_MARKER);
+        node.packetIndex.note(PacketIndex::packetKey(decoding.nodeIdOf(event.param1), event.param2), type != SYNC_MARKER,
+                              relTs);
         const quint32 packet = quint32(event.param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;

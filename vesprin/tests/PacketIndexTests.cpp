@@ -76,7 +76,7 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
         packet.param1 = qint32((keys[i] >> 16) << 8 | 0x12);
         packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
         QVERIFY(store.append(packet));
-        index.note(keys[i], packet.type != SYNC_MARKER);
+        index.note(keys[i], packet.type != SYNC_MARKER, 0);
         expected.push_back({keys[i], store.size() - 1});
     }
     QVERIFY(index.build(store, {IdDecoding()}));
@@ -106,12 +106,13 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
     QVERIFY(!index.contains(0x7FFF1234));
 }
 
-// One indexed event of the rounds table: its sender, its packet number, and whether it
-// is a SYNC_MARKER.
+// One indexed event of the rounds table: its sender, its packet number, whether it is a
+// SYNC_MARKER, and its time (ns).
 struct NumberedEvent {
     int sender;
     int number;
     bool marker;
+    qint64 time = 0;
 };
 Q_DECLARE_METATYPE(QVector<NumberedEvent>)
 Q_DECLARE_METATYPE(QVector<qint32>)
@@ -142,6 +143,22 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
     QTest::newRow("a marker does not move the numbers on")
         << QVector<NumberedEvent>{{1, 100, false}, {1, 40000, true}, {1, 200, false}}
         << QVector<qint32>{0, 0, 0};
+    // A sender that takes 1 ns per number; 25000 lies 5,000 numbers behind the highest
+    // (30000) or 60,536 ahead of it. Soon after, it is a late event; after most of a
+    // round's time with nothing heard of the sender, the next round's (the node heard
+    // nothing for a while), where the quarter-round rule alone would have put it behind.
+    QTest::newRow("a number a little behind, soon after")
+        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 25000, false, 10100}}
+        << QVector<qint32>{0, 0, 0};
+    QTest::newRow("a number a little behind, after most of a round")
+        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 25000, false, 70000}}
+        << QVector<qint32>{0, 0, 1};
+    // The time counts from the sender's last event of any kind: a notification of the
+    // highest packet 40,000 ns after it leaves the next event a late one.
+    QTest::newRow("a late event after a late notification")
+        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 30000, false, 50000},
+                                  {1, 25000, false, 51000}}
+        << QVector<qint32>{0, 0, 0, 0};
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
@@ -158,7 +175,7 @@ void PacketIndexTests::roundsOfWrappingNumbers()
         event.param1 = (numbered.sender << 8) | 2;
         event.param2 = (1 << 16) | numbered.number;
         QVERIFY(store.append(event));
-        index.note(PacketIndex::packetKey(numbered.sender, event.param2), !numbered.marker);
+        index.note(PacketIndex::packetKey(numbered.sender, event.param2), !numbered.marker, numbered.time);
     }
     QVERIFY(index.build(store, {IdDecoding()}));
     for (int i = 0; i < events.size(); ++i) {
