@@ -75,7 +75,9 @@ void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
 
 bool PacketIndex::heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time)
 {
-    if (numbers.highest <= numbers.first || time <= numbers.lastTime)
+    // The pace of a few numbers tells nothing: a node that counts slowly gives them one
+    // time.
+    if (numbers.highest - numbers.first < roundsBehind || time <= numbers.lastTime)
         return false;
     const double pace = double(numbers.highestTime - numbers.firstTime) / double(numbers.highest - numbers.first);
     return double(time - numbers.lastTime) > pace * double(ahead) / 2;

@@ -21,10 +21,11 @@ struct IdDecoding;
 // event gets the round of its number: the count of wraps since the sender's first
 // packet in this trace. A number a little behind the highest one met (less than
 // `roundsBehind`, a quarter round) is a late event of a packet before it, unless more
-// time has passed since the highest one than half the time the sender takes, at its pace
-// in this trace so far, for the numbers up to it in the next round (a node that heard
-// nothing for most of a round); any other is a step ahead, into the next round where it
-// passes 2^16. A key and a round find one packet.
+// time has passed since the sender's last event than half the time the sender takes, at
+// its pace in this trace so far (once that spans a quarter round), for the numbers up to
+// it in the next round (a node that heard nothing for most of a round); any other is a
+// step ahead, into the next round where it passes 2^16. A key and a round find one
+// packet.
 class PacketIndex
 {
 public:

@@ -148,17 +148,22 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
     // round's time with nothing heard of the sender, the next round's (the node heard
     // nothing for a while), where the quarter-round rule alone would have put it behind.
     QTest::newRow("a number a little behind, soon after")
-        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 25000, false, 10100}}
+        << QVector<NumberedEvent>{{1, 10000, false, 0}, {1, 30000, false, 20000}, {1, 25000, false, 20100}}
         << QVector<qint32>{0, 0, 0};
     QTest::newRow("a number a little behind, after most of a round")
-        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 25000, false, 70000}}
+        << QVector<NumberedEvent>{{1, 10000, false, 0}, {1, 30000, false, 20000}, {1, 25000, false, 80000}}
         << QVector<qint32>{0, 0, 1};
     // The time counts from the sender's last event of any kind: a notification of the
     // highest packet 40,000 ns after it leaves the next event a late one.
     QTest::newRow("a late event after a late notification")
-        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 10000}, {1, 30000, false, 50000},
-                                  {1, 25000, false, 51000}}
+        << QVector<NumberedEvent>{{1, 10000, false, 0}, {1, 30000, false, 20000}, {1, 30000, false, 60000},
+                                  {1, 25000, false, 61000}}
         << QVector<qint32>{0, 0, 0, 0};
+    // A pace measured over less than a quarter round tells nothing: a node counting at
+    // 32 kHz gives the first packets one tick.
+    QTest::newRow("a pace of a few numbers in one tick")
+        << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 0}, {1, 25000, false, 100}}
+        << QVector<qint32>{0, 0, 0};
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
