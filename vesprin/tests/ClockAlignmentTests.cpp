@@ -227,6 +227,11 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
     QTest::newRow("four nodes, the reference's best pair")
         << 4 << WrongPairs{{0, 2, 16000000}} << PairTrusts{{0, 2, 0.15}, {0, 1, 0.1}, {0, 3, 0.1}}
         << QVector<qint64>{0, 100, 200, 300};
+    // Trust weighs only among as many ways: two good ways outvote a wrong one trusted
+    // more than both together.
+    QTest::newRow("four nodes, one wrong pair trusted more than two good ones")
+        << 4 << WrongPairs{{2, 3, 9000000}} << PairTrusts{{2, 3, 1}, {0, 3, 0.1}, {1, 3, 0.1}}
+        << QVector<qint64>{-200, -100, 0, 100};
 }
 
 // Nodes 100 ns apart, some of whose pairs are wrong, some trusted less than others.

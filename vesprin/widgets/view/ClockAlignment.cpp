@@ -370,38 +370,41 @@ struct Way {
 };
 
 // Where the ways to one node put it: the ways that agree with one another within
-// `waysAgree` ns around the way that the most trust agrees with (a wrong pair lies a round
-// of a sender off, and wrong ones scatter), and their median by trust.
+// `waysAgree` ns around a way, the most of them (a wrong pair lies a round of a sender
+// off, and wrong ones scatter) and, of as many, the best trusted together; and their
+// median by trust.
 struct Placement {
     qint64 displacement = 0;
-    double trust = 0;
+    size_t ways = 0;
+    double trust = -1;
+    bool before(const Placement& other) const
+    {
+        return ways > other.ways || (ways == other.ways && trust > other.trust);
+    }
 };
 
-Placement mostTrusted(std::vector<Way> ways)
+Placement placementOf(std::vector<Way> ways)
 {
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
     std::vector<double> trustBefore{0}; // of the ways before each
     for (const Way& way : ways)
         trustBefore.push_back(trustBefore.back() + way.trust);
     size_t first = 0;
-    size_t last = 0;
-    double most = -1;
+    Placement placement;
     for (const Way& way : ways) {
         const auto from = std::lower_bound(ways.begin(), ways.end(), double(way.displacement) - waysAgree,
                                            [](const Way& x, double d) { return double(x.displacement) < d; });
         const auto to = std::upper_bound(ways.begin(), ways.end(), double(way.displacement) + waysAgree,
                                          [](double d, const Way& x) { return d < double(x.displacement); });
-        const size_t groupFirst = size_t(from - ways.begin());
-        const size_t groupLast = size_t(to - ways.begin());
-        if (trustBefore[groupLast] - trustBefore[groupFirst] > most) {
-            first = groupFirst;
-            last = groupLast;
-            most = trustBefore[last] - trustBefore[first];
+        Placement group;
+        group.ways = size_t(to - from);
+        group.trust = trustBefore[size_t(to - ways.begin())] - trustBefore[size_t(from - ways.begin())];
+        if (group.before(placement)) {
+            placement = group;
+            first = size_t(from - ways.begin());
         }
     }
-    Placement placement;
-    placement.trust = most;
-    for (size_t way = first; way < last; ++way) {
+    for (size_t way = first; way < first + placement.ways; ++way) {
         placement.displacement = ways[way].displacement;
         if (trustBefore[way + 1] - trustBefore[first] > placement.trust / 2)
             break;
@@ -488,8 +491,8 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
         for (int node = 0; node < n; ++node) {
             if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
                 continue;
-            const Placement placement = mostTrusted(ways[size_t(node)]);
-            if (next < 0 || placement.trust > best.trust) {
+            const Placement placement = placementOf(ways[size_t(node)]);
+            if (next < 0 || placement.before(best)) {
                 next = node;
                 best = placement;
             }

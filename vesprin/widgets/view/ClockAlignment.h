@@ -33,10 +33,11 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // (PairAlignment): the row of the largest entry is the reference, at 0. The nodes that
 // chains of pairs relate to it are placed one at a time from a node of their best trusted
 // pair: each node placed offers a way to every node it shares a pair with, and the node
-// placed next is the one that the most trust puts in one place, where the ways that agree
-// within a millisecond and are trusted most together put it (their median by trust). So
-// pairs whose packets were paired a round off place no node that better pairs place, the
-// reference's own included. A node that no chain relates to the reference stays at 0.
+// placed next is the one that the most ways put in one place (within a millisecond of one
+// another), of as many ways the best trusted together; it goes where they put it (their
+// median by trust). So pairs whose packets were paired a round off place no node that
+// more or better pairs place, the reference's own included. A node that no chain relates
+// to the reference stays at 0.
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
