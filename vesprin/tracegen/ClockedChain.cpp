@@ -102,14 +102,23 @@ std::vector<int> badEvents(const ClockedChain::Options& options, int node, const
         if (readings[i].low < readings[i - 1].low && readings[i].high == readings[i - 1].high)
             wrapsAt.push_back(i);
     }
-    // Runs stay apart by more than the longest one, so that each is a run of its own.
+    // Runs stay apart by more instants (events that read alike in a row being one) than
+    // the longest one, so that each is a run of its own: a slow counter gives many
+    // events one instant.
     int longest = 0;
     for (const ClockedChain::BadRun& run : options.badRuns)
         longest = std::max(longest, run.length);
+    std::vector<qint64> instantOf(readings.size(), 0);
+    for (size_t i = 1; i < readings.size(); ++i) {
+        const bool alike = readings[i].low == readings[i - 1].low && readings[i].high == readings[i - 1].high;
+        instantOf[i] = instantOf[i - 1] + (alike ? 0 : 1);
+    }
     std::vector<int> bad(readings.size(), -1);
-    const auto nearBad = [&](qint64 from, qint64 to) {
-        for (qint64 i = std::max<qint64>(from, 0); i < to && i < qint64(bad.size()); ++i) {
-            if (bad[size_t(i)] >= 0)
+    std::vector<char> badInstant(readings.empty() ? 0 : size_t(instantOf.back()) + 1, 0);
+    const auto nearBad = [&](qint64 first, qint64 end) {
+        const auto instant = [&](qint64 i) { return instantOf[size_t(std::clamp<qint64>(i, 0, qint64(bad.size()) - 1))]; };
+        for (qint64 i = instant(first) - longest - 1; i <= instant(end - 1) + longest + 1; ++i) {
+            if (i >= 0 && i < qint64(badInstant.size()) && badInstant[size_t(i)])
                 return true;
         }
         return false;
@@ -122,12 +131,14 @@ std::vector<int> badEvents(const ClockedChain::Options& options, int node, const
             const size_t wrap = wrapsAt[size_t(run.at * double(wrapsAt.size() - 1))];
             first = qint64(wrap) - (run.at < 0.5 ? run.length : 0);
         }
-        if (nearBad(first - longest - 1, first + run.length + longest + 1))
+        if (nearBad(first, first + run.length))
             continue;
         // The first event stays good: a trace cannot tell a bad value before the rest
         // from a pause after its first event.
-        for (qint64 i = std::max<qint64>(first, 1); i < first + run.length && i < qint64(readings.size()); ++i)
+        for (qint64 i = std::max<qint64>(first, 1); i < first + run.length && i < qint64(readings.size()); ++i) {
             bad[size_t(i)] = run.kind;
+            badInstant[size_t(instantOf[size_t(i)])] = 1;
+        }
     }
     return bad;
 }
