@@ -99,8 +99,8 @@ private:
         qint64 lastTime; // of the sender's last event of any kind
     };
     std::vector<SenderNumbers> senderNumbers;
-    // Whether the time since the sender's highest number could hold most of the numbers
-    // `ahead` of it at the sender's pace.
+    // Whether the time since the sender's last event could hold more than half of the
+    // numbers `ahead` of its highest one at the sender's pace.
     static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time);
     std::vector<qint32> rounds;
     Entries entries; // by key, newest event first within a key

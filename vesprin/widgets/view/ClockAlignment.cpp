@@ -455,7 +455,9 @@ int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<do
     int first = reference;
     double most = -1;
     for (int a = 0; a < matrix.size(); ++a) {
-        for (int b = a + 1; b < matrix.size() && related[size_t(a)]; ++b) {
+        if (!related[size_t(a)])
+            continue;
+        for (int b = a + 1; b < matrix.size(); ++b) {
             if (matrix[a][b] != 0 && trust[a][b] > most) {
                 most = trust[a][b];
                 first = a;
@@ -465,8 +467,9 @@ int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<do
     return first;
 }
 
-// The nodes placed from a first one at 0 and where: one at a time, the node that the most
-// trust puts in one place next, until no node left shares a pair with one placed.
+// The nodes placed from a first one at 0 and where: one at a time, the node whose ways put
+// it in one place first (see Placement) next, until no node left shares a pair with one
+// placed.
 struct Placed {
     std::vector<char> nodes;
     QVector<qint64> displacements;
@@ -477,27 +480,26 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
     const int n = matrix.size();
     Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
+    std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
     qint64 at = 0;
     while (next >= 0) {
         placed.nodes[size_t(next)] = 1;
         placed.displacements[next] = at;
         for (int node = 0; node < n; ++node) {
-            if (!placed.nodes[size_t(node)] && matrix[next][node] != 0)
-                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+            if (placed.nodes[size_t(node)] || matrix[next][node] == 0)
+                continue;
+            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+            placements[size_t(node)] = placementOf(ways[size_t(node)]);
         }
         next = -1;
-        Placement best;
         for (int node = 0; node < n; ++node) {
-            if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
-                continue;
-            const Placement placement = placementOf(ways[size_t(node)]);
-            if (next < 0 || placement.before(best)) {
+            if (!placed.nodes[size_t(node)] && !ways[size_t(node)].empty()
+                && (next < 0 || placements[size_t(node)].before(placements[size_t(next)])))
                 next = node;
-                best = placement;
-            }
         }
-        at = best.displacement;
+        if (next >= 0)
+            at = placements[size_t(next)].displacement;
     }
     return placed;
 }
