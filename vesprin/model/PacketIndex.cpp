@@ -51,7 +51,7 @@ void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
     const quint32 number = lowHalf(key);
     constexpr qint64 none = std::numeric_limits<qint64>::min();
     if (senderNumbers.empty())
-        senderNumbers.assign(halfValues, {none, 0, none, 0, 0});
+        senderNumbers.assign(halfValues, {none, 0, none, 0, 0, 0});
     SenderNumbers& numbers = senderNumbers[sender];
     qint64 counted = number;
     if (numbers.highest != none) {
@@ -64,6 +64,8 @@ void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
     if (packetEvent && (numbers.highest == none || counted > numbers.highest)) {
         if (numbers.highest == none)
             numbers.first = counted, numbers.firstTime = time;
+        else if (time > numbers.highestTime)
+            ++numbers.laterSteps;
         numbers.highest = counted;
         numbers.highestTime = time;
     }
@@ -75,12 +77,20 @@ void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
 
 bool PacketIndex::heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time)
 {
-    // The pace of a few numbers tells nothing: a node that counts slowly gives them one
-    // time.
-    if (numbers.highest - numbers.first < roundsBehind || time <= numbers.lastTime)
+    if (!paceKnown(numbers) || time <= numbers.lastTime)
         return false;
     const double pace = double(numbers.highestTime - numbers.firstTime) / double(numbers.highest - numbers.first);
     return double(time - numbers.lastTime) > pace * double(ahead) / 2;
+}
+
+bool PacketIndex::paceKnown(const SenderNumbers& numbers)
+{
+    // The pace of a few numbers tells nothing: a node that counts slowly gives them one
+    // time, and the transfer times of a few packets may differ by more than it took to
+    // send them. Many steps forward at later times tell it within a tick or a transfer
+    // time, and so do numbers that span a quarter round.
+    return numbers.highest - numbers.first >= roundsBehind
+        || (numbers.laterSteps >= fewestPaceSteps && numbers.highestTime > numbers.firstTime);
 }
 
 // Calls visit(key, event index, round) for each indexed event, from the newest to the

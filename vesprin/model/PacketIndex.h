@@ -22,7 +22,7 @@ struct IdDecoding;
 // packet in this trace. A number a little behind the highest one met (less than
 // `roundsBehind`, a quarter round) is a late event of a packet before it, unless more
 // time has passed since the sender's last event than half the time the sender takes, at
-// its pace in this trace so far (once that spans a quarter round), for the numbers up to
+// its pace in this trace so far (once that is known: see paceKnown), for the numbers up to
 // it in the next round (a node that heard nothing for most of a round); any other is a
 // step ahead, into the next round where it passes 2^16. A key and a round find one
 // packet.
@@ -97,8 +97,13 @@ private:
         qint64 highest;
         qint64 highestTime;
         qint64 lastTime; // of the sender's last event of any kind
+        qint64 laterSteps; // how often the highest moved on at a later time than before
     };
     std::vector<SenderNumbers> senderNumbers;
+    // Whether the sender's pace so far can be told: its highest number moved on
+    // `fewestPaceSteps` times at later times, or its numbers span a quarter round.
+    static constexpr qint64 fewestPaceSteps = 16;
+    static bool paceKnown(const SenderNumbers& numbers);
     // Whether the time since the sender's last event could hold more than half of the
     // numbers `ahead` of its highest one at the sender's pace.
     static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time);

@@ -522,9 +522,12 @@ void ClockAlignmentTests::familyOfSets_data()
     // was a round off; seed 9665: a receiver deaf for a round and more than three
     // quarters of one once counted the packets after as late ones of the round before;
     // seed 12355: a node at 32 kHz whose first packets share one tick, a pace of nothing
-    // by which a timed round count once took late packets for the next round's.
+    // by which a timed round count once took late packets for the next round's; seed
+    // 22094: a receiver that heard its sender for less than a millisecond before a deaf
+    // stretch of two rounds once counted the packets after it in the round before.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
-                               1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 9665u, 10729u, 12355u})
+                               1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 9665u, 10729u, 12355u,
+                               22094u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -117,6 +117,31 @@ struct NumberedEvent {
 Q_DECLARE_METATYPE(QVector<NumberedEvent>)
 Q_DECLARE_METATYPE(QVector<qint32>)
 
+namespace {
+
+// A node that hears sender 1 for a short while only: packets 64 numbers apart, 1,000 ns
+// apart (15.6 ns per number), over `steps` steps forward, far less than a quarter round
+// of numbers; then, after `silence` ns, a number 6,024 behind the highest. At that pace,
+// it is 59,512 ahead, half of which takes 465 µs.
+QVector<NumberedEvent> heardBrieflyThen(int steps, qint64 silence)
+{
+    QVector<NumberedEvent> events;
+    for (int i = 0; i <= steps; ++i)
+        events.append({1, 10000 + 64 * i, false, 1000 * qint64(i)});
+    events.append({1, 10000 + 64 * steps - 6024, false, 1000 * qint64(steps) + silence});
+    return events;
+}
+
+// Round 0 for the brief stretch, then the given round for the last event.
+QVector<qint32> roundsThen(int steps, qint32 last)
+{
+    QVector<qint32> rounds(steps + 1, 0);
+    rounds.append(last);
+    return rounds;
+}
+
+} // namespace
+
 void PacketIndexTests::roundsOfWrappingNumbers_data()
 {
     QTest::addColumn<QVector<NumberedEvent>>("events");
@@ -159,11 +184,16 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
         << QVector<NumberedEvent>{{1, 10000, false, 0}, {1, 30000, false, 20000}, {1, 30000, false, 60000},
                                   {1, 25000, false, 61000}}
         << QVector<qint32>{0, 0, 0, 0};
-    // A pace measured over less than a quarter round tells nothing: a node counting at
+    // A pace of a few numbers at one time tells nothing: a node counting at
     // 32 kHz gives the first packets one tick.
     QTest::newRow("a pace of a few numbers in one tick")
         << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 0}, {1, 25000, false, 100}}
         << QVector<qint32>{0, 0, 0};
+    // Many steps forward tell the pace, however few numbers they span: a receiver that
+    // heard a sender for a moment before a long deaf stretch.
+    QTest::newRow("heard briefly, then soon after") << heardBrieflyThen(16, 1000) << roundsThen(16, 0);
+    QTest::newRow("heard briefly, then after most of a round") << heardBrieflyThen(16, 600000) << roundsThen(16, 1);
+    QTest::newRow("too few steps to tell a pace") << heardBrieflyThen(15, 600000) << roundsThen(15, 0);
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
