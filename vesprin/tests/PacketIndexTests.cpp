@@ -184,8 +184,8 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
         << QVector<NumberedEvent>{{1, 10000, false, 0}, {1, 30000, false, 20000}, {1, 30000, false, 60000},
                                   {1, 25000, false, 61000}}
         << QVector<qint32>{0, 0, 0, 0};
-    // A pace of a few numbers at one time tells nothing: a node counting at
-    // 32 kHz gives the first packets one tick.
+    // A pace of a few numbers at one time tells nothing: a node counting at 32 kHz gives
+    // the first packets one tick.
     QTest::newRow("a pace of a few numbers in one tick")
         << QVector<NumberedEvent>{{1, 20000, false, 0}, {1, 30000, false, 0}, {1, 25000, false, 100}}
         << QVector<qint32>{0, 0, 0};

@@ -116,7 +116,7 @@ std::vector<int> badEvents(const ClockedChain::Options& options, int node, const
     std::vector<int> bad(readings.size(), -1);
     std::vector<char> badInstant(readings.empty() ? 0 : size_t(instantOf.back()) + 1, 0);
     const auto nearBad = [&](qint64 first, qint64 end) {
-        const auto instant = [&](qint64 i) { return instantOf[size_t(std::clamp<qint64>(i, 0, qint64(bad.size()) - 1))]; };
+        const auto instant = [&](qint64 i) { return instantOf[size_t(std::clamp<qint64>(i, 0, qint64(readings.size()) - 1))]; };
         for (qint64 i = instant(first) - longest - 1; i <= instant(end - 1) + longest + 1; ++i) {
             if (i >= 0 && i < qint64(badInstant.size()) && badInstant[size_t(i)])
                 return true;
