@@ -97,6 +97,8 @@ private slots:
     void generatedPair();
     void generatedChainOfFourNodes_data();
     void generatedChainOfFourNodes();
+    void timePerNumberOverManyTicks_data();
+    void timePerNumberOverManyTicks();
     void wrappedPacketNumbers_data();
     void wrappedPacketNumbers();
     void familyOfSets_data();
@@ -232,6 +234,8 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
     QTest::newRow("four nodes, one wrong pair trusted more than two good ones")
         << 4 << WrongPairs{{2, 3, 9000000}} << PairTrusts{{2, 3, 1}, {0, 3, 0.1}, {1, 3, 0.1}}
         << QVector<qint64>{-200, -100, 0, 100};
+}
+        << PairTrusts{{1, 2, 0.01}, {1, 3, 0.01}, {2, 3, 2}} << QVector<qint64>{-200, -100, 0, 100};
 }
 
 // Nodes 100 ns apart, some of whose pairs are wrong, some trusted less than others.
@@ -436,6 +440,40 @@ QVector<qint64> viewDisplacements(NodeFixture& fixture, const ClockedChain& chai
 
 } // namespace
 
+void ClockAlignmentTests::timePerNumberOverManyTicks_data()
+{
+    QTest::addColumn<quint32>("counterHz"); // of the middle node
+    QTest::addColumn<qint64>("packets");    // over 0.1 s
+    QTest::newRow("1 GHz, a packet a microsecond") << quint32(1000000000) << qint64(100000);
+    QTest::newRow("32 kHz, 30 packets a tick") << quint32(32768) << qint64(100000);
+    QTest::newRow("32 kHz, 3 packets a tick") << quint32(32768) << qint64(10000);
+    QTest::newRow("1 MHz, a packet a microsecond") << quint32(1000000) << qint64(100000);
+}
+
+// The middle node of a one-way chain of three routes some of the first node's packets
+// and receives the others, in its log out of order by a little; at 32 kHz, dozens of
+// them share a tick. The time it measures from one of the first node's numbers to the
+// next is the first node's own, within 5 %: measured over spans of a few ticks, the
+// spans whose time is none or runs back left out, it came out a tenth to a third too
+// long, and deaf stretches of two rounds less a little passed for stretches a round
+// shorter.
+void ClockAlignmentTests::timePerNumberOverManyTicks()
+{
+    QFETCH(quint32, counterHz);
+    QFETCH(qint64, packets);
+    const ClockedChain chain(wrappingSet({{3000000000, 10, 1000000000, 0, 100000000},
+                                          {800000000, -20, counterHz, 0, 100000000},
+                                          {1800000000, 20, 1000000000, 0, 100000000}},
+                                         packets, false, 16));
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    viewDisplacements(fixture, chain, root);
+    const double own = root.viewNode(0)->packetTimes().timePerNumber(1);
+    const double measured = root.viewNode(1)->packetTimes().timePerNumber(1);
+    QVERIFY(own > 0);
+    QVERIFY2(std::abs(measured / own - 1) < 0.05, qPrintable(QString("%1 ns, not %2").arg(measured).arg(own)));
+}
+
 void ClockAlignmentTests::wrappedPacketNumbers_data()
 {
     QTest::addColumn<ClockedChain::Options>("options");
@@ -524,10 +562,14 @@ void ClockAlignmentTests::familyOfSets_data()
     // seed 12355: a node at 32 kHz whose first packets share one tick, a pace of nothing
     // by which a timed round count once took late packets for the next round's; seed
     // 22094: a receiver that heard its sender for less than a millisecond before a deaf
-    // stretch of two rounds once counted the packets after it in the round before.
+    // stretch of two rounds once counted the packets after it in the round before; seed
+    // 32636: a receiver at 32 kHz, 26 packets to a tick and out of order by a few ticks,
+    // once measured the time per number two thirds too long and missed the round of its
+    // deaf stretch; seed 38647: a receiver of 33 packets of a sender, whose one span of
+    // 32 packets held the round it missed.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
                                1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 9665u, 10729u, 12355u,
-                               22094u})
+                               22094u, 32636u, 38647u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }

@@ -57,18 +57,33 @@ PacketTimes::PacketTimes(const Node* node)
 
 namespace {
 
-// How many packets of a sender the time per number is measured over.
-constexpr size_t spanOfATimePerNumber = 32;
+// How many packets of a sender the time per number is measured over first, and how many
+// ticks of the node's clock such a span takes, at least, as a rule: a clock that counts
+// slowly gives a few packets one time, and over too few ticks the time of a span is a
+// tick too long or too short, and often none at all.
+constexpr size_t fewestPacketsPerSpan = 32;
+constexpr double fewestTicksPerSpan = 32;
+// A span takes at most this share of the sender's packets, so that one gap among them
+// spoils at most that share of the spans.
+constexpr size_t longestSpanShare = 4;
+
+double median(std::vector<double>* values)
+{
+    const auto middle = values->begin() + std::ptrdiff_t(values->size() / 2);
+    std::nth_element(values->begin(), middle, values->end());
+    return *middle;
+}
 
 } // namespace
 
 void PacketTimes::markStretches(quint32 ownId)
 {
+    const double tick = clockTick();
     for (size_t first = 0; first < list.size();) {
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
             ++end;
-        const double perNumber = medianTimePerNumber(first, end);
+        const double perNumber = medianTimePerNumber(first, end, tick);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
             // A node numbers its own packets and logs each one it sends: it misses none
@@ -80,24 +95,43 @@ void PacketTimes::markStretches(quint32 ownId)
     }
 }
 
-// Over spans of several packets: packets that reach the node out of order by a little
-// make the steps between neighbours (all the more those that go forward) tell more time
-// than the sender takes. 0 when no span tells.
-double PacketTimes::medianTimePerNumber(size_t first, size_t end) const
+// Over spans of several packets, the median: packets that reach the node out of order by
+// a little make the time of a short span run back as often as on too far, and leaving
+// out either biases the rest. The spans grow until they take enough ticks of the node's
+// clock, but stay short enough that a gap spoils few of them. 0 when no span tells.
+double PacketTimes::medianTimePerNumber(size_t first, size_t end, double tick) const
 {
-    std::vector<double> perNumber;
-    const size_t span = std::min(spanOfATimePerNumber, end - first - 1);
-    for (size_t i = first + span; span > 0 && i < end; ++i) {
-        const qint64 numbers = list[i].number - list[i - span].number;
-        const qint64 time = list[i].positiveTime - list[i - span].positiveTime;
-        if (numbers > 0 && time > 0)
-            perNumber.push_back(double(time) / double(numbers));
+    const size_t longest = std::max<size_t>(1, (end - first) / longestSpanShare);
+    for (size_t span = std::min(fewestPacketsPerSpan, longest); first + span < end; span = std::min(2 * span, longest)) {
+        std::vector<double> perNumber;
+        std::vector<double> times;
+        for (size_t i = first + span; i < end; ++i) {
+            const qint64 time = list[i].positiveTime - list[i - span].positiveTime;
+            perNumber.push_back(double(time) / double(list[i].number - list[i - span].number));
+            times.push_back(double(time));
+        }
+        if (span == longest || median(&times) >= fewestTicksPerSpan * tick)
+            return std::max(0.0, median(&perNumber));
     }
-    if (perNumber.empty())
-        return 0;
-    const auto middle = perNumber.begin() + std::ptrdiff_t(perNumber.size() / 2);
-    std::nth_element(perNumber.begin(), middle, perNumber.end());
-    return *middle;
+    return 0;
+}
+
+// The shortest time forward between two of the node's packets: the tick of a clock that
+// counts slowly, next to nothing for a fast one.
+double PacketTimes::clockTick() const
+{
+    std::vector<qint64> times;
+    times.reserve(list.size());
+    for (const Packet& packet : list)
+        times.push_back(packet.positiveTime);
+    std::sort(times.begin(), times.end());
+    qint64 shortest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const qint64 step = times[i] - times[i - 1];
+        if (step > 0 && (shortest == 0 || step < shortest))
+            shortest = step;
+    }
+    return double(shortest);
 }
 
 // Begins a new stretch of the sender's packets [first, end) after every gap that could

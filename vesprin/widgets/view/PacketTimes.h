@@ -19,8 +19,9 @@ class Node;
 // A node counts a sender's rounds from the numbers it meets, and cannot count a round it
 // did not see: where the time between two packets of a sender could hold half a round
 // more than their numbers say (at the median time per number of the sender on this node,
-// measured over spans of packets), a new stretch of the sender begins, whose rounds may be
-// counted short. The node's own packets are one stretch: it numbers them itself.
+// measured over spans of packets that take many ticks of its clock and a few of the
+// sender's packets), a new stretch of the sender begins, whose rounds may be counted
+// short. The node's own packets are one stretch: it numbers them itself.
 class PacketTimes
 {
 public:
@@ -59,7 +60,8 @@ public:
 
 private:
     void markStretches(quint32 ownId);
-    double medianTimePerNumber(size_t first, size_t end) const;
+    double clockTick() const;
+    double medianTimePerNumber(size_t first, size_t end, double tick) const;
     void markGaps(size_t first, size_t end, double perNumber);
 
     std::vector<Packet> list;
