@@ -234,7 +234,11 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
     QTest::newRow("four nodes, one wrong pair trusted more than two good ones")
         << 4 << WrongPairs{{2, 3, 9000000}} << PairTrusts{{2, 3, 1}, {0, 3, 0.1}, {1, 3, 0.1}}
         << QVector<qint64>{-200, -100, 0, 100};
-}
+    // Two wrong ways that agree (a node that counted a sender's rounds wrong) have no say
+    // against a good one trusted a hundred times better than each: placed from the best
+    // pair, node 2's, the node comes last, when both wrong ways are there.
+    QTest::newRow("four nodes, two agreeing wrong pairs trusted far less than a good one")
+        << 4 << WrongPairs{{1, 2, 100 - 9000000}, {1, 3, 200 - 9000000}}
         << PairTrusts{{1, 2, 0.01}, {1, 3, 0.01}, {2, 3, 2}} << QVector<qint64>{-200, -100, 0, 100};
 }
 

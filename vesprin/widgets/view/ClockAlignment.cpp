@@ -17,6 +17,8 @@ constexpr int driftSearchSteps = 100;
 // trusted less as its packets fit its displacement worse, but fits much tighter than this
 // tell no more about which round its packets were paired in.
 constexpr double waysAgree = 1000000;
+// A way to place a node trusted less than this share of the best way to it has no say.
+constexpr double voicelessShare = 1.0 / 16;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -372,7 +374,9 @@ struct Way {
 // Where the ways to one node put it: the ways that agree with one another within
 // `waysAgree` ns around a way, the most of them (a wrong pair lies a round of a sender
 // off, and wrong ones scatter) and, of as many, the best trusted together; and their
-// median by trust.
+// median by trust. A way trusted less than `voicelessShare` of the best way to the node
+// has no say: pairs of a node that counted a sender's rounds wrong agree with each other,
+// and a few packets paired loosely cannot outvote many paired tightly.
 struct Placement {
     qint64 displacement = 0;
     size_t ways = 0;
@@ -385,6 +389,11 @@ struct Placement {
 
 Placement placementOf(std::vector<Way> ways)
 {
+    double best = 0;
+    for (const Way& way : ways)
+        best = std::max(best, way.trust);
+    ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const Way& way) { return way.trust < best * voicelessShare; }),
+               ways.end());
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
     std::vector<double> trustBefore{0}; // of the ways before each
     for (const Way& way : ways)

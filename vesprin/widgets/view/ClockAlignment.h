@@ -34,7 +34,8 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // chains of pairs relate to it are placed one at a time from a node of their best trusted
 // pair: each node placed offers a way to every node it shares a pair with, and the node
 // placed next is the one that the most ways put in one place (within a millisecond of one
-// another), of as many ways the best trusted together; it goes where they put it (their
+// another), of as many ways the best trusted together, a way trusted less than a
+// sixteenth of the best way to the node having no vote; it goes where they put it (their
 // median by trust). So pairs whose packets were paired a round off place no node that
 // more or better pairs place, the reference's own included. A node that no chain relates
 // to the reference stays at 0.
