@@ -569,11 +569,12 @@ void ClockAlignmentTests::familyOfSets_data()
     // stretch of two rounds once counted the packets after it in the round before; seed
     // 32636: a receiver at 32 kHz, 26 packets to a tick and out of order by a few ticks,
     // once measured the time per number two thirds too long and missed the round of its
-    // deaf stretch; seed 38647: a receiver of 33 packets of a sender, whose one span of
-    // 32 packets held the round it missed.
+    // deaf stretch; seed 34724: a node whose two pairs a round off, agreeing, once
+    // outvoted its one right pair, trusted 24 times better; seed 38647: a receiver of 33
+    // packets of a sender, whose one span of 32 packets held the round it missed.
     for (const quint32 seed : {2u, 3u, 5u, 7u, 10u, 11u, 13u, 17u, 82u, 211u, 230u, 242u, 417u, 451u, 816u, 852u,
                                1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 9665u, 10729u, 12355u,
-                               22094u, 32636u, 38647u})
+                               22094u, 32636u, 34724u, 38647u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestGlitch);
 }
