@@ -33,3 +33,9 @@ quint64 CounterClock::lowCounterPeriod() const
     return lowCounterHz != 0 ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / lowCounterHz)
                              : 0;
 }
+
+double CounterClock::tickNanoseconds() const
+{
+    const quint32 finest = lowCounterHz != 0 ? lowCounterHz : highCounterHz;
+    return finest != 0 ? double(nanosecondsPerSecond) / finest : 0;
+}

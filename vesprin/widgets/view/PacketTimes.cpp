@@ -52,7 +52,7 @@ PacketTimes::PacketTimes(const Node* node)
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
         return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
     });
-    markStretches(quint32(node->id));
+    markStretches(quint32(node->id), node->clock.tickNanoseconds());
 }
 
 namespace {
@@ -76,9 +76,8 @@ double median(std::vector<double>* values)
 
 } // namespace
 
-void PacketTimes::markStretches(quint32 ownId)
+void PacketTimes::markStretches(quint32 ownId, double tick)
 {
-    const double tick = clockTick();
     for (size_t first = 0; first < list.size();) {
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
@@ -97,12 +96,15 @@ void PacketTimes::markStretches(quint32 ownId)
 
 // Over spans of several packets, the median: packets that reach the node out of order by
 // a little make the time of a short span run back as often as on too far, and leaving
-// out either biases the rest. The spans grow until they take enough ticks of the node's
-// clock, but stay short enough that a gap spoils few of them. 0 when no span tells.
+// out either biases the rest. The spans grow until they take enough ticks (ns) of the
+// node's clock, but stay short enough that a gap spoils few of them. 0 when no span
+// tells.
 double PacketTimes::medianTimePerNumber(size_t first, size_t end, double tick) const
 {
+    if (end - first < 2)
+        return 0;
     const size_t longest = std::max<size_t>(1, (end - first) / longestSpanShare);
-    for (size_t span = std::min(fewestPacketsPerSpan, longest); first + span < end; span = std::min(2 * span, longest)) {
+    for (size_t span = std::min(fewestPacketsPerSpan, longest);; span = std::min(2 * span, longest)) {
         std::vector<double> perNumber;
         std::vector<double> times;
         for (size_t i = first + span; i < end; ++i) {
@@ -113,25 +115,6 @@ double PacketTimes::medianTimePerNumber(size_t first, size_t end, double tick) c
         if (span == longest || median(&times) >= fewestTicksPerSpan * tick)
             return std::max(0.0, median(&perNumber));
     }
-    return 0;
-}
-
-// The shortest time forward between two of the node's packets: the tick of a clock that
-// counts slowly, next to nothing for a fast one.
-double PacketTimes::clockTick() const
-{
-    std::vector<qint64> times;
-    times.reserve(list.size());
-    for (const Packet& packet : list)
-        times.push_back(packet.positiveTime);
-    std::sort(times.begin(), times.end());
-    qint64 shortest = 0;
-    for (size_t i = 1; i < times.size(); ++i) {
-        const qint64 step = times[i] - times[i - 1];
-        if (step > 0 && (shortest == 0 || step < shortest))
-            shortest = step;
-    }
-    return double(shortest);
 }
 
 // Begins a new stretch of the sender's packets [first, end) after every gap that could

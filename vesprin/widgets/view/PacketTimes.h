@@ -59,8 +59,8 @@ public:
     }
 
 private:
-    void markStretches(quint32 ownId);
-    double clockTick() const;
+    // ownId: the node's own ID; tick: how many nanoseconds one count of its clock takes.
+    void markStretches(quint32 ownId, double tick);
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
     void markGaps(size_t first, size_t end, double perNumber);
 
