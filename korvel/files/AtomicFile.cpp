@@ -44,35 +44,6 @@ bool writeOne(AtomicFiles &files, QString *error)
     return false;
 }
 
-// The path with its folder canonical, the folder resolved as the system
-// resolves it (a ".." after a link leads out of the link's target); empty, with
-// errno telling why, when that folder cannot be resolved.
-QString inCanonicalFolder(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
-        return QString();
-    const QString canonical = QFile::decodeName(resolved);
-    return (canonical == QLatin1String("/") ? QString() : canonical) + QLatin1Char('/') + path.mid(slash + 1);
-}
-
-// The file that writing to path would replace: links followed, its folder
-// canonical. Empty, with errno telling why, when the links do not end or that
-// folder cannot be resolved.
-QString resolvedTarget(const QString &path)
-{
-    QString target = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < maximumLinkHops && QFileInfo(target).isSymLink(); ++hop)
-        target = QFileInfo(target).symLinkTarget();
-    if (QFileInfo(target).isSymLink()) {
-        errno = ELOOP;
-        return QString();
-    }
-    return inCanonicalFolder(target);
-}
-
 bool liesInside(const QString &file, const QString &folder)
 {
     if (folder.isEmpty())
@@ -97,6 +68,29 @@ void removeIfAbandoned(const QString &path)
 } // namespace
 
 namespace AtomicFile {
+
+QString inCanonicalFolder(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
+        return QString();
+    const QString canonical = QFile::decodeName(resolved);
+    return (canonical == QLatin1String("/") ? QString() : canonical) + QLatin1Char('/') + path.mid(slash + 1);
+}
+
+QString replacedFile(const QString &path)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < maximumLinkHops && QFileInfo(target).isSymLink(); ++hop)
+        target = QFileInfo(target).symLinkTarget();
+    if (QFileInfo(target).isSymLink()) {
+        errno = ELOOP;
+        return QString();
+    }
+    return inCanonicalFolder(target);
+}
 
 bool isTemporaryName(const QString &name)
 {
@@ -142,7 +136,7 @@ void removeAbandonedTemporaries(const QStringList &paths, const QString &confini
 {
     QSet<QString> folders;
     for (const QString &path : paths) {
-        const QString target = resolvedTarget(path);
+        const QString target = replacedFile(path);
         if (!target.isEmpty() && liesInside(target, confiningFolder))
             folders.insert(QFileInfo(target).absolutePath());
     }
@@ -224,9 +218,12 @@ bool AtomicFiles::commit(std::vector<StagedFile> &staged)
         // One file takes its place in one step: it needs no record.
         if (!m_journalFolder.isEmpty() && staged.size() > 1) {
             QList<SaveJournal::Entry> entries;
-            for (std::size_t i = 0; i < staged.size(); ++i)
+            for (std::size_t i = 0; i < staged.size(); ++i) {
+                const File &file = m_files.at(int(i));
                 entries << SaveJournal::Entry{staged[i].temporaryPath().c_str(), staged[i].path().c_str(),
-                                              m_files.at(int(i)).kind == Kind::Create};
+                                              QFile::encodeName(QFileInfo(file.path).absoluteFilePath()),
+                                              SaveJournal::digestOf(file.bytes), file.kind == Kind::Create};
+            }
             QString error;
             if (!journal.begin(m_journalFolder, entries, &error))
                 return fail(SaveJournal::pathIn(m_journalFolder), error);
@@ -246,10 +243,10 @@ bool AtomicFiles::commit(std::vector<StagedFile> &staged)
 bool AtomicFiles::findTarget(File &file)
 {
     // A new file takes the name itself: a link there is a file that is there.
-    file.target = file.kind == Kind::Create ? inCanonicalFolder(file.path) : resolvedTarget(file.path);
+    file.target = file.kind == Kind::Create ? AtomicFile::inCanonicalFolder(file.path) : AtomicFile::replacedFile(file.path);
     if (file.kind == Kind::ReplaceWithin && !liesInside(file.target, file.confiningFolder)
         && QFileInfo(file.path).isSymLink()) {
-        const QString link = inCanonicalFolder(file.path);
+        const QString link = AtomicFile::inCanonicalFolder(file.path);
         if (liesInside(link, file.confiningFolder))
             file.target = link;
     }

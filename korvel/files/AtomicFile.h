@@ -106,6 +106,15 @@ bool create(const QString &path, const QByteArray &bytes, const QString &confini
 // files lie in it.
 void removeAbandonedTemporaries(const QStringList &paths, const QString &confiningFolder);
 
+// The file that replacing the file at path replaces: links followed, its
+// folder canonical (a ".." after a link leads out of the link's target). Empty,
+// with errno telling why, when the links do not end or that folder cannot be
+// resolved.
+QString replacedFile(const QString &path);
+// The path with its folder canonical, the file itself not followed; empty, with
+// errno telling why, when the folder cannot be resolved.
+QString inCanonicalFolder(const QString &path);
+
 // The name of the temporary file that replacing the file named fileName writes
 // beside it (six X stand for the characters chosen for each save).
 QByteArray temporaryName(const QByteArray &fileName);

@@ -124,6 +124,15 @@ bool PXProject::finishInterruptedSave() const
                     .arg(completion.placed)
                     .arg(completion.recorded));
         return false;
+    case SaveJournal::Completion::Refused:
+        PXPrompt::instance()->critical(
+            QStringLiteral("Korvel"),
+            QStringLiteral("The last save of this project was cut short before all its files had taken their places, "
+                           "and it cannot be completed here: %1: %2\nNo file has been changed, so the project's files "
+                           "may not agree with each other. The record of that save, %3, and the files it names stay "
+                           "as they are.")
+                .arg(completion.failedPath, completion.error, SaveJournal::pathIn(m_directory)));
+        return true;
     case SaveJournal::Completion::Failed:
         break;
     }

@@ -2,15 +2,21 @@
 // open that finds it finishes the save, each file still beside its place taking
 // it, and removes the record. Only a temporary file of a save that lies beside
 // the file it was written for is ever moved: a record that names anything else,
-// or that a running save holds, is not followed.
+// or that a running save holds, is not followed. The record belongs to the
+// folder it lies in: a copy of the folder, or the folder moved, finishes its own
+// save with its own files, and only when every file's new bytes are there;
+// otherwise nothing changes, in it or anywhere else.
+#include "files/AtomicFile.h"
 #include "files/SaveJournal.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <sys/file.h>
 
 namespace {
@@ -37,6 +43,82 @@ QByteArray record(const QList<QPair<QString, QString>> &renames)
         text += "replace" + QByteArray(1, '\0') + QFile::encodeName(rename.first) + '\0'
             + QFile::encodeName(rename.second) + '\0';
     return text;
+}
+
+// Every entry under the folder, hidden ones too, with its bytes, or the target
+// of a link.
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        files.insert(path.mid(folder.size() + 1), info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                                                  : info.isDir()   ? QByteArray("(folder)")
+                                                                   : readAll(path));
+    }
+    return files;
+}
+
+// Copies the folder as cp -a does: hidden files too, links as links.
+void copyFolder(const QString &from, const QString &to)
+{
+    QVERIFY(QDir().mkpath(to));
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + '/' + it.fileName();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            QVERIFY(QFile::link(QFile::symLinkTarget(source), target));
+        else if (info.isDir())
+            copyFolder(source, target);
+        else
+            QVERIFY(QFile::copy(source, target));
+    }
+}
+
+// The new bytes of a file of a save, by its place in the project folder.
+struct SavedFile
+{
+    QString place;
+    QByteArray bytes;
+};
+
+// What a save of the files into the project folder leaves when it is killed once
+// its record is written and the first `placed` files have taken their places.
+// Returns the temporary files, in the order of the files.
+QStringList leaveKilledSave(const QString &folder, const QList<SavedFile> &files, int placed)
+{
+    QList<SaveJournal::Entry> entries;
+    QStringList temporaries;
+    for (const SavedFile &file : files) {
+        const QString path = folder + '/' + file.place;
+        const QString target = AtomicFile::replacedFile(path);
+        const QString name = QFileInfo(target).fileName();
+        const QString temporary = QFileInfo(target).absolutePath() + '/'
+            + QFile::decodeName(AtomicFile::temporaryName(QFile::encodeName(name))).replace("XXXXXX", "Kq7Z2w");
+        writeAll(temporary, file.bytes);
+        entries << SaveJournal::Entry{QFile::encodeName(temporary), QFile::encodeName(target), QFile::encodeName(path),
+                                      SaveJournal::digestOf(file.bytes), !QFileInfo::exists(path)};
+        temporaries << temporary;
+    }
+    QByteArray record;
+    {
+        SaveJournal journal;
+        QString error;
+        if (!journal.begin(folder, entries, &error)) {
+            qWarning("%s", qPrintable(error));
+            return QStringList();
+        }
+        record = readAll(SaveJournal::pathIn(folder));
+    }
+    writeAll(SaveJournal::pathIn(folder), record);
+    for (int file = 0; file < placed; ++file)
+        std::rename(entries.at(file).temporary.constData(), entries.at(file).target.constData());
+    return temporaries;
 }
 
 } // namespace
@@ -85,6 +167,8 @@ private slots:
         QTest::newRow("a relative place") << record({{temporary, "a.txt"}});
         QTest::newRow("a short name") << record({{path(".a.txt.korvel-save-Ab12"), path("a.txt")}});
         QTest::newRow("a place in the name") << record({{path(".a.txt.korvel-save-../../x"), path("a.txt")}});
+        QTest::newRow("a way out of the folder")
+            << record({{path("../.a.txt.korvel-save-Ab12Cd"), path("../a.txt")}});
         QTest::newRow("no record") << QByteArray("rm -rf /\n");
         QTest::newRow("a record cut short") << record({{path(temporary), path("a.txt")}}).chopped(1);
     }
@@ -94,7 +178,7 @@ private slots:
         QFETCH(QByteArray, text);
         writeAll(SaveJournal::pathIn(m_folder), text);
         const SaveJournal::Completion completion = SaveJournal::complete(m_folder);
-        QCOMPARE(completion.state, SaveJournal::Completion::Failed);
+        QCOMPARE(completion.state, SaveJournal::Completion::Refused);
         QCOMPARE(completion.failedPath, SaveJournal::pathIn(m_folder));
         QCOMPARE(completion.placed, 0);
         QCOMPARE(readAll(path("a.txt")), QByteArray("old a"));
@@ -131,8 +215,123 @@ private slots:
         QCOMPARE(readAll(path(".a.txt.korvel-save-Ab12Cd")), QByteArray("new a"));
     }
 
+    // A copy of the folder, or the folder moved, finishes its own save with its
+    // own files however many had taken their places; the folder it came from
+    // keeps its files as they are, or the copy's open changes none of them.
+    void aCopyOrAMoveFinishesItsOwnSave_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<int>("placed");
+        for (const bool moved : {false, true}) {
+            for (int placed = 0; placed <= 3; ++placed)
+                QTest::addRow("%s, %d placed", moved ? "moved" : "copied", placed) << moved << placed;
+        }
+    }
+
+    void aCopyOrAMoveFinishesItsOwnSave()
+    {
+        QFETCH(bool, moved);
+        QFETCH(int, placed);
+        const QString original = project("original");
+        QCOMPARE(leaveKilledSave(original, {{"c.txt", "new c"}, {"a.txt", "new a"}, {"Sub/b.txt", "new b"}}, placed).size(), 3);
+        const QMap<QString, QByteArray> left = tree(original);
+        const QString copy = path("copy");
+        if (moved)
+            QVERIFY(QDir().rename(original, copy));
+        else
+            copyFolder(original, copy);
+        const SaveJournal::Completion completion = SaveJournal::complete(copy);
+        QCOMPARE(completion.state, SaveJournal::Completion::Completed);
+        QCOMPARE(completion.placed, 3 - placed);
+        QCOMPARE(completion.recorded, 3);
+        const QMap<QString, QByteArray> saved{{"a.txt", "new a"}, {"Sub", "(folder)"}, {"Sub/b.txt", "new b"}, {"c.txt", "new c"}};
+        QCOMPARE(tree(copy), saved);
+        const QMap<QString, QByteArray> nothing;
+        QCOMPARE(tree(original), moved ? nothing : left);
+    }
+
+    // A record whose new bytes are not all there, or whose files would lie
+    // outside the folder, changes nothing, in the folder or out of it, and says
+    // which file and why; the temporary files, which may hold the only copy of
+    // a new text, stay.
+    void aRecordWithoutAllItsFilesChangesNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("placed");
+        QTest::addColumn<QString>("failedPlace");
+        QTest::newRow("a temporary file left out of the copy") << "drop b" << 1 << "Sub/b.txt";
+        QTest::newRow("a placed file changed since") << "edit a" << 1 << "a.txt";
+        QTest::newRow("a temporary file with other bytes") << "edit b" << 0 << "Sub/b.txt";
+        QTest::newRow("a folder that leads to the original") << "link Sub" << 0 << "Sub/b.txt";
+        QTest::newRow("a folder left out of the copy") << "drop Sub" << 1 << "Sub/b.txt";
+        QTest::newRow("a record of whole paths in the original") << "whole paths" << 0 << ".korvel-unfinished-save";
+    }
+
+    void aRecordWithoutAllItsFilesChangesNothing()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, placed);
+        QFETCH(QString, failedPlace);
+        const QString original = project("original");
+        const QStringList temporaries =
+            leaveKilledSave(original, {{"a.txt", "new a"}, {"Sub/b.txt", "new b"}}, placed);
+        QCOMPARE(temporaries.size(), 2);
+        const QString copy = path("copy");
+        copyFolder(original, copy);
+        const QString copiedB = copy + "/Sub/" + QFileInfo(temporaries.at(1)).fileName();
+        if (change == "drop b") {
+            QVERIFY(QFile::remove(copiedB));
+        } else if (change == "edit a") {
+            writeAll(copy + "/a.txt", "newer a");
+        } else if (change == "edit b") {
+            writeAll(copiedB, "other b");
+        } else if (change == "drop Sub") {
+            QVERIFY(QDir(copy + "/Sub").removeRecursively());
+        } else if (change == "link Sub") {
+            QVERIFY(QDir(copy + "/Sub").removeRecursively());
+            QVERIFY(QFile::link(original + "/Sub", copy + "/Sub"));
+        } else {
+            writeAll(SaveJournal::pathIn(copy), record({{temporaries.at(0), original + "/a.txt"},
+                                                         {temporaries.at(1), original + "/Sub/b.txt"}}));
+        }
+        const QMap<QString, QByteArray> copied = tree(copy);
+        const QMap<QString, QByteArray> left = tree(original);
+        const SaveJournal::Completion completion = SaveJournal::complete(copy);
+        QCOMPARE(completion.state, SaveJournal::Completion::Refused);
+        QCOMPARE(completion.failedPath, copy + '/' + failedPlace);
+        QVERIFY(!completion.error.isEmpty());
+        QCOMPARE(completion.placed, 0);
+        QCOMPARE(tree(copy), copied);
+        QCOMPARE(tree(original), left);
+    }
+
+    // A source that a link of the folder leads to elsewhere takes its new bytes
+    // there, beside which the save wrote them, and the link stays a link.
+    void aLinkedFileIsFinishedThroughItsLink()
+    {
+        writeAll(path("elsewhere/shared.c"), "old s");
+        const QString folder = project("linking");
+        QVERIFY(QFile::link(path("elsewhere/shared.c"), folder + "/s.c"));
+        QCOMPARE(leaveKilledSave(folder, {{"a.txt", "new a"}, {"s.c", "new s"}}, 0).size(), 2);
+        QVERIFY(QFileInfo::exists(path("elsewhere/.shared.c.korvel-save-Kq7Z2w")));
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(completion.state, SaveJournal::Completion::Completed);
+        QCOMPARE(completion.placed, 2);
+        QCOMPARE(readAll(path("elsewhere/shared.c")), QByteArray("new s"));
+        QVERIFY(QFileInfo(folder + "/s.c").isSymLink());
+        const QMap<QString, QByteArray> elsewhere{{"shared.c", "new s"}};
+        QCOMPARE(tree(path("elsewhere")), elsewhere);
+    }
+
 private:
     QString path(const QString &name) const { return m_folder + '/' + name; }
+    // A project folder of the name with the old a.txt and Sub/b.txt.
+    QString project(const QString &name) const
+    {
+        writeAll(path(name + "/a.txt"), "old a");
+        writeAll(path(name + "/Sub/b.txt"), "old b");
+        return path(name);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;

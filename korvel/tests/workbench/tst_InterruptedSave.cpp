@@ -5,7 +5,11 @@
 // their places, while it records which goes where, and while they take their
 // places. Opening the project afterwards finds every file entirely old, or every
 // file entirely new, and no file of the save left beside them; it says so when
-// it finished the save itself.
+// it finished the save itself. So does a family of such kills at random points
+// of saves of random projects (the hub called by one to sixteen sources), whose
+// folder is then copied (and the original left, opened and changed, or deleted)
+// or moved, and either folder opened: each ends all old or all new, and opening
+// one touches no file of the other.
 #include "BackgroundProgram.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
@@ -13,6 +17,8 @@
 #include "project/PXSystem.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,17 +31,21 @@ namespace {
 const int gateSources = 8;
 // The files a save of the rename writes: the system description, its two
 // position files, sluice.c and the gates.
-const int savedFiles = 3 + 1 + gateSources;
+int savedFilesWith(int gates)
+{
+    return 3 + 1 + gates;
+}
+const int savedFiles = savedFilesWith(gateSources);
 
 // The harbour project in the folder, its hub Levels called by sluice.c and by
-// eight more sources of the same body, saved once as the designer saves it.
-bool makeProject(const QString &folder)
+// more sources (gates) of the same body, saved once as the designer saves it.
+bool makeProject(const QString &folder, int gates = gateSources)
 {
     if (!SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/harbour", folder))
         return false;
     const QByteArray sluice = "<sourceFile value=\"Source/Locks/sluice.c\" />";
     QByteArray sources = sluice;
-    for (int gate = 1; gate <= gateSources; ++gate) {
+    for (int gate = 1; gate <= gates; ++gate) {
         const QByteArray name = "gate" + QByteArray::number(gate);
         SystemFixture::writeAll(folder + "/Source/Locks/" + name + ".c",
                                 "#include <L1_api.h>\n\nvoid Gate" + QByteArray::number(gate)
@@ -60,13 +70,24 @@ std::unique_ptr<BackgroundProgram> startRenaming(const QString &folder, const st
                                                QFile::encodeName(folder).toStdString(), environment);
 }
 
-QString completed(int placed)
+QString completed(int placed, int recorded = savedFiles)
 {
     return QString("information|Korvel|The last save of this project was cut short after it had written all its "
                    "files, before all of them had taken their places. It has been completed now: %1 of its %2 files "
                    "took their places, and the project is as that save left it.")
         .arg(placed)
-        .arg(savedFiles);
+        .arg(recorded);
+}
+
+// A file that another program adds to a folder.
+const char addedFile[] = "notes.txt";
+
+// The folder's tree without the file another program added.
+QMap<QString, QByteArray> projectTree(const QString &folder)
+{
+    QMap<QString, QByteArray> found = SystemFixture::tree(folder);
+    found.remove(addedFile);
+    return found;
 }
 
 } // namespace
@@ -79,8 +100,24 @@ private slots:
     void initTestCase();
     void endedAnywhereTheSaveIsOneUnit_data();
     void endedAnywhereTheSaveIsOneUnit();
+    void killedSavesOfCopiesAndMovesEndOneWay_data();
+    void killedSavesOfCopiesAndMovesEndOneWay();
+    void aCopyWithoutAllItsFilesIsLeftAsItIs();
 
 private:
+    // The project as saved before the rename and as the rename's save leaves it.
+    struct Versions
+    {
+        QMap<QString, QByteArray> old;
+        QMap<QString, QByteArray> saved;
+    };
+    // The versions of the project with that many gates, made once.
+    const Versions &versions(int gates);
+    // Opens the project in the folder and checks it is all old or all new as
+    // the save was, and that the other folder (when there is one) is untouched.
+    void openOneWay(const QString &folder, int gates, bool saved, const QString &other);
+
+    QMap<int, Versions> m_versions;
     QTemporaryDir m_dir;
     // The project as saved before the rename, and as the rename's save leaves it.
     QMap<QString, QByteArray> m_old;
@@ -174,6 +211,159 @@ void TestInterruptedSave::endedAnywhereTheSaveIsOneUnit()
     QCOMPARE(SystemFixture::tree(folder), saved ? m_new : m_old);
     QCOMPARE(project.system()->entity(saved ? "Depths" : "Levels") != nullptr, true);
     QVERIFY(!project.system()->isModified());
+}
+
+const TestInterruptedSave::Versions &TestInterruptedSave::versions(int gates)
+{
+    const auto known = m_versions.constFind(gates);
+    if (known != m_versions.cend())
+        return *known;
+    PromptRecorder prompt;
+    const QString folder = m_dir.filePath(QStringLiteral("reference-%1").arg(gates));
+    Versions made;
+    if (makeProject(folder, gates)) {
+        made.old = SystemFixture::tree(folder);
+        const std::unique_ptr<BackgroundProgram> designer = startRenaming(folder);
+        designer->wait();
+        if (designer->exitCode() == 0)
+            made.saved = SystemFixture::tree(folder);
+    }
+    return *m_versions.insert(gates, made);
+}
+
+void TestInterruptedSave::killedSavesOfCopiesAndMovesEndOneWay_data()
+{
+    QTest::addColumn<quint32>("seed");
+    // More members, or others, through the environment.
+    const int members = qEnvironmentVariableIsSet("KORVEL_SAVE_FAMILY") ? qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY") : 12;
+    const quint32 first = quint32(qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY_SEED"));
+    for (quint32 seed = first; seed < first + quint32(members); ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestInterruptedSave::killedSavesOfCopiesAndMovesEndOneWay()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const int gates = 1 + random.bounded(16);
+    QVERIFY(!versions(gates).saved.isEmpty());
+    const int files = savedFilesWith(gates);
+    // Where the kill comes: at the making of a temporary file (one for each
+    // file, then the record's), at a flush (the files, the record, its folder,
+    // the places) or at a rename (the record's, then one for each file). The
+    // save is the new version once its record is in place.
+    std::string stopPoint;
+    bool saved = false;
+    switch (random.bounded(3)) {
+    case 0:
+        stopPoint = stopAtTemporary(1 + random.bounded(files + 1));
+        break;
+    case 1: {
+        const int flush = 1 + random.bounded(4);
+        stopPoint = stopAtFlush(flush);
+        saved = flush >= 3;
+        break;
+    }
+    default: {
+        const int rename = 1 + random.bounded(files + 1);
+        stopPoint = stopAtRename(rename);
+        saved = rename >= 2;
+        break;
+    }
+    }
+    QTemporaryDir dir;
+    const QString original = dir.filePath("harbour");
+    {
+        PromptRecorder prompt;
+        QVERIFY(makeProject(original, gates));
+    }
+    {
+        const std::unique_ptr<BackgroundProgram> designer = startRenaming(original, stopPoint);
+        QVERIFY2(designer->waitUntilStopped(), designer->err().c_str());
+        designer->signal(SIGKILL);
+        designer->wait();
+        QCOMPARE(designer->endSignal(), SIGKILL);
+    }
+    enum Fate { Left, Changed, Deleted, Moved };
+    const char *const fateNames[] = {"copied, the original left", "copied, the original opened and changed",
+                                     "copied, the original deleted", "moved"};
+    const Fate fate = Fate(random.bounded(4));
+    QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    const QString copy = dir.filePath("elsewhere/harbour-copy");
+    if (fate == Moved)
+        QVERIFY(QDir().rename(original, copy));
+    else
+        QCOMPARE(QProcess::execute("cp", {"-a", original, copy}), 0);
+    if (fate == Changed) {
+        openOneWay(original, gates, saved, copy);
+        SystemFixture::writeAll(original + '/' + addedFile, "changed by another program\n");
+    }
+    if (fate == Deleted)
+        QVERIFY(QDir(original).removeRecursively());
+    const bool originalThere = fate == Left || fate == Changed;
+    const bool copyFirst = !originalThere || random.bounded(2) == 0;
+    qInfo("%d gates, %s, %s, %s first", gates, stopPoint.c_str(), fateNames[fate], copyFirst ? "copy" : "original");
+    if (QTest::currentTestFailed())
+        return;
+    openOneWay(copyFirst ? copy : original, gates, saved, originalThere ? (copyFirst ? original : copy) : QString());
+    if (originalThere && !QTest::currentTestFailed())
+        openOneWay(copyFirst ? original : copy, gates, saved, copyFirst ? copy : original);
+}
+
+void TestInterruptedSave::openOneWay(const QString &folder, int gates, bool saved, const QString &other)
+{
+    const Versions &known = versions(gates);
+    const QMap<QString, QByteArray> otherBefore = other.isEmpty() ? QMap<QString, QByteArray>() : SystemFixture::tree(other);
+    PromptRecorder prompt;
+    {
+        PXProject project;
+        QVERIFY(project.load(folder + "/harbour.tnx"));
+        QVERIFY(project.system()->entity(saved ? "Depths" : "Levels"));
+        QVERIFY(!project.system()->isModified());
+    }
+    QVERIFY(prompt.calls.size() <= 1);
+    for (const QString &call : qAsConst(prompt.calls))
+        QVERIFY2(call.startsWith(completed(0, 0).section(':', 0, 0)), qPrintable(call));
+    QCOMPARE(projectTree(folder), saved ? known.saved : known.old);
+    if (!other.isEmpty())
+        QCOMPARE(SystemFixture::tree(other), otherBefore);
+}
+
+// A copy that lacks a file the killed save wrote (copied without it) cannot be
+// finished: opening it changes no file of it, nor of the original, says which
+// file lacks what, and keeps every file the save wrote.
+void TestInterruptedSave::aCopyWithoutAllItsFilesIsLeftAsItIs()
+{
+    QTemporaryDir dir;
+    const QString original = dir.filePath("harbour");
+    {
+        PromptRecorder prompt;
+        QVERIFY(makeProject(original));
+    }
+    const std::unique_ptr<BackgroundProgram> designer = startRenaming(original, stopAtRename(2 + savedFiles / 2));
+    QVERIFY2(designer->waitUntilStopped(), designer->err().c_str());
+    designer->signal(SIGKILL);
+    designer->wait();
+    const QString copy = dir.filePath("copy");
+    QCOMPARE(QProcess::execute("cp", {"-a", original, copy}), 0);
+    const QStringList left = QDir(copy + "/Source/Locks").entryList({".gate*.korvel-save-*"}, QDir::Files | QDir::Hidden);
+    QVERIFY(!left.isEmpty());
+    QVERIFY(QFile::remove(copy + "/Source/Locks/" + left.first()));
+    const QString missing = copy + "/Source/Locks/" + left.first().mid(1).section(".korvel-save-", 0, 0);
+    const QMap<QString, QByteArray> copied = SystemFixture::tree(copy);
+    const QMap<QString, QByteArray> originalBefore = SystemFixture::tree(original);
+
+    PromptRecorder prompt;
+    PXProject project;
+    QVERIFY(project.load(copy + "/harbour.tnx"));
+    QCOMPARE(prompt.calls.size(), 1);
+    QVERIFY2(prompt.calls.first().startsWith("critical|Korvel|The last save of this project was cut short before all "
+                                             "its files had taken their places, and it cannot be completed here: "
+                                             + missing + ": what the save wrote for it is neither there nor in "
+                                             + left.first()),
+             qPrintable(prompt.calls.first()));
+    QCOMPARE(SystemFixture::tree(copy), copied);
+    QCOMPARE(SystemFixture::tree(original), originalBefore);
 }
 
 QTEST_MAIN(TestInterruptedSave)
