@@ -11,6 +11,7 @@
 #include "dialog/OptionsDialog.h"
 #include "dialog/ProjectSettingsDialog.h"
 #include "project/PXMetaTemplate.h"
+#include "project/PXProjectOperations.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -26,6 +27,7 @@ DialogPrompt::~DialogPrompt() = default;
 
 PXPrompt::Answer DialogPrompt::question(const QString &title, const QString &text)
 {
+    PXProjectOperations::Operation asking;
     switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  QMessageBox::NoButton)) {
     case QMessageBox::Yes:
@@ -39,6 +41,7 @@ PXPrompt::Answer DialogPrompt::question(const QString &title, const QString &tex
 
 PXPrompt::Answer DialogPrompt::askYesNo(const QString &title, const QString &text)
 {
+    PXProjectOperations::Operation asking;
     switch (QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)) {
     case QMessageBox::Yes:
         return Yes;
@@ -51,21 +54,25 @@ PXPrompt::Answer DialogPrompt::askYesNo(const QString &title, const QString &tex
 
 void DialogPrompt::showInformation(const QString &title, const QString &text)
 {
+    PXProjectOperations::Operation asking;
     QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
 }
 
 void DialogPrompt::showWarning(const QString &title, const QString &text)
 {
+    PXProjectOperations::Operation asking;
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 }
 
 void DialogPrompt::showCritical(const QString &title, const QString &text)
 {
+    PXProjectOperations::Operation asking;
     QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
 }
 
 QString DialogPrompt::text(const QString &title, const QString &label)
 {
+    PXProjectOperations::Operation asking;
     bool accepted = false;
     const QString entered = QInputDialog::getText(nullptr, title, label, QLineEdit::Normal, QString(), &accepted);
     return accepted ? entered : QString();
@@ -73,47 +80,56 @@ QString DialogPrompt::text(const QString &title, const QString &label)
 
 QString DialogPrompt::folder(const QString &title, const QString &start)
 {
+    PXProjectOperations::Operation asking;
     return QFileDialog::getExistingDirectory(nullptr, title, start, QFileDialog::ShowDirsOnly);
 }
 
 QString DialogPrompt::file(const QString &title, const QString &start, const QString &filter)
 {
+    PXProjectOperations::Operation asking;
     return QFileDialog::getOpenFileName(nullptr, title, start, filter);
 }
 
 bool DialogPrompt::editProjectSettings(PXSystem *system)
 {
+    PXProjectOperations::Operation asking;
     return ProjectSettingsDialog(system, nullptr).exec() == QDialog::Accepted;
 }
 
 bool DialogPrompt::newEntity(PXEntity *entity)
 {
+    PXProjectOperations::Operation asking;
     return NewEntityDialog(entity, nullptr).exec() == QDialog::Accepted;
 }
 
 bool DialogPrompt::newNode(PXNode *node)
 {
+    PXProjectOperations::Operation asking;
     return NewNodeDialog(node, nullptr).exec() == QDialog::Accepted;
 }
 
 bool DialogPrompt::newNodeGroup(KDNodeGroup *group)
 {
+    PXProjectOperations::Operation asking;
     return NewNodeGroupDialog(group, nullptr).exec() == QDialog::Accepted;
 }
 
 bool DialogPrompt::newLink(PXLink *link)
 {
+    PXProjectOperations::Operation asking;
     return NewLinkDialog(link, nullptr).exec() == QDialog::Accepted;
 }
 
 void DialogPrompt::configureNode(PXNode *node)
 {
+    PXProjectOperations::Operation asking;
     NodeConfigurationDialog(node, nullptr).exec();
 }
 
 std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWidget *parent,
                                                            const PXEntryPointMetaAttribute *attribute)
 {
+    PXProjectOperations::Operation asking;
     NewEntryPointWizard wizard(system, parent, attribute);
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -124,12 +140,14 @@ std::optional<PXNewEntryPoint> DialogPrompt::newEntryPoint(PXSystem *system, QWi
 
 QString DialogPrompt::newMemoryGroup(PXSystem *system, QWidget *parent)
 {
+    PXProjectOperations::Operation asking;
     NewGroupWizard wizard(system, parent);
     return wizard.exec() == QDialog::Accepted ? wizard.groupName() : QString();
 }
 
 std::optional<PXNewProject> DialogPrompt::newProject()
 {
+    PXProjectOperations::Operation asking;
     NewProjectWizard wizard;
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -138,12 +156,14 @@ std::optional<PXNewProject> DialogPrompt::newProject()
 
 QString DialogPrompt::saveProjectAs(const QString &projectFolder)
 {
+    PXProjectOperations::Operation asking;
     SaveProjectAsWizard wizard(projectFolder);
     return wizard.exec() == QDialog::Accepted ? wizard.projectPath() : QString();
 }
 
 bool DialogPrompt::confirmBuild(bool *dontAskAgain)
 {
+    PXProjectOperations::Operation asking;
     BuildMessageBox box(nullptr);
     const bool goOn = box.exec() == QDialog::Accepted;
     *dontAskAgain = box.dontAskAgain();
@@ -152,11 +172,13 @@ bool DialogPrompt::confirmBuild(bool *dontAskAgain)
 
 QAction *DialogPrompt::menu(QMenu *menu, const QPoint &globalPosition)
 {
+    PXProjectOperations::Operation asking;
     return menu->exec(globalPosition);
 }
 
 std::optional<QFont> DialogPrompt::font(const QFont &initial, QWidget *parent)
 {
+    PXProjectOperations::Operation asking;
     bool confirmed = false;
     const QFont chosen = QFontDialog::getFont(&confirmed, initial, parent);
     return confirmed ? std::optional<QFont>(chosen) : std::nullopt;
@@ -164,6 +186,7 @@ std::optional<QFont> DialogPrompt::font(const QFont &initial, QWidget *parent)
 
 std::optional<PXNewFile> DialogPrompt::newFile(PXProject *project, QWidget *parent)
 {
+    PXProjectOperations::Operation asking;
     NewFileWizard wizard(project, parent);
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -172,11 +195,13 @@ std::optional<PXNewFile> DialogPrompt::newFile(PXProject *project, QWidget *pare
 
 void DialogPrompt::options(QWidget *parent)
 {
+    PXProjectOperations::Operation asking;
     OptionsDialog(parent).exec();
 }
 
 void DialogPrompt::about(QWidget *parent)
 {
+    PXProjectOperations::Operation asking;
     AboutDialog(parent).exec();
 }
 

@@ -10,7 +10,9 @@ class QProgressDialog;
 // parent window, the wizards of the property editors (new entry point, new memory
 // group, new file), the Options and About dialogs, the property-list dialogs (project settings, new entity, node, node
 // group and net link), the node configuration dialog and a progress dialog. The program installs one with PXPrompt::install
-// when it starts.
+// when it starts. Each box, dialog, wizard and menu is a project operation while
+// it is open (PXProjectOperations): the project work that its event loop would
+// run meanwhile (a posted reload, an open, a changed file) waits until it has closed.
 class DialogPrompt : public PXPrompt
 {
 public:

@@ -68,7 +68,12 @@ FlowDocument::FlowDocument(QObject *parent, const QString &path, const QString &
         connect(m_fileWatch, &FileWatch::changed, this, &FlowDocument::fileChanged);
         m_reloadTimer = new QTimer(this);
         m_reloadTimer->setSingleShot(true);
-        connect(m_reloadTimer, &QTimer::timeout, this, &FlowDocument::updateFile);
+        connect(m_reloadTimer, &QTimer::timeout, this, [this] {
+            if (m_host)
+                m_host->whenIdle(this, [this] { updateFile(); });
+            else
+                updateFile();
+        });
     }
     m_parseTimer->setSingleShot(true);
     connect(m_parseTimer, &QTimer::timeout, this, &FlowDocument::parseSlice);

@@ -8,6 +8,7 @@
 #include "project/PXDomFile.h"
 #include "project/PXLog.h"
 #include "project/PXMakefileText.h"
+#include "project/PXProjectOperations.h"
 #include "project/PXPrompt.h"
 #include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
@@ -62,6 +63,7 @@ void PXProject::setProjectFile(const QString &path)
 
 bool PXProject::load(const QString &path)
 {
+    PXProjectOperations::Operation loading;
     setProjectFile(path);
     {
         PXCriticalMessages why;

@@ -3,6 +3,7 @@
 #include "editor/FlowDocument.h"
 #include "files/AtomicFile.h"
 #include "project/PXAtomicFile.h"
+#include "project/PXProjectOperations.h"
 #include "project/PXPrompt.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemFile.h"
@@ -41,6 +42,7 @@ PXSystemSave::PXSystemSave(PXSystem *system, const QString &path, const Options 
 
 bool PXSystemSave::write()
 {
+    PXProjectOperations::Operation saving;
     if (!m_refusal.isEmpty()) {
         PXPrompt::instance()->critical(QStringLiteral("Korvel"), m_refusal);
         return false;

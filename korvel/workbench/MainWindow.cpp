@@ -16,10 +16,13 @@
 #include "build/BuildQuestion.h"
 #include "build/Builder.h"
 #include "project/PXLog.h"
+#include "project/PXMakefileText.h"
 #include "project/PXProject.h"
+#include "project/PXProjectOperations.h"
 #include "project/PXPrompt.h"
 #include "project/PXSettings.h"
 #include "project/PXSystem.h"
+#include "project/PXSystemMetamodel.h"
 #include "project/PXWorkbench.h"
 
 #include <QAbstractButton>
@@ -128,6 +131,12 @@ const DockRow dockRows[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "Error List"), "errorsDock", Qt::BottomDockWidgetArea},
     {QT_TRANSLATE_NOOP("MainWindow", "Properties"), "propertyDock", Qt::RightDockWidgetArea},
 };
+
+// The kinds of project work that wait for the running project operation.
+const QByteArray openWork = QByteArrayLiteral("open");
+const QByteArray reloadWork = QByteArrayLiteral("reload");
+const QByteArray closeWork = QByteArrayLiteral("close");
+const QByteArray closeWindowWork = QByteArrayLiteral("close window");
 
 const char geometryKey[] = "MainWindowGeometry";
 const char errorTableKey[] = "ErrorTableState";
@@ -449,31 +458,43 @@ void MainWindow::openStartupProject()
 
 void MainWindow::openProject()
 {
+    PXProjectOperations::Operation opening;
     PXSettings *settings = PXSettings::instance();
     const QString path = PXPrompt::instance()->file(tr("Open Project"), settings->lastProjectDirectory(),
                                                     tr("Korvel Project (*.tnx);;All Files (*)"));
     if (path.isEmpty())
         return;
     settings->setLastProjectDirectory(QFileInfo(path).absoluteFilePath());
-    openProject(path);
+    openProjectNow(path, false);
 }
 
 void MainWindow::openProject(QString path)
 {
+    // An open that arrives while another project operation runs (from inside
+    // its question) waits until that has ended.
+    PXProjectOperations::whenIdle(this, openWork, [this, path] {
+        PXProjectOperations::Operation opening;
+        openProjectNow(path, false);
+    });
+}
+
+bool MainWindow::openProjectNow(const QString &path, bool keepOutput)
+{
     // The open project stays open until the new one has loaded.
     if (m_project && !m_project->maybeSave())
-        return;
+        return false;
     PXProject *project = loadProject(path);
     if (!project)
-        return;
+        return false;
     if (m_project) {
         if (!closeAllPages()) {
             delete project;
-            return;
+            return false;
         }
-        releaseProject();
+        releaseProject(keepOutput);
     }
     adoptProject(project, path);
+    return true;
 }
 
 PXProject *MainWindow::loadProject(const QString &path)
@@ -498,10 +519,11 @@ void MainWindow::adoptProject(PXProject *project, const QString &path)
 
     createBuilder();
     m_loadedRtosDir = m_project->system()->rtosDirValue();
-    // After the save that made it clean, whatever page or command saved it.
+    // After the save that made it clean, whatever page or command saved it,
+    // once that command has ended.
     connect(m_project->system()->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
         if (clean)
-            QTimer::singleShot(0, this, &MainWindow::reloadForSavedRtosDir);
+            PXProjectOperations::later(this, reloadWork, [this] { reloadForSavedRtosDir(); });
     });
     connect(this, &MainWindow::objectSelected, this, &MainWindow::displayProperties, Qt::UniqueConnection);
     emit projectOpened(m_project);
@@ -516,16 +538,27 @@ void MainWindow::adoptProject(PXProject *project, const QString &path)
 
 bool MainWindow::closeProject()
 {
+    // Not inside another project operation's question: once it has ended.
+    if (PXProjectOperations::isRunning()) {
+        PXProjectOperations::later(this, closeWork, [this] { closeProject(); });
+        return false;
+    }
+    PXProjectOperations::Operation closing;
+    return closeProjectNow();
+}
+
+bool MainWindow::closeProjectNow()
+{
     if (!m_project)
         return true;
     commitPendingEdits();
     if (!m_project->maybeSave() || !closeAllPages())
         return false;
-    releaseProject();
+    releaseProject(false);
     return true;
 }
 
-void MainWindow::releaseProject()
+void MainWindow::releaseProject(bool keepOutput)
 {
     emit projectClosing(m_project);
     delete m_project;
@@ -536,7 +569,8 @@ void MainWindow::releaseProject()
     m_actions[Cancel]->setVisible(false);
     setProjectActionsEnabled(false);
     setWindowTitle(tr(programTitle));
-    m_buildOutput->clearPane();
+    if (!keepOutput)
+        m_buildOutput->clearPane();
 }
 
 void MainWindow::setProjectActionsEnabled(bool open)
@@ -571,36 +605,39 @@ void MainWindow::updateRecentProjects()
 
 void MainWindow::newProject()
 {
+    PXProjectOperations::Operation creating;
     const std::optional<PXNewProject> location = PXPrompt::instance()->newProject();
     if (!location)
         return;
     // Nothing that is there is replaced, and the open project stays open.
-    if (!ProjectLocation::accepts(QFileInfo(location->projectPath).absolutePath()) || !closeProject()
+    if (!ProjectLocation::accepts(QFileInfo(location->projectPath).absolutePath()) || !closeProjectNow()
         || !NewProjectFiles::write(location->projectPath, location->rtosDir))
         return;
     PXSettings::instance()->setLastRtosDir(location->rtosDir);
-    openProject(location->projectPath);
+    openProjectNow(location->projectPath, false);
 }
 
 void MainWindow::saveProjectAs()
 {
     if (!m_project)
         return;
+    PXProjectOperations::Operation copying;
     const QString path = PXPrompt::instance()->saveProjectAs(m_project->projectDirectory());
     if (path.isNull())
         return;
     saveAll();
     if (ProjectCopy::saveAs(m_project, path))
-        openProject(path);
+        openProjectNow(path, false);
 }
 
 void MainWindow::projectSettings()
 {
     if (!m_project)
         return;
+    PXProjectOperations::Operation changing;
     PXSystem *system = m_project->system();
     const ProjectSettingsChange::Values before = ProjectSettingsChange::valuesOf(system);
-    if (!PXPrompt::instance()->editProjectSettings(system))
+    if (!editProjectSettings(system, before))
         return;
     const ProjectSettingsChange::Values after = ProjectSettingsChange::valuesOf(system);
     if (after == before)
@@ -615,15 +652,66 @@ void MainWindow::projectSettings()
     if (!system->saveSystem(true))
         return;
     saveAll();
-    openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());
+    reloadProject();
+}
+
+bool MainWindow::editProjectSettings(PXSystem *system, const QHash<QString, QString> &before)
+{
+    PXPrompt *prompt = PXPrompt::instance();
+    bool accepted = prompt->editProjectSettings(system);
+    // A folder that holds no installation is refused before anything is saved,
+    // and the settings are offered again.
+    for (QString refusal; accepted && !(refusal = rtosDirRefusal(system, before)).isEmpty();) {
+        accepted = prompt->askYesNo(tr("Korvel"),
+                                    tr("The RTOS folder was not changed.\n\n%1\n\nDo you want to choose another RTOS "
+                                       "folder in the Project Settings?")
+                                        .arg(refusal))
+                == PXPrompt::Yes
+            && prompt->editProjectSettings(system);
+    }
+    if (!accepted)
+        ProjectSettingsChange::apply(system, before);
+    return accepted;
+}
+
+QString MainWindow::rtosDirRefusal(const PXSystem *system, const QHash<QString, QString> &before)
+{
+    const QString rtosDir = system->rtosDirValue();
+    if (rtosDir == before.value(QStringLiteral("rtosDir")))
+        return QString();
+    if (rtosDir.isEmpty())
+        return tr("No RTOS folder is given.");
+    if (!PXMakefileText::isSafePath(rtosDir))
+        return PXMakefileText::rtosDirRefusal(rtosDir);
+    return PXSystemMetamodel::missingInstallation(system->resolvedRtosDir());
+}
+
+bool MainWindow::reloadIsDue() const
+{
+    return m_project && !m_project->system()->isModified() && m_project->system()->rtosDirValue() != m_loadedRtosDir;
 }
 
 void MainWindow::reloadForSavedRtosDir()
 {
-    if (!m_project || m_project->system()->isModified() || m_project->system()->rtosDirValue() == m_loadedRtosDir)
+    // Not inside another project operation: once it has ended, and only when it
+    // is still due then.
+    if (PXProjectOperations::isRunning()) {
+        PXProjectOperations::later(this, reloadWork, [this] { reloadForSavedRtosDir(); });
         return;
+    }
+    if (!reloadIsDue())
+        return;
+    PXProjectOperations::Operation reloading;
     saveAll();
-    openProject(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName());
+    reloadProject();
+}
+
+bool MainWindow::reloadProject()
+{
+    const bool reloaded = openProjectNow(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName(), true);
+    // Done, or tried: the reload that the saves on the way asked for too.
+    PXProjectOperations::drop(this, reloadWork);
+    return reloaded;
 }
 
 // Files and pages ----------------------------------------------------------
@@ -710,6 +798,7 @@ void MainWindow::forgetFilePage(MainWindowPage *page)
 
 void MainWindow::saveFile()
 {
+    PXProjectOperations::Operation saving;
     commitPendingEdits();
     if (MainWindowPage *page = currentPage())
         page->save();
@@ -717,6 +806,7 @@ void MainWindow::saveFile()
 
 void MainWindow::saveAll()
 {
+    PXProjectOperations::Operation saving;
     commitPendingEdits();
     TabMainWindow::saveAll();
 }
@@ -910,6 +1000,7 @@ void MainWindow::startBuild(void (Builder::*command)())
     commitPendingEdits();
     if (!m_project)
         return;
+    PXProjectOperations::Operation building;
     if (m_actions[SaveAll]->isEnabled() && !BuildQuestion::goOn())
         return;
     if (!writeMakeFiles())
@@ -930,6 +1021,7 @@ void MainWindow::cleanProject()
 {
     if (!m_project)
         return;
+    PXProjectOperations::Operation cleaning;
     showDock(m_docks[OutputDock]);
     m_buildOutput->clearPane();
     m_buildOutput->clearErrors();
@@ -1051,6 +1143,12 @@ void MainWindow::updateActions()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Not inside a project operation's question: the window closes once it has ended.
+    if (PXProjectOperations::isRunning()) {
+        event->ignore();
+        PXProjectOperations::later(this, closeWindowWork, [this] { close(); });
+        return;
+    }
     if (closeProject())
         event->accept();
     else

@@ -196,11 +196,28 @@ private:
     void createErrorTable();
     void updateRecentProjects();
     void setProjectActionsEnabled(bool open);
-    // Opening and closing a project: the load of a new one (a failure is shown
-    // through the prompt), the end of the open one, and the binding of a loaded one.
+    // Opening and closing a project, inside a project operation that runs: the
+    // open (false when it did not happen; keepOutput for the same project
+    // loaded again), the close (false when the user cancelled), the load of a
+    // new one (a failure is shown through the prompt), the end of the open one,
+    // and the binding of a loaded one.
+    bool openProjectNow(const QString &path, bool keepOutput);
+    bool closeProjectNow();
     PXProject *loadProject(const QString &path);
-    void releaseProject();
+    void releaseProject(bool keepOutput);
     void adoptProject(PXProject *project, const QString &path);
+    // The Project Settings, offered again while the RTOS folder chosen there
+    // holds no installation; false, the values before put back, when they were
+    // cancelled.
+    bool editProjectSettings(PXSystem *system, const QHash<QString, QString> &before);
+    // Why the RTOS folder that the system names now, unless it is the one of
+    // before, holds no installation; empty when it does.
+    static QString rtosDirRefusal(const PXSystem *system, const QHash<QString, QString> &before);
+    // Whether the system was saved naming another RTOS folder than the one it
+    // was loaded against, so that the project must be loaded again.
+    bool reloadIsDue() const;
+    // Loads the project again, keeping the Output pane; true when it loaded.
+    bool reloadProject();
     // The build runner of the project just opened, connected to the build actions.
     void createBuilder();
     // Build and Run: the question, the make files, the saved pages, then the command.

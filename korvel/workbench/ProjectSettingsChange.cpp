@@ -23,7 +23,7 @@ ProjectSettingsChange::ProjectSettingsChange(PXObject *object, const Values &bef
 
 void ProjectSettingsChange::undo()
 {
-    apply(m_before);
+    apply(m_object, m_before);
 }
 
 void ProjectSettingsChange::redo()
@@ -33,11 +33,11 @@ void ProjectSettingsChange::redo()
         m_done = false;
         return;
     }
-    apply(m_after);
+    apply(m_object, m_after);
 }
 
-void ProjectSettingsChange::apply(const Values &values)
+void ProjectSettingsChange::apply(PXObject *object, const Values &values)
 {
     for (auto value = values.cbegin(); value != values.cend(); ++value)
-        m_object->setValue(value.key(), value.value());
+        object->setValue(value.key(), value.value());
 }

@@ -16,6 +16,8 @@ public:
 
     // Every property of the object with its value.
     static Values valuesOf(const PXObject *object);
+    // Gives the object's properties the values.
+    static void apply(PXObject *object, const Values &values);
 
     ProjectSettingsChange(PXObject *object, const Values &before, const Values &after);
 
@@ -23,8 +25,6 @@ public:
     void redo() override;
 
 private:
-    void apply(const Values &values);
-
     PXObject *m_object;
     Values m_before;
     Values m_after;

@@ -2,6 +2,7 @@
 
 #include "workbench/MainWindow.h"
 #include "editor/FileWatch.h"
+#include "project/PXProjectOperations.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,7 +34,8 @@ ReadOnly::ReadOnly(MainWindow *mainWindow, const QString &fileName)
 
 void ReadOnly::fileChanged(const QString &)
 {
-    load();
+    // Not while a project operation runs: read once it has ended.
+    PXProjectOperations::whenIdle(this, QByteArrayLiteral("file change"), [this] { load(); });
 }
 
 MainWindowPage *ReadOnly::create(MainWindow *mainWindow, PXProject *, const QString &path, const QString &)

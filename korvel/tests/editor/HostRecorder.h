@@ -32,4 +32,5 @@ public:
     {
         calls << QStringLiteral("warning|%1|%2").arg(title, text);
     }
+    void whenIdle(QObject *, std::function<void()> reading) override { reading(); }
 };

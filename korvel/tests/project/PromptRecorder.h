@@ -28,6 +28,9 @@ public:
     std::function<void(PXSystem *)> settingsEdit;
     // The progress reports, as "begin|label|maximum", "advance" and "end".
     QStringList progress;
+    // Runs while a box, dialog or wizard is open, after its call is recorded:
+    // where a program's would run the event loop.
+    std::function<void(const QString &call)> whileAsked;
 
     PromptRecorder() { PXPrompt::install(this); }
     ~PromptRecorder() override
@@ -52,20 +55,20 @@ public:
 
     Answer question(const QString &title, const QString &text) override
     {
-        calls << QStringLiteral("question|%1|%2").arg(title, text);
+        record(QStringLiteral("question|%1|%2").arg(title, text));
         return answer;
     }
     void showWarning(const QString &title, const QString &text) override
     {
-        calls << QStringLiteral("warning|%1|%2").arg(title, text);
+        record(QStringLiteral("warning|%1|%2").arg(title, text));
     }
     void showCritical(const QString &title, const QString &text) override
     {
-        calls << QStringLiteral("critical|%1|%2").arg(title, text);
+        record(QStringLiteral("critical|%1|%2").arg(title, text));
     }
     void showInformation(const QString &title, const QString &text) override
     {
-        calls << QStringLiteral("information|%1|%2").arg(title, text);
+        record(QStringLiteral("information|%1|%2").arg(title, text));
     }
 
     // The texts, folders and files chosen, in turn; none left cancels the choice.
@@ -87,7 +90,7 @@ public:
     }
     bool editProjectSettings(PXSystem *system) override
     {
-        calls << QStringLiteral("settings");
+        record(QStringLiteral("settings"));
         if (settingsEdit) {
             settingsEdit(system);
             return true;
@@ -116,7 +119,7 @@ public:
     std::optional<PXNewFile> newFileAnswer;
     std::optional<PXNewFile> newFile(PXProject *, QWidget *) override
     {
-        calls << QStringLiteral("newFile");
+        record(QStringLiteral("newFile"));
         return newFileAnswer;
     }
     void options(QWidget *) override { calls << QStringLiteral("options"); }
@@ -136,12 +139,12 @@ public:
     QString saveAsAnswer;
     std::optional<PXNewProject> newProject() override
     {
-        calls << QStringLiteral("newProject");
+        record(QStringLiteral("newProject"));
         return newProjectAnswer;
     }
     QString saveProjectAs(const QString &projectFolder) override
     {
-        calls << QStringLiteral("saveProjectAs|") + projectFolder;
+        record(QStringLiteral("saveProjectAs|") + projectFolder);
         return saveAsAnswer;
     }
 
@@ -155,7 +158,7 @@ public:
     QList<BuildAnswer> buildAnswers;
     bool confirmBuild(bool *dontAskAgain) override
     {
-        calls << QStringLiteral("confirmBuild");
+        record(QStringLiteral("confirmBuild"));
         const BuildAnswer given = buildAnswers.isEmpty() ? BuildAnswer{false, false} : buildAnswers.takeFirst();
         *dontAskAgain = given.dontAskAgain;
         return given.goOn;
@@ -189,6 +192,12 @@ public:
     void endProgress() override { progress << QStringLiteral("end"); }
 
 private:
+    void record(const QString &call)
+    {
+        calls << call;
+        if (whileAsked)
+            whileAsked(call);
+    }
     bool answerDialog(const QString &call, PXObject *object)
     {
         calls << call;
@@ -196,7 +205,7 @@ private:
     }
     QString choose(const char *kind, const QString &title, const QString &detail)
     {
-        calls << QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), title, detail);
+        record(QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), title, detail));
         return choices.isEmpty() ? QString() : choices.takeFirst();
     }
 };
