@@ -49,6 +49,7 @@ void Builder::enqueue(const QString &arguments)
 
 void Builder::start()
 {
+    m_working = true;
     emit canBuild(false);
     emit canCancel(true);
     // A command that runs takes the next one from the queue when it ends.
@@ -90,8 +91,8 @@ void Builder::commandFinished(int exitCode)
 {
     readyRead();
     flushOutput();
-    if (m_stopping) {
-        finish(QStringLiteral("Build stopped, command: %1\n").arg(m_command));
+    if (!m_stopCause.isEmpty()) {
+        finish(QStringLiteral("Build stopped %1, command: %2\n").arg(m_stopCause, m_command));
         return;
     }
     processQueue(exitCode);
@@ -113,8 +114,18 @@ void Builder::cancelBuild()
     m_queue.clear();
     if (m_process->state() == QProcess::NotRunning)
         return;
-    m_stopping = true;
+    m_stopCause = QStringLiteral("by the user");
     m_process->endGroup();
+}
+
+void Builder::stopNow(const QString &cause)
+{
+    m_queue.clear();
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_stopCause = cause;
+    // Its end arrives while this waits for it, and is told.
+    m_process->endGroupNow();
 }
 
 void Builder::readyRead()
@@ -139,7 +150,8 @@ void Builder::flushOutput()
 void Builder::finish(const QString &message)
 {
     m_queue.clear();
-    m_stopping = false;
+    m_stopCause.clear();
+    m_working = false;
     emit output(message);
     emit canBuild(true);
     emit canStop(false);

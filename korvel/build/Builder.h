@@ -15,9 +15,11 @@ class PXProject;
 // and standard error each on its own; the end of the work is told in the same
 // stream. The four can-signals drive the build actions.
 //
-// Each command runs in a process group of its own: Stop (cancelBuild) and the
-// runner's end (when its project closes) end the whole group, the programs make
-// started included, and empty the queue.
+// Each command runs in a process group of its own: Stop (cancelBuild) and
+// stopNow (when its project closes) end the whole group, the programs make
+// started included, and empty the queue. Every command ends with one line that
+// says how: succeeded, failed with its exit code, failed to start, or stopped
+// and by what.
 class Builder : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,12 @@ public:
 
     // The command line of the command running last, as the end messages quote it.
     QString currentCommand() const { return m_command; }
+    // Whether a command runs or waits: from build(), run() or clean() until the
+    // line that tells the end.
+    bool isWorking() const { return m_working; }
+    // Ends the command that runs, and everything it started, before returning;
+    // its end is told as stopped for the cause ("because the project was closed").
+    void stopNow(const QString &cause);
 
 signals:
     void output(QString message);
@@ -61,7 +69,9 @@ private:
     QStringList m_queue;
     QString m_command;
     bool m_run = false;
-    bool m_stopping = false;
+    bool m_working = false;
+    // Why the command that runs is being stopped; empty while it is not.
+    QString m_stopCause;
     OutputLineBuffer m_standardOutput;
     OutputLineBuffer m_standardError;
 };

@@ -560,17 +560,20 @@ bool MainWindow::closeProjectNow()
 
 void MainWindow::releaseProject(bool keepOutput)
 {
+    if (!keepOutput)
+        m_buildOutput->clearPane();
+    // A command that still runs ends, with everything it started, and says so.
+    if (m_builder)
+        m_builder->stopNow(QStringLiteral("because the project was closed"));
+    m_reloadAfterBuild = false;
     emit projectClosing(m_project);
     delete m_project;
     m_project = nullptr;
-    // Ends a command that still runs, with everything it started.
     m_builder.reset();
     m_docks[OutputDock]->setKept(false);
     m_actions[Cancel]->setVisible(false);
     setProjectActionsEnabled(false);
     setWindowTitle(tr(programTitle));
-    if (!keepOutput)
-        m_buildOutput->clearPane();
 }
 
 void MainWindow::setProjectActionsEnabled(bool open)
@@ -708,6 +711,12 @@ void MainWindow::reloadForSavedRtosDir()
 
 bool MainWindow::reloadProject()
 {
+    // A reload would end the project's build: it waits for the build's end.
+    if (m_builder && m_builder->isWorking()) {
+        m_reloadAfterBuild = true;
+        PXProjectOperations::drop(this, reloadWork);
+        return false;
+    }
     const bool reloaded = openProjectNow(m_project->projectDirectory() + QLatin1Char('/') + m_project->fileName(), true);
     // Done, or tried: the reload that the saves on the way asked for too.
     PXProjectOperations::drop(this, reloadWork);
@@ -982,6 +991,13 @@ void MainWindow::createBuilder()
     connect(m_builder.get(), &Builder::canCancel, m_actions[Cancel], &QAction::setVisible);
     connect(m_actions[Stop], &QAction::triggered, m_builder.get(), &Builder::cancelBuild);
     connect(m_actions[Cancel], &QAction::triggered, m_builder.get(), &Builder::cancelBuild);
+    // A reload that waited for the build comes once the build has told its end.
+    connect(m_builder.get(), &Builder::canBuild, this, [this](bool idle) {
+        if (!idle || !m_reloadAfterBuild)
+            return;
+        m_reloadAfterBuild = false;
+        PXProjectOperations::later(this, reloadWork, [this] { reloadForSavedRtosDir(); });
+    });
 }
 
 void MainWindow::buildProject()
@@ -1006,12 +1022,20 @@ void MainWindow::startBuild(void (Builder::*command)())
     if (!writeMakeFiles())
         return;
     saveAll();
+    // A page that could not be saved has told why; its old file is not built.
+    const bool saved = modifiedPageCount() == 0;
+    // The build runs on the project as it stays: a save that named another RTOS
+    // folder loads the project again first.
+    const bool reloaded = !saved || !reloadIsDue() || reloadProject();
     showDock(m_docks[OutputDock]);
     m_buildOutput->clearPane();
     m_buildOutput->clearErrors();
-    // A page that could not be saved has told why; its old file is not built.
-    if (modifiedPageCount() > 0) {
+    if (!saved) {
         output(tr("Not every file could be saved; nothing was built.\n"));
+        return;
+    }
+    if (!reloaded) {
+        output(tr("The project could not be loaded again with the RTOS folder it names now; nothing was built.\n"));
         return;
     }
     (m_builder.get()->*command)();

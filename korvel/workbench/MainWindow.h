@@ -199,8 +199,9 @@ private:
     // Opening and closing a project, inside a project operation that runs: the
     // open (false when it did not happen; keepOutput for the same project
     // loaded again), the close (false when the user cancelled), the load of a
-    // new one (a failure is shown through the prompt), the end of the open one,
-    // and the binding of a loaded one.
+    // new one (a failure is shown through the prompt), the end of the open one
+    // (a build that still runs is stopped and says so), and the binding of a
+    // loaded one.
     bool openProjectNow(const QString &path, bool keepOutput);
     bool closeProjectNow();
     PXProject *loadProject(const QString &path);
@@ -216,7 +217,8 @@ private:
     // Whether the system was saved naming another RTOS folder than the one it
     // was loaded against, so that the project must be loaded again.
     bool reloadIsDue() const;
-    // Loads the project again, keeping the Output pane; true when it loaded.
+    // Loads the project again, keeping the Output pane; while a build runs,
+    // once it has ended instead. True when the project is loaded again now.
     bool reloadProject();
     // The build runner of the project just opened, connected to the build actions.
     void createBuilder();
@@ -246,6 +248,8 @@ private:
     PXProject *m_project = nullptr;
     // The RTOS folder whose meta-model the open project was loaded against.
     QString m_loadedRtosDir;
+    // A reload waits for the end of the build that runs.
+    bool m_reloadAfterBuild = false;
     NodesModel *m_nodesModel = nullptr;
     QHash<QString, PageFactory> m_pageFactories;
     QHash<QString, MainWindowPage *> m_filePages;

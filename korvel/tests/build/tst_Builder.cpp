@@ -181,8 +181,31 @@ private slots:
         QVERIFY(canBuild.wait(10000));
         QCOMPARE(canBuild.last().first().toBool(), true);
         QCOMPARE(canStop.last().first().toBool(), false);
-        QCOMPARE(printed.last(), QStringLiteral("Build stopped, command: %1 -C Output run\n").arg(m_make));
+        QCOMPARE(printed.last(), QStringLiteral("Build stopped by the user, command: %1 -C Output run\n").arg(m_make));
         QTRY_VERIFY_WITH_TIMEOUT(!processIsAlive(child), BuildProcess::graceMilliseconds + 3000);
+    }
+
+    // Stopped for a cause (its project closing), the command and what it
+    // started have ended when stopNow returns, and the end names the cause.
+    void stopNowEndsTheCommandAndTellsWhy()
+    {
+        const QString childFile = makeStartAChild(false);
+        Builder builder(&m_project);
+        QStringList printed;
+        connect(&builder, &Builder::output, [&printed](const QString &text) { printed << text; });
+        QVERIFY(!builder.isWorking());
+        builder.build();
+        QVERIFY(builder.isWorking());
+        const qint64 child = waitForChildId(childFile);
+        QVERIFY(child > 0);
+        builder.stopNow(QStringLiteral("because the project was closed"));
+        QVERIFY(!builder.isWorking());
+        QCOMPARE(printed.last(),
+                 QStringLiteral("Build stopped because the project was closed, command: %1 all\n").arg(m_make));
+        QTRY_VERIFY_WITH_TIMEOUT(!processIsAlive(child), BuildProcess::graceMilliseconds + 3000);
+        // Nothing running: nothing to tell.
+        builder.stopNow(QStringLiteral("because the project was closed"));
+        QCOMPARE(printed.filter(QStringLiteral("Build stopped")).size(), 1);
     }
 
     // Closing the project ends the command, and what it started, with the

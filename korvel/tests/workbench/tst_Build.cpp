@@ -1,10 +1,17 @@
 // Build, Run and Clean through the main window on the sample project, with a
 // stand-in make: the command lines, the make files written first, the question
-// before saving, the end texts, the action states while a command runs, and Stop.
+// before saving, the end texts, the action states while a command runs, Stop,
+// and the reloads that a build's own save asks for (before make starts) or that
+// arrive while it runs (after its end).
 #include "BuildWindowFixture.h"
 #include "workbench/TabDockWidget.h"
 #include "build/BuildProcess.h"
 #include "project/PXProject.h"
+#include "project/PXSystem.h"
+#include "workbench/ProjectSettingsChange.h"
+
+#include <QPointer>
+#include <QUndoStack>
 
 #include <QStandardItemModel>
 #include <QPlainTextEdit>
@@ -21,6 +28,26 @@ QStringList rows(QStandardItemModel *model)
                      .join('|');
     return lines;
 }
+
+// A page whose save saves the system, as a diagram page's does.
+class SystemPage : public TestPage
+{
+public:
+    SystemPage(MainWindow *window, PXSystem *system)
+        : TestPage(window, QStringLiteral("System"))
+        , m_system(system)
+    {
+    }
+    void save() override
+    {
+        TestPage::save();
+        if (m_system->saveSystem(false))
+            setModified(false);
+    }
+
+private:
+    PXSystem *m_system;
+};
 
 } // namespace
 
@@ -252,27 +279,129 @@ private slots:
         QVERIFY(stopAction->isEnabled() && stopAction->isVisible());
         stopAction->trigger();
         QVERIFY(m->waitForIdle());
-        QVERIFY(m->pane().endsWith(QStringLiteral("Build stopped, command: %1 %2\n").arg(m->make, line)));
+        QVERIFY(m->pane().endsWith(QStringLiteral("Build stopped by the user, command: %1 %2\n").arg(m->make, line)));
         QVERIFY(!m->isOn(MainWindow::Stop));
         QVERIFY(!m->isShown(MainWindow::Cancel));
         QTRY_VERIFY_WITH_TIMEOUT(!processIsAlive(child), BuildProcess::graceMilliseconds + 3000);
     }
 
-    // Closing the project ends a build that still runs, with what it started.
+    // Closing the project, or opening another, ends a build that still runs,
+    // with what it started, and the Output pane says so.
+    void closingTheProjectEndsTheBuild_data()
+    {
+        QTest::addColumn<bool>("openAnother");
+        QTest::newRow("Close Project") << false;
+        QTest::newRow("another project opened") << true;
+    }
+
     void closingTheProjectEndsTheBuild()
     {
+        QFETCH(bool, openAnother);
         const QString childFile = m->dir.path() + "/child";
         qputenv("FAKE_MAKE_CHILD", childFile.toUtf8());
         m->holdMake();
         m->window->action(MainWindow::Build)->trigger();
         const qint64 child = waitForChildId(childFile);
         QVERIFY(child > 0);
-        QVERIFY(QMetaObject::invokeMethod(m->window.get(), "closeProject"));
-        QVERIFY(!m->window->project());
-        QVERIFY(!m->window->builder());
-        QVERIFY(!m->isOn(MainWindow::Build));
+        if (openAnother) {
+            copyTree(SAMPLE_PROJECTS_DIR "/sample", m->dir.path() + "/other");
+            QVERIFY(QMetaObject::invokeMethod(m->window.get(), "openProject",
+                                              Q_ARG(QString, m->dir.path() + "/other/sample.tnx")));
+            QCOMPARE(m->window->project()->projectDirectory(), m->dir.path() + "/other");
+            QVERIFY(m->isOn(MainWindow::Build));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(m->window.get(), "closeProject"));
+            QVERIFY(!m->window->project());
+            QVERIFY(!m->window->builder());
+            QVERIFY(!m->isOn(MainWindow::Build));
+        }
         QVERIFY(!m->isShown(MainWindow::Cancel));
         QTRY_VERIFY_WITH_TIMEOUT(!processIsAlive(child), 5000);
+        QVERIFY(m->waitForIdle() || !m->window->project());
+        QTRY_VERIFY(!m->window->buildOutput()->hasPending());
+        QVERIFY2(m->pane().endsWith(
+                     QStringLiteral("Build stopped because the project was closed, command: %1 all\n").arg(m->make)),
+                 qPrintable(m->pane()));
+        QCOMPARE(m->pane().count("Build "), 1);
+    }
+
+    // A reload that arrives while a build runs (Project Settings naming another
+    // RTOS folder, or a save that names one) waits for the build's end, which
+    // stays in the Output pane; then the project is loaded again.
+    void reloadWaitsForTheBuild_data()
+    {
+        QTest::addColumn<bool>("bySettings");
+        QTest::newRow("Project Settings") << true;
+        QTest::newRow("a save") << false;
+    }
+
+    void reloadWaitsForTheBuild()
+    {
+        QFETCH(bool, bySettings);
+        const QString otherRtos = m->dir.path() + "/rtos2";
+        copyTree(SAMPLE_RTOS_DIR, otherRtos);
+        QPointer<PXProject> project = m->window->project();
+        m->holdMake();
+        m->window->action(MainWindow::Build)->trigger();
+        QVERIFY(!m->isOn(MainWindow::Build));
+        if (bySettings) {
+            m->prompt.settingsAnswers = QStringList{otherRtos};
+            QTest::ignoreMessage(QtWarningMsg, "rtosTopDir changed, reloading project");
+            m->window->action(MainWindow::ProjectSettings)->trigger();
+        } else {
+            PXSystem *system = project->system();
+            const ProjectSettingsChange::Values before = ProjectSettingsChange::valuesOf(system);
+            system->setValue("rtosDir", otherRtos);
+            system->undoStack()->push(new ProjectSettingsChange(system, before, ProjectSettingsChange::valuesOf(system)));
+            QVERIFY(system->saveSystem(false));
+        }
+        QTest::qWait(300);
+        QCOMPARE(m->window->project(), project.data());
+        QVERIFY(!m->isOn(MainWindow::Build));
+        m->release();
+        QTRY_VERIFY(project.isNull());
+        QVERIFY(m->window->project());
+        QCOMPARE(m->window->project()->system()->rtosDirValue(), otherRtos);
+        QVERIFY(m->pane().endsWith("Build succeeded\n"));
+        QCOMPARE(m->calls(), QStringList{"all|"});
+    }
+
+    // A build whose save names another RTOS folder (after an earlier save of
+    // that change failed) runs on the project loaded again against it: the
+    // reload comes before make starts, and make is not stopped by it.
+    void buildRunsOnTheReloadedProject()
+    {
+        const QString otherRtos = m->dir.path() + "/rtos2";
+        copyTree(SAMPLE_RTOS_DIR, otherRtos);
+        QPointer<PXProject> project = m->window->project();
+        const QString positions = m->folder + "/Configuration/sample.system.application.map";
+        QFile::remove(positions);
+        QVERIFY(QDir().mkdir(positions));
+        m->prompt.settingsAnswers = QStringList{otherRtos};
+        QTest::ignoreMessage(QtWarningMsg, "rtosTopDir changed, reloading project");
+        m->window->action(MainWindow::ProjectSettings)->trigger();
+        QCOMPARE(m->window->project(), project.data());
+        QVERIFY(project->system()->isModified());
+        QVERIFY(QDir().rmdir(positions));
+
+        // The page whose save saves the system, as a diagram page's does.
+        auto *page = new SystemPage(m->window.get(), project->system());
+        m->window->addPage(page, true);
+        page->setModified(true);
+        m->prompt.calls.clear();
+        m->prompt.buildAnswers = {{true, false}};
+        qputenv("FAKE_MAKE_PRINT", (m->folder + "/environment.mk").toUtf8());
+        m->window->action(MainWindow::Build)->trigger();
+        QVERIFY(project.isNull());
+        QVERIFY(m->window->project());
+        QVERIFY(m->waitForIdle());
+        QCOMPARE(m->prompt.calls, QStringList{"confirmBuild"});
+        QCOMPARE(m->calls(), QStringList{"all|"});
+        QVERIFY(m->pane().contains("RTOS_DIR=" + otherRtos + "\n"));
+        QVERIFY(m->pane().endsWith("Build succeeded\n"));
+        QCOMPARE(m->window->project()->system()->rtosDirValue(), otherRtos);
+        QTest::qWait(100);
+        QVERIFY(m->pane().endsWith("Build succeeded\n"));
     }
 
 private:
