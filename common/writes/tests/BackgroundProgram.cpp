@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,8 +83,11 @@ bool BackgroundProgram::waitUntilStopped()
 
 void BackgroundProgram::signal(int signalNumber)
 {
+    // To the main thread, which writes the files and stopped itself there. Sent to the
+    // whole program, the signal would go to whichever thread runs first after SIGCONT,
+    // and reach the writer only later, passed on, once it may have gone a step further.
     if (m_pid > 0) {
-        ::kill(m_pid, signalNumber);
+        ::syscall(SYS_tgkill, m_pid, m_pid, signalNumber);
         ::kill(m_pid, SIGCONT);
     }
 }

@@ -22,7 +22,8 @@ public:
 
     // Waits until the program has stopped itself (SIGSTOP); false when it ended instead.
     bool waitUntilStopped();
-    // Sends the signal, then SIGCONT, so that a stopped program takes it.
+    // Sends the signal to the program's main thread, then SIGCONT, so that a stopped
+    // program takes it where it stopped.
     void signal(int signalNumber);
     // Waits for the end.
     void wait();
