@@ -35,6 +35,7 @@ private slots:
     void busyStartBeforeIdleTail();
     void randomTracesAtRandomFrames_data();
     void randomTracesAtRandomFrames();
+    void wrongBarsAreCounted();
 
 private:
     BarTruth& chartOf(const TaskRunTrace::Options& options, int width);
@@ -85,7 +86,8 @@ void ChartBarTests::busyStartBeforeIdleTail_data()
     QTest::addColumn<qint64>("busyEvents");
     QTest::addColumn<qint64>("window");
     QTest::newRow("200,000 busy events, 1.6 ms") << qint64(200000) << 1600 * microsecond;
-    QTest::newRow("50,000 busy events, 0.8 ms") << qint64(50000) << 800 * microsecond;
+    QTest::newRow("100,000 busy events, 1.6 ms") << qint64(100000) << 1600 * microsecond;
+    QTest::newRow("400,000 busy events, 3 ms") << qint64(400000) << 3000 * microsecond;
 }
 
 void ChartBarTests::busyStartBeforeIdleTail()
@@ -105,8 +107,12 @@ void ChartBarTests::busyStartBeforeIdleTail()
     chart.setHorizontalValue(qint64(double(busyEvents / 2 * 20) * chart.scale()) - width / 2);
     const BarTruth::Count count = bars.paintAndCount();
     QVERIFY(count.expected > width / 2);
-    QCOMPARE(count.missing, qint64(0));
-    QCOMPARE(count.spurious, qint64(0));
+    QVERIFY2(count.missing == 0 && count.spurious == 0,
+             qPrintable(QString("%1: %2 of %3 columns missing, %4 spurious")
+                            .arg(bars.frameText())
+                            .arg(count.missing)
+                            .arg(count.expected)
+                            .arg(count.spurious)));
 }
 
 void ChartBarTests::randomTracesAtRandomFrames_data()
@@ -140,6 +146,39 @@ void ChartBarTests::randomTracesAtRandomFrames()
                                     .arg(count.spurious)));
         }
     }
+}
+
+// The check itself: held against runs whose tasks are swapped, or moved by a few
+// pixels, the right bars show up as missing and spurious columns.
+void ChartBarTests::wrongBarsAreCounted()
+{
+    TaskRunTrace::Options options;
+    options.taskCount = 2;
+    options.stretches = {{2000, 50, 50, 5 * microsecond}};
+    chartOf(options, 900);
+    EventChart& chart = *view->chart;
+    while (chart.zoomOut()) {
+    }
+    const int width = chart.viewport()->width() - chart.headerOffset();
+    const qint64 pixel = qint64(std::ceil(1 / chart.scale()));
+    const auto countWith = [&](const auto& change) {
+        std::vector<TaskRunTrace::Run> changed = runs;
+        for (TaskRunTrace::Run& run : changed)
+            change(run);
+        return BarTruth(chart, view->viewNode(0), changed).paintAndCount();
+    };
+    const BarTruth::Count right = countWith([](TaskRunTrace::Run&) {});
+    QVERIFY(right.expected > width);
+    QCOMPARE(right.missing + right.spurious, qint64(0));
+    const BarTruth::Count swapped = countWith([](TaskRunTrace::Run& run) { run.task = 3 - run.task; });
+    QVERIFY(swapped.missing > width / 4);
+    QVERIFY(swapped.spurious > width / 4);
+    const BarTruth::Count moved = countWith([pixel](TaskRunTrace::Run& run) {
+        run.start += 3 * pixel;
+        run.end += 3 * pixel;
+    });
+    QVERIFY(moved.missing > 0);
+    QVERIFY(moved.spurious > 0);
 }
 
 QTEST_MAIN(ChartBarTests)
