@@ -34,6 +34,9 @@ public:
             for (qint64 i = 0; i < stretch.events && ok; ++i)
                 step(stretch);
         }
+        // The last switch comes a gap later, so that the last run has a length.
+        if (written > 0)
+            now += options.stretches.back().shortestGap;
         switchTask();
         runs.pop_back(); // the last switch has no length
         text += "  </events>\n</nodeTrace>\n";
