@@ -213,9 +213,7 @@ struct FrameTally {
         if (found.missing == 0 && found.spurious == 0)
             return;
         if (++wrong <= 20)
-            std::printf("  wrong: %s, %s: %lld of %lld columns missing, %lld spurious\n", qPrintable(what),
-                        qPrintable(truth.frameText()), static_cast<long long>(found.missing),
-                        static_cast<long long>(found.expected), static_cast<long long>(found.spurious));
+            std::printf("  wrong: %s, %s\n", qPrintable(what), qPrintable(truth.describe(found)));
     }
 
     void report(const char* what) const

@@ -140,10 +140,13 @@ void BarTruth::pickFrame(QRandomGenerator& random) const
     }
 }
 
-QString BarTruth::frameText() const
+QString BarTruth::describe(const Count& count) const
 {
-    return QString("%1 axis, scale %2 px per unit, offset %3 px")
+    return QString("%1 axis, scale %2 px per unit, offset %3 px: %4 of %5 columns missing, %6 spurious")
         .arg(chart.isLinearMode() ? "linear" : "logarithmic")
         .arg(chart.scale(), 0, 'g', 6)
-        .arg(chart.horizontalValue());
+        .arg(chart.horizontalValue())
+        .arg(count.missing)
+        .arg(count.expected)
+        .arg(count.spurious);
 }

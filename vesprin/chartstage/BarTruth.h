@@ -33,8 +33,8 @@ public:
     // A logarithmic scale stays where the axis's single-precision positions are finer
     // than a pixel.
     void pickFrame(QRandomGenerator& random) const;
-    // The frame as text: the axis, the scale and the scroll offset.
-    QString frameText() const;
+    // The frame as text (the axis, the scale and the scroll offset) with what was counted.
+    QString describe(const Count& count) const;
 
 private:
     std::vector<qint64> expectedColumns(int task, int left, int right) const;

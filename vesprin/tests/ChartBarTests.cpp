@@ -107,12 +107,7 @@ void ChartBarTests::busyStartBeforeIdleTail()
     chart.setHorizontalValue(qint64(double(busyEvents / 2 * 20) * chart.scale()) - width / 2);
     const BarTruth::Count count = bars.paintAndCount();
     QVERIFY(count.expected > width / 2);
-    QVERIFY2(count.missing == 0 && count.spurious == 0,
-             qPrintable(QString("%1: %2 of %3 columns missing, %4 spurious")
-                            .arg(bars.frameText())
-                            .arg(count.missing)
-                            .arg(count.expected)
-                            .arg(count.spurious)));
+    QVERIFY2(count.missing == 0 && count.spurious == 0, qPrintable(bars.describe(count)));
 }
 
 void ChartBarTests::randomTracesAtRandomFrames_data()
@@ -138,12 +133,7 @@ void ChartBarTests::randomTracesAtRandomFrames()
         for (int frame = 0; frame < 20; ++frame) {
             bars.pickFrame(random);
             const BarTruth::Count count = bars.paintAndCount();
-            QVERIFY2(count.missing == 0 && count.spurious == 0,
-                     qPrintable(QString("%1: %2 of %3 columns missing, %4 spurious")
-                                    .arg(bars.frameText())
-                                    .arg(count.missing)
-                                    .arg(count.expected)
-                                    .arg(count.spurious)));
+            QVERIFY2(count.missing == 0 && count.spurious == 0, qPrintable(bars.describe(count)));
         }
     }
 }

@@ -1,12 +1,9 @@
 #include "tracegen/TaskRunTrace.h"
 
+#include "tracegen/TraceBuffer.h"
 #include "tracegen/TraceRandom.h"
-#include "tracegen/TraceText.h"
-
-#include <QIODevice>
 
 #include <cmath>
-#include <string>
 
 namespace {
 namespace knownRuns {
@@ -19,7 +16,7 @@ class Writer
 {
 public:
     Writer(QIODevice& device, const TaskRunTrace::Options& options, std::vector<TaskRunTrace::Run>& runs)
-        : device(device)
+        : text(device)
         , options(options)
         , runs(runs)
         , random(options.seed * 2246822519u + 7u)
@@ -31,7 +28,7 @@ public:
         runs.clear();
         header();
         for (const TaskRunTrace::Stretch& stretch : options.stretches) {
-            for (qint64 i = 0; i < stretch.events && ok; ++i)
+            for (qint64 i = 0; i < stretch.events; ++i)
                 step(stretch);
         }
         // The last switch comes a gap later, so that the last run has a length.
@@ -39,9 +36,8 @@ public:
             now += options.stretches.back().shortestGap;
         switchTask();
         runs.pop_back(); // the last switch has no length
-        text += "  </events>\n</nodeTrace>\n";
-        flush();
-        return ok;
+        append("  </events>\n</nodeTrace>\n");
+        return text.finish();
     }
 
 private:
@@ -98,37 +94,24 @@ private:
 
     void event(int type, int param1, int param2)
     {
-        const quint64 at = quint64(start + now);
-        append("    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" param1=\"%d\" param2=\"%d\"/>\n", type,
-               static_cast<unsigned long long>(at % 1000000000u), static_cast<unsigned long long>(at / 1000000000u),
-               param1, param2);
+        text.event(type, quint64(start + now), param1, param2);
         ++written;
     }
 
     template <typename... Args>
     void append(const char* format, Args... args)
     {
-        TraceText::append(text, format, args...);
-        if (text.size() > (1 << 20))
-            flush();
+        text.append(format, args...);
     }
 
-    void flush()
-    {
-        ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
-        text.clear();
-    }
-
-    QIODevice& device;
+    TraceBuffer text;
     const TaskRunTrace::Options& options;
     std::vector<TaskRunTrace::Run>& runs;
     TraceRandom random;
-    std::string text;
     const qint64 start = 1000;
     qint64 now = 0; // ns after the first event
     qint64 written = 0;
     int task = 1;
-    bool ok = true;
 };
 
 // Uniform in the logarithm, from low to high.
