@@ -6,6 +6,9 @@
 #include "model/Task.h"
 #include "resources/VesprinResources.h"
 #include "widgets/view/EventSummary.h"
+#include "widgets/view/GapTree.h"
+
+#include <QRandomGenerator>
 
 #include <QtTest>
 
@@ -37,6 +40,7 @@ private slots:
     void marksStandForTheirBuckets();
     void levelsDoubleUpToOneBucket();
     void nodeWithoutEvents();
+    void gapTreeFindsTheFirstWideGap();
 
 private:
     NodeFixture fixture;
@@ -147,6 +151,30 @@ void EventSummaryTests::nodeWithoutEvents()
     QCOMPARE(summary.levelFor(1000), -1);
     QCOMPARE(summary.laneOf(1), 0);
     QVERIFY(summary.runs(0).empty());
+}
+
+// Against a plain scan: rows of every length up to 70 (odd and even halvings), each
+// width, each starting place.
+void EventSummaryTests::gapTreeFindsTheFirstWideGap()
+{
+    QRandomGenerator random(5);
+    for (int count = 0; count <= 70; ++count) {
+        GapTree tree;
+        std::vector<float> gaps;
+        for (int i = 0; i < count; ++i) {
+            gaps.push_back(float(random.bounded(100)));
+            tree.append(gaps.back());
+        }
+        tree.finish();
+        for (const float width : {0.0f, 1.0f, 50.0f, 97.0f, 99.0f, 100.0f}) {
+            for (int from = 0; from <= count + 1; ++from) {
+                size_t expected = size_t(from);
+                while (expected < gaps.size() && gaps[expected] < width)
+                    ++expected;
+                QCOMPARE(tree.firstAtLeast(size_t(from), width), std::min(expected, gaps.size()));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(EventSummaryTests)

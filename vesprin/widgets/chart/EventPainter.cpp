@@ -193,7 +193,8 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
     for (size_t laneIndex = 0; laneIndex < summary.laneTaskIds().size(); ++laneIndex) {
         const int row = laneOfTask(rows, summary.laneTaskIds()[laneIndex]);
         if (row >= 0 && rows.lanes[static_cast<size_t>(row)].visible)
-            addRuns(rows.lanes[static_cast<size_t>(row)], summary.runs(static_cast<int>(laneIndex)), left, right, shift);
+            addRuns(rows.lanes[static_cast<size_t>(row)], summary.runs(static_cast<int>(laneIndex)),
+                    summary.gaps(static_cast<int>(laneIndex)), left, right, shift);
     }
 
     // Marks as dense as the pixels leave only their squares and the hub markers: lines
@@ -221,29 +222,34 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
 
 // The runs in view as the bars of their events cover the pixels: a bar's outline covers
 // one pixel past its right edge, so a run that starts at most one pixel after that joins
-// the bar and leaves the covered pixels as they are. A binary search finds the last run
-// that joins a bar, so a lane costs a few searches per pixel column however many runs it
-// holds.
-void EventPainter::addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, double left, double right,
-                           double shift)
+// the bar and leaves the covered pixels as they are. Every run after a gap narrower than
+// a pixel joins; the gaps' tree finds the first wider one, where the pixels decide. So a
+// lane costs a few searches per bar however many runs it holds.
+void EventPainter::addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, const GapTree& gaps,
+                           double left, double right, double shift)
 {
     const ChartFrame& frame = scene.frame;
     const auto xOf = [&](double position) { return frame.paintedX(position + shift); };
+    // Below a pixel also in single precision.
+    const float narrowest = static_cast<float>(0.999 / frame.scale);
     const qint64 lastX = xOf(right) + 1;
-    auto run = std::lower_bound(runs.begin(), runs.end(), left,
-                                [](const EventSummary::Run& r, double position) { return r.end < position; });
-    while (run != runs.end() && run->start <= right) {
+    size_t run = static_cast<size_t>(
+        std::lower_bound(runs.begin(), runs.end(), left,
+                         [](const EventSummary::Run& r, double position) { return r.end < position; })
+        - runs.begin());
+    while (run < runs.size() && runs[run].start <= right) {
         ++statistics.summaryEntries;
-        const qint64 barLeft = xOf(run->start);
-        qint64 barRight = xOf(run->end) - 1;
+        const qint64 barLeft = xOf(runs[run].start);
+        qint64 barRight = xOf(runs[run].end) - 1;
         while (barRight <= lastX) {
-            const auto joining = std::partition_point(
-                run + 1, runs.end(), [&](const EventSummary::Run& r) { return xOf(r.start) <= barRight + 2; });
-            if (joining == run + 1)
+            const size_t wide = gaps.firstAtLeast(run + 1, narrowest);
+            run = wide - 1;
+            barRight = std::max(barRight, xOf(runs[run].end) - 1);
+            if (wide == runs.size() || xOf(runs[wide].start) > barRight + 2)
                 break;
-            run = joining - 1;
             ++statistics.summaryEntries;
-            barRight = std::max(barRight, xOf(run->end) - 1);
+            run = wide;
+            barRight = std::max(barRight, xOf(runs[run].end) - 1);
         }
         addBar(PlainBar, lane, frame.clampX(barLeft), frame.clampX(barRight));
         ++run;

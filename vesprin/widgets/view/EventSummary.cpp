@@ -53,6 +53,7 @@ EventSummary::EventSummary(const Node* node, Axis axis)
         taskIds.push_back(task->id);
     }
     lanes.resize(taskIds.size());
+    laneGaps.resize(taskIds.size());
     const int n = node->eventCount();
     if (n == 0)
         return;
@@ -133,15 +134,19 @@ void EventSummary::summarizeEvents(const Node& node, Axis axis)
         const double end = axis == LinearAxis ? keyOf(node, axis, endIndex)
                                               : start + static_cast<double>(lnOfDuration(node.duration(i)));
         std::vector<Run>& runs = lanes[static_cast<size_t>(lane)];
-        if (runEndsAt[static_cast<size_t>(lane)] == i)
+        if (runEndsAt[static_cast<size_t>(lane)] == i) {
             runs.back().end = end;
-        else
+        } else {
+            laneGaps[static_cast<size_t>(lane)].append(runs.empty() ? INFINITY : static_cast<float>(start - runs.back().end));
             runs.push_back({start, end});
+        }
         runEndsAt[static_cast<size_t>(lane)] = endIndex;
         if (event.type == L1_KERNEL_SERVICING_REQUEST && kernelLane[static_cast<size_t>(lane)]
             && isHubService(node, event.param1))
             addMark(level.hubRequests, {bucket, i, false});
     }
+    for (GapTree& gaps : laneGaps)
+        gaps.finish();
 }
 
 // A level of marks with buckets twice as wide as the last one's.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/view/GapTree.h"
+
 #include <QHash>
 #include <QtGlobal>
 
@@ -9,8 +11,9 @@ class Node;
 
 // A node's events reduced for drawing many of them in few pixels, built once. Per task,
 // the runs of its bars: where one bar ends and the task's next one starts, they form one
-// run, placed exactly on the axis (linear in ns, or logarithmic), so that a chart finds
-// the runs that meet each pixel column by binary search at any scale and any density.
+// run, placed exactly on the axis (linear in ns, or logarithmic), with the gaps between
+// them, so that a chart finds the runs that meet in its pixels by their gaps at any scale
+// and any density.
 // For the markers, the axis is cut into buckets, at level 0 about eight events wide on
 // average and twice as wide at each further level, up to one bucket for the whole node;
 // each level holds per bucket the first marker, the first user marker and the first of
@@ -42,6 +45,8 @@ public:
 
     // A task's runs, ascending; lanes in the order of laneOf.
     const std::vector<Run>& runs(int lane) const { return lanes[static_cast<size_t>(lane)]; }
+    // The gaps before a task's runs (the first one's is infinite).
+    const GapTree& gaps(int lane) const { return laneGaps[static_cast<size_t>(lane)]; }
     int levelCount() const { return static_cast<int>(levels.size()); }
     const Level& level(int index) const { return levels[static_cast<size_t>(index)]; }
     // The width of a bucket of a level, in units of the axis.
@@ -65,6 +70,7 @@ private:
     double baseWidth = 1.0;
     double inverseWidth = 1.0;
     std::vector<std::vector<Run>> lanes;
+    std::vector<GapTree> laneGaps;
     std::vector<Level> levels;
     std::vector<int> laneByDenseId;
     QHash<int, int> laneById;
