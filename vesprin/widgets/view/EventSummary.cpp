@@ -99,8 +99,8 @@ quint32 EventSummary::bucketAfter(double position) const
 }
 
 // The runs and level 0's marks, in one pass over the events. A bar ends where the event
-// at the end of its duration starts; a bar that starts where its task's last run ends
-// extends that run.
+// at the end of its duration starts, so each event's time is read once; a bar that
+// starts where its task's last run ends extends that run.
 void EventSummary::summarizeEvents(const Node& node, Axis axis)
 {
     levels.emplace_back();
@@ -112,9 +112,19 @@ void EventSummary::summarizeEvents(const Node& node, Axis axis)
 
     int lastTaskId = 0;
     int lane = laneOf(lastTaskId);
+    // The bar not ended yet: its lane, the event that ends it, its start and its time.
+    int openLane = -1;
+    int openEnd = 0;
+    double openStart = 0;
+    quint64 openTs = 0;
     for (int i = 0; i < node.eventCount(); ++i) {
         const StoredEvent& event = node.events.at(i);
         const double start = keyOf(node, axis, i);
+        if (openLane >= 0 && i == openEnd) {
+            lanes[static_cast<size_t>(openLane)].back().end =
+                axis == LinearAxis ? start : openStart + static_cast<double>(lnOfDuration(event.ts - openTs));
+            openLane = -1;
+        }
         const quint32 bucket = bucketOf(start);
         if (isIndexedPacketEvent(event.type)) {
             addMark(level.syncMarks, {bucket, i, isPacketEvent(event.type)});
@@ -130,17 +140,16 @@ void EventSummary::summarizeEvents(const Node& node, Axis axis)
         }
         if (lane < 0 || event.durationSpan == 0)
             continue;
-        const int endIndex = i + static_cast<int>(event.durationSpan);
-        const double end = axis == LinearAxis ? keyOf(node, axis, endIndex)
-                                              : start + static_cast<double>(lnOfDuration(node.duration(i)));
         std::vector<Run>& runs = lanes[static_cast<size_t>(lane)];
-        if (runEndsAt[static_cast<size_t>(lane)] == i) {
-            runs.back().end = end;
-        } else {
+        if (runEndsAt[static_cast<size_t>(lane)] != i) {
             laneGaps[static_cast<size_t>(lane)].append(runs.empty() ? INFINITY : static_cast<float>(start - runs.back().end));
-            runs.push_back({start, end});
+            runs.push_back({start, start});
         }
-        runEndsAt[static_cast<size_t>(lane)] = endIndex;
+        openLane = lane;
+        openEnd = i + static_cast<int>(event.durationSpan);
+        openStart = start;
+        openTs = event.ts;
+        runEndsAt[static_cast<size_t>(lane)] = openEnd;
         if (event.type == L1_KERNEL_SERVICING_REQUEST && kernelLane[static_cast<size_t>(lane)]
             && isHubService(node, event.param1))
             addMark(level.hubRequests, {bucket, i, false});
