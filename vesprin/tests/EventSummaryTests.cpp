@@ -1,10 +1,14 @@
-// The summaries the chart draws coarse zoom from: at every level, each task's runs cover
-// exactly the buckets its bars touch, and each bucket with markers has one mark that
-// prefers a packet event; checked against the events one by one on a synthetic trace.
+// The summaries the chart draws coarse zoom from: each task's runs are its bars, joined
+// where one starts as the one before ends, and at every level each bucket with markers
+// has one mark that prefers a packet event; checked against the events one by one on a
+// synthetic trace.
 #include "ViewTestSupport.h"
 #include "model/Task.h"
 #include "resources/VesprinResources.h"
 #include "widgets/view/EventSummary.h"
+#include "widgets/view/GapTree.h"
+
+#include <QRandomGenerator>
 
 #include <QtTest>
 
@@ -14,16 +18,6 @@
 namespace {
 
 using Buckets = std::set<quint32>;
-
-Buckets expand(const std::vector<EventSummary::Run>& runs)
-{
-    Buckets buckets;
-    for (const auto& run : runs) {
-        for (quint32 b = run.first; b < run.end; ++b)
-            buckets.insert(b);
-    }
-    return buckets;
-}
 
 Buckets markBuckets(const std::vector<EventSummary::Mark>& marks)
 {
@@ -46,6 +40,7 @@ private slots:
     void marksStandForTheirBuckets();
     void levelsDoubleUpToOneBucket();
     void nodeWithoutEvents();
+    void gapTreeFindsTheFirstWideGap();
 
 private:
     NodeFixture fixture;
@@ -74,23 +69,32 @@ void EventSummaryTests::runsCoverTheBarsOfEachTask()
     QFETCH(bool, logMode);
     const EventSummary summary(node, logMode ? EventSummary::LogarithmicAxis : EventSummary::LinearAxis);
     QCOMPARE(summary.laneTaskIds().size(), size_t(8));
-    for (int level = 0; level < summary.levelCount(); ++level) {
-        const double width = summary.bucketWidth(level);
-        std::vector<Buckets> expected(8);
-        for (int i = 0; i < node->eventCount(); ++i) {
-            const TraceEvent event = node->record(i);
-            if (event.sync || event.type == USER_MARKER || i + 1 == node->eventCount())
-                continue;
-            const double start = logMode ? event.logPos : double(event.relTs);
-            const double end = logMode ? double(event.logPos + event.lnDuration) : double(event.relTs + qint64(event.duration));
-            const auto first = quint32(std::floor(start / width));
-            const auto after = std::max(quint32(std::ceil(end / width)), first + 1);
-            for (quint32 b = first; b < after; ++b)
-                expected[size_t(summary.laneOf(event.taskId))].insert(b);
+    // Each task's bars, joined where a bar starts at the event that ends the one before.
+    std::vector<std::vector<EventSummary::Run>> expected(8);
+    std::vector<int> joinsAt(8, -1);
+    for (int i = 0; i < node->eventCount(); ++i) {
+        const TraceEvent event = node->record(i);
+        const int span = int(node->events.at(i).durationSpan);
+        if (event.sync || span == 0)
+            continue;
+        const double start = logMode ? event.logPos : double(event.relTs);
+        const double end = logMode ? double(event.logPos) + double(event.lnDuration) : double(node->relTs(i + span));
+        const size_t lane = size_t(summary.laneOf(event.taskId));
+        if (joinsAt[lane] == i)
+            expected[lane].back().end = end;
+        else
+            expected[lane].push_back({start, end});
+        joinsAt[lane] = i + span;
+    }
+    for (int lane = 0; lane < 8; ++lane) {
+        const std::vector<EventSummary::Run>& runs = summary.runs(lane);
+        QCOMPARE(runs.size(), expected[size_t(lane)].size());
+        QVERIFY(runs.size() > 100);
+        for (size_t run = 0; run < runs.size(); ++run) {
+            QCOMPARE(runs[run].start, expected[size_t(lane)][run].start);
+            QCOMPARE(runs[run].end, expected[size_t(lane)][run].end);
+            QVERIFY(run == 0 || runs[run - 1].end < runs[run].start);
         }
-        for (int lane = 0; lane < 8; ++lane)
-            QVERIFY2(expand(summary.level(level).lanes[size_t(lane)]) == expected[size_t(lane)],
-                     qPrintable(QString("level %1 lane %2").arg(level).arg(lane)));
     }
 }
 
@@ -146,6 +150,31 @@ void EventSummaryTests::nodeWithoutEvents()
     QCOMPARE(summary.levelCount(), 0);
     QCOMPARE(summary.levelFor(1000), -1);
     QCOMPARE(summary.laneOf(1), 0);
+    QVERIFY(summary.runs(0).empty());
+}
+
+// Against a plain scan: rows of every length up to 70 (odd and even halvings), each
+// width, each starting place.
+void EventSummaryTests::gapTreeFindsTheFirstWideGap()
+{
+    QRandomGenerator random(5);
+    for (int count = 0; count <= 70; ++count) {
+        GapTree tree;
+        std::vector<float> gaps;
+        for (int i = 0; i < count; ++i) {
+            gaps.push_back(float(random.bounded(100)));
+            tree.append(gaps.back());
+        }
+        tree.finish();
+        for (const float width : {0.0f, 1.0f, 50.0f, 97.0f, 99.0f, 100.0f}) {
+            for (int from = 0; from <= count + 1; ++from) {
+                size_t expected = size_t(from);
+                while (expected < gaps.size() && gaps[expected] < width)
+                    ++expected;
+                QCOMPARE(tree.firstAtLeast(size_t(from), width), std::min(expected, gaps.size()));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(EventSummaryTests)

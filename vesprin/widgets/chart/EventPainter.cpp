@@ -190,30 +190,11 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
     const quint32 endBucket = bucket(right) + 1;
     const auto xOf = [&](quint32 b) { return frame.clampX(frame.paintedX(b * width + shift)); };
 
-    for (size_t laneIndex = 0; laneIndex < level.lanes.size(); ++laneIndex) {
+    for (size_t laneIndex = 0; laneIndex < summary.laneTaskIds().size(); ++laneIndex) {
         const int row = laneOfTask(rows, summary.laneTaskIds()[laneIndex]);
-        if (row < 0 || !rows.lanes[static_cast<size_t>(row)].visible)
-            continue;
-        const auto& runs = level.lanes[laneIndex];
-        auto run = std::lower_bound(runs.begin(), runs.end(), firstBucket,
-                                    [](const EventSummary::Run& r, quint32 b) { return r.end <= b; });
-        int spanLeft = 0;
-        int spanRight = INT_MIN;
-        for (; run != runs.end() && run->first < endBucket; ++run) {
-            ++statistics.summaryEntries;
-            const int x0 = xOf(run->first);
-            const int x1 = xOf(run->end) - 1;
-            if (spanRight != INT_MIN && x0 <= spanRight + 1) {
-                spanRight = std::max(spanRight, x1);
-                continue;
-            }
-            if (spanRight != INT_MIN)
-                addBar(PlainBar, rows.lanes[static_cast<size_t>(row)], spanLeft, spanRight);
-            spanLeft = x0;
-            spanRight = x1;
-        }
-        if (spanRight != INT_MIN)
-            addBar(PlainBar, rows.lanes[static_cast<size_t>(row)], spanLeft, spanRight);
+        if (row >= 0 && rows.lanes[static_cast<size_t>(row)].visible)
+            addRuns(rows.lanes[static_cast<size_t>(row)], summary.runs(static_cast<int>(laneIndex)),
+                    summary.gaps(static_cast<int>(laneIndex)), left, right, shift);
     }
 
     // Marks as dense as the pixels leave only their squares and the hub markers: lines
@@ -237,6 +218,42 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
         if (laneIndex >= 0)
             addHubArrow(rows, rows.lanes[static_cast<size_t>(laneIndex)], event, x, detail);
     });
+}
+
+// The runs in view as the bars of their events cover the pixels: a bar's outline covers
+// one pixel past its right edge, so a run that starts at most one pixel after that joins
+// the bar and leaves the covered pixels as they are. Every run after a gap narrower than
+// a pixel joins; the gaps' tree finds the first wider one, where the pixels decide. So a
+// lane costs a few searches per bar however many runs it holds.
+void EventPainter::addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, const GapTree& gaps,
+                           double left, double right, double shift)
+{
+    const ChartFrame& frame = scene.frame;
+    const auto xOf = [&](double position) { return frame.paintedX(position + shift); };
+    // Below a pixel also in single precision.
+    const float narrowest = static_cast<float>(0.999 / frame.scale);
+    const qint64 lastX = xOf(right) + 1;
+    size_t run = static_cast<size_t>(
+        std::lower_bound(runs.begin(), runs.end(), left,
+                         [](const EventSummary::Run& r, double position) { return r.end < position; })
+        - runs.begin());
+    while (run < runs.size() && runs[run].start <= right) {
+        ++statistics.summaryEntries;
+        const qint64 barLeft = xOf(runs[run].start);
+        qint64 barRight = xOf(runs[run].end) - 1;
+        while (barRight <= lastX) {
+            const size_t wide = gaps.firstAtLeast(run + 1, narrowest);
+            run = wide - 1;
+            barRight = std::max(barRight, xOf(runs[run].end) - 1);
+            if (wide == runs.size() || xOf(runs[wide].start) > barRight + 2)
+                break;
+            ++statistics.summaryEntries;
+            run = wide;
+            barRight = std::max(barRight, xOf(runs[run].end) - 1);
+        }
+        addBar(PlainBar, lane, frame.clampX(barLeft), frame.clampX(barRight));
+        ++run;
+    }
 }
 
 int EventPainter::laneOfTask(const NodeRows& rows, int taskId) const

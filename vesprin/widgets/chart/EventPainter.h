@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/chart/PacketArrows.h"
+#include "widgets/view/EventSummary.h"
 
 #include <QBrush>
 #include <QLine>
@@ -10,7 +11,6 @@
 
 #include <vector>
 
-class EventSummary;
 class QPainter;
 class ViewItem;
 class ViewNode;
@@ -69,6 +69,8 @@ private:
     NodeRows rowsOf(ViewNode& node, int top, int bottom) const;
     void paintEventByEvent(const NodeRows& rows, int first, int last);
     void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right);
+    void addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, const GapTree& gaps, double left,
+                 double right, double shift);
     void addBar(BarKind kind, const Lane& lane, int left, int right);
     void addMarker(Markers& markers, const NodeRows& rows, int x, const QPixmap& icon, int iconShift, Detail detail);
     void addSyncEvent(const NodeRows& rows, int index, int x, Detail detail);

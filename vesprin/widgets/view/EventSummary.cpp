@@ -35,14 +35,6 @@ void addMark(std::vector<EventSummary::Mark>& marks, EventSummary::Mark mark)
         marks.back() = {marks.back().bucket, mark.event, true};
 }
 
-void addRun(std::vector<EventSummary::Run>& runs, EventSummary::Run run)
-{
-    if (!runs.empty() && runs.back().end >= run.first)
-        runs.back().end = std::max(runs.back().end, run.end);
-    else
-        runs.push_back(run);
-}
-
 } // namespace
 
 EventSummary::EventSummary(const Node* node, Axis axis)
@@ -60,6 +52,8 @@ EventSummary::EventSummary(const Node* node, Axis axis)
         }
         taskIds.push_back(task->id);
     }
+    lanes.resize(taskIds.size());
+    laneGaps.resize(taskIds.size());
     const int n = node->eventCount();
     if (n == 0)
         return;
@@ -104,27 +98,31 @@ quint32 EventSummary::bucketAfter(double position) const
     return static_cast<quint32>(qBound(0.0, std::ceil(position * inverseWidth), 4294967295.0));
 }
 
-// Level 0, in one pass over the events. A bar ends where the event at the end of its
-// duration starts, so each event's time is read once.
+// The runs and level 0's marks, in one pass over the events. A bar ends where the event
+// at the end of its duration starts, so each event's time is read once; a bar that
+// starts where its task's last run ends extends that run.
 void EventSummary::summarizeEvents(const Node& node, Axis axis)
 {
     levels.emplace_back();
     Level& level = levels.back();
-    level.lanes.resize(taskIds.size());
+    std::vector<int> runEndsAt(taskIds.size(), -1);
     std::vector<bool> kernelLane;
     for (const int id : taskIds)
         kernelLane.push_back(node.tasks.value(id)->role == Task::KERNEL);
 
     int lastTaskId = 0;
     int lane = laneOf(lastTaskId);
+    // The bar not ended yet: its lane, the event that ends it, its start and its time.
     int openLane = -1;
-    quint32 openFirst = 0;
     int openEnd = 0;
+    double openStart = 0;
+    quint64 openTs = 0;
     for (int i = 0; i < node.eventCount(); ++i) {
         const StoredEvent& event = node.events.at(i);
         const double start = keyOf(node, axis, i);
         if (openLane >= 0 && i == openEnd) {
-            addRun(level.lanes[static_cast<size_t>(openLane)], {openFirst, std::max(bucketAfter(start), openFirst + 1)});
+            lanes[static_cast<size_t>(openLane)].back().end =
+                axis == LinearAxis ? start : openStart + static_cast<double>(lnOfDuration(event.ts - openTs));
             openLane = -1;
         }
         const quint32 bucket = bucketOf(start);
@@ -142,25 +140,29 @@ void EventSummary::summarizeEvents(const Node& node, Axis axis)
         }
         if (lane < 0 || event.durationSpan == 0)
             continue;
+        std::vector<Run>& runs = lanes[static_cast<size_t>(lane)];
+        if (runEndsAt[static_cast<size_t>(lane)] != i) {
+            laneGaps[static_cast<size_t>(lane)].append(runs.empty() ? INFINITY : static_cast<float>(start - runs.back().end));
+            runs.push_back({start, start});
+        }
         openLane = lane;
-        openFirst = bucket;
         openEnd = i + static_cast<int>(event.durationSpan);
+        openStart = start;
+        openTs = event.ts;
+        runEndsAt[static_cast<size_t>(lane)] = openEnd;
         if (event.type == L1_KERNEL_SERVICING_REQUEST && kernelLane[static_cast<size_t>(lane)]
             && isHubService(node, event.param1))
             addMark(level.hubRequests, {bucket, i, false});
     }
+    for (GapTree& gaps : laneGaps)
+        gaps.finish();
 }
 
-// A level with buckets twice as wide as the last one's.
+// A level of marks with buckets twice as wide as the last one's.
 void EventSummary::addCoarserLevel()
 {
     const Level& finer = levels.back();
     Level coarser;
-    coarser.lanes.resize(finer.lanes.size());
-    for (size_t lane = 0; lane < finer.lanes.size(); ++lane) {
-        for (const Run& run : finer.lanes[lane])
-            addRun(coarser.lanes[lane], {run.first / 2, run.end / 2 + run.end % 2});
-    }
     const auto halve = [](const std::vector<Mark>& marks, std::vector<Mark>& halved) {
         for (const Mark& mark : marks)
             addMark(halved, {mark.bucket / 2, mark.event, mark.packet});

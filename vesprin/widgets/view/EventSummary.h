@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/view/GapTree.h"
+
 #include <QHash>
 #include <QtGlobal>
 
@@ -7,22 +9,25 @@
 
 class Node;
 
-// A node's events reduced for drawing many of them in few pixels, built once. The time
-// axis (linear in ns, or logarithmic) is cut into buckets, at level 0 about eight events
-// wide on average and twice as wide at each further level, up to one bucket for the
-// whole node. Each level holds, per task, the buckets in which the task has a bar, as
-// runs of buckets, and per bucket the first marker, the first user marker and the
-// first of the kernel's hub requests. A chart draws from the level whose buckets are
-// no wider than its pixels, so it paints a few shapes per pixel column, never each event.
+// A node's events reduced for drawing many of them in few pixels, built once. Per task,
+// the runs of its bars: where one bar ends and the task's next one starts, they form one
+// run, placed exactly on the axis (linear in ns, or logarithmic), with the gaps between
+// them, so that a chart finds the runs that meet in its pixels by their gaps at any scale
+// and any density.
+// For the markers, the axis is cut into buckets, at level 0 about eight events wide on
+// average and twice as wide at each further level, up to one bucket for the whole node;
+// each level holds per bucket the first marker, the first user marker and the first of
+// the kernel's hub requests. A chart draws the marks from the level whose buckets are no
+// wider than its pixels, so it paints a few shapes per pixel column, never each event.
 class EventSummary
 {
 public:
     enum Axis { LinearAxis, LogarithmicAxis };
 
-    // Buckets [first, end) in which a task has a bar.
+    // Where a task's bars cover the axis without a break: [start, end) in units of the axis.
     struct Run {
-        quint32 first;
-        quint32 end;
+        double start;
+        double end;
     };
     // One event standing for all events of its kind in its bucket.
     struct Mark {
@@ -31,7 +36,6 @@ public:
         bool packet; // a packet event, whose arrows the chart draws
     };
     struct Level {
-        std::vector<std::vector<Run>> lanes; // one per task, in the order of laneOf
         std::vector<Mark> syncMarks;         // a packet event when there is one, else a SYNC_MARKER
         std::vector<Mark> userMarks;
         std::vector<Mark> hubRequests;       // kernel servicing requests of hub services
@@ -39,6 +43,10 @@ public:
 
     EventSummary(const Node* node, Axis axis);
 
+    // A task's runs, ascending; lanes in the order of laneOf.
+    const std::vector<Run>& runs(int lane) const { return lanes[static_cast<size_t>(lane)]; }
+    // The gaps before a task's runs (the first one's is infinite).
+    const GapTree& gaps(int lane) const { return laneGaps[static_cast<size_t>(lane)]; }
     int levelCount() const { return static_cast<int>(levels.size()); }
     const Level& level(int index) const { return levels[static_cast<size_t>(index)]; }
     // The width of a bucket of a level, in units of the axis.
@@ -61,6 +69,8 @@ private:
 
     double baseWidth = 1.0;
     double inverseWidth = 1.0;
+    std::vector<std::vector<Run>> lanes;
+    std::vector<GapTree> laneGaps;
     std::vector<Level> levels;
     std::vector<int> laneByDenseId;
     QHash<int, int> laneById;
