@@ -359,12 +359,14 @@ PXEntityPlace PXSystem::removeEntity(PXEntity *entity)
     const int memberIndex = memberPosition(group, name);
     const PXEntityPlace place{int(m_entities.indexOf(entity)), memberIndex >= 0 ? group : QString(), memberIndex};
     emit entityRemoved(entity);
+    // Leaving the group changes the entity: an entity on its way out is no
+    // longer followed, or its update would register it and draw its arrows again.
+    disconnect(entity, &PXObject::updated, this, nullptr);
     m_tracking->unregisterEntity(entity);
     if (!group.isEmpty())
         removeGroupMember(group, name);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
-    disconnect(entity, &PXObject::updated, this, nullptr);
     m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
     m_callTargetNames.remove(entity);
