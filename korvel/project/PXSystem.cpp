@@ -9,6 +9,7 @@
 #include "project/PXGroup.h"
 #include "project/PXHelpCollection.h"
 #include "project/PXInteractionView.h"
+#include "project/PXNameRules.h"
 #include "project/PXLink.h"
 #include "project/PXListPlace.h"
 #include "project/PXLog.h"
@@ -527,7 +528,7 @@ bool PXSystem::isNameUsed(const QString &name) const
 
 bool PXSystem::isFreeMemoryGroupName(const QString &name) const
 {
-    return !name.isEmpty() && !isNameUsed(name) && !PXEntity::isUngroupedValue(name);
+    return PXNameRules::memoryGroupRefusal(this, name).isEmpty();
 }
 
 bool PXSystem::joinsByValue(const QString &memoryGroup) const

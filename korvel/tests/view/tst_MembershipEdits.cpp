@@ -65,8 +65,8 @@ const QMap<QString, QByteArray> harbourSources{
     {"Source/Tower/pilot.c", "void Pilot_main(void)\n{\n    L1_PutPacket(Manifest, 1);\n    L1_PutPacket(Manifest, 2);\n"
                              "    L1_GetPacket(Manifest, 3);\n}\n"}};
 
-// The harbour as a file of before the names of no group were refused: groups
-// named Isolated and Shared, each with one member.
+// The harbour as another tool may write it: groups named Isolated and Shared,
+// the values of an entity in no group, each with one member.
 QByteArray harbourWithGroupsNamedLikeNone()
 {
     return QByteArray(harbour).replace("    </memoryGroups>", R"(        <memoryGroup name="Isolated">
@@ -95,7 +95,7 @@ private slots:
     void undoOfAGroupChangeRestoresThePlace();
     void otherEditsLeaveTheMembership_data();
     void otherEditsLeaveTheMembership();
-    void newEntityJoinsNoGroupNamedLikeNone();
+    void groupsNamedLikeNoneAreRefused();
     void randomEditsUndoToTheSavedBytes_data();
     void randomEditsUndoToTheSavedBytes();
     void undoneDeletionsDrawTheArrowsOfAFreshLoad_data();
@@ -266,7 +266,7 @@ void TestMembershipEdits::otherEditsLeaveTheMembership()
     QFETCH(QString, entity);
     QFETCH(QString, property);
     QFETCH(QString, value);
-    QVERIFY(open(harbourWithGroupsNamedLikeNone()));
+    QVERIFY(open(harbour));
     const QList<QByteArray> before = savedFiles();
     QCOMPARE(before.size(), 3);
     QMap<QString, QStringList> members;
@@ -289,21 +289,19 @@ void TestMembershipEdits::otherEditsLeaveTheMembership()
     QCOMPARE(savedFiles(), changed);
 }
 
-void TestMembershipEdits::newEntityJoinsNoGroupNamedLikeNone()
+// A group named as an entity in no group would take its members out of every
+// group when chosen: the open is refused, naming the file and the line.
+void TestMembershipEdits::groupsNamedLikeNoneAreRefused()
 {
-    QVERIFY(open(harbourWithGroupsNamedLikeNone()));
-    for (const QString &like : {QStringLiteral("Crane"), QStringLiteral("Radio")}) {
-        auto *entity = new PXEntity(m_system);
-        entity->setType(m_system->entity(like)->type());
-        entity->setValue("name", "Like" + like);
-        entity->setValue("node", "Quay");
-        // As the creation dialog's editor sets it when the user picks no group.
-        entity->setValue("memoryGroup", entity->ungroupedMemoryGroup());
-        m_system->undoStack()->push(new InsertEntity(m_system, entity));
-        QCOMPARE(entity->value("memoryGroup"), entity->ungroupedMemoryGroup());
-    }
-    QCOMPARE(memberNames(m_system->memoryGroup("Isolated")), QStringList{"Ledger"});
-    QCOMPARE(memberNames(m_system->memoryGroup("Shared")), QStringList{"Manifest"});
+    const QString file = QDir::toNativeSeparators(m_fixture->project.path("Configuration/sample.system"));
+    const int line = harbourWithGroupsNamedLikeNone().left(harbourWithGroupsNamedLikeNone().indexOf("\"Isolated\""))
+                         .count('\n') + 1;
+    const QString why = QStringLiteral("%1, line %2: The memory group name \"Isolated\" cannot be used: it stands for "
+                                       "an entity in no memory group.").arg(file).arg(line);
+    QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(why));
+    QVERIFY(!open(harbourWithGroupsNamedLikeNone()));
+    QCOMPARE(m_fixture->prompt.projectFailure(), "critical|" + why);
+    m_fixture->prompt.calls.clear();
 }
 
 bool TestMembershipEdits::randomEdit(QRandomGenerator &random, int serial)
@@ -363,7 +361,15 @@ bool TestMembershipEdits::randomEdit(QRandomGenerator &random, int serial)
 void TestMembershipEdits::randomEditsUndoToTheSavedBytes_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 62u})
+    // MEMBERSHIP_EDIT_SEEDS=n draws the seeds 1 to n instead, for a wider sweep.
+    const quint32 sweep = qEnvironmentVariableIntValue("MEMBERSHIP_EDIT_SEEDS");
+    QList<quint32> seeds{1u, 2u, 3u, 4u, 5u, 62u};
+    if (sweep > 0) {
+        seeds.clear();
+        for (quint32 seed = 1; seed <= sweep; ++seed)
+            seeds << seed;
+    }
+    for (quint32 seed : qAsConst(seeds))
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
