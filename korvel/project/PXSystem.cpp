@@ -13,6 +13,7 @@
 #include "project/PXListPlace.h"
 #include "project/PXLog.h"
 #include "project/PXMemoryGroupCommands.h"
+#include "project/PXNameRules.h"
 #include "project/PXNode.h"
 #include "project/PXProject.h"
 #include "project/PXPrompt.h"
@@ -359,12 +360,14 @@ PXEntityPlace PXSystem::removeEntity(PXEntity *entity)
     const int memberIndex = memberPosition(group, name);
     const PXEntityPlace place{int(m_entities.indexOf(entity)), memberIndex >= 0 ? group : QString(), memberIndex};
     emit entityRemoved(entity);
+    // Leaving the group changes the entity: an entity on its way out is no
+    // longer followed, or its update would register it and draw its arrows again.
+    disconnect(entity, &PXObject::updated, this, nullptr);
     m_tracking->unregisterEntity(entity);
     if (!group.isEmpty())
         removeGroupMember(group, name);
     if (m_interactionView)
         m_interactionView->clearInteractions(entity);
-    disconnect(entity, &PXObject::updated, this, nullptr);
     m_entities.removeAll(entity);
     m_entityIndex.remove(entity);
     m_callTargetNames.remove(entity);
@@ -525,7 +528,7 @@ bool PXSystem::isNameUsed(const QString &name) const
 
 bool PXSystem::isFreeMemoryGroupName(const QString &name) const
 {
-    return !name.isEmpty() && !isNameUsed(name) && !PXEntity::isUngroupedValue(name);
+    return PXNameRules::memoryGroupRefusal(this, name).isEmpty();
 }
 
 bool PXSystem::joinsByValue(const QString &memoryGroup) const

@@ -21,8 +21,11 @@
 #include "project/PXXmlFile.h"
 #include "project/PXXmlLayout.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,7 @@ bool PXSystemFile::read(const QString &path, const QString &rtosDirOverride) con
     m_system->setDocumentLayout(PXXmlLayout::read(bytes));
     const QDomElement root = document.documentElement();
     return isReadableRoot(root) && readRtosDir(root, rtosDirOverride) && readChildren(root) && m_system->isValid()
-        && namesFollowTheRules();
+        && namesFollowTheRules(path, root);
 }
 
 bool PXSystemFile::isReadableRoot(const QDomElement &root) const
@@ -173,12 +176,50 @@ bool PXSystemFile::readMemoryGroups(const QDomElement &element) const
     return true;
 }
 
-bool PXSystemFile::namesFollowTheRules() const
+bool PXSystemFile::namesFollowTheRules(const QString &path, const QDomElement &root) const
 {
-    const QString breach = PXNameRules::firstBreach(m_system);
-    if (!breach.isEmpty())
-        PXLog::critical(breach);
-    return breach.isEmpty();
+    const PXNameRules::Breach breach = PXNameRules::firstBreach(m_system);
+    if (breach.why.isEmpty())
+        return true;
+    const int line = lineOf(root, breach);
+    const QString file = QDir::toNativeSeparators(path);
+    PXLog::critical(line > 0 ? QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(breach.why)
+                             : QStringLiteral("%1: %2").arg(file, breach.why));
+    return false;
+}
+
+QString PXSystemFile::roleOf(const QDomElement &element) const
+{
+    const QString tag = element.tagName();
+    const QString parent = element.parentNode().toElement().tagName();
+    if (tag == QLatin1String("node"))
+        return QStringLiteral("node");
+    if (tag == QLatin1String("nodeGroup"))
+        return QStringLiteral("node group");
+    if ((tag == QLatin1String("memoryGroup") || tag == QLatin1String("group"))
+        && (parent == QLatin1String("memoryGroups") || parent == QLatin1String("groups")))
+        return QStringLiteral("memory group");
+    if (parent == QLatin1String("node")
+        && (tag == QLatin1String("component") || m_system->metamodel()->entityTypes.contains(tag)))
+        return QStringLiteral("entity");
+    return QString();
+}
+
+int PXSystemFile::lineOf(const QDomElement &root, const PXNameRules::Breach &breach) const
+{
+    // Depth first in document order, without recursion.
+    int seen = 0;
+    QList<QDomElement> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeLast();
+        if (element.attribute(QStringLiteral("name")) == breach.name && roleOf(element) == breach.role
+            && seen++ == breach.occurrence)
+            return element.lineNumber();
+        QList<QDomElement> children = PXDomFile::childElements(element);
+        std::reverse(children.begin(), children.end());
+        pending << children;
+    }
+    return 0;
 }
 
 QStringList PXSystemFile::unresolvedReferences() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/PXNameRules.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,9 +49,16 @@ private:
     void readLink(const QDomElement &element) const;
     bool readBodies(const QDomElement &element) const;
     bool readMemoryGroups(const QDomElement &element) const;
-    // Names of nodes, node groups and entities name code, folders and files of
-    // the build: they follow the generator's rules, reported when they do not.
-    bool namesFollowTheRules() const;
+    // Names follow the rules that the dialogs keep to (those of nodes, node
+    // groups and entities name code, folders and files of the build): the
+    // first that does not is reported with the file and the line that hold it.
+    bool namesFollowTheRules(const QString &path, const QDomElement &root) const;
+    // The role of the element's name in the rules: "node", "node group",
+    // "entity", "memory group", or empty for an element of none.
+    QString roleOf(const QDomElement &element) const;
+    // The line of the element that holds the name that breaks a rule; 0 when
+    // none is found.
+    int lineOf(const QDomElement &root, const PXNameRules::Breach &breach) const;
     // The objects whose references to nodes or entities resolve to none, described.
     QStringList unresolvedReferences() const;
     QDomElement bodiesElement(QDomDocument &document) const;

@@ -252,12 +252,15 @@ void TestPXNode::nodeFailures_data()
                                             << "unknown linkPort type can" << "critical";
     QTest::newRow("device without type") << QByteArray("<node name=\"N\" type=\"posix32\"><deviceDriver/></node>")
                                          << "device driver doesn`t have type attribute" << "critical";
+    // @FILE@ stands for the system description.
     QTest::newRow("node name leaving its folder") << QByteArray("<node name=\"../../etc\" type=\"posix32\"/>")
-        << "The node name \"../../etc\" cannot be used: a name begins with a letter and holds only letters, digits and _."
+        << "@FILE@, line 1: The node name \"../../etc\" cannot be used: a name begins with a letter and holds only "
+           "letters, digits and _."
         << "critical";
     QTest::newRow("entity name with a separator")
-        << QByteArray("<node name=\"N\" type=\"posix32\"><task name=\"a/b\"/></node>")
-        << "The entity name \"a/b\" cannot be used: a name begins with a letter and holds only letters, digits and _."
+        << QByteArray("<node name=\"N\" type=\"posix32\">\n<task name=\"a/b\"/></node>")
+        << "@FILE@, line 2: The entity name \"a/b\" cannot be used: a name begins with a letter and holds only "
+           "letters, digits and _."
         << "critical";
     QTest::newRow("unknown device type") << QByteArray("<node name=\"N\" type=\"cortexm3\"><deviceDriver type=\"TCP\"/></node>")
                                          << "unknown device driver type TCP" << "critical";
@@ -268,6 +271,7 @@ void TestPXNode::nodeFailures()
     QFETCH(QByteArray, node);
     QFETCH(QString, message);
     QFETCH(QString, told);
+    message.replace("@FILE@", QDir::toNativeSeparators(m_dir->filePath("Configuration/sample.system")));
     QTest::ignoreMessage(QtCriticalMsg, qUtf8Printable(message));
     QVERIFY(!open("<system rtosDir=\"@RTOS@\" version=\"1.8.0\">" + node + "</system>"));
     QCOMPARE(m_prompt->projectFailure(), told + "|" + message);

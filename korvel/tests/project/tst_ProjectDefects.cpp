@@ -123,6 +123,11 @@ void TestProjectDefects::oneDefectVariants_data()
     const QString allowedInName = "only letters, digits and . _ - + are taken literally.";
     const QString allowedInPath = "only letters, digits and . _ - + / , @ : are taken literally.";
     auto escaped = [](const QString &text) { return "^" + QRegularExpression::escape(text) + "$"; };
+    // A name that breaks a rule, told with the file and the line that hold it.
+    auto atLine = [](int line, const QString &text) {
+        return QString("^.+/Configuration/conveyor\\.system, line %1: ").arg(line) + QRegularExpression::escape(text)
+            + "$";
+    };
     auto parseError = [](const QString &text) {
         return "^Parse error at line \\d+, column \\d+:\n.+/Configuration/conveyor\\.system: " + QRegularExpression::escape(text)
             + "$";
@@ -145,29 +150,49 @@ void TestProjectDefects::oneDefectVariants_data()
     }
     QTest::newRow("two nodes of one name")
         << Replacements{{"<node name=\"Historian\"", "<node name=\"Supervisor\""}} << name
-        << escaped("Two nodes are named Supervisor.") << refused;
+        << atLine(89, "Two nodes are named Supervisor.") << refused;
     QTest::newRow("node group named like a node")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"Sorter\""}} << name
-        << escaped("The node group Sorter has the name of a node.") << refused;
+        << atLine(355, "The node group Sorter has the name of a node.") << refused;
     QTest::newRow("two node groups of one name")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"LeftArm\""}} << name
-        << escaped("Two node groups are named LeftArm.") << refused;
+        << atLine(355, "Two node groups are named LeftArm.") << refused;
     QTest::newRow("node named as the generator names a member")
         << Replacements{{"<node name=\"Sorter\"", "<node name=\"LeftArm_ngs_cpu0\""}} << name
-        << escaped("The nodes LeftArm_ngs_cpu0 and LeftArm:cpu0 would both be built as the node LeftArm_ngs_cpu0.")
+        << atLine(278, "The nodes LeftArm_ngs_cpu0 and LeftArm:cpu0 would both be built as the node LeftArm_ngs_cpu0.")
         << refused;
     QTest::newRow("two entities of one name")
-        << Replacements{{"<task name=\"Sort\">", "<task name=\"Feed\">"}} << name << escaped("Two entities are named Feed.")
+        << Replacements{{"<task name=\"Sort\">", "<task name=\"Feed\">"}} << name << atLine(233, "Two entities are named Feed.")
         << refused;
     QTest::newRow("node name running make's shell")
         << Replacements{{"<node name=\"Sorter\"", "<node name=\"Scale$(shell touch X)\""}} << name
-        << escaped("The node name \"Scale$(shell touch X)\" " + notAnIdentifier) << refused;
+        << atLine(222, "The node name \"Scale$(shell touch X)\" " + notAnIdentifier) << refused;
     QTest::newRow("node group name with a dash")
         << Replacements{{"<nodeGroup name=\"RightArm\"", "<nodeGroup name=\"Right-Arm\""}} << name
-        << escaped("The node group name \"Right-Arm\" " + notAnIdentifier) << refused;
+        << atLine(355, "The node group name \"Right-Arm\" " + notAnIdentifier) << refused;
     QTest::newRow("entity name with a semicolon")
         << Replacements{{"<task name=\"Sort\">", "<task name=\"Hoist;x\">"}} << name
-        << escaped("The entity name \"Hoist;x\" " + notAnIdentifier) << refused;
+        << atLine(233, "The entity name \"Hoist;x\" " + notAnIdentifier) << refused;
+    // Memory groups: the names that the new-group wizard refuses.
+    const QString motion = "<memoryGroup name=\"Motion\">";
+    QTest::newRow("memory group named as an entity in no group")
+        << Replacements{{motion.toUtf8(), "<memoryGroup name=\"Isolated\">"}} << name
+        << atLine(493, "The memory group name \"Isolated\" cannot be used: it stands for an entity in no memory group.")
+        << refused;
+    QTest::newRow("memory group named as a hub in no group")
+        << Replacements{{motion.toUtf8(), "<memoryGroup name=\"Shared\">"}} << name
+        << atLine(493, "The memory group name \"Shared\" cannot be used: it stands for an entity in no memory group.")
+        << refused;
+    QTest::newRow("memory group name with a dash")
+        << Replacements{{motion.toUtf8(), "<memoryGroup name=\"Mo-tion\">"}} << name
+        << atLine(493, "The memory group name \"Mo-tion\" cannot be used: a name holds only letters, digits and _.")
+        << refused;
+    QTest::newRow("memory group named as an entity")
+        << Replacements{{motion.toUtf8(), "<memoryGroup name=\"Sort\">"}} << name
+        << atLine(493, "The memory group Sort has the name of an entity.") << refused;
+    QTest::newRow("entity named as a memory group")
+        << Replacements{{"<task name=\"Sort\">", "<task name=\"Motion\">"}} << name
+        << atLine(493, "The memory group Motion has the name of an entity.") << refused;
     QTest::newRow("body source above the project")
         << Replacements{{"Source/Sorter/sort.adb", "../../../../etc/hostname"}} << name
         << escaped("The source file ../../../../etc/hostname of the body SortBody lies outside the project folder.")
