@@ -200,7 +200,8 @@ private:
             return;
         }
         const char* declared = typedefStatement ? "type" : "object";
-        if (parens == 0 && next == "(" && notFunctions.count(t) == 0)
+        // "(" then "*" opens a declarator of a pointer to a function, after its type.
+        if (parens == 0 && next == "(" && token(i + 2) != "*" && notFunctions.count(t) == 0)
             m_defined.push_back({t, typedefStatement ? "type" : "function"});
         else if (parens == 0 && (next == ";" || next == "," || next == "=" || next == "["))
             m_defined.push_back({t, declared});

@@ -259,3 +259,28 @@ TEST(KnownNames, HoldEverySourceAndTheInstallationsHeader)
 }
 
 } // namespace
+
+namespace {
+
+// A compile of a node's source in which a second node's name is a macro already (a
+// name that no list holds: a header of the project, the command line) stops at the
+// node-data header instead of giving the node that other node's id.
+TEST(NodeDataHeader, StopsACompileInWhichTwoNodeNamesAreMacros)
+{
+    GeneratedProject project(fixture::system(fixture::node("Alpha", fixture::driver()) + fixture::node("Beta", fixture::driver())
+                                             + link("Alpha", "p", "Beta", "p")));
+    ASSERT_EQ(project.result().exitCode, 0) << project.result().err;
+    ASSERT_EQ(runProgram("/usr/bin/make", {"-C", "Output", "all"}, project.dir()).exitCode, 0);
+    std::ofstream(project.dir() / "check.c") << "#include \"L1_api.h\"\nint id = L1_PRESENT_NODE_ID;\n";
+    const std::vector<std::string> compile = {"-c", "check.c", "-o", "check.o", "-I", "Output/include",
+                                              "-I", std::string(SAMPLE_RTOS_DIR) + "/share/include", "-DAlpha"};
+    EXPECT_EQ(runProgram("/usr/bin/cc", compile, project.dir()).exitCode, 0);
+    std::vector<std::string> twoMacros = compile;
+    twoMacros.push_back("-DBeta");
+    const ProgramResult stopped = runProgram("/usr/bin/cc", twoMacros, project.dir());
+    EXPECT_NE(stopped.exitCode, 0);
+    EXPECT_NE(stopped.err.find("#error \"Beta is a macro, and so is the name of a node before it"), std::string::npos)
+        << stopped.err;
+}
+
+} // namespace
