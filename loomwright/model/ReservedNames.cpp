@@ -200,11 +200,6 @@ std::vector<Reserved> installationNames(const std::string& rtosDir)
     if (error)
         return {};
     std::vector<fs::path> headers = headersBelow(root / "share" / "include");
-    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename() != "share") {
-            const std::vector<fs::path> more = headersBelow(it->path() / "include");
-            headers.insert(headers.end(), more.begin(), more.end());
-        }
     std::sort(headers.begin(), headers.end());
     std::vector<Reserved> list;
     for (const fs::path& header : headers) {

@@ -28,7 +28,7 @@ std::vector<Reserved> compilerMacros();
 // <signal.h> that the POSIX library adds.
 std::vector<Reserved> libraryMacros();
 // Every name that the headers of the installation define: every `*.h` below its
-// `share/include` folder and below the `include` folder of each of its folders,
+// `share/include` folder, the folder that every node's sources are compiled with,
 // in the order of their paths. A folder or header that cannot be read adds nothing.
 std::vector<Reserved> installationNames(const std::string& rtosDir);
 

@@ -62,37 +62,47 @@ struct Role
     std::string entityMacro;
 };
 
-const std::string alphaTask = "Alpha_%_TASK_ID";
+using BuiltNodes = std::vector<std::pair<std::string, int>>;
+
+// A node's role in a system of two linked nodes, listed `first` or later.
+Role nodeRole(const char* title, bool first)
+{
+    return {title, "posix32",
+            [first](const std::string& n) {
+                return first ? checkedNode(n) + checkedNode("Alpha") + link(n, "p", "Alpha", "p")
+                             : checkedNode("Alpha") + checkedNode(n) + link("Alpha", "p", n, "p");
+            },
+            [](const std::string& n) { return "the node " + n; },
+            [](const std::string& n) { return "<node name=\"" + n + "\""; },
+            [first](const std::string& n) { return first ? BuiltNodes{{n, 0}, {"Alpha", 1}} : BuiltNodes{{"Alpha", 0}, {n, 1}}; },
+            ""};
+}
+
+// A task or hub (`tag`) of the node Alpha, linked to Beta; or, in the macOS build, of
+// the core k0 of the node Multi.
+Role entityRole(const char* title, const std::string& tag, bool inCore)
+{
+    const std::string owner = inCore ? "the core k0 of the node Multi" : "the node Alpha";
+    Role role{title, inCore ? "macosx" : "posix32",
+              [tag, inCore](const std::string& n) {
+                  return inCore ? node("Multi", core("k0", "    " + element(tag, n)))
+                                : checkedNode("Alpha", element(tag, n)) + checkedNode("Beta") + link("Alpha", "p", "Beta", "p");
+              },
+              [tag, owner](const std::string& n) { return "the " + tag + " " + n + " of " + owner; },
+              [tag](const std::string& n) { return "<" + tag + " name=\"" + n + "\""; }, nullptr,
+              tag == "task" ? "Alpha_%_TASK_ID" : "Alpha_%_HUB_ID"};
+    if (!inCore)
+        role.builtNodes = [](const std::string&) { return BuiltNodes{{"Alpha", 0}, {"Beta", 1}}; };
+    return role;
+}
 
 const std::vector<Role>& roles()
 {
     static const std::vector<Role> list = {
-        {"a node listed first", "posix32",
-         [](const std::string& n) { return checkedNode(n) + checkedNode("Alpha") + link(n, "p", "Alpha", "p"); },
-         [](const std::string& n) { return "the node " + n; },
-         [](const std::string& n) { return "<node name=\"" + n + "\""; },
-         [](const std::string& n) { return std::vector<std::pair<std::string, int>>{{n, 0}, {"Alpha", 1}}; }, ""},
-        {"a node listed later", "posix32",
-         [](const std::string& n) { return checkedNode("Alpha") + checkedNode(n) + link("Alpha", "p", n, "p"); },
-         [](const std::string& n) { return "the node " + n; },
-         [](const std::string& n) { return "<node name=\"" + n + "\""; },
-         [](const std::string& n) { return std::vector<std::pair<std::string, int>>{{"Alpha", 0}, {n, 1}}; }, ""},
-        {"a task", "posix32",
-         [](const std::string& n) {
-             return checkedNode("Alpha", element("task", n)) + checkedNode("Beta") + link("Alpha", "p", "Beta", "p");
-         },
-         [](const std::string& n) { return "the task " + n + " of the node Alpha"; },
-         [](const std::string& n) { return "<task name=\"" + n + "\""; },
-         [](const std::string&) { return std::vector<std::pair<std::string, int>>{{"Alpha", 0}, {"Beta", 1}}; },
-         "Alpha_%_TASK_ID"},
-        {"a hub", "posix32",
-         [](const std::string& n) {
-             return checkedNode("Alpha", element("hub", n)) + checkedNode("Beta") + link("Alpha", "p", "Beta", "p");
-         },
-         [](const std::string& n) { return "the hub " + n + " of the node Alpha"; },
-         [](const std::string& n) { return "<hub name=\"" + n + "\""; },
-         [](const std::string&) { return std::vector<std::pair<std::string, int>>{{"Alpha", 0}, {"Beta", 1}}; },
-         "Alpha_%_HUB_ID"},
+        nodeRole("a node listed first", true),
+        nodeRole("a node listed later", false),
+        entityRole("a task", "task", false),
+        entityRole("a hub", "hub", false),
         // A node group's name is a folder and a target, and the first part of its
         // members' names: it gives the build no C name of its own.
         {"a node group", "posix32",
@@ -101,19 +111,12 @@ const std::vector<Role>& roles()
                  "            <node name=\"a\" type=\"cortexm3\" index=\"0\">\n    " + checkedSource(n + "_ngs_a")
                  + "            </node>\n        </nodes>\n    </nodeGroup>\n";
          },
-         nullptr, nullptr,
-         [](const std::string& n) { return std::vector<std::pair<std::string, int>>{{n + "_ngs_a", 0}}; }, ""},
+         nullptr, nullptr, [](const std::string& n) { return BuiltNodes{{n + "_ngs_a", 0}}; }, ""},
         {"a core", "macosx", [](const std::string& n) { return node("Multi", core(n)); },
          [](const std::string& n) { return "the core " + n + " of the node Multi"; },
          [](const std::string& n) { return "<core name=\"" + n + "\""; }, nullptr, ""},
-        {"a task of a core", "macosx",
-         [](const std::string& n) { return node("Multi", core("k0", "    " + element("task", n))); },
-         [](const std::string& n) { return "the task " + n + " of the core k0 of the node Multi"; },
-         [](const std::string& n) { return "<task name=\"" + n + "\""; }, nullptr, ""},
-        {"a hub of a core", "macosx",
-         [](const std::string& n) { return node("Multi", core("k0", "    " + element("hub", n))); },
-         [](const std::string& n) { return "the hub " + n + " of the core k0 of the node Multi"; },
-         [](const std::string& n) { return "<hub name=\"" + n + "\""; }, nullptr, ""},
+        entityRole("a task of a core", "task", true),
+        entityRole("a hub of a core", "hub", true),
     };
     return list;
 }
