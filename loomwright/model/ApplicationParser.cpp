@@ -81,6 +81,7 @@ void ApplicationParser::load(const xercesc::DOMElement* root)
     m_multiNode = m_countedNodes >= 2;
     m_linkMatrix.resize(m_countedNodes);
     addStringProperty("rtosDir", dom::attribute(root, "rtosDir"));
+    m_generatedNames.addInstallation(getProperty("rtosDir"));
     if (flavour.systemVersion)
         addStringProperty("systemVersion", dom::attribute(root, "systemVersion"));
     for (const xercesc::DOMElement* child : dom::childElements(root)) {

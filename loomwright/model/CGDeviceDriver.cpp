@@ -33,6 +33,7 @@ bool CGDeviceDriver::load(const xercesc::DOMElement* element)
 {
     addStringProperty("name", dom::attribute(element, "name"));
     names::requireIdentifier(getProperty("name"), "Device Driver");
+    m_place = getProject()->getApplication()->placeOf(element);
     for (const xercesc::DOMElement* child : dom::childElements(element))
         readChild(child);
     m_type = dom::attribute(element, "type");

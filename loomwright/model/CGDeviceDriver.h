@@ -48,6 +48,8 @@ public:
     std::string getTxTaskGlobalId() const;
 
     Node* node() const;
+    // "<file>:<line>" of the driver's element in the system description.
+    const std::string& place() const { return m_place; }
 
     // The name under which the driver's definition writes its entity. The Linux
     // build renames while loading, so that is the entity's name; the macOS build
@@ -65,6 +67,7 @@ private:
     bool isPublishedName(const std::string& name) const;
 
     std::string m_type;
+    std::string m_place;
     std::vector<xercesc::DOMElement*> m_content;
     StructureList m_structures;
     std::vector<std::unique_ptr<CGLinkPort>> m_linkPorts;

@@ -8,21 +8,15 @@
 #include "cgcore/FatalError.h"
 #include "model/Node.h"
 #include "model/NodeGroup.h"
+#include "model/ReservedNames.h"
+#include "model/CGCore.h"
 #include "cgcore/ShownText.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
-
-// The keywords of C: a node's sources are compiled with its name as a macro, and a
-// user's task or hub is an enumerator of its name.
-const char* const cKeywords[] = {
-    "auto",     "break",  "case",     "char",   "const",    "continue", "default",  "do",
-    "double",   "else",   "enum",     "extern", "float",    "for",      "goto",     "if",
-    "inline",   "int",    "long",     "register", "restrict", "return", "short",    "signed",
-    "sizeof",   "static", "struct",   "switch", "typedef",  "union",    "unsigned", "void",
-    "volatile", "while"};
 
 // The folders and files that a run and the generated build put in `Output/`.
 const char* const outputEntries[] = {"include", "Makefile", "GNUmakefile"};
@@ -40,8 +34,7 @@ std::string lineOf(const std::string& place)
 
 std::string nodeWhat(const Node& node)
 {
-    return std::string(node.isVirtual() ? "the virtual node " : "the node ")
-        + shown(node.getProperty("name"));
+    return "the " + node.kindAndName();
 }
 
 // An entity of a node's data header: the name its definition gives it, and whether
@@ -94,8 +87,16 @@ void GeneratedNames::addBuildOwnNames()
         add(MakeTarget, name, {"the build's own target " + std::string(name), ""});
     for (const char* name : cNames)
         add(CName, name, {"the build's own " + std::string(name), ""});
-    for (const char* name : cKeywords)
-        add(CName, name, {"the keyword " + std::string(name) + " of C", ""});
+    for (const auto& list : {reservedNames::keywords(), reservedNames::compilerMacros(),
+                             reservedNames::libraryMacros()})
+        for (const reservedNames::Reserved& name : list)
+            add(CName, name.name, {name.what, ""});
+}
+
+void GeneratedNames::addInstallation(const std::string& rtosDir)
+{
+    for (const reservedNames::Reserved& name : reservedNames::installationNames(rtosDir))
+        add(CName, name.name, {name.what, ""});
 }
 
 void GeneratedNames::addNodeName(const Node& node)
@@ -114,8 +115,11 @@ void GeneratedNames::addSystem(const ApplicationParser& application)
         addMakeEntry(group->getProperty("name"),
                      {"the node group " + shown(group->getProperty("name")), group->place()});
     for (const auto* list : {&application.nodes(), &application.virtualNodes()})
-        for (const auto& node : *list)
+        for (const auto& node : *list) {
             addNodeNames(*node);
+            for (const auto& core : node->getCores())
+                addCoreNames(*core);
+        }
 }
 
 // An entry of `NODES` in `Output/Makefile`: its folder and its three targets.
@@ -138,6 +142,23 @@ void GeneratedNames::addNodeNames(const Node& node)
         add(CName, name + (node.getProperty("platform") == "xmos" ? "_core0_NODE_ID" : "_NODE_ID"), holder);
     for (const std::string& macro : {"L1_" + name + "_DATA_H", name + "_TASKS_NUMBER", name + "_HUBS_NUMBER"})
         add(CName, macro, holder);
+    addEntities(node, name, true);
+}
+
+// A core numbers and names its entities as a node does, in a scope of its own; its
+// entities are not written into its node's data header, so of the C names only
+// what the build knows already is closed to its name and its own tasks and hubs.
+void GeneratedNames::addCoreNames(const Node& core)
+{
+    requireUnreserved(core.getProperty("name"), {nodeWhat(core), core.place()});
+    addEntities(core, core.processingNode()->getProperty("name") + "/" + core.getProperty("coreId"), false);
+}
+
+void GeneratedNames::addEntities(const Node& node, const std::string& scope, bool cNames)
+{
+    requireOneDriverPerType(node);
+    const std::string name = node.getProperty("name");
+    const std::string what = nodeWhat(node);
     // The entities that the build makes go first, so that a message names the
     // user's element that takes a name of theirs.
     std::vector<WrittenEntity> entities = writtenEntities(node);
@@ -146,19 +167,54 @@ void GeneratedNames::addNodeNames(const Node& node)
     for (const WrittenEntity& e : entities) {
         const bool made = e.entity->place().empty();
         const Holder entityHolder{"the " + e.entity->getType() + " " + shown(e.name)
-                                      + (made ? " that the build adds to " : " of ") + holder.what,
+                                      + (made ? " that the build adds to " : " of ") + what,
                                   made ? node.place() : e.entity->place()};
-        add(NodeEntity, name + " " + e.name, entityHolder);
-        add(CName, name + "_" + e.name + (e.entity->isTask() ? "_TASK_ID" : "_HUB_ID"), entityHolder);
-        if (e.enumerated)
+        add(NodeEntity, scope + " " + e.name, entityHolder);
+        if (cNames)
+            add(CName, name + "_" + e.name + (e.entity->isTask() ? "_TASK_ID" : "_HUB_ID"), entityHolder);
+        if (e.enumerated && cNames)
             add(CName, e.name, entityHolder);
+        else if (e.enumerated)
+            requireUnreserved(e.name, entityHolder);
     }
+}
+
+// In the macOS build a driver's transmit task is named by the driver's type alone,
+// so two drivers of one type would give a node (or core) one task twice.
+void GeneratedNames::requireOneDriverPerType(const Node& node) const
+{
+    std::unordered_map<std::string, const CGDeviceDriver*> driversByTxTask;
+    for (const auto& driver : node.getDeviceDrivers()) {
+        const Entity* txTask = driver->getTxTask();
+        if (!txTask)
+            continue;
+        const std::string task = driver->writtenName(*txTask);
+        const auto [earlier, first] = driversByTxTask.emplace(task, driver.get());
+        if (first)
+            continue;
+        throw FatalError(FatalError::StandardError,
+                         driver->place() + ": error: The " + node.kindAndName()
+                             + " has two device drivers of the type " + shown(driver->getType()) + ", "
+                             + shown(earlier->second->getProperty("name")) + " at line "
+                             + lineOf(earlier->second->place()) + " and " + shown(driver->getProperty("name"))
+                             + ", whose transmit tasks would both be " + shown(task)
+                             + ": in the macOS build a node (or core) holds one driver of a type\n");
+    }
+}
+
+// Refuses a name that the build knows before any generated file.
+void GeneratedNames::requireUnreserved(const std::string& name, const Holder& holder) const
+{
+    const auto held = m_holders[CName].find(name);
+    if (held != m_holders[CName].end() && held->second.place.empty())
+        refuse(CName, name, held->second, holder);
 }
 
 void GeneratedNames::add(Space space, const std::string& name, const Holder& holder)
 {
     const auto [held, added] = m_holders[space].emplace(name, holder);
-    if (!added)
+    // What the build knows of its own may have several sources; the first is told.
+    if (!added && !(held->second.place.empty() && holder.place.empty()))
         refuse(space, name, held->second, holder);
 }
 
@@ -168,26 +224,32 @@ void GeneratedNames::refuse(Space space, const std::string& name, const Holder& 
     const std::string place = !later.place.empty() ? later.place
         : !earlier.place.empty()                   ? earlier.place
                                                    : m_fileName + ":0";
+    // A name that the build knows before any generated file can only be given up
+    // by the system description.
+    const bool known = earlier.place.empty();
+    const std::string holders = "for " + later.what + " and for " + earlier.what;
     std::string what;
     switch (space) {
     case OutputEntry:
-        what = "Two outputs would both be Output/" + shown(name);
+        what = "Two outputs would both be Output/" + shown(name) + ", " + holders;
         break;
     case MakeTarget:
-        what = "Output/Makefile would define the target " + shown(name) + " twice";
+        what = "Output/Makefile would define the target " + shown(name) + " twice, " + holders;
         break;
     case CName:
-        what = "The generated build would define the C name " + shown(name) + " twice";
+        what = known ? "In a node's build the name " + shown(name) + " would mean both " + later.what
+                           + " and " + earlier.what
+                     : "The generated build would define the C name " + shown(name) + " twice, " + holders;
         break;
     case NodeEntity:
-        what = "A node would have two entities named " + shown(name.substr(name.find(' ') + 1));
+        what = "A node would have two entities named " + shown(name.substr(name.find(' ') + 1)) + ", "
+            + holders;
         break;
     case spaceCount:
         break;
     }
     const bool earlierElsewhere = !earlier.place.empty() && earlier.place != place;
     throw FatalError(FatalError::StandardError,
-                     place + ": error: " + what + ", for " + later.what + " and for " + earlier.what
-                         + (earlierElsewhere ? " at line " + lineOf(earlier.place) : "")
-                         + "; rename one of them\n");
+                     place + ": error: " + what + (earlierElsewhere ? " at line " + lineOf(earlier.place) : "")
+                         + (known ? "; rename " + later.what : "; rename one of them") + "\n");
 }

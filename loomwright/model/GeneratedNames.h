@@ -11,10 +11,12 @@ class Node;
 // it, with what gives it: the folders and files in `Output/`, the targets of
 // `Output/Makefile`, the C names that a node's sources see (the macros of the
 // node-data headers and the node's name, which its sources are compiled with, the
-// enumerators of the users' tasks and hubs, and the keywords of C), and the names of
-// the entities of each node. A name given twice in one space ends the run, before
-// anything is written, with "<file>:<line>: error:" naming both holders; names that
-// differ in case are different names.
+// enumerators of the users' tasks and hubs, and what the build knows before any
+// generated file: keywords, the compiler's and the C library's macros, the names of
+// the installation's headers), and the names of the entities of each node and each
+// core. A name given twice in one space ends the run, before anything is written,
+// with "<file>:<line>: error:" naming both holders; names that differ in case are
+// different names.
 class GeneratedNames
 {
 public:
@@ -22,6 +24,9 @@ public:
     // system may take.
     explicit GeneratedNames(std::string fileName);
 
+    // What the headers of the installation define (ReservedNames), which every
+    // node's sources include.
+    void addInstallation(const std::string& rtosDir);
     // A node's name while its system loads: a C name in the node's build.
     void addNodeName(const Node& node);
     // Every other name of the loaded and checked system.
@@ -41,6 +46,12 @@ private:
     void addBuildOwnNames();
     void addMakeEntry(const std::string& name, const Holder& holder);
     void addNodeNames(const Node& node);
+    void addCoreNames(const Node& core);
+    // The names of the node's (or core's) entities in `scope`, and when `cNames`
+    // their C names.
+    void addEntities(const Node& node, const std::string& scope, bool cNames);
+    void requireOneDriverPerType(const Node& node) const;
+    void requireUnreserved(const std::string& name, const Holder& holder) const;
     [[noreturn]] void refuse(Space space, const std::string& name, const Holder& earlier,
                              const Holder& later) const;
 

@@ -222,6 +222,13 @@ void Node::addSystemEntities(const xercesc::DOMElement* element)
         setEntityIds();
 }
 
+std::string Node::kindAndName() const
+{
+    if (processingNode() != this)
+        return "core " + shown(getProperty("name")) + " of the " + processingNode()->kindAndName();
+    return (m_isVirtual ? "virtual node " : "node ") + shown(getProperty("name"));
+}
+
 bool Node::isValid()
 {
     bool uniqueDriverNames = true;
@@ -229,7 +236,10 @@ bool Node::isValid()
         return false;
     if (getProject()->flavour().bodiesAndRoutines)
         resolveBodies();
-    const bool uniqueIds = checkIds();
+    // A core numbers its own tasks and hubs, as a node does.
+    bool uniqueIds = checkIds();
+    for (const auto& core : m_cores)
+        uniqueIds = core->checkIds() && uniqueIds;
     return uniqueDriverNames && uniqueIds;
 }
 
@@ -260,8 +270,8 @@ bool Node::checkDeviceDrivers(bool& uniqueNames) const
 // the local part of a global id.
 bool Node::checkIds() const
 {
-    std::unordered_set<std::string> taskIds;
-    std::unordered_set<std::string> hubIds;
+    std::unordered_map<std::string, const Entity*> tasksById;
+    std::unordered_map<std::string, const Entity*> hubsById;
     std::unordered_set<std::string> reported;
     bool unique = true;
     for (const Entity* entity : allEntities()) {
@@ -269,24 +279,34 @@ bool Node::checkIds() const
         const std::string kind = entity->isTask() ? "tasks" : "hubs";
         if (!fitsLocalId(number)) {
             if (reported.insert(kind).second)
-                std::cerr << m_place << ": error: The node " << shown(getProperty("name"))
-                          << " has more " << kind << " than its ids can number: the "
-                          << entity->getType() << " " << shown(entity->getProperty("name"))
-                          << " gets the id " << shown(number) << ", and ids of one node end at "
-                          << maximumLocalId << "\n";
+                std::cerr << m_place << ": error: The " << kindAndName() << " has more " << kind
+                          << " than its ids can number: the " << entity->getType() << " "
+                          << shown(entity->getProperty("name")) << " gets the id " << shown(number)
+                          << ", and ids of one node end at " << maximumLocalId << "\n";
             unique = false;
             continue;
         }
-        auto& seen = entity->isTask() ? taskIds : hubIds;
-        if (number.empty() || seen.insert(number).second)
+        auto& seen = entity->isTask() ? tasksById : hubsById;
+        if (number.empty())
+            continue;
+        const auto [earlier, first] = seen.emplace(number, entity);
+        if (first)
             continue;
         if (reported.insert(kind + number).second)
-            std::cerr << getProject()->getApplication()->getFileName()
-                      << ":0: error: Configuration has two " << kind << " with the same id: "
-                      << number << " on the node " << shown(getProperty("name")) << "\n";
+            std::cerr << idClashPlace(*earlier->second, *entity) << ": error: Configuration has two "
+                      << kind << " with the same id: " << number << " on the " << kindAndName() << "\n";
         unique = false;
     }
     return unique;
+}
+
+// A node's clash of ids is told for its whole file; a core's at the line of the
+// user's element that takes the id (the core's own when the build made both).
+std::string Node::idClashPlace(const Entity& earlier, const Entity& later) const
+{
+    if (processingNode() == this)
+        return getProject()->getApplication()->getFileName() + ":0";
+    return !later.place().empty() ? later.place() : !earlier.place().empty() ? earlier.place() : m_place;
 }
 
 // Tasks and routines that name a body take its entry point; the node lists every

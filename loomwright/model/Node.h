@@ -37,6 +37,9 @@ public:
     // Stores the node id and numbers the node's entities.
     void setId(int id);
     bool isVirtual() const { return m_isVirtual; }
+    // What messages call the node: "node A", "virtual node A", or for a core
+    // "core k0 of the node A".
+    std::string kindAndName() const;
     // "<file>:<line>" of the node's element in the system description.
     const std::string& place() const { return m_place; }
     bool isNodeGroupMember() const { return m_nodeGroup != nullptr; }
@@ -97,6 +100,7 @@ private:
                           const std::string& id);
     bool checkDeviceDrivers(bool& uniqueNames) const;
     bool checkIds() const;
+    std::string idClashPlace(const Entity& earlier, const Entity& later) const;
     void resolveBodies();
     Body* useBody(const std::string& name);
     // Every entity of the node: the device drivers' (link ports' included), then the

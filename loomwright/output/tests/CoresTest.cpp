@@ -96,3 +96,84 @@ TEST(Cores, TheLinuxBuildPassesCoresThrough)
 }
 
 } // namespace
+
+// A core is a node of its own: what is refused on a node is refused in a core, at
+// the line of the element that breaks the rule; the same children on the node are
+// refused likewise.
+struct CoreCase
+{
+    const char* title;
+    std::string children;
+    int line;
+    std::string message;
+};
+
+void PrintTo(const CoreCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
+std::string idTask(const std::string& name, const std::string& tag, const std::string& idTag, int id)
+{
+    return "            <" + tag + " name=\"" + name + "\"><" + idTag + " value=\"" + std::to_string(id) + "\"/></"
+        + tag + ">\n";
+}
+
+const CoreCase coreCases[] = {
+    {"two drivers of one type", driver("u0") + driver("u1"), 11,
+     "The core k0 of the node Multi has two device drivers of the type UART, u0 at line 7 and u1, whose transmit "
+     "tasks would both be txTask_UART: in the macOS build a node (or core) holds one driver of a type"},
+    {"a task id given twice", idTask("Tdup", "task", "taskId", 0), 7,
+     "Configuration has two tasks with the same id: 0 on the core k0 of the node Multi"},
+    {"a hub id given twice", idTask("f1", "fifo", "hubId", 0) + idTask("f2", "fifo", "hubId", 0), 8,
+     "Configuration has two hubs with the same id: 0 on the core k0 of the node Multi"},
+    {"a task id beyond the local id", idTask("Far", "task", "taskId", 70000), 6,
+     "The core k0 of the node Multi has more tasks than its ids can number: the task Far gets the id 70000, and "
+     "ids of one node end at 65535"},
+    {"two tasks of one name", "            <task name=\"T\"/>\n            <task name=\"T\"/>\n", 8,
+     "A node would have two entities named T, for the task T of the core k0 of the node Multi and for the task T "
+     "of the core k0 of the node Multi at line 7; rename one of them"},
+    {"a user task named like the kernel task", "            <task name=\"KernelTask\"/>\n", 7,
+     "A node would have two entities named KernelTask, for the task KernelTask of the core k0 of the node Multi "
+     "and for the task KernelTask that the build adds to the core k0 of the node Multi at line 6; rename one of "
+     "them"},
+};
+
+class ACoreIsANode : public testing::TestWithParam<CoreCase>
+{
+};
+
+TEST_P(ACoreIsANode, RefusesWhatANodeRefusesAtItsLine)
+{
+    const CoreCase& c = GetParam();
+    GeneratedProject project(fixture::system(node("Multi", core("k0", c.children))), "macosx");
+    const std::string system = (project.dir() / "Configuration" / "p.system").string();
+    EXPECT_EQ(project.result().err, system + ":" + std::to_string(c.line) + ": error: " + c.message + "\n");
+    EXPECT_EQ(project.result().exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ACoreIsANode, testing::ValuesIn(coreCases), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.title; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
+
+TEST(Cores, TwoDriversOfOneTypeOnTheNodeAreNamedWithTheirType)
+{
+    GeneratedProject project(fixture::system(node("A", driver("u0") + driver("u1"))), "macosx");
+    EXPECT_EQ(project.result().err, (project.dir() / "Configuration" / "p.system").string()
+                                        + ":10: error: The node A has two device drivers of the type UART, u0 at "
+                                          "line 6 and u1, whose transmit tasks would both be txTask_UART: in the "
+                                          "macOS build a node (or core) holds one driver of a type\n");
+    EXPECT_EQ(project.result().exitCode, 1);
+}
+
+TEST(Cores, DriversOfOneTypeInTwoCoresAndOnTheLinuxNodeGenerate)
+{
+    GeneratedProject cores(fixture::system(node("A", core("k0", driver("u0")) + core("k1", driver("u1")))),
+                           "macosx");
+    EXPECT_EQ(cores.result().exitCode, 0) << cores.result().err;
+    GeneratedProject linuxNode(fixture::system(node("A", fixture::driver("u0", "") + fixture::driver("u1", ""))));
+    EXPECT_EQ(linuxNode.result().exitCode, 0) << linuxNode.result().err;
+}

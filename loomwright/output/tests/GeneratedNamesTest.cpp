@@ -95,16 +95,15 @@ const NamesCase cases[] = {
      "The generated build would define the C name A_B_x_TASK_ID twice, for the task x of the node A_B and for "
      "the task B_x of the node A at line 11" + rename},
     {"a node named with a keyword of C", node("int"), 3,
-     "The generated build would define the C name int twice, for the node int and for the keyword int of C"
-         + rename},
+     "In a node's build the name int would mean both the node int and the keyword int of C; rename the node int"},
     {"a node named like the folder of the headers", node("include"), 3,
-     "Two outputs would both be Output/include, for the node include and for the build's own Output/include"
-         + rename},
+     "Two outputs would both be Output/include, for the node include and for the build's own Output/include; "
+     "rename the node include"},
     {"a node named like the generated Makefile", node("Makefile"), 3,
-     "Two outputs would both be Output/Makefile, for the node Makefile and for the build's own Output/Makefile"
-         + rename},
+     "Two outputs would both be Output/Makefile, for the node Makefile and for the build's own Output/Makefile; "
+     "rename the node Makefile"},
     {"a node named like a setting of the header", node("MP"), 3,
-     "The generated build would define the C name MP twice, for the node MP and for the build's own MP" + rename},
+     "In a node's build the name MP would mean both the node MP and the build's own MP; rename the node MP"},
     // Near misses.
     {"names that differ in case", linkedPair("a", task("t") + task("Hub", "hub"), "A", task("T") + task("hub", "hub")),
      0, ""},
