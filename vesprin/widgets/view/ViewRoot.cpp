@@ -1,6 +1,7 @@
 #include "widgets/view/ViewRoot.h"
 
 #include "model/Node.h"
+#include "model/TraceTables.h"
 #include "widgets/ViewerPrompt.h"
 #include "widgets/view/ClockAlignment.h"
 #include "widgets/view/ViewNode.h"
@@ -102,6 +103,27 @@ QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 pa
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
     }
     return entries;
+}
+
+QVector<PacketArrow> ViewRoot::arrowsOf(const ViewNode& own, int eventIndex, const TraceEvent& event) const
+{
+    if (!own.node || !isPacketEvent(event.type))
+        return {};
+    const quint32 key = PacketIndex::packetKey(event.nodeId, event.argument2);
+    // The key's packet of this event's round: a long trace holds one per wrap of the
+    // sender's numbers.
+    qint32 round = 0;
+    for (const PacketEventRef& ref : own.node->packetIndex.values(key)) {
+        if (ref.eventIndex == eventIndex) {
+            round = ref.round;
+            break;
+        }
+    }
+    QVector<PacketRouteEntry> entries = packetEvents(own, key, round);
+    QList<PacketRouteEntry*> pointers;
+    for (PacketRouteEntry& entry : entries)
+        pointers << &entry;
+    return PacketRoute(pointers).arrows(event.type, static_cast<quint32>(event.argument2) >> 16, own.node->id);
 }
 
 QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,

@@ -62,6 +62,10 @@ public:
     // none of the sender's packets, the round whose events lie nearest in the view's
     // time.
     QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
+    // The arrows that the chart draws for an event of the node `own` (its index and
+    // record): those of its packet's route over the viewed nodes (packetEvents); none
+    // for events that are not packet events.
+    QVector<PacketArrow> arrowsOf(const ViewNode& own, int eventIndex, const TraceEvent& event) const;
 
     void restoreSynchronizedDisplacements();
     // Shifts the displacements so that the smallest is 0, and recomputes the ends.
