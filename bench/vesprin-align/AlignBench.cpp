@@ -37,7 +37,20 @@
 // holds packets, the worst distance of its events that are not bad from where their own
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
+//
+//   vesprin_align_bench --arrows [--seeds N] [--first S]
+//
+// The packet arrows against the packets the generator made (PacketArrowCheck): for every
+// packet event of every node, the arrows the chart draws beside those of the packet's
+// true route. Sets: node 1 sending 4,000 packets/s to node 2 over 60 s, which hears it
+// only 10-12 s and 30-32 s, or 5-8 s, 25-26 s and 45-50 s; the 8-node chain of 25 s
+// with packets both ways and wrapping numbers; the same 8 nodes as a star; then the
+// family sweep (default 300 seeds from 1). Per set: the arrows drawn, those that join two
+// packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
+// takes (a repaint makes one per packet event drawn, at most one per pixel column and
+// node).
 #include "ThreadClock.h"
+#include "arrowcheck/PacketArrowCheck.h"
 #include "model/Node.h"
 #include "model/TimeCourse.h"
 #include "model/TraceTables.h"
@@ -323,6 +336,85 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     return true;
 }
 
+// The arrows of one set; the lookups timed once over every packet event.
+bool arrowRow(const char* name, const ClockedChain::Options& options, const TraceTables& tables,
+              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups)
+{
+    const ClockedChain chain(options);
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
+        return false;
+    SilentPrompt prompt;
+    ViewRoot root(prompt);
+    for (const auto& node : nodes)
+        root.addNode(node.get());
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 events = 0;
+    qint64 arrows = 0;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const ViewNode& own = *root.viewNode(row);
+        for (int i = 0; i < own.node->eventCount(); ++i) {
+            const TraceEvent record = own.node->record(i);
+            if (isPacketEvent(record.type)) {
+                arrows += root.arrowsOf(own, i, record).size();
+                ++events;
+            }
+        }
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *lookupMs += ms;
+    *lookups += events;
+    *total += counts;
+    if (!counts.right() || name[0] != '#')
+        std::printf("%-44s %d nodes, %7lld packets: %s; lookup %.2f us%s\n", name, chain.nodeCount(),
+                    static_cast<long long>(chain.packetsWritten()), qPrintable(counts.text()),
+                    events > 0 ? ms * 1000 / double(events) : 0.0, counts.right() ? "" : "  WRONG");
+    return arrows >= 0;
+}
+
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
+{
+    constexpr qint64 second = 1000000000;
+    ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
+    star.star = true;
+    struct Case {
+        const char* name;
+        ClockedChain::Options options;
+    };
+    const Case cases[] = {
+        {"receiver hearing 10-12 s and 30-32 s of 60",
+         ClockedChain::stretchesHeard(240000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}})},
+        {"receiver hearing 5-8, 25-26 and 45-50 s of 60",
+         ClockedChain::stretchesHeard(240000, 60, {{5 * second, 8 * second}, {25 * second, 26 * second},
+                                                   {45 * second, 50 * second}})},
+        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4)},
+        {"8-node star, 25 s, numbers wrapping", star},
+    };
+    PacketArrowCheck::Counts total;
+    double lookupMs = 0;
+    qint64 lookups = 0;
+    for (const Case& set : cases) {
+        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups))
+            return false;
+    }
+    int wrongSeeds = 0;
+    for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
+        const QByteArray name = QString("#%1").arg(seed).toLatin1();
+        PacketArrowCheck::Counts counts;
+        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &counts,
+                      &lookupMs, &lookups))
+            return false;
+        wrongSeeds += counts.right() ? 0 : 1;
+        total += counts;
+    }
+    std::printf("arrows: 4 sets and %d seeds from %d (%d seeds wrong): %s; lookup %.2f us per packet event\n",
+                seedCount, firstSeed, wrongSeeds, qPrintable(total.text()),
+                lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,6 +423,7 @@ int main(int argc, char** argv)
     QList<qint64> packetCounts;
     bool wrapped = false;
     bool family = false;
+    bool arrows = false;
     int firstSeed = 1;
     int seedCount = 300;
     const QStringList arguments = application.arguments();
@@ -341,12 +434,16 @@ int main(int argc, char** argv)
             wrapped = true;
         else if (arguments[i] == "--family")
             family = true;
+        else if (arguments[i] == "--arrows")
+            arrows = true;
         else if (arguments[i] == "--seeds" && i + 1 < arguments.size())
             seedCount = arguments[++i].toInt();
         else if (arguments[i] == "--first" && i + 1 < arguments.size())
             firstSeed = arguments[++i].toInt();
     }
     const TraceTables tables = TraceTables::builtIn();
+    if (arrows)
+        return benchArrows(tables, firstSeed, seedCount) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
     if (wrapped) {
