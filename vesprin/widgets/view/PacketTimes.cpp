@@ -8,9 +8,11 @@
 #include <vector>
 
 PacketTimes::PacketTimes(const Node* node)
+    : node(node)
 {
     if (!node)
         return;
+    ownId = quint32(node->id);
     // A packet has an event of each sign.
     list.reserve(size_t(node->packetIndex.size()) / 2);
     // The slots of the packet being walked: the index gives a key's events newest first,
@@ -52,7 +54,7 @@ PacketTimes::PacketTimes(const Node* node)
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
         return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
     });
-    markStretches(quint32(node->id), node->clock.tickNanoseconds());
+    markStretches(node->clock.tickNanoseconds());
 }
 
 namespace {
@@ -76,7 +78,7 @@ double median(std::vector<double>* values)
 
 } // namespace
 
-void PacketTimes::markStretches(quint32 ownId, double tick)
+void PacketTimes::markStretches(double tick)
 {
     for (size_t first = 0; first < list.size();) {
         size_t end = first + 1;
@@ -88,7 +90,7 @@ void PacketTimes::markStretches(quint32 ownId, double tick)
             // A node numbers its own packets and logs each one it sends: it misses none
             // of their rounds, however slowly it sends.
             if (list[first].sender != ownId)
-                markGaps(first, end, perNumber);
+                markGaps(first, end);
         }
         first = end;
     }
@@ -119,14 +121,83 @@ double PacketTimes::medianTimePerNumber(size_t first, size_t end, double tick) c
 
 // Begins a new stretch of the sender's packets [first, end) after every gap that could
 // hold half a round more than the numbers say.
-void PacketTimes::markGaps(size_t first, size_t end, double perNumber)
+void PacketTimes::markGaps(size_t first, size_t end)
 {
-    const double halfRound = perNumber * double(PacketIndex::numbersPerRound / 2);
     qint32 stretch = 0;
     for (size_t i = first + 1; i < end; ++i) {
-        const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
-        if (time - perNumber * double(list[i].number - list[i - 1].number) > halfRound)
+        if (gapBetween(list[i - 1], list[i]))
             ++stretch;
         list[i].stretch = stretch;
     }
+}
+
+bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
+{
+    const double perNumber = perNumberOfSender.value(earlier.sender);
+    if (perNumber <= 0 || earlier.sender == ownId)
+        return false;
+    const double time = double(later.positiveTime - earlier.positiveTime);
+    return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);
+}
+
+namespace {
+
+bool senderBefore(const PacketTimes::Packet& packet, quint32 sender)
+{
+    return packet.sender < sender;
+}
+
+} // namespace
+
+bool PacketTimes::holdsSender(quint32 sender) const
+{
+    const auto found = std::lower_bound(list.begin(), list.end(), sender, senderBefore);
+    return found != list.end() && found->sender == sender;
+}
+
+bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
+{
+    const quint32 sender = key >> 16;
+    const qint64 number = qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF);
+    const auto listed = std::lower_bound(list.begin(), list.end(), std::make_pair(sender, number),
+                                         [](const Packet& p, const std::pair<quint32, qint64>& at) {
+                                             return p.sender != at.first ? p.sender < at.first : p.number < at.second;
+                                         });
+    if (listed != list.end() && listed->sender == sender && listed->number == number) {
+        *packet = *listed;
+        return true;
+    }
+    if (!node)
+        return false;
+    std::optional<PacketEventRef> positive;
+    std::optional<PacketEventRef> negative;
+    for (const PacketEventRef& ref : node->packetIndex.values(key, round)) {
+        if (ref.type > 0 && ref.type != SYNC_MARKER)
+            positive = ref;
+        else if (ref.type < 0)
+            negative = ref;
+    }
+    if (!positive && !negative)
+        return false;
+    const PacketEventRef& shown = positive ? *positive : *negative;
+    *packet = {sender, number, positive ? positive->type : -negative->type, shown.hop,
+               node->relTs(shown.eventIndex), node->relTs(negative ? negative->eventIndex : shown.eventIndex), 0};
+    packet->stretch = stretchOf(*packet);
+    return true;
+}
+
+// The stretch of the listed packets of the sender that the packet lies in: with the one
+// before it, unless a gap lies between them; else with the one after it, unless a gap
+// lies between those.
+qint32 PacketTimes::stretchOf(const Packet& unlisted) const
+{
+    const auto first = std::lower_bound(list.begin(), list.end(), unlisted.sender, senderBefore);
+    const auto end = std::find_if(first, list.end(), [&](const Packet& p) { return p.sender != unlisted.sender; });
+    const auto after = std::lower_bound(first, end, unlisted.number,
+                                        [](const Packet& p, qint64 number) { return p.number < number; });
+    if (after != first && !gapBetween(*(after - 1), unlisted))
+        return (after - 1)->stretch;
+    if (after != end && !gapBetween(unlisted, *after))
+        return after->stretch;
+    return -1;
 }
