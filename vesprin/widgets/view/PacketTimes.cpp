@@ -186,6 +186,18 @@ bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
     return true;
 }
 
+QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const
+{
+    QVector<PacketEventRef> all = node ? node->packetIndex.values(key, round) : QVector<PacketEventRef>();
+    QVector<PacketEventRef> oldest;
+    for (int i = all.size() - 1; i >= 0; --i) {
+        const int type = all[i].type;
+        if (std::none_of(oldest.begin(), oldest.end(), [type](const PacketEventRef& ref) { return ref.type == type; }))
+            oldest.prepend(all[i]);
+    }
+    return oldest;
+}
+
 // The stretch of the listed packets of the sender that the packet lies in: with the one
 // before it, unless a gap lies between them; else with the one after it, unless a gap
 // lies between those.

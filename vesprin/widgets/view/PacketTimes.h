@@ -3,6 +3,7 @@
 #include "model/TraceTables.h"
 
 #include <QHash>
+#include <QVector>
 #include <QtGlobal>
 
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // lies in, -1 when it lies in none of the listed packets' stretches. False when the
     // node holds no packet event of it.
     bool find(quint32 key, qint32 round, Packet* packet) const;
+    // The node's events of the packet of this key in this round, newest first: the oldest
+    // event of each type, as the list takes them; where the round holds two events of a
+    // type (a packet of another round counted in it), the later ones are another packet's.
+    QVector<PacketEventRef> events(quint32 key, qint32 round) const;
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
     double timePerNumber(quint32 sender) const { return perNumberOfSender.value(sender); }

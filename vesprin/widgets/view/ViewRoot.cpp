@@ -4,6 +4,7 @@
 #include "model/TraceTables.h"
 #include "widgets/ViewerPrompt.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewNode.h"
 
 #include <QStringList>
@@ -95,7 +96,7 @@ QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 pa
     for (const ViewNode* viewed : nodeOrder) {
         if (!viewed->node)
             continue;
-        const QVector<PacketEventRef> events = viewed == &own ? own.node->packetIndex.values(packetKey, round)
+        const QVector<PacketEventRef> events = viewed == &own ? own.packetTimes().events(packetKey, round)
                                                               : samePacket(own, *viewed, packetKey, round);
         for (const PacketEventRef& ref : events)
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
@@ -118,6 +119,11 @@ QVector<PacketArrow> ViewRoot::arrowsOf(const ViewNode& own, int eventIndex, con
         }
     }
     QVector<PacketRouteEntry> entries = packetEvents(own, key, round);
+    // An event of another packet that the reader counted in the same round joins none.
+    if (std::none_of(entries.begin(), entries.end(), [&](const PacketRouteEntry& entry) {
+            return entry.nodeId == own.node->id && entry.eventIndex == eventIndex;
+        }))
+        return {};
     QList<PacketRouteEntry*> pointers;
     for (PacketRouteEntry& entry : entries)
         pointers << &entry;
@@ -132,7 +138,7 @@ QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const ViewNode
     qint32 otherRound = 0;
     if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packetKey, round, &otherRound))
         return {};
-    return other.node->packetIndex.values(packetKey, otherRound);
+    return other.packetTimes().events(packetKey, otherRound);
 }
 
 void ViewRoot::restoreSynchronizedDisplacements()

@@ -62,11 +62,12 @@ public:
     // The events of one packet on every viewed node, node after node in view order, each
     // node's newest first: the packet of the key in the round given on the node `own`,
     // and on each other node the packet that the clock alignment of the two paired with
-    // it (PacketPairing), none where it paired none.
+    // it (PacketPairing), none where it paired none; of each node, the packet's events
+    // as the alignment takes them (PacketTimes::events).
     QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
     // The arrows that the chart draws for an event of the node `own` (its index and
     // record): those of its packet's route over the viewed nodes (packetEvents); none
-    // for events that are not packet events.
+    // for events that are not packet events or are not among their packet's events.
     QVector<PacketArrow> arrowsOf(const ViewNode& own, int eventIndex, const TraceEvent& event) const;
 
     void restoreSynchronizedDisplacements();
