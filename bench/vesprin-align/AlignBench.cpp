@@ -48,9 +48,14 @@
 // family sweep (default 300 seeds from 1). Per set: the arrows drawn, those that join two
 // packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
-// node).
+// node). Then the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
+// the chart goes, the middle of the trace in view: the median of 5 repaints at each
+// zoom step, with the arrows they drew (goal: under 16 ms each).
 #include "ThreadClock.h"
 #include "arrowcheck/PacketArrowCheck.h"
+#include "chartstage/ChartStage.h"
+#include "model/Tracer.h"
+#include "resources/VesprinResources.h"
 #include "model/Node.h"
 #include "model/TimeCourse.h"
 #include "model/TraceTables.h"
@@ -60,8 +65,10 @@
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -374,6 +381,51 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     return arrows >= 0;
 }
 
+// Repaints of the 8-node chain's chart at every zoom step, arrows and all.
+bool benchArrowPainting(const TraceTables& tables)
+{
+    const ClockedChain chain(ClockedChain::wrappedChainOfEight(150000, 4));
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
+        return false;
+    SilentPrompt prompt;
+    Tracer tracer(prompt);
+    tracer.buildTables();
+    ChartStage stage(prompt);
+    QList<Node*> shown;
+    for (const auto& node : nodes)
+        shown << node.get();
+    EventChart& chart = stage.chartOver(tracer, shown, "/bench/project");
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(1600, 900);
+    chart.show();
+    QApplication::processEvents();
+    QImage image(chart.viewport()->size(), QImage::Format_RGB32);
+    while (chart.zoomOut()) {
+    }
+    double worst = 0;
+    for (int step = 0;; ++step) {
+        chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
+        std::vector<double> ms;
+        for (int paint = 0; paint < 5; ++paint) {
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&image);
+            chart.paintChart(painter, image.rect());
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        worst = std::max(worst, ms[ms.size() / 2]);
+        if (step % 4 == 0)
+            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms\n", step, chart.scale(), ms[ms.size() / 2]);
+        if (!chart.zoomIn())
+            break;
+    }
+    std::printf("8-node chain, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", worst,
+                worst < 16 ? "met" : "MISSED");
+    return true;
+}
+
 bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
 {
     constexpr qint64 second = 1000000000;
@@ -412,14 +464,17 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
     std::printf("arrows: 4 sets and %d seeds from %d (%d seeds wrong): %s; lookup %.2f us per packet event\n",
                 seedCount, firstSeed, wrongSeeds, qPrintable(total.text()),
                 lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
-    return true;
+    return benchArrowPainting(tables);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    initVesprinResources();
     QList<qint64> packetCounts;
     bool wrapped = false;
     bool family = false;
