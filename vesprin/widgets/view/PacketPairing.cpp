@@ -1,6 +1,5 @@
 #include "widgets/view/PacketPairing.h"
 
-#include "widgets/view/PacketTimes.h"
 
 PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b)
     : a(a)
@@ -16,15 +15,13 @@ PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, double 
 {
 }
 
-bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const
+bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
+                                 qint32* partner) const
 {
     const PacketTimes& own = fromA ? a : b;
     const PacketTimes& other = fromA ? b : a;
     const quint32 sender = key >> 16;
-    PacketTimes::Packet packet;
     PacketTimes::Packet candidate;
-    if (!own.find(key, round, &packet))
-        return false;
     if (!own.holdsSender(sender) || !other.holdsSender(sender)) {
         *partner = round;
         return other.find(key, round, &candidate);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/RoundMatch.h"
 
 #include <QtGlobal>
-
-class PacketTimes;
 
 // Which packets of two nodes a and b are one packet, as their clock alignment pairs them
 // (RoundMatch::pairs): the packets it bounds the offset of the clocks with are the
@@ -23,9 +22,11 @@ public:
     PacketPairing(const PacketTimes& a, const PacketTimes& b, double offset);
 
     const RoundMatch& match() const { return roundMatch; }
-    // The round, on the other node, of the packet that is one with the packet of this
-    // key and round on a (fromA) or on b; false where the alignment pairs it with none.
-    bool partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const;
+    // The round, on the other node, of the packet that is one with a packet of a (fromA)
+    // or of b (as PacketTimes::find gives it, with its key and round); false where the
+    // alignment pairs it with none.
+    bool partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
+                      qint32* partner) const;
 
 private:
     const PacketTimes& a;

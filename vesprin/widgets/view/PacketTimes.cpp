@@ -84,6 +84,7 @@ void PacketTimes::markStretches(double tick)
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
             ++end;
+        senderRanges.insert(list[first].sender, {first, end});
         const double perNumber = medianTimePerNumber(first, end, tick);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
@@ -140,30 +141,25 @@ bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
     return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);
 }
 
-namespace {
-
-bool senderBefore(const PacketTimes::Packet& packet, quint32 sender)
+std::pair<size_t, size_t> PacketTimes::senderRange(quint32 sender) const
 {
-    return packet.sender < sender;
+    return senderRanges.value(sender, {0, 0});
 }
-
-} // namespace
 
 bool PacketTimes::holdsSender(quint32 sender) const
 {
-    const auto found = std::lower_bound(list.begin(), list.end(), sender, senderBefore);
-    return found != list.end() && found->sender == sender;
+    return senderRanges.contains(sender);
 }
 
 bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
 {
     const quint32 sender = key >> 16;
     const qint64 number = qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF);
-    const auto listed = std::lower_bound(list.begin(), list.end(), std::make_pair(sender, number),
-                                         [](const Packet& p, const std::pair<quint32, qint64>& at) {
-                                             return p.sender != at.first ? p.sender < at.first : p.number < at.second;
-                                         });
-    if (listed != list.end() && listed->sender == sender && listed->number == number) {
+    const auto range = senderRange(sender);
+    const auto first = list.begin() + std::ptrdiff_t(range.first);
+    const auto end = list.begin() + std::ptrdiff_t(range.second);
+    const auto listed = std::lower_bound(first, end, number, [](const Packet& p, qint64 n) { return p.number < n; });
+    if (listed != end && listed->number == number) {
         *packet = *listed;
         return true;
     }
@@ -203,8 +199,9 @@ QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const
 // lies between those.
 qint32 PacketTimes::stretchOf(const Packet& unlisted) const
 {
-    const auto first = std::lower_bound(list.begin(), list.end(), unlisted.sender, senderBefore);
-    const auto end = std::find_if(first, list.end(), [&](const Packet& p) { return p.sender != unlisted.sender; });
+    const auto range = senderRange(unlisted.sender);
+    const auto first = list.begin() + std::ptrdiff_t(range.first);
+    const auto end = list.begin() + std::ptrdiff_t(range.second);
     const auto after = std::lower_bound(first, end, unlisted.number,
                                         [](const Packet& p, qint64 number) { return p.number < number; });
     if (after != first && !gapBetween(*(after - 1), unlisted))

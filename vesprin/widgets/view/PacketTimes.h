@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 class Node;
@@ -81,8 +82,12 @@ private:
     bool gapBetween(const Packet& earlier, const Packet& later) const;
     qint32 stretchOf(const Packet& unlisted) const;
 
+    // The listed packets of a sender: [first, end) of the list.
+    std::pair<size_t, size_t> senderRange(quint32 sender) const;
+
     const Node* node = nullptr;
     quint32 ownId = 0;
     std::vector<Packet> list;
+    QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;
 };

@@ -93,11 +93,14 @@ QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 pa
     QVector<PacketRouteEntry> entries;
     if (!own.node)
         return entries;
+    PacketTimes::Packet packet;
+    if (!own.packetTimes().find(packetKey, round, &packet))
+        return entries;
     for (const ViewNode* viewed : nodeOrder) {
         if (!viewed->node)
             continue;
         const QVector<PacketEventRef> events = viewed == &own ? own.packetTimes().events(packetKey, round)
-                                                              : samePacket(own, *viewed, packetKey, round);
+                                                              : samePacket(own, packet, *viewed, packetKey, round);
         for (const PacketEventRef& ref : events)
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
     }
@@ -130,13 +133,13 @@ QVector<PacketArrow> ViewRoot::arrowsOf(const ViewNode& own, int eventIndex, con
     return PacketRoute(pointers).arrows(event.type, static_cast<quint32>(event.argument2) >> 16, own.node->id);
 }
 
-QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const ViewNode& other, quint32 packetKey,
-                                             qint32 round) const
+QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const PacketTimes::Packet& packet,
+                                             const ViewNode& other, quint32 packetKey, qint32 round) const
 {
     const bool ownFirst = isInOrder(&own, &other);
     const auto pairing = pairings.constFind(ownFirst ? qMakePair(&own, &other) : qMakePair(&other, &own));
     qint32 otherRound = 0;
-    if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packetKey, round, &otherRound))
+    if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packet, packetKey, round, &otherRound))
         return {};
     return other.packetTimes().events(packetKey, otherRound);
 }

@@ -3,6 +3,7 @@
 #include "model/PacketRoute.h"
 #include "model/TraceEvent.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewItem.h"
 
 #include <QHash>
@@ -93,8 +94,8 @@ signals:
 
 private:
     ViewNode* viewNodeOf(const Node* node) const;
-    QVector<PacketEventRef> samePacket(const ViewNode& own, const ViewNode& other, quint32 packetKey,
-                                       qint32 round) const;
+    QVector<PacketEventRef> samePacket(const ViewNode& own, const PacketTimes::Packet& packet, const ViewNode& other,
+                                       quint32 packetKey, qint32 round) const;
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
                      const QVector<qint64>& displacements, const std::vector<char>& placed);
     void updateEnds();
