@@ -269,9 +269,10 @@ ClockedChain::Options ClockedChain::stretchesFarApart(qint64 packetCount, quint3
 }
 
 ClockedChain::Options ClockedChain::stretchesHeard(qint64 packetCount, qint64 seconds,
-                                                   const QVector<QPair<qint64, qint64>>& heard, quint32 seed)
+                                                   const QVector<QPair<qint64, qint64>>& heard, quint32 numberStride,
+                                                   quint32 seed)
 {
-    Options options = stretchesFarApart(packetCount, 1, seed);
+    Options options = stretchesFarApart(packetCount, numberStride, seed);
     for (Clock& clock : options.clocks)
         clock.traceEndNs = seconds * second;
     options.deafness.clear();

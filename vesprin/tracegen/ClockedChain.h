@@ -119,7 +119,7 @@ public:
     // - the same two nodes over `seconds`, node 2 hearing node 1 only in the stretches
     //   given (from, to, in ns of true time).
     static Options stretchesHeard(qint64 packetCount, qint64 seconds, const QVector<QPair<qint64, qint64>>& heard,
-                                  quint32 seed = 1);
+                                  quint32 numberStride = 1, quint32 seed = 1);
 
     explicit ClockedChain(const Options& options);
 
