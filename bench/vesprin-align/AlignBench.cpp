@@ -104,14 +104,30 @@ std::vector<std::unique_ptr<Node>> loadChain(const ClockedChain& chain, const Tr
     return nodes;
 }
 
+void viewAll(const std::vector<std::unique_ptr<Node>>& nodes, ViewRoot* root)
+{
+    for (const auto& node : nodes)
+        root->addNode(node.get());
+}
+
+// The chain's nodes read and added to the view; false when a trace does not read.
+bool loadAndView(const ClockedChain& chain, const TraceTables& tables, std::vector<std::unique_ptr<Node>>* nodes,
+                 ViewRoot* root)
+{
+    *nodes = loadChain(chain, tables);
+    if (nodes->size() != size_t(chain.nodeCount()))
+        return false;
+    viewAll(*nodes, root);
+    return true;
+}
+
 // The displacements a view gives the chain's nodes; empty when a node shares no packet
 // with the others, which leaves it where it is.
 QVector<qint64> viewDisplacements(const std::vector<std::unique_ptr<Node>>& nodes)
 {
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    for (const auto& node : nodes)
-        root.addNode(node.get());
+    viewAll(nodes, &root);
     QVector<qint64> displacements;
     for (int row = 0; row < root.childCount(); ++row) {
         if (root.viewNode(row)->packetTimes().packets().empty())
@@ -277,13 +293,11 @@ bool familyRow(const char* name, const ClockedChain::Options& options, const Tra
     const ClockedChain chain(options);
     QElapsedTimer timer;
     timer.start();
-    const auto nodes = loadChain(chain, tables);
-    if (nodes.size() != size_t(chain.nodeCount()))
-        return false;
+    std::vector<std::unique_ptr<Node>> nodes;
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    for (const auto& node : nodes)
-        root.addNode(node.get());
+    if (!loadAndView(chain, tables, &nodes, &root))
+        return false;
     total->milliseconds += timer.nsecsElapsed() / 1e6;
     QVector<qint64> displacements;
     for (int row = 0; row < root.childCount(); ++row)
@@ -348,13 +362,11 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
               PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups)
 {
     const ClockedChain chain(options);
-    const auto nodes = loadChain(chain, tables);
-    if (nodes.size() != size_t(chain.nodeCount()))
-        return false;
+    std::vector<std::unique_ptr<Node>> nodes;
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    for (const auto& node : nodes)
-        root.addNode(node.get());
+    if (!loadAndView(chain, tables, &nodes, &root))
+        return false;
     const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
     QElapsedTimer timer;
     timer.start();
