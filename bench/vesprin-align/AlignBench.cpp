@@ -37,7 +37,25 @@
 // holds packets, the worst distance of its events that are not bad from where their own
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
+//
+//   vesprin_align_bench --arrows [--seeds N] [--first S]
+//
+// The packet arrows against the packets the generator made (PacketArrowCheck): for every
+// packet event of every node, the arrows the chart draws beside those of the packet's
+// true route. Sets: node 1 sending 4,000 packets/s to node 2 over 60 s, which hears it
+// only 10-12 s and 30-32 s, or 5-8 s, 25-26 s and 45-50 s; the 8-node chain of 25 s
+// with packets both ways and wrapping numbers; the same 8 nodes as a star; then the
+// family sweep (default 300 seeds from 1). Per set: the arrows drawn, those that join two
+// packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
+// takes (a repaint makes one per packet event drawn, at most one per pixel column and
+// node). Then the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
+// the chart goes, the middle of the trace in view: the median of 5 repaints at each
+// zoom step, with the arrows they drew (goal: under 16 ms each).
 #include "ThreadClock.h"
+#include "arrowcheck/PacketArrowCheck.h"
+#include "chartstage/ChartStage.h"
+#include "model/Tracer.h"
+#include "resources/VesprinResources.h"
 #include "model/Node.h"
 #include "model/TimeCourse.h"
 #include "model/TraceTables.h"
@@ -47,8 +65,10 @@
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -84,14 +104,30 @@ std::vector<std::unique_ptr<Node>> loadChain(const ClockedChain& chain, const Tr
     return nodes;
 }
 
+void viewAll(const std::vector<std::unique_ptr<Node>>& nodes, ViewRoot* root)
+{
+    for (const auto& node : nodes)
+        root->addNode(node.get());
+}
+
+// The chain's nodes read and added to the view; false when a trace does not read.
+bool loadAndView(const ClockedChain& chain, const TraceTables& tables, std::vector<std::unique_ptr<Node>>* nodes,
+                 ViewRoot* root)
+{
+    *nodes = loadChain(chain, tables);
+    if (nodes->size() != size_t(chain.nodeCount()))
+        return false;
+    viewAll(*nodes, root);
+    return true;
+}
+
 // The displacements a view gives the chain's nodes; empty when a node shares no packet
 // with the others, which leaves it where it is.
 QVector<qint64> viewDisplacements(const std::vector<std::unique_ptr<Node>>& nodes)
 {
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    for (const auto& node : nodes)
-        root.addNode(node.get());
+    viewAll(nodes, &root);
     QVector<qint64> displacements;
     for (int row = 0; row < root.childCount(); ++row) {
         if (root.viewNode(row)->packetTimes().packets().empty())
@@ -257,13 +293,11 @@ bool familyRow(const char* name, const ClockedChain::Options& options, const Tra
     const ClockedChain chain(options);
     QElapsedTimer timer;
     timer.start();
-    const auto nodes = loadChain(chain, tables);
-    if (nodes.size() != size_t(chain.nodeCount()))
-        return false;
+    std::vector<std::unique_ptr<Node>> nodes;
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    for (const auto& node : nodes)
-        root.addNode(node.get());
+    if (!loadAndView(chain, tables, &nodes, &root))
+        return false;
     total->milliseconds += timer.nsecsElapsed() / 1e6;
     QVector<qint64> displacements;
     for (int row = 0; row < root.childCount(); ++row)
@@ -323,14 +357,140 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     return true;
 }
 
+// The arrows of one set; the lookups timed once over every packet event.
+bool arrowRow(const char* name, const ClockedChain::Options& options, const TraceTables& tables,
+              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups)
+{
+    const ClockedChain chain(options);
+    std::vector<std::unique_ptr<Node>> nodes;
+    SilentPrompt prompt;
+    ViewRoot root(prompt);
+    if (!loadAndView(chain, tables, &nodes, &root))
+        return false;
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 events = 0;
+    qint64 arrows = 0;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const ViewNode& own = *root.viewNode(row);
+        for (int i = 0; i < own.node->eventCount(); ++i) {
+            const TraceEvent record = own.node->record(i);
+            if (isPacketEvent(record.type)) {
+                arrows += root.arrowsOf(own, i, record).size();
+                ++events;
+            }
+        }
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *lookupMs += ms;
+    *lookups += events;
+    *total += counts;
+    if (!counts.right() || name[0] != '#')
+        std::printf("%-44s %d nodes, %7lld packets: %s; lookup %.2f us%s\n", name, chain.nodeCount(),
+                    static_cast<long long>(chain.packetsWritten()), qPrintable(counts.text()),
+                    events > 0 ? ms * 1000 / double(events) : 0.0, counts.right() ? "" : "  WRONG");
+    return arrows >= 0;
+}
+
+// Repaints of the 8-node chain's chart at every zoom step, arrows and all.
+bool benchArrowPainting(const TraceTables& tables)
+{
+    const ClockedChain chain(ClockedChain::wrappedChainOfEight(150000, 4));
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
+        return false;
+    SilentPrompt prompt;
+    Tracer tracer(prompt);
+    tracer.buildTables();
+    ChartStage stage(prompt);
+    QList<Node*> shown;
+    for (const auto& node : nodes)
+        shown << node.get();
+    EventChart& chart = stage.chartOver(tracer, shown, "/bench/project");
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(1600, 900);
+    chart.show();
+    QApplication::processEvents();
+    QImage image(chart.viewport()->size(), QImage::Format_RGB32);
+    while (chart.zoomOut()) {
+    }
+    double worst = 0;
+    for (int step = 0;; ++step) {
+        chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
+        std::vector<double> ms;
+        for (int paint = 0; paint < 5; ++paint) {
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&image);
+            chart.paintChart(painter, image.rect());
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        worst = std::max(worst, ms[ms.size() / 2]);
+        if (step % 4 == 0)
+            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms\n", step, chart.scale(), ms[ms.size() / 2]);
+        if (!chart.zoomIn())
+            break;
+    }
+    std::printf("8-node chain, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", worst,
+                worst < 16 ? "met" : "MISSED");
+    return true;
+}
+
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
+{
+    constexpr qint64 second = 1000000000;
+    ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
+    star.star = true;
+    struct Case {
+        const char* name;
+        ClockedChain::Options options;
+    };
+    const Case cases[] = {
+        {"receiver hearing 10-12 s and 30-32 s of 60",
+         ClockedChain::stretchesHeard(240000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}})},
+        {"receiver hearing 5-8, 25-26 and 45-50 s of 60",
+         ClockedChain::stretchesHeard(240000, 60, {{5 * second, 8 * second}, {25 * second, 26 * second},
+                                                   {45 * second, 50 * second}})},
+        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4)},
+        {"8-node star, 25 s, numbers wrapping", star},
+    };
+    PacketArrowCheck::Counts total;
+    double lookupMs = 0;
+    qint64 lookups = 0;
+    for (const Case& set : cases) {
+        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups))
+            return false;
+    }
+    int wrongSeeds = 0;
+    for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
+        const QByteArray name = QString("#%1").arg(seed).toLatin1();
+        PacketArrowCheck::Counts counts;
+        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &counts,
+                      &lookupMs, &lookups))
+            return false;
+        wrongSeeds += counts.right() ? 0 : 1;
+        total += counts;
+    }
+    std::printf("arrows: 4 sets and %d seeds from %d (%d seeds wrong): %s; lookup %.2f us per packet event\n",
+                seedCount, firstSeed, wrongSeeds, qPrintable(total.text()),
+                lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
+    return benchArrowPainting(tables);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    initVesprinResources();
     QList<qint64> packetCounts;
     bool wrapped = false;
     bool family = false;
+    bool arrows = false;
     int firstSeed = 1;
     int seedCount = 300;
     const QStringList arguments = application.arguments();
@@ -341,12 +501,16 @@ int main(int argc, char** argv)
             wrapped = true;
         else if (arguments[i] == "--family")
             family = true;
+        else if (arguments[i] == "--arrows")
+            arrows = true;
         else if (arguments[i] == "--seeds" && i + 1 < arguments.size())
             seedCount = arguments[++i].toInt();
         else if (arguments[i] == "--first" && i + 1 < arguments.size())
             firstSeed = arguments[++i].toInt();
     }
     const TraceTables tables = TraceTables::builtIn();
+    if (arrows)
+        return benchArrows(tables, firstSeed, seedCount) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
     if (wrapped) {

@@ -59,3 +59,45 @@ const PacketRouteEntry* PacketRoute::nextRoutingNotification(quint32 hop) const
 {
     return after(routingNotificationMap, hop);
 }
+
+QVector<PacketArrow> PacketRoute::arrows(int type, quint32 hop, int ownId) const
+{
+    QVector<PacketArrow> found;
+    // A lookup that found nothing falls back to a route end on another node.
+    const auto orElse = [ownId](const PacketRouteEntry* entry, const PacketRouteEntry* end) {
+        return entry ? entry : end && end->nodeId != ownId ? end : nullptr;
+    };
+    const auto add = [&found](const PacketRouteEntry* target, bool sameNode, bool forward) {
+        if (target)
+            found.append({*target, sameNode, forward});
+    };
+    switch (type) {
+    case SYNC_PACKET_SENDING:
+        add(orElse(nextRouting(hop), receiving), false, true);
+        break;
+    case SYNC_PACKET_ROUTING:
+        add(orElse(nextRouting(hop), receiving), false, true);
+        add(orElse(routing(hop, true), sending), false, false);
+        break;
+    case SYNC_PACKET_RECEIVING:
+        add(orElse(routing(hop, false), sending), false, false);
+        if (receivingNotification && receivingNotification->nodeId == ownId)
+            add(receivingNotification, true, true);
+        break;
+    case SYNC_PACKET_SENDING_NOTIFICATION:
+        add(orElse(routingNotification(hop, false), receivingNotification), false, false);
+        break;
+    case SYNC_PACKET_ROUTING_NOTIFICATION:
+        add(orElse(nextRoutingNotification(hop), sendingNotification), false, true);
+        add(orElse(routingNotification(hop, true), receivingNotification), false, false);
+        break;
+    case SYNC_PACKET_RECEIVING_NOTIFICATION:
+        add(orElse(nextRoutingNotification(hop), sendingNotification), false, true);
+        if (receiving && receiving->nodeId == ownId)
+            add(receiving, true, false);
+        break;
+    default:
+        break;
+    }
+    return found;
+}

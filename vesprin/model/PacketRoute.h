@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QVector>
 #include <QtGlobal>
 
 // One event of a packet in one viewed node.
@@ -12,6 +13,15 @@ struct PacketRouteEntry {
     int nodeId = 0;
 };
 
+// One arrow of a packet event: the event it joins, whether that lies on the event's own
+// node (a receiving event and its notification), and whether it points from the event
+// to the target (the next hop) or from the target to the event (the previous hop).
+struct PacketArrow {
+    PacketRouteEntry target;
+    bool sameNode = false;
+    bool forward = false;
+};
+
 // The events of one packet across the nodes of a view, sorted by type, with the
 // previous and next hop lookups of the packet arrows. The single fields point into the
 // list the route was built from, which must outlive the route.
@@ -19,6 +29,11 @@ class PacketRoute
 {
 public:
     explicit PacketRoute(const QList<PacketRouteEntry*>& entries);
+
+    // The arrows of the packet's event of this type and hop on the node `ownId`: to the
+    // next hop and from the previous one, found on other nodes where a lookup finds
+    // nothing; none for events that are not packet events.
+    QVector<PacketArrow> arrows(int type, quint32 hop, int ownId) const;
 
     const PacketRouteEntry* routing(quint32 hop, bool previous) const;
     const PacketRouteEntry* routingNotification(quint32 hop, bool previous) const;

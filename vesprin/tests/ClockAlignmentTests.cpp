@@ -4,6 +4,7 @@
 // alignment, the ends of the time axes and the normalisation of the displacements.
 #include "PromptRecorder.h"
 #include "ViewTestSupport.h"
+#include "arrowcheck/PacketArrowCheck.h"
 #include "resources/VesprinResources.h"
 #include "tracegen/ClockedChain.h"
 #include "model/TimeCourse.h"
@@ -104,6 +105,8 @@ private slots:
     void familyOfSets_data();
     void familyOfSets();
     void arrowsJoinTheAlignedPackets();
+    void arrowsJoinThePairedPackets_data();
+    void arrowsJoinThePairedPackets();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
@@ -638,6 +641,53 @@ void ClockAlignmentTests::arrowsJoinTheAlignedPackets()
     }
     QVERIFY(joined > 20000);
     QVERIFY(repeatedKeys > 1000);
+}
+
+void ClockAlignmentTests::arrowsJoinThePairedPackets_data()
+{
+    constexpr qint64 second = 1000000000;
+    QTest::addColumn<ClockedChain::Options>("options");
+    QTest::addColumn<bool>("complete"); // every arrow of the true routes drawn
+    // Node 1 sends 400 packets/s to node 2, whose numbers wrap every 10 s: node 2 hears
+    // them in stretches whose rounds it counts apart.
+    QTest::newRow("receiver hearing 10-12 s and 30-32 s of 60")
+        << ClockedChain::stretchesHeard(24000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}}, 16)
+        << true;
+    QTest::newRow("receiver hearing 5-8, 25-26 and 45-50 s of 60")
+        << ClockedChain::stretchesHeard(24000, 60,
+                                        {{5 * second, 8 * second}, {25 * second, 26 * second}, {45 * second, 50 * second}},
+                                        16)
+        << true;
+    // Packets both ways over 25 s, every sender's numbers wrapping about twice.
+    QTest::newRow("8-node chain") << ClockedChain::wrappedChainOfEight(15000, 64) << true;
+    ClockedChain::Options star = ClockedChain::wrappedChainOfEight(15000, 64);
+    star.star = true;
+    QTest::newRow("8-node star") << star << true;
+    // Members of the family whose arrows once joined packets a round apart; seed 10: a
+    // pair that the other pairs outvoted paired its packets a round off; seed 38: a
+    // receiver that counted a packet in the round of one three rounds before it (two
+    // packets under one key and round: the later one joins nothing).
+    for (const quint32 seed : {3u, 10u, 24u, 32u})
+        QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
+            << ClockedChain::family(seed, TimeCourse::longestGlitch) << true;
+    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestGlitch) << false;
+}
+
+// Every arrow the chart draws joins two events of one packet, the one the generator
+// made, and every arrow of the packets' true routes is drawn.
+void ClockAlignmentTests::arrowsJoinThePairedPackets()
+{
+    QFETCH(ClockedChain::Options, options);
+    QFETCH(bool, complete);
+    const ClockedChain chain(options);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    viewDisplacements(fixture, chain, root);
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    QVERIFY2(counts.matched && counts.otherPacket == 0 && counts.wrongHop == 0 && (counts.missing == 0 || !complete),
+             qPrintable(counts.text()));
+    QVERIFY(counts.drawn > counts.expected * 9 / 10);
+    QVERIFY(chain.numberWraps(0) >= 1);
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's

@@ -165,7 +165,7 @@ QByteArray document(const ClockedChain::Options& options, int node, const std::v
         const bool isBad = bad[i] >= 0;
         const Counters counters =
             isBad ? badReading(clock, readings[i], ClockedChain::BadKind(bad[i]), riseBy, random) : readings[i];
-        logged->append({event.trueNs, isBad});
+        logged->append({event.trueNs, isBad, event.packet});
         TraceText::append(text,
                           "    <event type=\"%d\" lowCounter=\"%lld\" highCounter=\"%llu\" param1=\"%d\" "
                           "param2=\"%d\"/>\n",
@@ -265,6 +265,23 @@ ClockedChain::Options ClockedChain::stretchesFarApart(qint64 packetCount, quint3
     options.switchesPerMs = 0;
     options.clocks = {{20000000000, 0, 50000000, 0, 33 * second}, {90000000000, 10, 33333333, 0, 33 * second}};
     options.deafness = {{1, 1000, 10 * second}, {1, 12 * second, 30 * second}, {1, 32 * second, 33 * second}};
+    return options;
+}
+
+ClockedChain::Options ClockedChain::stretchesHeard(qint64 packetCount, qint64 seconds,
+                                                   const QVector<QPair<qint64, qint64>>& heard, quint32 numberStride,
+                                                   quint32 seed)
+{
+    Options options = stretchesFarApart(packetCount, numberStride, seed);
+    for (Clock& clock : options.clocks)
+        clock.traceEndNs = seconds * second;
+    options.deafness.clear();
+    qint64 deafFrom = 1000;
+    for (const auto& stretch : heard) {
+        options.deafness.append({1, deafFrom, stretch.first});
+        deafFrom = stretch.second;
+    }
+    options.deafness.append({1, deafFrom, seconds * second});
     return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -77,6 +78,7 @@ public:
     struct Logged {
         qint64 trueNs;
         bool bad; // its counters read a bad value
+        qint64 packet; // of a packet event, the packet (one number per packet made); else -1
     };
 
     // Four nodes over 2 s with different boot times, drifts of 10 to 60 ppm, counter
@@ -114,6 +116,10 @@ public:
     // - node 1 sends to node 2 over 33 s, which hears it only from 10 to 12 s and from
     //   30 to 32 s, more than a round apart.
     static Options stretchesFarApart(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+    // - the same two nodes over `seconds`, node 2 hearing node 1 only in the stretches
+    //   given (from, to, in ns of true time).
+    static Options stretchesHeard(qint64 packetCount, qint64 seconds, const QVector<QPair<qint64, qint64>>& heard,
+                                  quint32 numberStride = 1, quint32 seed = 1);
 
     explicit ClockedChain(const Options& options);
 

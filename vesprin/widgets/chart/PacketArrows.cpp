@@ -23,81 +23,25 @@ PacketArrows::PacketArrows(const ChartScene& scene)
 
 void PacketArrows::addArrows(const ViewNode& own, int eventIndex, const TraceEvent& event)
 {
-    if (!isPacketEvent(event.type))
-        return;
-    const quint32 hop = static_cast<quint32>(event.argument2) >> 16;
-    const quint32 key = PacketIndex::packetKey(event.nodeId, event.argument2);
-    // The key's packet of this event's round: a long trace holds one per wrap of the
-    // sender's numbers.
-    qint32 round = 0;
-    for (const PacketEventRef& ref : own.node->packetIndex.values(key)) {
-        if (ref.eventIndex == eventIndex) {
-            round = ref.round;
-            break;
-        }
-    }
-    QVector<PacketRouteEntry> entries = scene.root->packetEvents(own, key, round);
-    if (entries.isEmpty())
-        return;
-    QList<PacketRouteEntry*> pointers;
-    for (PacketRouteEntry& entry : entries)
-        pointers << &entry;
-    const PacketRoute route(pointers);
-    const int ownId = own.node->id;
-    // A lookup that found nothing falls back to a route end on another node.
-    const auto orElse = [ownId](const PacketRouteEntry* found, const PacketRouteEntry* end) {
-        return found ? found : end && end->nodeId != ownId ? end : nullptr;
-    };
-    const auto draw = [&](const PacketRouteEntry* target, bool sameNode, bool forward) {
-        addArrow(own, eventIndex, target, sameNode, forward);
-    };
-    switch (event.type) {
-    case SYNC_PACKET_SENDING:
-        draw(orElse(route.nextRouting(hop), route.receiving), false, true);
-        break;
-    case SYNC_PACKET_ROUTING:
-        draw(orElse(route.nextRouting(hop), route.receiving), false, true);
-        draw(orElse(route.routing(hop, true), route.sending), false, false);
-        break;
-    case SYNC_PACKET_RECEIVING:
-        draw(orElse(route.routing(hop, false), route.sending), false, false);
-        if (route.receivingNotification && route.receivingNotification->nodeId == ownId)
-            draw(route.receivingNotification, true, true);
-        break;
-    case SYNC_PACKET_SENDING_NOTIFICATION:
-        draw(orElse(route.routingNotification(hop, false), route.receivingNotification), false, false);
-        break;
-    case SYNC_PACKET_ROUTING_NOTIFICATION:
-        draw(orElse(route.nextRoutingNotification(hop), route.sendingNotification), false, true);
-        draw(orElse(route.routingNotification(hop, true), route.receivingNotification), false, false);
-        break;
-    case SYNC_PACKET_RECEIVING_NOTIFICATION:
-        draw(orElse(route.nextRoutingNotification(hop), route.sendingNotification), false, true);
-        if (route.receiving && route.receiving->nodeId == ownId)
-            draw(route.receiving, true, false);
-        break;
-    default:
-        break;
-    }
+    for (const PacketArrow& arrow : scene.root->arrowsOf(own, eventIndex, event))
+        addArrow(own, eventIndex, arrow);
 }
 
-void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketRouteEntry* target, bool sameNode,
-                            bool forward)
+void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow)
 {
-    if (!target)
-        return;
-    const auto* targetNode = static_cast<const ViewNode*>(scene.root->childById(target->nodeId));
-    if (!targetNode || target->eventIndex < 0 || target->eventIndex >= targetNode->node->eventCount())
+    const PacketRouteEntry& target = arrow.target;
+    const auto* targetNode = static_cast<const ViewNode*>(scene.root->childById(target.nodeId));
+    if (!targetNode || target.eventIndex < 0 || target.eventIndex >= targetNode->node->eventCount())
         return;
     const ChartFrame& frame = scene.frame;
     const QRect ownRows = scene.itemRect(own.tasks.data());
     const QRect targetRows = scene.itemRect(targetNode->tasks.data());
     const double xo = static_cast<double>(frame.paintedX(frame.axisPosition(own, eventIndex)));
-    const double xt = static_cast<double>(frame.paintedX(frame.axisPosition(*targetNode, target->eventIndex)));
+    const double xt = static_cast<double>(frame.paintedX(frame.axisPosition(*targetNode, target.eventIndex)));
     const int R = frame.rowHeight;
-    const double yo = sameNode ? ownRows.bottom() + 3 : ownRows.top() + R - 3;
+    const double yo = arrow.sameNode ? ownRows.bottom() + 3 : ownRows.top() + R - 3;
     const double yt = scene.root->isInOrder(&own, targetNode) ? targetRows.top() + R - 3 : targetRows.bottom() + 3;
-    const QLineF line = forward ? QLineF(xo, yo, xt, yt) : QLineF(xt, yt, xo, yo);
+    const QLineF line = arrow.forward ? QLineF(xo, yo, xt, yt) : QLineF(xt, yt, xo, yo);
     addSegment(line, line.length() > shortestWithHead);
 }
 

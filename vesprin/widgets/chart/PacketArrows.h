@@ -4,7 +4,7 @@
 #include <QVector>
 
 struct ChartScene;
-struct PacketRouteEntry;
+struct PacketArrow;
 struct TraceEvent;
 class ViewNode;
 
@@ -22,7 +22,7 @@ public:
     const QVector<QLineF>& lines() const { return segments; }
 
 private:
-    void addArrow(const ViewNode& own, int eventIndex, const PacketRouteEntry* target, bool sameNode, bool forward);
+    void addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow);
     void addSegment(QLineF line, bool withHead);
 
     const ChartScene& scene;

@@ -147,10 +147,9 @@ public:
     {
     }
 
+    // Two packets that the match pairs (RoundMatch::pairs).
     void add(const PacketTimes::Packet& a, const PacketTimes::Packet& b)
     {
-        if (!PacketTimes::canBeOnePacket(a, b))
-            return;
         const bool aFirst = PacketTimes::firstOfTwo(a, b);
         const PacketTimes::Packet& first = aFirst ? a : b;
         const PacketTimes::Packet& second = aFirst ? b : a;
@@ -321,9 +320,7 @@ void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterat
         } else if (wanted < pa->number) {
             ++pb;
         } else {
-            qint32 taken = 0;
-            if (match.shiftOf({pa->sender, pa->stretch, pb->stretch}, &taken) && taken == shift
-                && match.fitsLine(*pa, *pb))
+            if (match.pairs(*pa, *pb))
                 bounds->add(*pa, *pb);
             ++pa;
             ++pb;
@@ -335,7 +332,8 @@ void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterat
 
 ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, const PacketTimes& b)
 {
-    const RoundMatch match(a, b);
+    auto pairing = std::make_shared<const PacketPairing>(a, b);
+    const RoundMatch& match = pairing->match();
     PairBounds bounds(match);
     const Packets& inA = a.packets();
     const Packets& inB = b.packets();
@@ -354,8 +352,8 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
         pa = endA;
         pb = endB;
     }
-    return {bounds.displacement(), match.shifts(),
-            match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0};
+    const double trust = match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0;
+    return {bounds.displacement(), std::move(pairing), trust};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
@@ -516,10 +514,12 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
-                                              const QVector<QVector<double>>& trust)
+                                              const QVector<QVector<double>>& trust, std::vector<char>* placedNodes)
 {
     const int n = matrix.size();
     QVector<qint64> result(n, 0);
+    if (placedNodes)
+        placedNodes->assign(size_t(n), 0);
     if (n == 0)
         return result;
     const int reference = referenceRow(matrix);
@@ -528,7 +528,17 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
         if (placed.nodes[size_t(node)])
             result[node] = saturatedDifference(placed.displacements[node], placed.displacements[reference]);
     }
+    if (placedNodes)
+        *placedNodes = placed.nodes;
     return result;
+}
+
+std::shared_ptr<const PacketPairing> ClockAlignment::placedPairing(const PacketTimes& a, const PacketTimes& b,
+                                                                   const PairAlignment& aligned, qint64 placedOffset)
+{
+    if (std::abs(double(aligned.displacement) - double(placedOffset)) <= waysAgree)
+        return aligned.pairing;
+    return std::make_shared<const PacketPairing>(a, b, double(placedOffset));
 }
 
 qint64 ClockAlignment::saturatedSum(qint64 a, qint64 b)

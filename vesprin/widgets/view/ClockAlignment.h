@@ -1,10 +1,13 @@
 #pragma once
 
+#include "widgets/view/PacketPairing.h"
 #include "widgets/view/PacketTimes.h"
 
-#include <QHash>
 #include <QVector>
 #include <QtGlobal>
+
+#include <memory>
+#include <vector>
 
 // How the clocks of the nodes of one view are put on one time line.
 namespace ClockAlignment {
@@ -13,17 +16,16 @@ struct PairAlignment {
     // The amount in nanoseconds to add to b's times to put them on a's time line, at the
     // middle of the time the shared packets span; 0 when they share none.
     qint64 displacement = 0;
-    // Per sender whose packets both hold: a packet of round r in b is the packet of the
-    // same number in round r + shift in a (see RoundMatch).
-    QHash<quint32, qint32> roundShifts;
+    // Which packets of a and b are one packet: those the displacement was found from.
+    std::shared_ptr<const PacketPairing> pairing;
     // How far the displacement may be trusted against other pairs': the packets paired,
     // divided by how badly they fit it (see RoundMatch); 0 when they share none.
     double trust = 0;
 };
 
 // Aligns b's time line with a's from the packets that passed both: the packets are
-// matched round by round, and pairs whose bounds still contradict the others are left
-// out.
+// paired stretch by stretch (PacketPairing), and pairs whose bounds still contradict the
+// others are left out. Both must outlive the result's pairing.
 PairAlignment alignPair(const PacketTimes& a, const PacketTimes& b);
 // The displacement of alignPair alone.
 qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
@@ -39,7 +41,16 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // median by trust). So pairs whose packets were paired a round off place no node that
 // more or better pairs place, the reference's own included. A node that no chain relates
 // to the reference stays at 0.
-QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust);
+// `placed`, when given, tells which nodes a chain relates to the reference.
+QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
+                              std::vector<char>* placed = nullptr);
+
+// The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
+// where its displacement agrees with the placement's offset of the two (within the
+// tolerance of the placement), else the pairing whose shifts fit that offset, so that a
+// pair that the other pairs outvoted pairs no packets a round apart.
+std::shared_ptr<const PacketPairing> placedPairing(const PacketTimes& a, const PacketTimes& b,
+                                                   const PairAlignment& aligned, qint64 placedOffset);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
 qint64 saturatedSum(qint64 a, qint64 b);

@@ -8,9 +8,11 @@
 #include <vector>
 
 PacketTimes::PacketTimes(const Node* node)
+    : node(node)
 {
     if (!node)
         return;
+    ownId = quint32(node->id);
     // A packet has an event of each sign.
     list.reserve(size_t(node->packetIndex.size()) / 2);
     // The slots of the packet being walked: the index gives a key's events newest first,
@@ -52,7 +54,7 @@ PacketTimes::PacketTimes(const Node* node)
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
         return a.sender != b.sender ? a.sender < b.sender : a.number < b.number;
     });
-    markStretches(quint32(node->id), node->clock.tickNanoseconds());
+    markStretches(node->clock.tickNanoseconds());
 }
 
 namespace {
@@ -76,19 +78,20 @@ double median(std::vector<double>* values)
 
 } // namespace
 
-void PacketTimes::markStretches(quint32 ownId, double tick)
+void PacketTimes::markStretches(double tick)
 {
     for (size_t first = 0; first < list.size();) {
         size_t end = first + 1;
         while (end < list.size() && list[end].sender == list[first].sender)
             ++end;
+        senderRanges.insert(list[first].sender, {first, end});
         const double perNumber = medianTimePerNumber(first, end, tick);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
             // A node numbers its own packets and logs each one it sends: it misses none
             // of their rounds, however slowly it sends.
             if (list[first].sender != ownId)
-                markGaps(first, end, perNumber);
+                markGaps(first, end);
         }
         first = end;
     }
@@ -119,14 +122,91 @@ double PacketTimes::medianTimePerNumber(size_t first, size_t end, double tick) c
 
 // Begins a new stretch of the sender's packets [first, end) after every gap that could
 // hold half a round more than the numbers say.
-void PacketTimes::markGaps(size_t first, size_t end, double perNumber)
+void PacketTimes::markGaps(size_t first, size_t end)
 {
-    const double halfRound = perNumber * double(PacketIndex::numbersPerRound / 2);
     qint32 stretch = 0;
     for (size_t i = first + 1; i < end; ++i) {
-        const double time = double(list[i].positiveTime - list[i - 1].positiveTime);
-        if (time - perNumber * double(list[i].number - list[i - 1].number) > halfRound)
+        if (gapBetween(list[i - 1], list[i]))
             ++stretch;
         list[i].stretch = stretch;
     }
+}
+
+bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
+{
+    const double perNumber = perNumberOfSender.value(earlier.sender);
+    if (perNumber <= 0 || earlier.sender == ownId)
+        return false;
+    const double time = double(later.positiveTime - earlier.positiveTime);
+    return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);
+}
+
+std::pair<size_t, size_t> PacketTimes::senderRange(quint32 sender) const
+{
+    return senderRanges.value(sender, {0, 0});
+}
+
+bool PacketTimes::holdsSender(quint32 sender) const
+{
+    return senderRanges.contains(sender);
+}
+
+bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
+{
+    const quint32 sender = key >> 16;
+    const qint64 number = qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF);
+    const auto range = senderRange(sender);
+    const auto first = list.begin() + std::ptrdiff_t(range.first);
+    const auto end = list.begin() + std::ptrdiff_t(range.second);
+    const auto listed = std::lower_bound(first, end, number, [](const Packet& p, qint64 n) { return p.number < n; });
+    if (listed != end && listed->number == number) {
+        *packet = *listed;
+        return true;
+    }
+    if (!node)
+        return false;
+    std::optional<PacketEventRef> positive;
+    std::optional<PacketEventRef> negative;
+    for (const PacketEventRef& ref : node->packetIndex.values(key, round)) {
+        if (ref.type > 0 && ref.type != SYNC_MARKER)
+            positive = ref;
+        else if (ref.type < 0)
+            negative = ref;
+    }
+    if (!positive && !negative)
+        return false;
+    const PacketEventRef& shown = positive ? *positive : *negative;
+    *packet = {sender, number, positive ? positive->type : -negative->type, shown.hop,
+               node->relTs(shown.eventIndex), node->relTs(negative ? negative->eventIndex : shown.eventIndex), 0};
+    packet->stretch = stretchOf(*packet);
+    return true;
+}
+
+QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const
+{
+    QVector<PacketEventRef> all = node ? node->packetIndex.values(key, round) : QVector<PacketEventRef>();
+    QVector<PacketEventRef> oldest;
+    for (int i = all.size() - 1; i >= 0; --i) {
+        const int type = all[i].type;
+        if (std::none_of(oldest.begin(), oldest.end(), [type](const PacketEventRef& ref) { return ref.type == type; }))
+            oldest.prepend(all[i]);
+    }
+    return oldest;
+}
+
+// The stretch of the listed packets of the sender that the packet lies in: with the one
+// before it, unless a gap lies between them; else with the one after it, unless a gap
+// lies between those.
+qint32 PacketTimes::stretchOf(const Packet& unlisted) const
+{
+    const auto range = senderRange(unlisted.sender);
+    const auto first = list.begin() + std::ptrdiff_t(range.first);
+    const auto end = list.begin() + std::ptrdiff_t(range.second);
+    const auto after = std::lower_bound(first, end, unlisted.number,
+                                        [](const Packet& p, qint64 number) { return p.number < number; });
+    if (after != first && !gapBetween(*(after - 1), unlisted))
+        return (after - 1)->stretch;
+    if (after != end && !gapBetween(unlisted, *after))
+        return after->stretch;
+    return -1;
 }

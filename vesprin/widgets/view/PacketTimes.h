@@ -3,8 +3,10 @@
 #include "model/TraceTables.h"
 
 #include <QHash>
+#include <QVector>
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 class Node;
@@ -38,6 +40,18 @@ public:
     explicit PacketTimes(const Node* node);
 
     const std::vector<Packet>& packets() const { return list; }
+    // Whether the list holds any packet of the sender.
+    bool holdsSender(quint32 sender) const;
+    // The node's packet of this key in this round (see PacketIndex): the listed one, or,
+    // for one the list leaves out, what its events tell (the time and type of its oldest
+    // positive event, else of its oldest notification as if positive) in the stretch it
+    // lies in, -1 when it lies in none of the listed packets' stretches. False when the
+    // node holds no packet event of it.
+    bool find(quint32 key, qint32 round, Packet* packet) const;
+    // The node's events of the packet of this key in this round, newest first: the oldest
+    // event of each type, as the list takes them; where the round holds two events of a
+    // type (a packet of another round counted in it), the later ones are another packet's.
+    QVector<PacketEventRef> events(quint32 key, qint32 round) const;
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
     double timePerNumber(quint32 sender) const { return perNumberOfSender.value(sender); }
@@ -59,11 +73,21 @@ public:
     }
 
 private:
-    // ownId: the node's own ID; tick: how many nanoseconds one count of its clock takes.
-    void markStretches(quint32 ownId, double tick);
+    // tick: how many nanoseconds one count of the node's clock takes.
+    void markStretches(double tick);
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
-    void markGaps(size_t first, size_t end, double perNumber);
+    void markGaps(size_t first, size_t end);
+    // Whether the time from one packet to a later one could hold half a round more than
+    // their numbers say.
+    bool gapBetween(const Packet& earlier, const Packet& later) const;
+    qint32 stretchOf(const Packet& unlisted) const;
 
+    // The listed packets of a sender: [first, end) of the list.
+    std::pair<size_t, size_t> senderRange(quint32 sender) const;
+
+    const Node* node = nullptr;
+    quint32 ownId = 0;
     std::vector<Packet> list;
+    QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;
 };

@@ -277,6 +277,16 @@ double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
 } // namespace
 
 RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
+    : RoundMatch(a, b, nullptr)
+{
+}
+
+RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, double givenOffset)
+    : RoundMatch(a, b, &givenOffset)
+{
+}
+
+RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double* givenOffset)
 {
     std::vector<ShiftTrial> trials;
     const std::vector<Span> spansOfA = senderSpans(a.packets());
@@ -359,6 +369,8 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
     // that the right one holds tightly.
     double leastMisfit = infinity;
+    if (givenOffset)
+        offsets.assign(1, *givenOffset);
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r)
@@ -372,8 +384,6 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
     for (double weight : weights)
         sharedPackets += weight;
     lineMisfit = leastMisfit / sharedPackets;
-    // Per sender, the shift of the stretches that pair the most packets.
-    QHash<quint32, double> mostPackets;
     for (const auto& run : runs) {
         const quint32 sender = trials[run.first].stretches.sender;
         // The shift that fits the line best; where it does not agree (a drift that the
@@ -384,10 +394,6 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b)
         if (!chosen->agrees(lineOffset) && round > 0 && chosen->distance(lineOffset) >= round / 4)
             continue;
         stretchShifts.emplace(chosen->stretches, chosen->shift);
-        if (!senderShifts.contains(sender) || chosen->packets() > mostPackets.value(sender)) {
-            senderShifts.insert(sender, chosen->shift);
-            mostPackets.insert(sender, chosen->packets());
-        }
     }
 }
 
@@ -411,13 +417,31 @@ std::vector<qint32> RoundMatch::shiftsOf(quint32 sender) const
     return found;
 }
 
+std::vector<qint32> RoundMatch::shiftsOf(const PacketTimes::Packet& packet, bool fromA) const
+{
+    std::vector<qint32> found;
+    const qint32 lowest = std::numeric_limits<qint32>::min();
+    for (auto it = stretchShifts.lower_bound({packet.sender, fromA ? packet.stretch : lowest, lowest});
+         it != stretchShifts.end() && it->first.sender == packet.sender && (!fromA || it->first.inA == packet.stretch);
+         ++it) {
+        if ((fromA || it->first.inB == packet.stretch) && std::find(found.begin(), found.end(), it->second) == found.end())
+            found.push_back(it->second);
+    }
+    return found;
+}
+
+bool RoundMatch::pairs(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const
+{
+    qint32 shift = 0;
+    return a.sender == b.sender && shiftOf({a.sender, a.stretch, b.stretch}, &shift)
+        && a.number - b.number == qint64(shift) * numbersPerRound && PacketTimes::canBeOnePacket(a, b) && fitsLine(a, b);
+}
+
 bool RoundMatch::fitsLine(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const
 {
     const double round = roundTimes.value(a.sender);
     if (!lineKnown || round <= 0)
         return true;
     const double offset = double(a.positiveTime) - double(b.positiveTime);
-    const double line = lineAt(double(b.positiveTime));
-    const double beyond = PacketTimes::firstOfTwo(a, b) ? offset - line : line - offset;
-    return beyond < round / 2;
+    return std::abs(offset - lineAt(double(b.positiveTime))) < round / 2;
 }

@@ -56,18 +56,30 @@ public:
     };
 
     RoundMatch(const PacketTimes& a, const PacketTimes& b);
+    // The match whose shifts fit an offset given (the amount to add to b's times to put
+    // them on a's time line, as the placement of the nodes found it) instead of the one
+    // the pairs of stretches fit best.
+    RoundMatch(const PacketTimes& a, const PacketTimes& b, double givenOffset);
 
     // Per pair of stretches that agree with the offset: a packet of round r in b is the
     // packet of the same number in round r + shift in a. False for the others.
     bool shiftOf(const Stretches& stretches, qint32* shift) const;
     // The shifts that the sender's pairs of stretches take, each once.
     std::vector<qint32> shiftsOf(quint32 sender) const;
-    // Per sender, the shift of its stretches that pair the most packets.
-    const QHash<quint32, qint32>& shifts() const { return senderShifts; }
+    // The shifts of the pairs of stretches that hold the packet's stretch, each once: its
+    // stretch on a where fromA, else on b.
+    std::vector<qint32> shiftsOf(const PacketTimes::Packet& packet, bool fromA) const;
+    // Whether a packet of a and one of b are one packet: the shift of their stretches
+    // moves b's number onto a's, they can be one packet (PacketTimes::canBeOnePacket) and
+    // they fit the offset line (fitsLine). The clock alignment bounds the offset with the
+    // packets it pairs, and the packet arrows join them.
+    bool pairs(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const;
     // Whether a packet of a and one of b, paired under their stretches' shift, agree with
-    // the offset line: a bound that lies beyond it by half a round of the sender or more
-    // joins two packets a round apart (a round that one node counted short within a
-    // stretch), not one packet. True without a line.
+    // the offset line: a bound that lies half a round of the sender or more from it,
+    // beyond it or short of it, joins two packets a round apart (a round that one node
+    // counted short within a stretch, or packets of the sender that never passed both
+    // nodes, paired by their numbers), not one packet; one packet's bound lies the time
+    // it took from one node to the other short of the line. True without a line.
     bool fitsLine(const PacketTimes::Packet& a, const PacketTimes::Packet& b) const;
     // Whether the nodes share any packet; then the offset line the match agrees with.
     bool hasLine() const { return lineKnown; }
@@ -82,8 +94,9 @@ public:
     double misfitPerPacket() const { return lineMisfit; }
 
 private:
+    RoundMatch(const PacketTimes& a, const PacketTimes& b, const double* givenOffset);
+
     std::map<Stretches, qint32> stretchShifts;
-    QHash<quint32, qint32> senderShifts;
     QHash<quint32, double> roundTimes; // of each shared sender, as the slower node sees it
     bool lineKnown = false;
     double lineOffset = 0;

@@ -1,11 +1,12 @@
 #include "widgets/view/ViewRoot.h"
 
 #include "model/Node.h"
+#include "model/TraceTables.h"
 #include "widgets/ViewerPrompt.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewNode.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void ViewRoot::removeNode(Node* node)
 void ViewRoot::releaseNodes()
 {
     current = nullptr;
-    senderRounds.clear();
+    pairings.clear();
     nodesById.clear();
     nodeOrder.clear();
     viewedNodes.clear();
@@ -92,46 +93,55 @@ QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 pa
     QVector<PacketRouteEntry> entries;
     if (!own.node)
         return entries;
-    const QVector<PacketEventRef> ownEvents = own.node->packetIndex.values(packetKey, round);
+    PacketTimes::Packet packet;
+    if (!own.packetTimes().find(packetKey, round, &packet))
+        return entries;
     for (const ViewNode* viewed : nodeOrder) {
         if (!viewed->node)
             continue;
-        const QVector<PacketEventRef> events =
-            viewed == &own ? ownEvents : samePacket(own, ownEvents, *viewed, packetKey, round);
+        const QVector<PacketEventRef> events = viewed == &own ? own.packetTimes().events(packetKey, round)
+                                                              : samePacket(own, packet, *viewed, packetKey, round);
         for (const PacketEventRef& ref : events)
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
     }
     return entries;
 }
 
-QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
-                                             const ViewNode& other, quint32 packetKey, qint32 round) const
+QVector<PacketArrow> ViewRoot::arrowsOf(const ViewNode& own, int eventIndex, const TraceEvent& event) const
 {
-    const QHash<int, LinkedRound> linked = senderRounds.value(packetKey >> 16);
-    const auto here = linked.constFind(own.node->id);
-    const auto there = linked.constFind(other.node->id);
-    if (here != linked.constEnd() && there != linked.constEnd() && here->group == there->group)
-        return other.node->packetIndex.values(packetKey, qint32(round - here->round + there->round));
-    const QVector<PacketEventRef> all = other.node->packetIndex.values(packetKey);
-    if (all.isEmpty() || ownEvents.isEmpty())
+    if (!own.node || !isPacketEvent(event.type))
         return {};
-    const qint64 at = ClockAlignment::saturatedSum(own.displacement, own.node->relTs(ownEvents.first().eventIndex));
-    qint32 nearestRound = all.first().round;
-    quint64 nearest = ~quint64(0);
-    for (const PacketEventRef& ref : all) {
-        const qint64 time = ClockAlignment::saturatedSum(other.displacement, other.node->relTs(ref.eventIndex));
-        const quint64 distance = time >= at ? quint64(time) - quint64(at) : quint64(at) - quint64(time);
-        if (distance < nearest) {
-            nearest = distance;
-            nearestRound = ref.round;
+    const quint32 key = PacketIndex::packetKey(event.nodeId, event.argument2);
+    // The key's packet of this event's round: a long trace holds one per wrap of the
+    // sender's numbers.
+    qint32 round = 0;
+    for (const PacketEventRef& ref : own.node->packetIndex.values(key)) {
+        if (ref.eventIndex == eventIndex) {
+            round = ref.round;
+            break;
         }
     }
-    QVector<PacketEventRef> events;
-    for (const PacketEventRef& ref : all) {
-        if (ref.round == nearestRound)
-            events.append(ref);
-    }
-    return events;
+    QVector<PacketRouteEntry> entries = packetEvents(own, key, round);
+    // An event of another packet that the reader counted in the same round joins none.
+    if (std::none_of(entries.begin(), entries.end(), [&](const PacketRouteEntry& entry) {
+            return entry.nodeId == own.node->id && entry.eventIndex == eventIndex;
+        }))
+        return {};
+    QList<PacketRouteEntry*> pointers;
+    for (PacketRouteEntry& entry : entries)
+        pointers << &entry;
+    return PacketRoute(pointers).arrows(event.type, static_cast<quint32>(event.argument2) >> 16, own.node->id);
+}
+
+QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const PacketTimes::Packet& packet,
+                                             const ViewNode& other, quint32 packetKey, qint32 round) const
+{
+    const bool ownFirst = isInOrder(&own, &other);
+    const auto pairing = pairings.constFind(ownFirst ? qMakePair(&own, &other) : qMakePair(&other, &own));
+    qint32 otherRound = 0;
+    if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packet, packetKey, round, &otherRound))
+        return {};
+    return other.packetTimes().events(packetKey, otherRound);
 }
 
 void ViewRoot::restoreSynchronizedDisplacements()
@@ -163,21 +173,22 @@ void ViewRoot::synchronizeClocks()
     QVector<QVector<qint64>> matrix(n, QVector<qint64>(n, 0));
     QVector<QVector<double>> trust(n, QVector<double>(n, 0));
     QStringList pairs;
-    QHash<QPair<int, int>, QHash<quint32, qint32>> shifts;
+    QVector<QVector<ClockAlignment::PairAlignment>> alignments(n, QVector<ClockAlignment::PairAlignment>(n));
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
             const ClockAlignment::PairAlignment aligned = ClockAlignment::alignPair(a.packetTimes(), b.packetTimes());
-            shifts.insert(qMakePair(a.node->id, b.node->id), aligned.roundShifts);
+            alignments[i][k] = aligned;
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             trust[i][k] = trust[k][i] = aligned.trust;
             pairs << pairReport(a, b, matrix[i][k]);
         }
     }
-    linkRounds(shifts);
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust);
+    std::vector<char> placed;
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &placed);
+    pairPackets(alignments, displacements, placed);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
     // A node placed before the reference would start left of the axis, out of reach.
@@ -185,48 +196,22 @@ void ViewRoot::synchronizeClocks()
     report(n > 1 ? pairs.join('\n') : QString());
 }
 
-// A packet of round r on node a is the packet of round r - shift on node b; through the
-// pairs, the rounds of every node that holds a sender's packets are counted from one
-// node of its group.
-void ViewRoot::linkRounds(const QHash<QPair<int, int>, QHash<quint32, qint32>>& shifts)
+// Each pair's packets as the placement of the nodes leaves them paired.
+void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
+                           const QVector<qint64>& displacements, const std::vector<char>& placed)
 {
-    senderRounds.clear();
-    QSet<quint32> senders;
-    for (const auto& pair : shifts)
-        for (auto shift = pair.constBegin(); shift != pair.constEnd(); ++shift)
-            senders.insert(shift.key());
-    const auto shiftOf = [&](int a, int b, quint32 sender, qint32* shift) {
-        const auto forward = shifts.constFind(qMakePair(a, b));
-        if (forward != shifts.constEnd() && forward->contains(sender)) {
-            *shift = forward->value(sender);
-            return true;
-        }
-        const auto backward = shifts.constFind(qMakePair(b, a));
-        if (backward != shifts.constEnd() && backward->contains(sender)) {
-            *shift = -backward->value(sender);
-            return true;
-        }
-        return false;
-    };
-    for (const quint32 sender : senders) {
-        QHash<int, LinkedRound>& linked = senderRounds[sender];
-        int groups = 0;
-        for (const ViewNode* start : nodeOrder) {
-            if (linked.contains(start->node->id))
-                continue;
-            linked.insert(start->node->id, {groups, 0});
-            QList<int> reached{start->node->id};
-            while (!reached.isEmpty()) {
-                const int from = reached.takeFirst();
-                for (const ViewNode* next : nodeOrder) {
-                    qint32 shift = 0;
-                    if (!linked.contains(next->node->id) && shiftOf(from, next->node->id, sender, &shift)) {
-                        linked.insert(next->node->id, {groups, linked.value(from).round - shift});
-                        reached.append(next->node->id);
-                    }
-                }
-            }
-            ++groups;
+    pairings.clear();
+    for (int i = 0; i < viewedNodes.size(); ++i) {
+        for (int k = i + 1; k < viewedNodes.size(); ++k) {
+            const ViewNode* a = viewedNodes[i].data();
+            const ViewNode* b = viewedNodes[k].data();
+            const ClockAlignment::PairAlignment& aligned = alignments[i][k];
+            pairings.insert(qMakePair(a, b),
+                            placed[size_t(i)] && placed[size_t(k)]
+                                ? ClockAlignment::placedPairing(a->packetTimes(), b->packetTimes(), aligned,
+                                                                ClockAlignment::saturatedDifference(displacements[k],
+                                                                                                    displacements[i]))
+                                : aligned.pairing);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "model/PacketRoute.h"
 #include "model/TraceEvent.h"
+#include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewItem.h"
 
 #include <QHash>
@@ -10,6 +12,9 @@
 #include <QPair>
 #include <QSharedPointer>
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 class Node;
 class ViewNode;
@@ -57,11 +62,14 @@ public:
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
     // node's newest first: the packet of the key in the round given on the node `own`,
-    // and on the others the packet the clock alignment matched with it (see RoundMatch),
-    // directly or through other nodes that hold the sender's packets; where it matched
-    // none of the sender's packets, the round whose events lie nearest in the view's
-    // time.
+    // and on each other node the packet that the clock alignment of the two paired with
+    // it (PacketPairing), none where it paired none; of each node, the packet's events
+    // as the alignment takes them (PacketTimes::events).
     QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
+    // The arrows that the chart draws for an event of the node `own` (its index and
+    // record): those of its packet's route over the viewed nodes (packetEvents); none
+    // for events that are not packet events or are not among their packet's events.
+    QVector<PacketArrow> arrowsOf(const ViewNode& own, int eventIndex, const TraceEvent& event) const;
 
     void restoreSynchronizedDisplacements();
     // Shifts the displacements so that the smallest is 0, and recomputes the ends.
@@ -86,10 +94,10 @@ signals:
 
 private:
     ViewNode* viewNodeOf(const Node* node) const;
-    QVector<PacketEventRef> samePacket(const ViewNode& own, const QVector<PacketEventRef>& ownEvents,
-                                       const ViewNode& other, quint32 packetKey, qint32 round) const;
-    // From the pairs' round shifts: per sender, the nodes linked through them.
-    void linkRounds(const QHash<QPair<int, int>, QHash<quint32, qint32>>& shifts);
+    QVector<PacketEventRef> samePacket(const ViewNode& own, const PacketTimes::Packet& packet, const ViewNode& other,
+                                       quint32 packetKey, qint32 round) const;
+    void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
+                     const QVector<qint64>& displacements, const std::vector<char>& placed);
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
@@ -102,14 +110,9 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
-    // From the last alignment, per sender: for each node that the pairs' round shifts
-    // link, its group of linked nodes and the round in its trace of a packet whose round
-    // is 0 in the trace of the group's first node.
-    struct LinkedRound {
-        int group;
-        qint64 round;
-    };
-    QHash<quint32, QHash<int, LinkedRound>> senderRounds;
+    // From the last alignment, per pair of viewed nodes (in view order): which of their
+    // packets are one packet.
+    QHash<QPair<const ViewNode*, const ViewNode*>, std::shared_ptr<const PacketPairing>> pairings;
     qint64 linearEnd = 0;
     qint64 logarithmicEnd = 0;
     bool numbered = true;
