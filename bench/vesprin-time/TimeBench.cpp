@@ -99,6 +99,37 @@ int sweep(int first, int count, const TraceTables& tables)
     return 0;
 }
 
+// The events around the first one of a member that is read wrong: true and read times.
+int show(int seed, const TraceTables& tables)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("node.trace");
+    const CounterForms::Member member = CounterForms::draw(quint32(seed));
+    const CounterForms trace(member);
+    QString refusal;
+    const auto node = writeFile(path, trace.document()) ? load(path, tables, &refusal) : nullptr;
+    if (!node) {
+        std::printf("%s\n", qPrintable(refusal));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(CounterForms::describe(member)));
+    const QVector<CounterForms::Logged>& logged = trace.logged();
+    int first = -1;
+    for (int i = 0; i < node->eventCount() && first < 0; ++i) {
+        const qint64 error = node->record(i).relTs - (logged[i].trueNs - logged[0].trueNs);
+        if (!logged[i].bad && std::abs(error) > trace.tickNs() + 1)
+            first = i;
+    }
+    const QList<QByteArray> lines = trace.document().split('\n');
+    const int firstEventLine = lines.indexOf("  <events>") + 1;
+    for (int i = std::max(0, first - 30); first >= 0 && i < std::min(node->eventCount(), first + 10); ++i) {
+        std::printf("%6d %s true %16.6f ms read %16.6f ms %s\n", i, logged[i].bad ? "BAD" : "   ",
+                    (logged[i].trueNs - logged[0].trueNs) / 1e6, node->record(i).relTs / 1e6,
+                    lines.value(firstEventLine + i).simplified().constData());
+    }
+    return 0;
+}
+
 double costPerEvent(const QString& path, const TraceTables& tables, int* eventCount)
 {
     double best = 0;
@@ -173,6 +204,7 @@ int main(int argc, char** argv)
     int first = 1;
     int count = 2000;
     bool measureCost = false;
+    int shown = 0;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--seeds" && i + 1 < arguments.size())
@@ -181,7 +213,15 @@ int main(int argc, char** argv)
             first = arguments[++i].toInt();
         else if (arguments[i] == "--cost")
             measureCost = true;
+        else if (arguments[i] == "--show" && i + 1 < arguments.size())
+            shown = arguments[++i].toInt();
+        else if (arguments[i] == "--write" && i + 2 < arguments.size()) {
+            const int seed = arguments[++i].toInt();
+            return writeFile(arguments[++i], CounterForms(CounterForms::draw(quint32(seed))).document()) ? 0 : 1;
+        }
     }
+    if (shown > 0)
+        return show(shown, TraceTables::builtIn());
     const TraceTables tables = TraceTables::builtIn();
     return measureCost ? cost(tables) : sweep(first, count, tables);
 }

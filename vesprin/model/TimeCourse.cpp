@@ -1,6 +1,7 @@
 #include "model/TimeCourse.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -15,6 +16,14 @@ constexpr quint64 stepsOfACourse = TimeCourse::window - 1;
 // trace so far for its typical one.
 constexpr size_t fewestForMedian = 3;
 constexpr int offCourse = TimeCourse::longestGlitch + 1;
+// The pace of a trace is taken over the latest steps of its course that span two periods
+// of the wrapping counter, at most this many (a dense trace's last few thousandths of one).
+constexpr size_t paceStepsKept = 256;
+// The pace is taken over this many periods of the wrapping counter.
+constexpr quint64 periodsOfPace = 2;
+// How much nearer the pace the time of fewer wraps must lie, by the square of the ratio,
+// to be taken over the time of more.
+constexpr double wrapsFavoured = 4.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
 constexpr int unreached = std::numeric_limits<int>::max() / 2;
 
@@ -73,6 +82,51 @@ quint64 TimeCourse::typicalStep() const
     return lengths[count / 4];
 }
 
+double TimeCourse::pace(size_t n) const
+{
+    if (!paceSteps.empty())
+        return double(paceSum) / double(paceSteps.size());
+    // Before the course has taken a step, the median step of the window.
+    std::array<quint64, window> lengths{};
+    size_t count = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (waiting[i].fromPrevious.kind != Kind::Back)
+            lengths[count++] = waiting[i].fromPrevious.length;
+    }
+    if (count == 0)
+        return 0;
+    std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.begin() + count);
+    return double(lengths[count / 2]);
+}
+
+// Whether the wraps that a chain takes beyond the fewest of any chain to the same
+// instant, from the origin of the chains (the latest instant on the course, or the
+// waiting instant `start`), give the instants a usual time: `steps` steps of the trace's
+// pace lie nearer the time they give (by ratio) than the time the fewest give, or
+// within twice the ratio. A run of bad values that goes round the counter gives a few
+// steps a period; chains that leave out the instants of a whole period give their
+// steps next to none.
+bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
+{
+    const double origin = double(started ? latestReading.counted : waiting[start].reading.counted);
+    const double counted = double(waiting[j].reading.counted) - origin;
+    const double steps = double(started ? j + 1 : j - start);
+    const double fewestSpan = counted + double(fewest) * double(period);
+    const double takenSpan = counted + double(taken) * double(period);
+    const double usualSpan = steps * usual;
+    return fewestSpan * takenSpan <= wrapsFavoured * usualSpan * usualSpan;
+}
+
+int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
+{
+    return taken > fewest && !wrapsAreUsual(j, start, fewest, taken, usual) ? offCourse * (taken - fewest) : 0;
+}
+
+quint64 TimeCourse::longestTold() const
+{
+    return eachDecreaseWraps ? period : period / 2;
+}
+
 bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 {
     return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / unusualSteps > typical;
@@ -86,16 +140,14 @@ bool TimeCourse::isUnusual(quint64 length, quint64 typical)
 // How many instants a step costs the chain that takes it, besides the wraps it takes
 // beyond the course's (see bestChains): a step back; and where the trace starts or
 // ends within the window, so that the course beside a step is not there to compare, a
-// step on that lies far ahead and a wrap of more than `unusualSteps` typical steps.
-int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
+// step on that lies far ahead, where it is longer than the counters tell or the
+// instants after its end step back (a trace whose steps are all told never does).
+int TimeCourse::cost(const Step& s, quint64 typical, bool lenient, bool backAfter) const
 {
     if (s.kind == Kind::Back)
         return offCourse;
-    if (!lenient)
-        return 0;
-    if (s.kind == Kind::On)
-        return isFarAhead(s.length, typical) ? offCourse : 0;
-    return isUnusual(s.length, typical) ? offCourse : 0;
+    const bool farAhead = s.kind == Kind::On && isFarAhead(s.length, typical) && (backAfter || s.length >= longestTold());
+    return lenient && farAhead ? offCourse : 0;
 }
 
 // The steps between the instants of the window, and from the latest instant on the
@@ -103,15 +155,20 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
 TimeCourse::Links TimeCourse::linksOf(size_t n, quint64 typical, bool lenient) const
 {
     Links links{};
-    const auto link = [&](const Step& s) {
+    // Per instant, whether a later one of the window steps back from the one before it.
+    std::array<bool, window> backAfter{};
+    for (size_t j = n; j-- > 0;)
+        backAfter[j] = j + 1 < n && (backAfter[j + 1] || waiting[j + 1].fromPrevious.kind == Kind::Back);
+    const auto link = [&](const Step& s, size_t to) {
         const bool unusual = s.kind == Kind::On && isUnusual(s.length, typical);
-        return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back, unusual};
+        return Link{1 - cost(s, typical, lenient, backAfter[to]), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back,
+                    unusual};
     };
     for (size_t j = 0; j < n; ++j) {
         if (started)
-            links.fromLatest[j] = link(step(latestReading, waiting[j].reading));
+            links.fromLatest[j] = link(step(latestReading, waiting[j].reading), j);
         for (size_t i = 0; i < j; ++i)
-            links.between[i][j] = link(step(waiting[i].reading, waiting[j].reading));
+            links.between[i][j] = link(step(waiting[i].reading, waiting[j].reading), j);
     }
     return links;
 }
@@ -149,7 +206,7 @@ std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, 
 // instants of the trace takes them for a glitch: a step on of more than `unusualSteps`
 // typical steps costs it too (the trace's first instant may lie before the rest by a
 // pause, the instants after it may not).
-TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n) const
+TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n, double usual) const
 {
     // Per instant, with the first instant and without it, by the wraps taken (the last
     // entry counts more too), and the most wraps taken (-1: no chain gets there).
@@ -188,7 +245,7 @@ TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size
         for (size_t withFirst = 0; withFirst < 2; ++withFirst) {
             int& chain = withFirst == 1 ? chains.withFirst : chains.withoutFirst;
             for (int w = 0; w <= mostWraps[j][withFirst]; ++w)
-                chain = std::max(chain, best[j][withFirst][size_t(w)] - offCourse * std::max(0, w - course));
+                chain = std::max(chain, best[j][withFirst][size_t(w)] - extraWrapCost(j, start, course, w, usual));
         }
     }
     return chains;
@@ -201,10 +258,11 @@ bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
 {
     const size_t n = std::min(waiting.size(), size_t(window));
     const Links links = linksOf(n, typicalStep(), lenient);
-    Chains chains = bestChains(links, 0, n);
+    const double usual = pace(n);
+    Chains chains = bestChains(links, 0, n, usual);
     *firstOnCourse = 0;
     for (size_t start = 1; !started && start < n; ++start) {
-        const int without = bestChains(links, start, n).withoutFirst;
+        const int without = bestChains(links, start, n, usual).withoutFirst;
         if (without > chains.withoutFirst) {
             chains.withoutFirst = without;
             *firstOnCourse = start;
@@ -255,9 +313,20 @@ TimeCourse::Placed TimeCourse::placeOnCourse(const Reading& reading)
         stepSum = saturatedSum(stepSum, placed.ts - latest);
         recentSteps[steps % window] = placed.ts - latest;
         ++steps;
+        notePace(placed.ts - latest);
     }
     started = true;
     latest = placed.ts;
     latestReading = reading;
     return placed;
+}
+
+void TimeCourse::notePace(quint64 length)
+{
+    paceSteps.push_back(length);
+    paceSum += length;
+    while (paceSteps.size() > paceStepsKept || (paceSteps.size() > 1 && paceSum - paceSteps.front() >= periodsOfPace * period)) {
+        paceSum -= paceSteps.front();
+        paceSteps.pop_front();
+    }
 }

@@ -101,7 +101,7 @@ private:
     // window and of the latest instants placed on the course (the mean step of the trace
     // so far, when they hold few).
     quint64 typicalStep() const;
-    int cost(const Step& s, quint64 typical, bool lenient) const;
+    int cost(const Step& s, quint64 typical, bool lenient, bool backAfter) const;
     // A step as a chain takes it: the instants it gains (one, less its cost), whether it
     // wraps, whether it steps back, and whether it is a step on of more than
     // `unusualSteps` typical steps.
@@ -121,12 +121,23 @@ private:
         int withFirst;
         int withoutFirst;
     };
-    Chains bestChains(const Links& links, size_t start, size_t n) const;
+    Chains bestChains(const Links& links, size_t start, size_t n, double usual) const;
+    bool wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const;
+    // What the wraps beyond the fewest cost a chain to instant j: as much as a step back
+    // each, unless they are usual.
+    int extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const;
+    // The mean step of the latest steps on the course that span two periods (or of the
+    // last `paceStepsKept`); before the course has taken a step, the window's median.
+    double pace(size_t n) const;
+    // The longest step the counters tell from a step back: half a period of the low
+    // counter, or one second for a single counter.
+    quint64 longestTold() const;
     bool isFarAhead(quint64 length, quint64 typical) const;
     // More than `unusualSteps` typical steps long.
     static bool isUnusual(quint64 length, quint64 typical);
     quint64 usualStep() const { return steps > 0 ? stepSum / steps : 0; }
     Placed placeOnCourse(const Reading& reading);
+    void notePace(quint64 length);
 
     std::deque<Waiting> waiting;
     size_t irregular = 0; // waiting instants after the first not a step on from the one before
@@ -139,6 +150,10 @@ private:
     Reading latestReading{0, 0, 0};
     quint64 stepSum = 0; // the steps between instants placed as counted or wrapped
     quint64 steps = 0;
+    // The latest of those steps that span two periods of the wrapping counter, at most
+    // `paceStepsKept`, and their sum.
+    std::deque<quint64> paceSteps;
+    unsigned __int128 paceSum = 0;
     // The last `window` of those steps, the latest at `steps % window`.
     std::array<quint64, window> recentSteps{};
 };

@@ -794,17 +794,20 @@ void TraceReaderTests::countersOffTheirCourse_data()
                       every100us)
         << 142;
     // A real pause before the last three events, of more than 1,000 steps: it stays while
-    // it is shorter than the trace before it; longer, the events after it read like a
-    // glitch (given here as the bad readings that they are taken for).
+    // it is shorter than the trace before it, and longer too while the counters tell it
+    // (below half the low counter's period, 2.1 s); longer, the events after it read like
+    // a glitch (given here as the bad readings that they are taken for).
     QTest::newRow("a pause shorter than the trace before the last events")
         << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1050>) << -1;
+    QTest::newRow("a pause longer than the trace before the last events")
+        << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1150>) << -1;
     std::vector<BadReading> afterLongPause;
     for (int i = 1097; i < 1100; ++i) {
-        const quint64 at = start + pausedBeforeTheLastThree<1150>(i);
+        const quint64 at = start + pausedBeforeTheLastThree<2500>(i);
         afterLongPause.emplace_back(i, quint32(at % 1000000000), quint32(at / 1000000000));
     }
-    QTest::newRow("a pause longer than the trace before the last events")
-        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<1150>) << 1097;
+    QTest::newRow("a pause longer than the counters tell before the last events")
+        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<2500>) << 1097;
     // One counter at 1 kHz: two falling values at the counter's top; the decreases to
     // them and from them would count wrap seconds.
     QVector<CounterReading> oneCounterRun;
