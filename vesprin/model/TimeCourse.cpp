@@ -21,9 +21,8 @@ constexpr int offCourse = TimeCourse::longestGlitch + 1;
 constexpr size_t paceStepsKept = 256;
 // The pace is taken over this many periods of the wrapping counter.
 constexpr quint64 periodsOfPace = 2;
-// How much nearer the pace the time of fewer wraps must lie, by the square of the ratio,
-// to be taken over the time of more.
-constexpr double wrapsFavoured = 4.0;
+// Steps of up to this many times the pace are usual.
+constexpr double paceFits = 2.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
 constexpr int unreached = std::numeric_limits<int>::max() / 2;
 
@@ -101,11 +100,11 @@ double TimeCourse::pace(size_t n) const
 
 // Whether the wraps that a chain takes beyond the fewest of any chain to the same
 // instant, from the origin of the chains (the latest instant on the course, or the
-// waiting instant `start`), give the instants a usual time: `steps` steps of the trace's
-// pace lie nearer the time they give (by ratio) than the time the fewest give, or
-// within twice the ratio. A run of bad values that goes round the counter gives a few
-// steps a period; chains that leave out the instants of a whole period give their
-// steps next to none.
+// waiting instant `start`), give the instants a usual time: the time they give
+// `steps` steps is at most twice what steps of the trace's pace take, or lies nearer
+// that (by ratio) than the time the fewest wraps give. A run of bad values that goes
+// round the counter gives a few steps a period; chains that leave out the instants of
+// a whole period give their steps next to none.
 bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
 {
     const double origin = double(started ? latestReading.counted : waiting[start].reading.counted);
@@ -114,7 +113,7 @@ bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, do
     const double fewestSpan = counted + double(fewest) * double(period);
     const double takenSpan = counted + double(taken) * double(period);
     const double usualSpan = steps * usual;
-    return fewestSpan * takenSpan <= wrapsFavoured * usualSpan * usualSpan;
+    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan;
 }
 
 int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
@@ -141,13 +140,17 @@ bool TimeCourse::isUnusual(quint64 length, quint64 typical)
 // beyond the course's (see bestChains): a step back; and where the trace starts or
 // ends within the window, so that the course beside a step is not there to compare, a
 // step on that lies far ahead, where it is longer than the counters tell or the
-// instants after its end step back (a trace whose steps are all told never does).
+// instants after its end step back, and a wrap of more than `unusualSteps` typical
+// steps where they step back (a trace whose steps the counters tell never does).
 int TimeCourse::cost(const Step& s, quint64 typical, bool lenient, bool backAfter) const
 {
     if (s.kind == Kind::Back)
         return offCourse;
-    const bool farAhead = s.kind == Kind::On && isFarAhead(s.length, typical) && (backAfter || s.length >= longestTold());
-    return lenient && farAhead ? offCourse : 0;
+    if (!lenient)
+        return 0;
+    if (s.kind == Kind::On)
+        return isFarAhead(s.length, typical) && (backAfter || s.length >= longestTold()) ? offCourse : 0;
+    return backAfter && isUnusual(s.length, typical) ? offCourse : 0;
 }
 
 // The steps between the instants of the window, and from the latest instant on the
