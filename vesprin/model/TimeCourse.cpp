@@ -83,19 +83,23 @@ quint64 TimeCourse::typicalStep() const
 
 double TimeCourse::pace(size_t n) const
 {
-    if (!paceSteps.empty())
-        return double(paceSum) / double(paceSteps.size());
-    // Before the course has taken a step, the median step of the window.
-    std::array<quint64, window> lengths{};
+    const double mean = paceSteps.empty() ? 0 : double(paceSum) / double(paceSteps.size());
+    if (paceSteps.size() >= size_t(window) || paceSum >= periodsOfPace * period)
+        return mean;
+    // While the course is short, the median step of it and the window, where that is
+    // longer.
+    std::array<quint64, 2 * window> lengths{};
     size_t count = 0;
+    for (const quint64 length : paceSteps)
+        lengths[count++] = length;
     for (size_t i = 1; i < n; ++i) {
         if (waiting[i].fromPrevious.kind != Kind::Back)
             lengths[count++] = waiting[i].fromPrevious.length;
     }
     if (count == 0)
-        return 0;
+        return mean;
     std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.begin() + count);
-    return double(lengths[count / 2]);
+    return std::max(mean, double(lengths[count / 2]));
 }
 
 // Whether the wraps that a chain takes beyond the fewest of any chain to the same

@@ -127,7 +127,8 @@ private:
     // each, unless they are usual.
     int extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const;
     // The mean step of the latest steps on the course that span two periods (or of the
-    // last `paceStepsKept`); before the course has taken a step, the window's median.
+    // last `paceStepsKept`); while the course holds less than a window of steps, the
+    // median step of them and the window's where that is longer.
     double pace(size_t n) const;
     // The longest step the counters tell from a step back: half a period of the low
     // counter, or one second for a single counter.
