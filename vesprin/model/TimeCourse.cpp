@@ -23,6 +23,8 @@ constexpr size_t paceStepsKept = 256;
 constexpr quint64 periodsOfPace = 2;
 // Steps of up to this many times the pace are usual.
 constexpr double paceFits = 2.0;
+// A run of the window whose steps are this many times longer than the others' stands out.
+constexpr double runStandsOut = 4.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
 constexpr int unreached = std::numeric_limits<int>::max() / 2;
 
@@ -84,22 +86,48 @@ quint64 TimeCourse::typicalStep() const
 double TimeCourse::pace(size_t n) const
 {
     const double mean = paceSteps.empty() ? 0 : double(paceSum) / double(paceSteps.size());
-    if (paceSteps.size() >= size_t(window) || paceSum >= periodsOfPace * period)
-        return mean;
-    // While the course is short, the median step of it and the window, where that is
-    // longer.
-    std::array<quint64, 2 * window> lengths{};
-    size_t count = 0;
-    for (const quint64 length : paceSteps)
-        lengths[count++] = length;
-    for (size_t i = 1; i < n; ++i) {
-        if (waiting[i].fromPrevious.kind != Kind::Back)
-            lengths[count++] = waiting[i].fromPrevious.length;
+    return std::max(mean, windowPace(n));
+}
+
+// The mean step between neighbours of the window, but for steps back and steps longer
+// than the counters tell, and without the steps of its run of up to `longestGlitch`
+// instants that take the longest time where they are far longer than the others (a
+// run of bad values may give its few steps a period).
+double TimeCourse::windowPace(size_t n) const
+{
+    std::array<quint64, window> lengths{};
+    const size_t count = n > 0 ? n - 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Step& s = waiting[i + 1].fromPrevious;
+        lengths[i] = s.kind != Kind::Back && s.length < longestTold() ? s.length : 0;
     }
-    if (count == 0)
-        return mean;
-    std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.begin() + count);
-    return std::max(mean, double(lengths[count / 2]));
+    const size_t runSteps = std::min(count, size_t(longestGlitch) + 1);
+    double total = 0;
+    size_t taken = 0;
+    for (size_t i = 0; i < count; ++i) {
+        total += double(lengths[i]);
+        taken += lengths[i] > 0 ? 1 : 0;
+    }
+    double longestRun = 0;
+    size_t runTaken = 0;
+    for (size_t first = 0; first + runSteps <= count; ++first) {
+        double sum = 0;
+        size_t nonZero = 0;
+        for (size_t i = first; i < first + runSteps; ++i) {
+            sum += double(lengths[i]);
+            nonZero += lengths[i] > 0 ? 1 : 0;
+        }
+        if (sum > longestRun) {
+            longestRun = sum;
+            runTaken = nonZero;
+        }
+    }
+    if (taken == 0)
+        return 0;
+    // The run is left out where its steps are far longer than the others.
+    const double others = taken > runTaken ? (total - longestRun) / double(taken - runTaken) : 0;
+    const double run = runTaken > 0 ? longestRun / double(runTaken) : 0;
+    return run > runStandsOut * others ? others : total / double(taken);
 }
 
 // Whether the wraps that a chain takes beyond the fewest of any chain to the same
@@ -285,12 +313,21 @@ TimeCourse::Placed TimeCourse::place()
     size_t firstOnCourse = 0;
     const bool quick = started && !traceEnds && irregular == 0
         && step(latestReading, waiting[0].reading).kind == Kind::On;
-    const bool onCourse = quick || firstIsOnCourse(lenient, &firstOnCourse);
+    // A run put aside as a glitch is never longer than the longest glitch: the instant
+    // after it is the trace's own.
+    const bool runEnds = started && putAside >= size_t(longestGlitch);
+    const bool onCourse = beforeStart == 0 && (quick || runEnds || firstIsOnCourse(lenient, &firstOnCourse));
+    if (beforeStart > 0)
+        firstOnCourse = beforeStart;
     Placed placed{0, Glitch, 0, true};
     if (onCourse)
         placed = placeOnCourse(waiting[0].reading);
     else
         placed.ts = started ? latest : saturatedSum(waiting[firstOnCourse].reading.counted, carried);
+    putAside = onCourse || !started ? 0 : putAside + 1;
+    // Before the course has started, the instants before the one it starts with are all
+    // put aside at its time.
+    beforeStart = onCourse || started || firstOnCourse == 0 ? 0 : firstOnCourse - 1;
     waiting.pop_front();
     if (!waiting.empty() && waiting[0].fromPrevious.kind != Kind::On)
         --irregular;

@@ -127,9 +127,9 @@ private:
     // each, unless they are usual.
     int extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const;
     // The mean step of the latest steps on the course that span two periods (or of the
-    // last `paceStepsKept`); while the course holds less than a window of steps, the
-    // median step of them and the window's where that is longer.
+    // last `paceStepsKept`), or of the window's where that is longer.
     double pace(size_t n) const;
+    double windowPace(size_t n) const;
     // The longest step the counters tell from a step back: half a period of the low
     // counter, or one second for a single counter.
     quint64 longestTold() const;
@@ -147,6 +147,8 @@ private:
     quint64 carried = 0; // what the wraps and corrections so far add to every reading
     quint32 seconds = 0;
     bool started = false;
+    size_t putAside = 0; // the instants put aside as a glitch since the latest on the course
+    size_t beforeStart = 0; // waiting instants before the one the course starts with
     quint64 latest = 0;        // the time of the latest instant on the course
     Reading latestReading{0, 0, 0};
     quint64 stepSum = 0; // the steps between instants placed as counted or wrapped
