@@ -23,6 +23,9 @@ constexpr size_t paceStepsKept = 256;
 constexpr quint64 periodsOfPace = 2;
 // Steps of up to this many times the pace are usual.
 constexpr double paceFits = 2.0;
+// Where the time of the fewest wraps is this many times what the steps take at the pace,
+// the trace has left its pace.
+constexpr double paceLost = 8.0;
 // A run of the window whose steps are this many times longer than the others' stands out.
 constexpr double runStandsOut = 4.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
@@ -134,9 +137,10 @@ double TimeCourse::windowPace(size_t n) const
 // instant, from the origin of the chains (the latest instant on the course, or the
 // waiting instant `start`), give the instants a usual time: the time they give
 // `steps` steps is at most twice what steps of the trace's pace take, or lies nearer
-// that (by ratio) than the time the fewest wraps give. A run of bad values that goes
-// round the counter gives a few steps a period; chains that leave out the instants of
-// a whole period give their steps next to none.
+// that (by ratio) than the time the fewest wraps give, or the fewest give far more
+// (the trace has left its pace). A run of bad values that goes round the counter gives
+// a few steps a period; chains that leave out the instants of a whole period give
+// their steps next to none.
 bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
 {
     const double origin = double(started ? latestReading.counted : waiting[start].reading.counted);
@@ -145,7 +149,8 @@ bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, do
     const double fewestSpan = counted + double(fewest) * double(period);
     const double takenSpan = counted + double(taken) * double(period);
     const double usualSpan = steps * usual;
-    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan;
+    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan
+        || fewestSpan > paceLost * usualSpan;
 }
 
 int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
