@@ -22,7 +22,7 @@ constexpr size_t paceStepsKept = 256;
 // The pace is taken over this many periods of the wrapping counter.
 constexpr quint64 periodsOfPace = 2;
 // Steps of up to this many times the pace are usual.
-constexpr double paceFits = 2.0;
+constexpr double paceFits = 6.0;
 // Where the time of the fewest wraps is this many times what the steps take at the pace,
 // the trace has left its pace.
 constexpr double paceLost = 8.0;
@@ -137,8 +137,8 @@ double TimeCourse::windowPace(size_t n) const
 // instant, from the origin of the chains (the latest instant on the course, or the
 // waiting instant `start`), give the instants a usual time: the time they give
 // `steps` steps is at most twice what steps of the trace's pace take, or lies nearer
-// that (by ratio) than the time the fewest wraps give, or the fewest give far more
-// (the trace has left its pace). A run of bad values that goes round the counter gives
+// that (by ratio) than the time the fewest wraps give, or the fewest give far more,
+// though steps the counters tell (the trace has left its pace). A run of bad values that goes round the counter gives
 // a few steps a period; chains that leave out the instants of a whole period give
 // their steps next to none.
 bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
@@ -149,8 +149,8 @@ bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, do
     const double fewestSpan = counted + double(fewest) * double(period);
     const double takenSpan = counted + double(taken) * double(period);
     const double usualSpan = steps * usual;
-    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan
-        || fewestSpan > paceLost * usualSpan;
+    const bool paceLeft = fewestSpan > paceLost * usualSpan && fewestSpan < steps * double(longestTold());
+    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan || paceLeft;
 }
 
 int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
