@@ -155,17 +155,8 @@ int cost(const TraceTables& tables)
         const char* name;
         QByteArray bytes;
     };
-    const auto member = [](CounterForms::Form form, quint32 lowHz, int events, double shortest, double longest, int burst) {
-        CounterForms::Member m;
-        m.form = form;
-        m.lowCounterHz = form == CounterForms::OneCounter ? 0 : lowHz;
-        m.highCounterHz = form == CounterForms::OneCounter ? 1000 : 1;
-        m.events = events;
-        m.shortestGap = shortest;
-        m.longestGap = longest;
-        m.largestBurst = burst;
-        return CounterForms(m).document();
-    };
+    const auto member = [](CounterForms::Form form, quint32 lowHz, int events, double shortest, double longest,
+                           int burst) { return CounterForms(CounterForms::of(form, lowHz, events, shortest, longest, burst)).document(); };
     QBuffer random;
     random.open(QIODevice::WriteOnly);
     SyntheticTrace::Options options;

@@ -861,24 +861,6 @@ void TraceReaderTests::countersOffTheirCourse()
     QCOMPARE(node->timeJumpLine, outOfCourse < 0 ? 0 : firstEventLine + outOfCourse);
 }
 
-namespace {
-
-CounterForms::Member counterForm(CounterForms::Form form, quint32 lowCounterHz, int events, double shortestGap,
-                                 double longestGap, int largestBurst = 1)
-{
-    CounterForms::Member member;
-    member.form = form;
-    member.lowCounterHz = form == CounterForms::OneCounter ? 0 : lowCounterHz;
-    member.highCounterHz = form == CounterForms::OneCounter ? 1000 : 1;
-    member.events = events;
-    member.shortestGap = shortestGap;
-    member.longestGap = longestGap;
-    member.largestBurst = largestBurst;
-    return member;
-}
-
-} // namespace
-
 Q_DECLARE_METATYPE(CounterForms::Member)
 
 void TraceReaderTests::counterFormsReadExactly_data()
@@ -889,19 +871,20 @@ void TraceReaderTests::counterFormsReadExactly_data()
     // node that is idle but for a task at a few hertz, with no bad value.
     const auto free = CounterForms::FreeRunning;
     const auto one = CounterForms::OneCounter;
-    QTest::newRow("1 GHz running free, gaps 0.3-0.6 s") << counterForm(free, 1000000000, 300, 0.14, 0.28);
-    QTest::newRow("1 GHz running free, gaps 0.5-1.0 s") << counterForm(free, 1000000000, 300, 0.233, 0.466);
-    QTest::newRow("1 GHz running free, gaps 1.2-2.0 s") << counterForm(free, 1000000000, 300, 0.56, 0.93);
-    QTest::newRow("100 MHz running free, gaps 5-15 s") << counterForm(free, 100000000, 300, 0.233, 0.7);
-    QTest::newRow("one counter, gaps 0.1-0.2 s") << counterForm(one, 0, 300, 0.1, 0.2);
-    QTest::newRow("one counter, gaps 0.55-0.95 s") << counterForm(one, 0, 300, 0.55, 0.95);
-    QTest::newRow("one counter, bursts of up to 30 every 0.2-0.9 s") << counterForm(one, 0, 3000, 0.2, 0.9, 30);
+    QTest::newRow("1 GHz running free, gaps 0.3-0.6 s") << CounterForms::of(free, 1000000000, 300, 0.14, 0.28);
+    QTest::newRow("1 GHz running free, gaps 0.5-1.0 s") << CounterForms::of(free, 1000000000, 300, 0.233, 0.466);
+    QTest::newRow("1 GHz running free, gaps 1.2-2.0 s") << CounterForms::of(free, 1000000000, 300, 0.56, 0.93);
+    QTest::newRow("100 MHz running free, gaps 5-15 s") << CounterForms::of(free, 100000000, 300, 0.233, 0.7);
+    QTest::newRow("one counter, gaps 0.1-0.2 s") << CounterForms::of(one, 0, 300, 0.1, 0.2);
+    QTest::newRow("one counter, gaps 0.55-0.95 s") << CounterForms::of(one, 0, 300, 0.55, 0.95);
+    QTest::newRow("one counter, bursts of up to 30 every 0.2-0.9 s") << CounterForms::of(one, 0, 3000, 0.2, 0.9, 30);
     QTest::newRow("32,768 Hz running free, gaps up to 49 % of the period")
-        << counterForm(free, 32768, 2000, 0.002, 0.98);
-    QTest::newRow("2 GHz running free, dense") << counterForm(free, 2000000000, 20000, 0.00001, 0.0001);
-    // Members of the random family: seed 9 starts with a few short steps before a sparse
-    // trace, seed 285 with a burst of 20 events 10 ns apart before bursts seconds apart,
-    // seeds 2, 3 and 5 hold runs of bad values.
+        << CounterForms::of(free, 32768, 2000, 0.002, 0.98);
+    QTest::newRow("2 GHz running free, dense") << CounterForms::of(free, 2000000000, 20000, 0.00001, 0.0001);
+    // Members of the random family: seeds 2 and 3 hold runs of bad values, seed 5 is
+    // dense; seed 9 starts with a few short steps before a sparse trace (whose start once
+    // went back in time), seed 285 with a burst of 20 events 10 ns apart before bursts
+    // seconds apart; seeds 91, 96, 147 and 198 once lost seconds.
     for (const quint32 seed : {2u, 3u, 5u, 9u, 91u, 96u, 147u, 198u, 285u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed))) << CounterForms::draw(seed);
 }

@@ -57,6 +57,20 @@ CounterForms::Member CounterForms::draw(quint32 seed)
     return member;
 }
 
+CounterForms::Member CounterForms::of(Form form, quint32 lowCounterHz, int events, double shortestGap,
+                                      double longestGap, int largestBurst)
+{
+    Member member;
+    member.form = form;
+    member.lowCounterHz = form == OneCounter ? 0 : lowCounterHz;
+    member.highCounterHz = form == OneCounter ? 1000 : 1;
+    member.events = events;
+    member.shortestGap = shortestGap;
+    member.longestGap = longestGap;
+    member.largestBurst = largestBurst;
+    return member;
+}
+
 QString CounterForms::describe(const Member& member)
 {
     const QString form = member.form == OneCounter ? QString("one counter at 1 kHz")

@@ -45,6 +45,9 @@ public:
     // period), evenly or in bursts of up to 50 events, and in half of them runs of bad
     // values.
     static Member draw(quint32 seed);
+    // A member of the form with these events, gaps and bursts, without bad values.
+    static Member of(Form form, quint32 lowCounterHz, int events, double shortestGap, double longestGap,
+                     int largestBurst = 1);
     static QString describe(const Member& member);
 
     explicit CounterForms(const Member& member);
