@@ -1,6 +1,7 @@
 #include "model/TimeCourse.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -15,6 +16,18 @@ constexpr quint64 stepsOfACourse = TimeCourse::window - 1;
 // trace so far for its typical one.
 constexpr size_t fewestForMedian = 3;
 constexpr int offCourse = TimeCourse::longestGlitch + 1;
+// The pace of a trace is taken over the latest steps of its course that span two periods
+// of the wrapping counter, at most this many (a dense trace's last few thousandths of one).
+constexpr size_t paceStepsKept = 256;
+// The pace is taken over this many periods of the wrapping counter.
+constexpr quint64 periodsOfPace = 2;
+// Steps of up to this many times the pace are usual.
+constexpr double paceFits = 6.0;
+// Where the time of the fewest wraps is this many times what the steps take at the pace,
+// the trace has left its pace.
+constexpr double paceLost = 8.0;
+// A run of the window whose steps are this many times longer than the others' stands out.
+constexpr double runStandsOut = 4.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
 constexpr int unreached = std::numeric_limits<int>::max() / 2;
 
@@ -73,6 +86,83 @@ quint64 TimeCourse::typicalStep() const
     return lengths[count / 4];
 }
 
+double TimeCourse::pace(size_t n) const
+{
+    const double mean = paceSteps.empty() ? 0 : double(paceSum) / double(paceSteps.size());
+    return std::max(mean, windowPace(n));
+}
+
+// The mean step between neighbours of the window, but for steps back and steps longer
+// than the counters tell, and without the steps of its run of up to `longestGlitch`
+// instants that take the longest time where they are far longer than the others (a
+// run of bad values may give its few steps a period).
+double TimeCourse::windowPace(size_t n) const
+{
+    std::array<quint64, window> lengths{};
+    const size_t count = n > 0 ? n - 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Step& s = waiting[i + 1].fromPrevious;
+        lengths[i] = s.kind != Kind::Back && s.length < longestTold() ? s.length : 0;
+    }
+    const size_t runSteps = std::min(count, size_t(longestGlitch) + 1);
+    double total = 0;
+    size_t taken = 0;
+    for (size_t i = 0; i < count; ++i) {
+        total += double(lengths[i]);
+        taken += lengths[i] > 0 ? 1 : 0;
+    }
+    double longestRun = 0;
+    size_t runTaken = 0;
+    for (size_t first = 0; first + runSteps <= count; ++first) {
+        double sum = 0;
+        size_t nonZero = 0;
+        for (size_t i = first; i < first + runSteps; ++i) {
+            sum += double(lengths[i]);
+            nonZero += lengths[i] > 0 ? 1 : 0;
+        }
+        if (sum > longestRun) {
+            longestRun = sum;
+            runTaken = nonZero;
+        }
+    }
+    if (taken == 0)
+        return 0;
+    // The run is left out where its steps are far longer than the others.
+    const double others = taken > runTaken ? (total - longestRun) / double(taken - runTaken) : 0;
+    const double run = runTaken > 0 ? longestRun / double(runTaken) : 0;
+    return run > runStandsOut * others ? others : total / double(taken);
+}
+
+// Whether the wraps that a chain takes beyond the fewest of any chain to the same
+// instant, from the origin of the chains (the latest instant on the course, or the
+// waiting instant `start`), give the instants a usual time: the time they give
+// `steps` steps is at most twice what steps of the trace's pace take, or lies nearer
+// that (by ratio) than the time the fewest wraps give, or the fewest give far more,
+// though steps the counters tell (the trace has left its pace). A run of bad values that goes round the counter gives
+// a few steps a period; chains that leave out the instants of a whole period give
+// their steps next to none.
+bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
+{
+    const double origin = double(started ? latestReading.counted : waiting[start].reading.counted);
+    const double counted = double(waiting[j].reading.counted) - origin;
+    const double steps = double(started ? j + 1 : j - start);
+    const double fewestSpan = counted + double(fewest) * double(period);
+    const double takenSpan = counted + double(taken) * double(period);
+    const double usualSpan = steps * usual;
+    const bool paceLeft = fewestSpan > paceLost * usualSpan && fewestSpan < steps * double(longestTold());
+    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan || paceLeft;
+}
+
+int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
+{
+    return taken > fewest && !wrapsAreUsual(j, start, fewest, taken, usual) ? offCourse * (taken - fewest) : 0;
+}
+
+quint64 TimeCourse::longestTold() const
+{
+    return eachDecreaseWraps ? period : period / 2;
+}
+
 bool TimeCourse::isFarAhead(quint64 length, quint64 typical) const
 {
     return steps >= stepsOfACourse && stepSum > 0 && length > stepSum && length / unusualSteps > typical;
@@ -86,16 +176,18 @@ bool TimeCourse::isUnusual(quint64 length, quint64 typical)
 // How many instants a step costs the chain that takes it, besides the wraps it takes
 // beyond the course's (see bestChains): a step back; and where the trace starts or
 // ends within the window, so that the course beside a step is not there to compare, a
-// step on that lies far ahead and a wrap of more than `unusualSteps` typical steps.
-int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
+// step on that lies far ahead, where it is longer than the counters tell or the
+// instants after its end step back, and a wrap of more than `unusualSteps` typical
+// steps where they step back (a trace whose steps the counters tell never does).
+int TimeCourse::cost(const Step& s, quint64 typical, bool lenient, bool backAfter) const
 {
     if (s.kind == Kind::Back)
         return offCourse;
     if (!lenient)
         return 0;
     if (s.kind == Kind::On)
-        return isFarAhead(s.length, typical) ? offCourse : 0;
-    return isUnusual(s.length, typical) ? offCourse : 0;
+        return isFarAhead(s.length, typical) && (backAfter || s.length >= longestTold()) ? offCourse : 0;
+    return backAfter && isUnusual(s.length, typical) ? offCourse : 0;
 }
 
 // The steps between the instants of the window, and from the latest instant on the
@@ -103,15 +195,20 @@ int TimeCourse::cost(const Step& s, quint64 typical, bool lenient) const
 TimeCourse::Links TimeCourse::linksOf(size_t n, quint64 typical, bool lenient) const
 {
     Links links{};
-    const auto link = [&](const Step& s) {
+    // Per instant, whether a later one of the window steps back from the one before it.
+    std::array<bool, window> backAfter{};
+    for (size_t j = n; j-- > 0;)
+        backAfter[j] = j + 1 < n && (backAfter[j + 1] || waiting[j + 1].fromPrevious.kind == Kind::Back);
+    const auto link = [&](const Step& s, size_t to) {
         const bool unusual = s.kind == Kind::On && isUnusual(s.length, typical);
-        return Link{1 - cost(s, typical, lenient), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back, unusual};
+        return Link{1 - cost(s, typical, lenient, backAfter[to]), s.kind == Kind::Wrap ? 1 : 0, s.kind == Kind::Back,
+                    unusual};
     };
     for (size_t j = 0; j < n; ++j) {
         if (started)
-            links.fromLatest[j] = link(step(latestReading, waiting[j].reading));
+            links.fromLatest[j] = link(step(latestReading, waiting[j].reading), j);
         for (size_t i = 0; i < j; ++i)
-            links.between[i][j] = link(step(waiting[i].reading, waiting[j].reading));
+            links.between[i][j] = link(step(waiting[i].reading, waiting[j].reading), j);
     }
     return links;
 }
@@ -149,7 +246,7 @@ std::array<int, TimeCourse::window> TimeCourse::fewestWraps(const Links& links, 
 // instants of the trace takes them for a glitch: a step on of more than `unusualSteps`
 // typical steps costs it too (the trace's first instant may lie before the rest by a
 // pause, the instants after it may not).
-TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n) const
+TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size_t n, double usual) const
 {
     // Per instant, with the first instant and without it, by the wraps taken (the last
     // entry counts more too), and the most wraps taken (-1: no chain gets there).
@@ -188,7 +285,7 @@ TimeCourse::Chains TimeCourse::bestChains(const Links& links, size_t start, size
         for (size_t withFirst = 0; withFirst < 2; ++withFirst) {
             int& chain = withFirst == 1 ? chains.withFirst : chains.withoutFirst;
             for (int w = 0; w <= mostWraps[j][withFirst]; ++w)
-                chain = std::max(chain, best[j][withFirst][size_t(w)] - offCourse * std::max(0, w - course));
+                chain = std::max(chain, best[j][withFirst][size_t(w)] - extraWrapCost(j, start, course, w, usual));
         }
     }
     return chains;
@@ -201,10 +298,11 @@ bool TimeCourse::firstIsOnCourse(bool lenient, size_t* firstOnCourse) const
 {
     const size_t n = std::min(waiting.size(), size_t(window));
     const Links links = linksOf(n, typicalStep(), lenient);
-    Chains chains = bestChains(links, 0, n);
+    const double usual = pace(n);
+    Chains chains = bestChains(links, 0, n, usual);
     *firstOnCourse = 0;
     for (size_t start = 1; !started && start < n; ++start) {
-        const int without = bestChains(links, start, n).withoutFirst;
+        const int without = bestChains(links, start, n, usual).withoutFirst;
         if (without > chains.withoutFirst) {
             chains.withoutFirst = without;
             *firstOnCourse = start;
@@ -220,12 +318,21 @@ TimeCourse::Placed TimeCourse::place()
     size_t firstOnCourse = 0;
     const bool quick = started && !traceEnds && irregular == 0
         && step(latestReading, waiting[0].reading).kind == Kind::On;
-    const bool onCourse = quick || firstIsOnCourse(lenient, &firstOnCourse);
+    // A run put aside as a glitch is never longer than the longest glitch: the instant
+    // after it is the trace's own.
+    const bool runEnds = started && putAside >= size_t(longestGlitch);
+    const bool onCourse = beforeStart == 0 && (quick || runEnds || firstIsOnCourse(lenient, &firstOnCourse));
+    if (beforeStart > 0)
+        firstOnCourse = beforeStart;
     Placed placed{0, Glitch, 0, true};
     if (onCourse)
         placed = placeOnCourse(waiting[0].reading);
     else
         placed.ts = started ? latest : saturatedSum(waiting[firstOnCourse].reading.counted, carried);
+    putAside = onCourse || !started ? 0 : putAside + 1;
+    // Before the course has started, the instants before the one it starts with are all
+    // put aside at its time.
+    beforeStart = onCourse || started || firstOnCourse == 0 ? 0 : firstOnCourse - 1;
     waiting.pop_front();
     if (!waiting.empty() && waiting[0].fromPrevious.kind != Kind::On)
         --irregular;
@@ -255,9 +362,20 @@ TimeCourse::Placed TimeCourse::placeOnCourse(const Reading& reading)
         stepSum = saturatedSum(stepSum, placed.ts - latest);
         recentSteps[steps % window] = placed.ts - latest;
         ++steps;
+        notePace(placed.ts - latest);
     }
     started = true;
     latest = placed.ts;
     latestReading = reading;
     return placed;
+}
+
+void TimeCourse::notePace(quint64 length)
+{
+    paceSteps.push_back(length);
+    paceSum += length;
+    while (paceSteps.size() > paceStepsKept || (paceSteps.size() > 1 && paceSum - paceSteps.front() >= periodsOfPace * period)) {
+        paceSum -= paceSteps.front();
+        paceSteps.pop_front();
+    }
 }

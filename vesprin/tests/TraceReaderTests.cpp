@@ -6,6 +6,7 @@
 #include "model/ShownName.h"
 #include "model/Task.h"
 #include "model/TimeCourse.h"
+#include "tracegen/CounterForms.h"
 #include "TraceTestSupport.h"
 #include "XmlConformanceCases.h"
 
@@ -54,6 +55,8 @@ private slots:
     void counterGlitchKeepsTheLaterSpacing();
     void countersOffTheirCourse_data();
     void countersOffTheirCourse();
+    void counterFormsReadExactly_data();
+    void counterFormsReadExactly();
     void timeBeyond64BitsIsRefused_data();
     void timeBeyond64BitsIsRefused();
     void taskSwitchDecoding();
@@ -794,17 +797,24 @@ void TraceReaderTests::countersOffTheirCourse_data()
                       every100us)
         << 142;
     // A real pause before the last three events, of more than 1,000 steps: it stays while
-    // it is shorter than the trace before it; longer, the events after it read like a
-    // glitch (given here as the bad readings that they are taken for).
+    // it is shorter than the trace before it, and longer too while the counters tell it
+    // (below half the low counter's period, 2.1 s); longer, the events after it read like
+    // a glitch (given here as the bad readings that they are taken for).
     QTest::newRow("a pause shorter than the trace before the last events")
         << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1050>) << -1;
+    QTest::newRow("a pause longer than the trace before the last events")
+        << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1150>) << -1;
     std::vector<BadReading> afterLongPause;
     for (int i = 1097; i < 1100; ++i) {
-        const quint64 at = start + pausedBeforeTheLastThree<1150>(i);
+        const quint64 at = start + pausedBeforeTheLastThree<2500>(i);
         afterLongPause.emplace_back(i, quint32(at % 1000000000), quint32(at / 1000000000));
     }
-    QTest::newRow("a pause longer than the trace before the last events")
-        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<1150>) << 1097;
+    // The same pause of 1.5 s on a low counter at 1 GHz running free, through its wrap
+    // (2^32 ns lie 2 s after the first event): told by the counters, it stays.
+    QTest::newRow("a wrap in a pause before the last events")
+        << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << 1097;
+    QTest::newRow("a pause longer than the counters tell before the last events")
+        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<2500>) << 1097;
     // One counter at 1 kHz: two falling values at the counter's top; the decreases to
     // them and from them would count wrap seconds.
     QVector<CounterReading> oneCounterRun;
@@ -849,6 +859,49 @@ void TraceReaderTests::countersOffTheirCourse()
         QCOMPARE(node->tasks.value(task)->percent, float(double(runTimes[task]) * 100.0 / float(total)));
     }
     QCOMPARE(node->timeJumpLine, outOfCourse < 0 ? 0 : firstEventLine + outOfCourse);
+}
+
+Q_DECLARE_METATYPE(CounterForms::Member)
+
+void TraceReaderTests::counterFormsReadExactly_data()
+{
+    QTest::addColumn<CounterForms::Member>("member");
+    // Gaps are parts of the longest the counters tell: half the low counter's period
+    // (2.147 s at 1 GHz, 21.47 s at 100 MHz), one second for one counter. Traces of a
+    // node that is idle but for a task at a few hertz, with no bad value.
+    const auto free = CounterForms::FreeRunning;
+    const auto one = CounterForms::OneCounter;
+    QTest::newRow("1 GHz running free, gaps 0.3-0.6 s") << CounterForms::of(free, 1000000000, 300, 0.14, 0.28);
+    QTest::newRow("1 GHz running free, gaps 0.5-1.0 s") << CounterForms::of(free, 1000000000, 300, 0.233, 0.466);
+    QTest::newRow("1 GHz running free, gaps 1.2-2.0 s") << CounterForms::of(free, 1000000000, 300, 0.56, 0.93);
+    QTest::newRow("100 MHz running free, gaps 5-15 s") << CounterForms::of(free, 100000000, 300, 0.233, 0.7);
+    QTest::newRow("one counter, gaps 0.1-0.2 s") << CounterForms::of(one, 0, 300, 0.1, 0.2);
+    QTest::newRow("one counter, gaps 0.55-0.95 s") << CounterForms::of(one, 0, 300, 0.55, 0.95);
+    QTest::newRow("one counter, bursts of up to 30 every 0.2-0.9 s") << CounterForms::of(one, 0, 3000, 0.2, 0.9, 30);
+    QTest::newRow("32,768 Hz running free, gaps up to 49 % of the period")
+        << CounterForms::of(free, 32768, 2000, 0.002, 0.98);
+    QTest::newRow("2 GHz running free, dense") << CounterForms::of(free, 2000000000, 20000, 0.00001, 0.0001);
+    // Members of the random family: seeds 2 and 3 hold runs of bad values, seed 5 is
+    // dense; seed 9 starts with a few short steps before a sparse trace (whose start once
+    // went back in time), seed 285 with a burst of 20 events 10 ns apart before bursts
+    // seconds apart; seeds 91, 96, 147 and 198 once lost seconds.
+    for (const quint32 seed : {2u, 3u, 5u, 9u, 91u, 96u, 147u, 198u, 285u})
+        QTest::newRow(qPrintable(QString("family seed %1").arg(seed))) << CounterForms::draw(seed);
+}
+
+// Traces of every counter form whose true times the generator knows: every event that
+// is not bad reads within one tick of its true time.
+void TraceReaderTests::counterFormsReadExactly()
+{
+    QFETCH(CounterForms::Member, member);
+    const CounterForms trace(member);
+    QString refusal;
+    const auto node = files.load(trace.document(), &refusal);
+    QVERIFY2(node, qPrintable(refusal));
+    QVector<qint64> relTs;
+    for (int i = 0; i < node->eventCount(); ++i)
+        relTs.append(node->record(i).relTs);
+    QCOMPARE(trace.excessError(relTs), qint64(0));
 }
 
 void TraceReaderTests::timeBeyond64BitsIsRefused_data()

@@ -1,0 +1,218 @@
+// How the trace reader places the times of one node's events, against the true times
+// the generator knows, over the counter forms a node may have:
+//
+//   vesprin_time_bench [--seeds N] [--first S]
+//
+// The sweep (default 2,000 seeds from 1): random members of CounterForms (one counter at
+// 1 kHz; a low counter running free through 2^32 at 32,768 Hz to 2 GHz; two counters),
+// 10 to 100,000 events, gaps from 0.1 % to 49 % of a wrapping counter's period (0.2 % to
+// 98 % of a second for one counter), evenly or in bursts of up to 50 events, half of
+// them with runs of 1 to 8 bad values. A member is read exactly when every event that is
+// not bad lies within one tick of its true time; the members that are not are printed
+// with their form and how far off they are.
+//
+//   vesprin_time_bench --cost
+//
+// The processor time per event of reading traces of each kind (the best of 5 loads):
+// dense counters at 1 GHz running free, one counter with events 0.1 to 0.2 s apart,
+// bursts, and a trace whose counters all read random values.
+#include "ThreadClock.h"
+#include "model/Node.h"
+#include "model/TraceTables.h"
+#include "tracegen/CounterForms.h"
+#include "tracegen/SyntheticTrace.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int costRuns = 5;
+
+std::unique_ptr<Node> load(const QString& path, const TraceTables& tables, QString* refusal)
+{
+    try {
+        return std::make_unique<Node>(path, nullptr, FROM_TRACER, tables);
+    } catch (const QString& message) {
+        *refusal = message;
+        return nullptr;
+    }
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct Tally {
+    int members = 0;
+    int exact = 0;
+};
+
+int sweep(int first, int count, const TraceTables& tables)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("node.trace");
+    Tally clean;
+    Tally withBad;
+    qint64 events = 0;
+    for (int seed = first; seed < first + count; ++seed) {
+        const CounterForms::Member member = CounterForms::draw(quint32(seed));
+        const CounterForms trace(member);
+        if (!writeFile(path, trace.document())) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        QString refusal;
+        const auto node = load(path, tables, &refusal);
+        QVector<qint64> relTs;
+        for (int i = 0; node && i < node->eventCount(); ++i)
+            relTs.append(node->record(i).relTs);
+        const qint64 excess = node ? trace.excessError(relTs) : -1;
+        bool hasBad = false;
+        for (const CounterForms::Logged& event : trace.logged())
+            hasBad = hasBad || event.bad;
+        Tally& tally = hasBad ? withBad : clean;
+        ++tally.members;
+        events += trace.logged().size();
+        if (excess == 0) {
+            ++tally.exact;
+            continue;
+        }
+        std::printf("#%d %s (%d events written, bad values: %s): %s\n", seed, qPrintable(CounterForms::describe(member)),
+                    trace.logged().size(), hasBad ? "yes" : "no",
+                    !node ? qPrintable("refused: " + refusal)
+                          : excess < 0 ? "records do not match"
+                                       : qPrintable(QString("worst event %1 ms beyond a tick").arg(excess / 1e6, 0, 'f', 3)));
+    }
+    std::printf("seeds %d to %d, %lld events: without bad values %d of %d members read exactly, with bad values %d "
+                "of %d\n",
+                first, first + count - 1, static_cast<long long>(events), clean.exact, clean.members, withBad.exact,
+                withBad.members);
+    return 0;
+}
+
+// The events around the first one of a member that is read wrong: true and read times.
+int show(int seed, const TraceTables& tables)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("node.trace");
+    const CounterForms::Member member = CounterForms::draw(quint32(seed));
+    const CounterForms trace(member);
+    QString refusal;
+    const auto node = writeFile(path, trace.document()) ? load(path, tables, &refusal) : nullptr;
+    if (!node) {
+        std::printf("%s\n", qPrintable(refusal));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(CounterForms::describe(member)));
+    const QVector<CounterForms::Logged>& logged = trace.logged();
+    int first = -1;
+    for (int i = 0; i < node->eventCount() && first < 0; ++i) {
+        const qint64 error = node->record(i).relTs - (logged[i].trueNs - logged[0].trueNs);
+        if (!logged[i].bad && std::abs(error) > trace.tickNs() + 1)
+            first = i;
+    }
+    const QList<QByteArray> lines = trace.document().split('\n');
+    const int firstEventLine = lines.indexOf("  <events>") + 1;
+    for (int i = std::max(0, first - 30); first >= 0 && i < std::min(node->eventCount(), first + 10); ++i) {
+        std::printf("%6d %s true %16.6f ms read %16.6f ms %s\n", i, logged[i].bad ? "BAD" : "   ",
+                    (logged[i].trueNs - logged[0].trueNs) / 1e6, node->record(i).relTs / 1e6,
+                    lines.value(firstEventLine + i).simplified().constData());
+    }
+    return 0;
+}
+
+double costPerEvent(const QString& path, const TraceTables& tables, int* eventCount)
+{
+    double best = 0;
+    for (int run = 0; run < costRuns; ++run) {
+        QString refusal;
+        const double started = threadMilliseconds();
+        const auto node = load(path, tables, &refusal);
+        const double ms = threadMilliseconds() - started;
+        if (!node) {
+            std::fprintf(stderr, "%s\n", qPrintable(refusal));
+            return -1;
+        }
+        *eventCount = node->eventCount();
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    return best * 1e6 / *eventCount;
+}
+
+int cost(const TraceTables& tables)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const auto member = [](CounterForms::Form form, quint32 lowHz, int events, double shortest, double longest,
+                           int burst) { return CounterForms(CounterForms::of(form, lowHz, events, shortest, longest, burst)).document(); };
+    QBuffer random;
+    random.open(QIODevice::WriteOnly);
+    SyntheticTrace::Options options;
+    options.eventCount = 200000;
+    options.randomCounters = true;
+    SyntheticTrace::write(random, options);
+    const Case cases[] = {
+        {"1 GHz free-running, 1,000,000 events 2-4 us apart", member(CounterForms::FreeRunning, 1000000000, 1000000,
+                                                                    0.000001, 0.000002, 1)},
+        {"one counter, 300,000 events 0.1-0.2 s apart", member(CounterForms::OneCounter, 0, 300000, 0.1, 0.2, 1)},
+        {"two counters at 1 MHz, 1,000,000 events in bursts", member(CounterForms::TwoCounters, 1000000, 1000000,
+                                                                    0.000001, 0.0001, 50)},
+        {"100 MHz free-running, 300,000 events, gaps up to 49 %", member(CounterForms::FreeRunning, 100000000,
+                                                                        300000, 0.002, 0.98, 1)},
+        {"random counters, 200,000 events", random.data()},
+    };
+    std::printf("processor time per event of reading, the best of %d loads\n", costRuns);
+    for (const Case& c : cases) {
+        const QString path = folder.filePath("cost.trace");
+        if (!writeFile(path, c.bytes))
+            return 1;
+        int events = 0;
+        const double ns = costPerEvent(path, tables, &events);
+        if (ns < 0)
+            return 1;
+        std::printf("%-58s %8d events: %7.1f ns per event\n", c.name, events, ns);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    int first = 1;
+    int count = 2000;
+    bool measureCost = false;
+    int shown = 0;
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--seeds" && i + 1 < arguments.size())
+            count = arguments[++i].toInt();
+        else if (arguments[i] == "--first" && i + 1 < arguments.size())
+            first = arguments[++i].toInt();
+        else if (arguments[i] == "--cost")
+            measureCost = true;
+        else if (arguments[i] == "--show" && i + 1 < arguments.size())
+            shown = arguments[++i].toInt();
+        else if (arguments[i] == "--write" && i + 2 < arguments.size()) {
+            const int seed = arguments[++i].toInt();
+            return writeFile(arguments[++i], CounterForms(CounterForms::draw(quint32(seed))).document()) ? 0 : 1;
+        }
+    }
+    if (shown > 0)
+        return show(shown, TraceTables::builtIn());
+    const TraceTables tables = TraceTables::builtIn();
+    return measureCost ? cost(tables) : sweep(first, count, tables);
+}
