@@ -101,8 +101,12 @@ public:
     void breakDownLeft(ParseCursor &cursor);
     void breakDownRight(ParseCursor &cursor);
 
-    // The re-scan's view of an edit of the old span [a, b). False when the
-    // edit lies beyond every node.
+    // Notes a token stored with the given lookahead (Token::lookahead).
+    void noteLookahead(int lookahead) { furthestLookahead = qMax(furthestLookahead, lookahead); }
+    // The re-scan's view of an edit of the old span [a, b): every token that
+    // ends at or after a, or looked at a to decide its extent, is replaced,
+    // and so is every token after it. False when the edit lies beyond every
+    // node.
     bool findDamage(int a, int b, ScanRange *range) const;
     // The first top-level node that ends at or after a, null for none.
     const ParseNode *firstTopLevelEndingFrom(int a) const;
@@ -121,6 +125,10 @@ private:
     ParseTerminal *const headSentinel = new ParseTerminal(0);
     ParseTerminal *const tailSentinel = new ParseTerminal(1);
     ParseNodeRemovalListener *removalListener = nullptr;
+    // The largest lookahead of a token ever stored: how far before an edit a
+    // token may end and still have looked at it. A token marked looksFurther
+    // counts as looking this far.
+    int furthestLookahead = 1;
     // The ancestor paths that an edit dissolves, kept between edits: a
     // left-recursive list makes thousands of them at the top of a file, and
     // fresh arrays would cost fresh memory each time.
@@ -130,6 +138,12 @@ private:
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
     // The rule nodes above `node` up to, not including, `stop`, topmost first.
+    // Whether the token, whose ancestors' pending shifts sum to base, was
+    // decided without looking at position a or after it.
+    bool decidedBefore(const ParseNode *token, int base, int a) const
+    {
+        return token->endPosition(base) + (token->looksFurther ? furthestLookahead : 1) <= a;
+    }
     static void collectAncestors(const ParseNode *node, const ParseNode *stop,
                                  std::vector<ParseNoneTerminal *> *path);
     // Replaces a top-level rule node by its children, which receive its

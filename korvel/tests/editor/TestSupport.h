@@ -166,6 +166,32 @@ inline QString treeText(ParseNodeList &list)
     return out;
 }
 
+// Each recovered region as "position+error offset", in order.
+inline QStringList regionErrors(SourceAnalysis &source)
+{
+    QStringList out;
+    ParseNodeList &list = source.nodes();
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            if (node->kind == source.parser()->recoveredKind()) {
+                auto *r = static_cast<ParseRecoveredRegion *>(node);
+                out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
+            }
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
+        }
+        node = node->next;
+    }
+    return out;
+}
+
 // Names of the definition nodes now in the tree (those that will report
 // their removal), sorted.
 inline QStringList definitionsInTree(ParseNodeList &list, FlowParser *parser)
