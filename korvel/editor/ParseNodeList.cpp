@@ -248,6 +248,17 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     range->lastReplaced = static_cast<ParseTerminal *>(const_cast<ParseNode *>(last));
     range->lastReplacedBase = lastBase;
     range->damageEnd = met->position(metBase) - 1;
+    range->firstKeptAfter = static_cast<ParseTerminal *>(const_cast<ParseNode *>(met));
+    range->firstKeptAfterBase = metBase;
+}
+
+void ParseNodeList::extendLookahead(const ScanRange &range, int lookahead)
+{
+    ParseTerminal *token = range.firstKeptAfter;
+    if (token == tailSentinel || lookahead <= 1)
+        return;
+    token->looksFurther = true;
+    noteLookahead(lookahead);
 }
 
 void TokenChain::append(ParseTerminal *token)

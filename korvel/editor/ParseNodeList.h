@@ -38,6 +38,8 @@ struct ScanRange
     ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
     ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
     int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
+    ParseTerminal *firstKeptAfter = nullptr; // the token at damageEnd + 1, or the tail sentinel
+    int firstKeptAfterBase = 0;
 };
 
 // The new tokens of a re-scan, chained by next and previous as they come.
@@ -113,6 +115,11 @@ public:
     // Recomputes range->damageEnd and range->lastReplaced for the old position
     // b, which never lies before the b of the previous search on the range.
     void findDamageEnd(ScanRange *range, int b) const;
+    // Gives the first token kept after the damage, which the re-scan stopped
+    // at, the lookahead of what was scanned since the last new token when
+    // that reached further than its own: the blanks, comments and skipped
+    // characters before a token count as looked at for it.
+    void extendLookahead(const ScanRange &range, int lookahead);
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
     void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);

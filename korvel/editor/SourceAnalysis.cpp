@@ -82,8 +82,13 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             // Standing on the shifted start of the first old token after the
             // damage: a new search would find that token again.
             const bool atOldToken = scanned - delta == range.damageEnd + 1;
-            if (atOldToken && !lexer->readsBefore(scanned))
+            if (atOldToken && !lexer->readsBefore(scanned)) {
+                const ParseTerminal *kept = range.firstKeptAfter;
+                const int keptEnd = kept->endPosition(range.firstKeptAfterBase) + delta;
+                if (reach > keptEnd + 1)
+                    list.extendLookahead(range, reach - keptEnd);
                 break;
+            }
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, scanned - delta + (atOldToken ? 1 : 0));
             if (range.damageEnd == damageEnd)

@@ -269,8 +269,10 @@ inline QVector<Step> shrink(const Sample &sample, QVector<Step> steps)
                 start += chunk;
             }
         }
-        if (chunk == 1)
+        if (chunk == 1) {
+            steps.last().check = true;  // the replay compares after the last step
             return steps;
+        }
     }
 }
 

@@ -39,6 +39,8 @@ private slots:
     void anEditAfterABranchGivesWhatAFreshDocumentGives_data();
     void anEditAfterABranchGivesWhatAFreshDocumentGives();
     void undoAndRedoGiveWhatAFreshDocumentGives();
+    void everySmallEditGivesWhatAFreshScanGives_data();
+    void everySmallEditGivesWhatAFreshScanGives();
     void randomSessions_data();
     void randomSessions();
 };
@@ -103,6 +105,44 @@ void TestSourceEdits::undoAndRedoGiveWhatAFreshDocumentGives()
     for (const Step &step : steps) {
         session.apply(step);
         QCOMPARE(session.difference(), QString());
+    }
+}
+
+void TestSourceEdits::everySmallEditGivesWhatAFreshScanGives_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("else branch") << "t.c" << conditional;
+    QTest::newRow("elif and if 0") << "t.c"
+                                   << "#if 0\nint a;\n#elif B\nint b;\n#  endif /* c */\nvoid f(void) { g(x); }\n";
+    QTest::newRow("numbers and dots") << "t.c" << "int x = 1e+y + a..b + 0x;\nvoid f(void) { g(.5); }\n";
+    QTest::newRow("comments and literals") << "t.c" << "/* a */ int b; // c\\\nchar *d = \"e\\\"\" 'f';\n/* g *";
+    QTest::newRow("Ada") << "t.adb" << "procedure P is begin X := A'First + 'b'; -- c\n Q (\"d\"\"e\"); end P;\n";
+}
+
+// Each one-character insertion or deletion anywhere in the text gives the
+// tokens and the tree that a fresh scan and parse of the new text give.
+void TestSourceEdits::everySmallEditGivesWhatAFreshScanGives()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, text);
+    const QString inserted = QStringLiteral("x0\n#/\x2a\x22\x27 .e-\\");
+    for (int position = 0; position <= text.size(); ++position) {
+        for (int variant = 0; variant <= inserted.size(); ++variant) {
+            const bool deletion = variant == inserted.size();
+            if (deletion && position == text.size())
+                continue;
+            SourceAnalysis source(fileName);
+            source.edit(0, 0, text);
+            source.parse();
+            source.edit(position, deletion ? 1 : 0, deletion ? QString() : QString(inserted.at(variant)));
+            SourceAnalysis fresh(fileName);
+            fresh.edit(0, 0, source.text());
+            const QString where = QStringLiteral("edit %1 at %2").arg(variant).arg(position);
+            QVERIFY2(storedTokens(source) == storedTokens(fresh), qPrintable(where));
+            QCOMPARE(source.parse(), fresh.parse());
+            QVERIFY2(treeText(source.nodes()) == treeText(fresh.nodes()), qPrintable(where));
+        }
     }
 }
 
