@@ -84,8 +84,10 @@ int main(int argc, char **argv)
             if (!outcome.difference.isEmpty()) {
                 ++failures;
                 std::printf("%s\n", qPrintable(outcome.report(sample, seed)));
-                std::fflush(stdout);
+            } else {
+                std::printf("%s, seed %u: %d steps agreed\n", qPrintable(sample.name), seed, outcome.steps);
             }
+            std::fflush(stdout);
         }
     }
     std::printf("%d C and %d Ada files, %d sessions of up to %d steps, %lld steps taken, %d sessions failed, %.0f s\n",
