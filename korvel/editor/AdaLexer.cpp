@@ -56,7 +56,7 @@ const FlowLexer::Keyword adaReservedWords[] = {
 const QChar *AdaLexer::matchToken(int *kind) const
 {
     const QChar *p = tokenStart;
-    const ushort c = p->unicode();
+    const ushort c = at(p);
     if (c == '"') {
         *kind = Literal;
         return matchAdaString(p);
@@ -67,8 +67,7 @@ const QChar *AdaLexer::matchToken(int *kind) const
         // it opens a character literal of exactly one character.
         const bool afterName = p > textBegin && (isLetter(p[-1].unicode()) || isDigit(p[-1].unicode())
                                                  || p[-1].unicode() == ')');
-        if (!afterName && p + 2 < textEnd && !atStop(p + 1) && p[1].unicode() != '\n'
-            && p[2].unicode() == '\'') {
+        if (!afterName && !atStop(p + 1) && p[1].unicode() != '\n' && at(p + 2) == '\'') {
             *kind = Literal;
             return p + 3;
         }
@@ -123,7 +122,7 @@ const QChar *AdaLexer::matchComment() const
 const QChar *AdaLexer::matchWord(int *kind) const
 {
     const QChar *q = tokenStart + 1;
-    while (q < textEnd && (isLetter(q->unicode()) || isDigit(q->unicode()) || q->unicode() == '.'))
+    for (ushort c = at(q); isLetter(c) || isDigit(c) || c == '.'; c = at(q))
         ++q;
     *kind = keywordKind(tokenStart, q, adaReservedWords, int(sizeof adaReservedWords / sizeof *adaReservedWords),
                         Identifier, true);

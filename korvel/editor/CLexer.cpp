@@ -37,7 +37,7 @@ const QChar *CLexer::matchToken(int *kind) const
     const QChar *p = tokenStart;
     if (const QChar *end = matchCommonToken(p, Literal, kind))
         return end;
-    const ushort c = p->unicode();
+    const ushort c = at(p);
     if (c == '/')
         return matchSlash(kind);
     if (c == '#') {
@@ -134,10 +134,10 @@ const QChar *CLexer::directiveLineEnd(const QChar *hash) const
 QStringView CLexer::directiveName(const QChar *hash) const
 {
     const QChar *q = hash + 1;
-    while (q < textEnd && isBlank(q->unicode()))
+    while (isBlank(at(q)))
         ++q;
     const QChar *word = q;
-    while (q < textEnd && isLetter(q->unicode()))
+    while (isLetter(at(q)))
         ++q;
     return QStringView(word, q - word);
 }
@@ -146,15 +146,15 @@ QStringView CLexer::directiveName(const QChar *hash) const
 bool CLexer::isFalseCondition(const QChar *hash) const
 {
     const QChar *q = hash + 1;
-    while (q < textEnd && isBlank(q->unicode()))
+    while (isBlank(at(q)))
         ++q;
     q += 2;
-    while (q < textEnd && isBlank(q->unicode()))
+    while (isBlank(at(q)))
         ++q;
     if (at(q) != '0')
         return false;
     ++q;
-    while (q < textEnd && isBlank(q->unicode()))
+    while (isBlank(at(q)))
         ++q;
     return atStop(q) || q->unicode() == '\n' || (q->unicode() == '/' && (at(q + 1) == '*' || at(q + 1) == '/'));
 }
@@ -170,7 +170,7 @@ const QChar *CLexer::skipBranches(const QChar *from, bool toNextBranch) const
         // q stands on a line feed: look at the next line's first word.
         const QChar *line = q + 1;
         const QChar *first = line;
-        while (first < textEnd && isBlank(first->unicode()))
+        while (isBlank(at(first)))
             ++first;
         if (at(first) == '#') {
             const QStringView name = directiveName(first);
@@ -197,7 +197,7 @@ const QChar *CLexer::skipBranches(const QChar *from, bool toNextBranch) const
 const QChar *CLexer::matchWord(int *kind) const
 {
     const QChar *q = tokenStart + 1;
-    while (q < textEnd && (isLetter(q->unicode()) || isDigit(q->unicode())))
+    while (isLetter(at(q)) || isDigit(at(q)))
         ++q;
     *kind = keywordKind(tokenStart, q, cKeywords, int(sizeof cKeywords / sizeof *cKeywords), Identifier);
     return q;

@@ -141,6 +141,8 @@ public:
     // where the words stand in the body's code, not in its comments,
     // literals or preprocessor lines (C; none for Ada); -1 for none.
     int statementWith(ParseNode *definition, const QString &words) const;
+    // The scanner, parser and node list that keep the text analysed.
+    SourceAnalysis &analysis() { return *m_analysis; }
     // Brings the analysis up to date at once: puts in a text held back, ends a
     // scan in slices and runs a parse that waits for its time, if any.
     void settleAnalysis();

@@ -11,8 +11,10 @@ void FlowLexer::setText(const QString &text, int restart)
 
 Token FlowLexer::nextToken()
 {
+    furthestSeen = current;
     for (;;) {
         clearMatch();
+        see(current);
         if (current >= textEnd)
             return deliverEndOfText();
         tokenStart = current;
@@ -38,7 +40,7 @@ Token FlowLexer::deliverEndOfText()
 
 const QChar *FlowLexer::matchCommonToken(const QChar *p, int literalKind, int *kind) const
 {
-    const ushort c = p->unicode();
+    const ushort c = at(p);
     if (isBlank(c)) {
         *kind = blanksKind;
         return matchBlanks(p);
@@ -61,7 +63,7 @@ const QChar *FlowLexer::matchCommonToken(const QChar *p, int literalKind, int *k
 
 const QChar *FlowLexer::matchBlanks(const QChar *p) const
 {
-    while (p < textEnd && isBlank(p->unicode()))
+    while (isBlank(at(p)))
         ++p;
     return p;
 }
@@ -73,7 +75,7 @@ const QChar *FlowLexer::matchBlanks(const QChar *p) const
 const QChar *FlowLexer::matchNumber(const QChar *p) const
 {
     const auto digitsFrom = [this](const QChar *q) {
-        while (q < textEnd && isDigit(q->unicode()))
+        while (isDigit(at(q)))
             ++q;
         return q;
     };
@@ -98,7 +100,7 @@ const QChar *FlowLexer::matchNumber(const QChar *p) const
 
     if (at(p) == '0' && (at(p + 1) == 'x' || at(p + 1) == 'X')) {
         const QChar *q = p + 2;
-        while (q < textEnd && (isDigit(q->unicode()) || (isLetter(q->unicode()) && q->unicode() != '_')))
+        for (ushort c = at(q); isDigit(c) || (isLetter(c) && c != '_'); c = at(q))
             ++q;
         if (q > p + 2)
             consider(q);
@@ -154,6 +156,7 @@ const QChar *FlowLexer::matchCharacterLiteral(const QChar *p) const
         if (c == '\'')
             return elements > 0 ? q + 1 : nullptr;
         if (c == '\\') {
+            see(q + 1);
             if (q + 1 >= textEnd)
                 return elements > 0 ? q : nullptr;
             q += 2;  // the escaped character may be anything, NUL included
@@ -166,13 +169,13 @@ const QChar *FlowLexer::matchCharacterLiteral(const QChar *p) const
 
 const QChar *FlowLexer::matchOperator(const QChar *p, const Operator *table, int count, int *kind) const
 {
-    const ushort first = p->unicode();
+    const ushort first = at(p);
     for (int i = 0; i < count; ++i) {
         const char *text = table[i].text;
         if (ushort(*text) != first)
             continue;
         const QChar *q = p;
-        while (*text && q < textEnd && q->unicode() == ushort(*text)) {
+        while (*text && at(q) == ushort(*text)) {
             ++q;
             ++text;
         }
@@ -219,6 +222,7 @@ Token FlowLexer::makeToken(int kind)
     token.kind = kind;
     token.start = int(tokenStart - textBegin);
     token.end = int(tokenEnd - textBegin);
+    token.lookahead = qMax(1, int(furthestSeen - tokenEnd) + 1);
     if (tokenTexts)
         token.text = texts.text(tokenStart, int(tokenEnd - tokenStart));
     ++current;

@@ -33,9 +33,10 @@ public:
     int position() const { return int(current - textBegin); }
 
     Token nextToken();
-    // How many characters after a token the scanner may read to decide it:
-    // a longer attempt may fail three characters on («1e+» before a digit,
-    // «..» before a third dot, an apostrophe two before the next one).
+    // How many characters after a token the highlighter reads with it when
+    // it colours a line: a longer attempt may fail three characters on («1e+»
+    // before a digit, «..» before a third dot, an apostrophe two before the
+    // next one). Each token tells its own lookahead.
     static constexpr int readsAfterEnd = 3;
     // Whether the token that starts at `position` can change with the text
     // before it; a re-scan that reaches such a token scans it again.
@@ -68,6 +69,11 @@ protected:
     // complete match found for it.
     const QChar *tokenStart = nullptr;
     const QChar *tokenEnd = nullptr;
+    // The furthest character looked at since the call began (textEnd when
+    // the end of the text was looked for): every read of the rules goes
+    // through at() or atStop(), so each token knows how far past its end its
+    // decision reached, whatever the rules read.
+    mutable const QChar *furthestSeen = nullptr;
 
     // The language's token rules: the end of the token starting at tokenStart
     // and its kind, or nullptr when no token begins there.
@@ -85,11 +91,25 @@ protected:
 
     // A character that ends comments, literals and preprocessor lines as the
     // end of the text does.
-    bool atStop(const QChar *p) const { return p >= textEnd || p->unicode() == 0; }
+    bool atStop(const QChar *p) const
+    {
+        see(p);
+        return p >= textEnd || p->unicode() == 0;
+    }
     static bool isBlank(ushort c) { return c == ' ' || c == '\t' || c == 0x0B || c == 0x0C; }
     static bool isLetter(ushort c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
-    ushort at(const QChar *p) const { return p < textEnd ? p->unicode() : 0; }
+    // The character at p, 0 at or beyond the end of the text.
+    ushort at(const QChar *p) const
+    {
+        see(p);
+        return p < textEnd ? p->unicode() : 0;
+    }
+    void see(const QChar *p) const
+    {
+        if (p > furthestSeen)
+            furthestSeen = p < textEnd ? p : textEnd;
+    }
 
     // The tokens whose rules both languages share: blanks, a line feed, a
     // wide character literal (L'x'), a string or a number, given the

@@ -60,11 +60,14 @@ public:
     bool notifiesRemoval : 1;
     // Set when the node is a recovered region or has one in its subtree.
     bool holdsRecoveredRegion : 1;
+    // Set on a token that the scanner decided by looking further past its
+    // end than the character there (ParseNodeList keeps how far at most).
+    bool looksFurther : 1;
 
 protected:
     ParseNode(int kind, int start, int end, bool terminal, bool region)
         : start(start), end(end), kind(unsigned(kind)), state(0), terminal(terminal), region(region), isCall(false),
-          notifiesRemoval(false), holdsRecoveredRegion(false)
+          notifiesRemoval(false), holdsRecoveredRegion(false), looksFurther(false)
     {
     }
     ~ParseNode() = default;
@@ -93,7 +96,10 @@ public:
 class ParseTerminal : public ParseNode
 {
 public:
-    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false) {}
+    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false)
+    {
+        looksFurther = token.lookahead > 1;
+    }
     // A sentinel at position p: kind 0.
     explicit ParseTerminal(int position) : ParseNode(0, position, position, true, false) {}
 

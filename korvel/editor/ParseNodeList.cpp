@@ -166,37 +166,6 @@ const ParseNode *ParseNodeList::firstTopLevelEndingFrom(int a) const
     }
 }
 
-bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
-{
-    const ParseNode *node = firstTopLevelEndingFrom(a);
-    if (!node)
-        return false;
-    const ParseNode *before = node->previous;
-    int beforeBase = 0;
-    int base = 0;
-    while (!node->isTerminal()) {
-        base += node->pendingShift();
-        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
-        while (node && node->endPosition(base) < a) {
-            before = node;
-            beforeBase = base;
-            node = node->next;
-        }
-        if (!node)
-            return false;
-    }
-    while (!before->isTerminal()) {
-        beforeBase += before->pendingShift();
-        before = static_cast<const ParseNoneTerminal *>(before)->lastChild();
-    }
-    range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
-    range->restart = before->endPosition(beforeBase);
-    range->lastReplaced = range->lastKept;
-    range->lastReplacedBase = beforeBase;
-    findDamageEnd(range, b);
-    return true;
-}
-
 // The token after `node` in list order, with `base` kept as the sum of the
 // pending shifts above it.
 static const ParseNode *followingToken(const ParseNode *node, int &base)
@@ -211,6 +180,53 @@ static const ParseNode *followingToken(const ParseNode *node, int &base)
         node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
     }
     return node;
+}
+
+// The tokens that end so far before a that no lookahead reaches it are found
+// by their ends, down the tree; from the last of them the walk goes on token
+// by token and keeps those that were decided without looking at a. A token
+// that did look at a is replaced together with everything after it, so that
+// a token whose extent depends on the text after it (a branch of a
+// conditional that ends before the line that closes it) is read again
+// whenever that text changes.
+bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
+{
+    const int surelyKeptBefore = qMax(0, a - furthestLookahead + 1);
+    const ParseNode *node = firstTopLevelEndingFrom(surelyKeptBefore);
+    if (!node)
+        return false;
+    const ParseNode *before = node->previous;
+    int beforeBase = 0;
+    int base = 0;
+    while (!node->isTerminal()) {
+        base += node->pendingShift();
+        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
+        while (node && node->endPosition(base) < surelyKeptBefore) {
+            before = node;
+            beforeBase = base;
+            node = node->next;
+        }
+        if (!node)
+            return false;
+    }
+    while (!before->isTerminal()) {
+        beforeBase += before->pendingShift();
+        before = static_cast<const ParseNoneTerminal *>(before)->lastChild();
+    }
+    for (;;) {
+        int nextBase = beforeBase;
+        const ParseNode *next = followingToken(before, nextBase);
+        if (next == tailSentinel || !decidedBefore(next, nextBase, a))
+            break;
+        before = next;
+        beforeBase = nextBase;
+    }
+    range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
+    range->restart = before->endPosition(beforeBase);
+    range->lastReplaced = range->lastKept;
+    range->lastReplacedBase = beforeBase;
+    findDamageEnd(range, b);
+    return true;
 }
 
 // The replaced tokens are the stored tokens after the last kept one that start
@@ -232,6 +248,17 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     range->lastReplaced = static_cast<ParseTerminal *>(const_cast<ParseNode *>(last));
     range->lastReplacedBase = lastBase;
     range->damageEnd = met->position(metBase) - 1;
+    range->firstKeptAfter = static_cast<ParseTerminal *>(const_cast<ParseNode *>(met));
+    range->firstKeptAfterBase = metBase;
+}
+
+void ParseNodeList::extendLookahead(const ScanRange &range, int lookahead)
+{
+    ParseTerminal *token = range.firstKeptAfter;
+    if (token == tailSentinel || lookahead <= 1)
+        return;
+    token->looksFurther = true;
+    noteLookahead(lookahead);
 }
 
 void TokenChain::append(ParseTerminal *token)

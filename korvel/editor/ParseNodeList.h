@@ -38,6 +38,8 @@ struct ScanRange
     ParseTerminal *lastKept = nullptr;       // the head sentinel when nothing precedes the edit
     ParseTerminal *lastReplaced = nullptr;   // equals lastKept when no token is replaced
     int lastReplacedBase = 0;                // the sum of the pending shifts above lastReplaced
+    ParseTerminal *firstKeptAfter = nullptr; // the token at damageEnd + 1, or the tail sentinel
+    int firstKeptAfterBase = 0;
 };
 
 // The new tokens of a re-scan, chained by next and previous as they come.
@@ -101,14 +103,23 @@ public:
     void breakDownLeft(ParseCursor &cursor);
     void breakDownRight(ParseCursor &cursor);
 
-    // The re-scan's view of an edit of the old span [a, b). False when the
-    // edit lies beyond every node.
+    // Notes a token stored with the given lookahead (Token::lookahead).
+    void noteLookahead(int lookahead) { furthestLookahead = qMax(furthestLookahead, lookahead); }
+    // The re-scan's view of an edit of the old span [a, b): every token that
+    // ends at or after a, or looked at a to decide its extent, is replaced,
+    // and so is every token after it. False when the edit lies beyond every
+    // node.
     bool findDamage(int a, int b, ScanRange *range) const;
     // The first top-level node that ends at or after a, null for none.
     const ParseNode *firstTopLevelEndingFrom(int a) const;
     // Recomputes range->damageEnd and range->lastReplaced for the old position
     // b, which never lies before the b of the previous search on the range.
     void findDamageEnd(ScanRange *range, int b) const;
+    // Gives the first token kept after the damage, which the re-scan stopped
+    // at, the lookahead of what was scanned since the last new token when
+    // that reached further than its own: the blanks, comments and skipped
+    // characters before a token count as looked at for it.
+    void extendLookahead(const ScanRange &range, int lookahead);
     // Swaps the replaced tokens for the new ones (taking them over) and moves
     // everything after them by delta.
     void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);
@@ -121,6 +132,10 @@ private:
     ParseTerminal *const headSentinel = new ParseTerminal(0);
     ParseTerminal *const tailSentinel = new ParseTerminal(1);
     ParseNodeRemovalListener *removalListener = nullptr;
+    // The largest lookahead of a token ever stored: how far before an edit a
+    // token may end and still have looked at it. A token marked looksFurther
+    // counts as looking this far.
+    int furthestLookahead = 1;
     // The ancestor paths that an edit dissolves, kept between edits: a
     // left-recursive list makes thousands of them at the top of a file, and
     // fresh arrays would cost fresh memory each time.
@@ -130,6 +145,12 @@ private:
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
     // The rule nodes above `node` up to, not including, `stop`, topmost first.
+    // Whether the token, whose ancestors' pending shifts sum to base, was
+    // decided without looking at position a or after it.
+    bool decidedBefore(const ParseNode *token, int base, int a) const
+    {
+        return token->endPosition(base) + (token->looksFurther ? furthestLookahead : 1) <= a;
+    }
     static void collectAncestors(const ParseNode *node, const ParseNode *stop,
                                  std::vector<ParseNoneTerminal *> *path);
     // Replaces a top-level rule node by its children, which receive its

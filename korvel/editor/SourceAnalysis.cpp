@@ -64,32 +64,17 @@ private:
 
 } // namespace
 
-// A token that ends within a few characters before the edit may have read up
-// to it to decide where it ends («1e+» before a digit, «..» before a dot, an
-// Ada apostrophe two characters before another): it is scanned again. Only
-// numbers, dots and apostrophes read that far, and the characters they read
-// are of these kinds or an exponent's or a hexadecimal number's letter.
-int SourceAnalysis::firstRead(int position) const
-{
-    const QString &text = source.view();
-    for (int back = 1; back < FlowLexer::readsAfterEnd && back <= position; ++back) {
-        const QChar c = text.at(position - back);
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('\'') || c == QLatin1Char('+')
-            || c == QLatin1Char('-') || c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('x')
-            || c == QLatin1Char('X'))
-            return qMax(0, position - FlowLexer::readsAfterEnd + 1);
-    }
-    return position;
-}
-
 void SourceAnalysis::rescan(int position, int removed, int added)
 {
     ScanRange range;
-    if (!list.findDamage(firstRead(position), position + removed, &range))
+    if (!list.findDamage(position, position + removed, &range))
         return;
     const int delta = added - removed;
     TokenChain newTokens;
     ScanEventPump events(processEventsOnScan);
+    // How far the tokens since the last stored one looked: a stored token
+    // answers for the blanks, comments and skipped characters before it too.
+    int reach = 0;
     lexer->setText(source.view(), range.restart);
     for (;;) {
         const int scanned = lexer->position();
@@ -97,8 +82,13 @@ void SourceAnalysis::rescan(int position, int removed, int added)
             // Standing on the shifted start of the first old token after the
             // damage: a new search would find that token again.
             const bool atOldToken = scanned - delta == range.damageEnd + 1;
-            if (atOldToken && !lexer->readsBefore(scanned))
+            if (atOldToken && !lexer->readsBefore(scanned)) {
+                const ParseTerminal *kept = range.firstKeptAfter;
+                const int keptEnd = kept->endPosition(range.firstKeptAfterBase) + delta;
+                if (reach > keptEnd + 1)
+                    list.extendLookahead(range, reach - keptEnd);
                 break;
+            }
             const int damageEnd = range.damageEnd;
             list.findDamageEnd(&range, scanned - delta + (atOldToken ? 1 : 0));
             if (range.damageEnd == damageEnd)
@@ -114,8 +104,13 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
-        if (!lexer->isLayout(token.kind))
+        reach = qMax(reach, token.end + token.lookahead);
+        if (!lexer->isLayout(token.kind)) {
+            token.lookahead = reach - token.end;
+            reach = 0;
+            list.noteLookahead(token.lookahead);
             newTokens.append(new ParseTerminal(token));
+        }
     }
     list.replaceTokens(range, newTokens, delta);
     dissolveRegionBefore(range.lastKept);

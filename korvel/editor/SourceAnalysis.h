@@ -60,5 +60,4 @@ private:
     // `added` characters of the current text.
     void rescan(int position, int removed, int added);
     void dissolveRegionBefore(ParseNode *lastKept);
-    int firstRead(int position) const;
 };

@@ -49,6 +49,38 @@ inline void checkRestartsAtAnyTokenStart(FlowLexer &lexer, const QString &text)
     }
 }
 
+// What a token's lookahead claims: the token that starts where it starts is
+// the same, whatever the text holds from its end plus its lookahead on (other
+// characters there, or the text cut there). And a token's lookahead is that of
+// the longest text it was decided by, no less than 1. Returns the first token
+// for which the claim fails, as "start: what changed", or an empty string.
+inline QString lookaheadFailure(FlowLexer &lexer, const QString &text)
+{
+    const QVector<Token> all = scanAll(lexer, text);
+    // A quote, an apostrophe and an asterisk written as codes, for moc.
+    const QString replacements = QStringLiteral("x0\n#/\x2a\x22\x27 .e-\\");
+    for (const Token &token : all) {
+        if (token.kind == 0)
+            continue;
+        if (token.lookahead < 1)
+            return QStringLiteral("%1: lookahead %2").arg(token.start).arg(token.lookahead);
+        const int from = token.end + token.lookahead;
+        for (int q = from; q <= qMin(int(text.size()), from + 4); ++q) {
+            QStringList variants{text.left(q)};
+            for (const QChar c : replacements) {
+                variants << text.left(q) + c + text.mid(q + 1) << text.left(q) + c + text.mid(q);
+            }
+            for (const QString &variant : qAsConst(variants)) {
+                lexer.setText(variant, token.start);
+                const Token again = lexer.nextToken();
+                if (again.kind != token.kind || again.end != token.end)
+                    return QStringLiteral("%1: %2").arg(token.start).arg(variant.mid(token.start, 40));
+            }
+        }
+    }
+    return QString();
+}
+
 // Tokens as "kind:text", the end-of-text token left out.
 inline QStringList describe(const QVector<Token> &tokens)
 {
@@ -160,6 +192,32 @@ inline QString treeText(ParseNodeList &list)
             node = node->parent;
             base -= node->pendingShift();
             out += QStringLiteral(") ");
+        }
+        node = node->next;
+    }
+    return out;
+}
+
+// Each recovered region as "position+error offset", in order.
+inline QStringList regionErrors(SourceAnalysis &source)
+{
+    QStringList out;
+    ParseNodeList &list = source.nodes();
+    ParseNode *node = list.head()->next;
+    int base = 0;
+    while (node && node != list.tail()) {
+        if (!node->isTerminal()) {
+            if (node->kind == source.parser()->recoveredKind()) {
+                auto *r = static_cast<ParseRecoveredRegion *>(node);
+                out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
+            }
+            base += node->pendingShift();
+            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
+            continue;
+        }
+        while (!node->next && node->parent) {
+            node = node->parent;
+            base -= node->pendingShift();
         }
         node = node->next;
     }

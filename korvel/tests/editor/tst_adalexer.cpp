@@ -13,6 +13,7 @@ private slots:
     void tokens();
     void everyReservedWordHasItsKind();
     void restartsAtAnyTokenStart();
+    void lookaheadCoversWhatDecidedEachToken();
 };
 
 void TestAdaLexer::kinds_data()
@@ -120,6 +121,15 @@ void TestAdaLexer::restartsAtAnyTokenStart()
         "begin\n  Hub.Send (X'Length, 'a', T'('b')); Put (\"s\"\"t\");\nend P;\n");
     AdaLexer lexer;
     checkRestartsAtAnyTokenStart(lexer, text);
+}
+
+// Whatever follows a token from its end plus its lookahead on cannot change it.
+void TestAdaLexer::lookaheadCoversWhatDecidedEachToken()
+{
+    AdaLexer lexer;
+    QCOMPARE(lookaheadFailure(lexer, QStringLiteral("X := A'First + 'b' + 1e+Y; -- c\nfor I in 1..2 loop "
+                                                    "Put (\"a\"\"b\"); end loop; X'('c') '")),
+             QString());
 }
 
 QTEST_GUILESS_MAIN(TestAdaLexer)

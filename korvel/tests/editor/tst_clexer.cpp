@@ -14,6 +14,9 @@ private slots:
     void textEndingInSkippedCharacterEndsWithEmptyToken();
     void eachTokenLeavesCurrentAtItsEnd();
     void restartsAtAnyTokenStart();
+    void lookaheadCoversWhatDecidedEachToken_data();
+    void lookaheadCoversWhatDecidedEachToken();
+    void lookaheadOfABranchReachesTheLineThatClosesIt();
     void manyNamesKeepTheirTexts();
 };
 
@@ -174,6 +177,36 @@ void TestCLexer::restartsAtAnyTokenStart()
         "#include <a.h>\nstatic int f(int x) { /* c */ return g(x, 'q') + 1.5e3; }\n// end\n");
     CLexer lexer;
     checkRestartsAtAnyTokenStart(lexer, text);
+}
+
+void TestCLexer::lookaheadCoversWhatDecidedEachToken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numbers and dots") << "x = 1e+y + 2. + a..b + 0x + 1ul + .5;";
+    QTest::newRow("branches") << "#ifdef A\nint a;\n#else\nint b;\n#endif\nvoid f(void);\n"
+                                 "#if 0\nx\n#elif B\ny\n#  endif /* c */\nz\n";
+    QTest::newRow("a branch left open") << "#if X\n#elif Y\nint a;\n";
+    QTest::newRow("comments and literals") << "/* a */ b // c\n\"d\\\"\" 'e' '' L'f' /* g *";
+    QTest::newRow("a directive joined by a backslash") << "#define A \\\n  1\nint x;";
+}
+
+// Whatever follows a token from its end plus its lookahead on cannot change it.
+void TestCLexer::lookaheadCoversWhatDecidedEachToken()
+{
+    QFETCH(QString, text);
+    CLexer lexer;
+    QCOMPARE(lookaheadFailure(lexer, text), QString());
+}
+
+// An else branch ends before the line of its endif: it looks at that line.
+void TestCLexer::lookaheadOfABranchReachesTheLineThatClosesIt()
+{
+    const QString text = QStringLiteral("#else\nint b;\n#endif\nx");
+    CLexer lexer;
+    const QVector<Token> tokens = scanAll(lexer, text);
+    QCOMPARE(tokens[0].text, QStringLiteral("#else\nint b;"));
+    QVERIFY(tokens[0].end + tokens[0].lookahead > text.indexOf("#endif") + 6);
+    QCOMPARE(tokens[1].lookahead, 1);  // the line feed
 }
 
 // Names are shared through a table that grows while a file is scanned and

@@ -66,33 +66,6 @@ QList<int> definitionStarts(const QString &text, const QString &start)
     return starts;
 }
 
-// Each recovered region as "position+error offset", in order.
-// Each recovered region as its position and error offset, in order.
-QStringList regionErrors(SourceAnalysis &source)
-{
-    QStringList out;
-    ParseNodeList &list = source.nodes();
-    ParseNode *node = list.head()->next;
-    int base = 0;
-    while (node && node != list.tail()) {
-        if (!node->isTerminal()) {
-            if (node->kind == source.parser()->recoveredKind()) {
-                auto *r = static_cast<ParseRecoveredRegion *>(node);
-                out.append(QStringLiteral("%1+%2").arg(node->position(base)).arg(r->errorOffset));
-            }
-            base += node->pendingShift();
-            node = static_cast<ParseNoneTerminal *>(node)->firstChild;
-            continue;
-        }
-        while (!node->next && node->parent) {
-            node = node->parent;
-            base -= node->pendingShift();
-        }
-        node = node->next;
-    }
-    return out;
-}
-
 }  // namespace
 
 // An edit of a text and the edit that undoes it.
