@@ -1,5 +1,6 @@
 #include "tracegen/SyntheticTrace.h"
 
+#include "tracegen/TraceBuffer.h"
 #include "tracegen/TraceRandom.h"
 #include "tracegen/TraceText.h"
 
@@ -18,7 +19,7 @@ class Writer
 {
 public:
     Writer(QIODevice& device, const SyntheticTrace::Options& options)
-        : device(device)
+        : out(device)
         , options(options)
         , random(options.seed * 2654435761u + quint32(options.nodeId) * 40503u + 1u)
     {
@@ -27,11 +28,10 @@ public:
     bool run()
     {
         header();
-        while (written < options.eventCount && ok)
+        while (written < options.eventCount && out.good())
             step();
-        text += "  </events>\n</nodeTrace>\n";
-        flush();
-        return ok;
+        out.append("  </events>\n</nodeTrace>\n");
+        return out.finish();
     }
 
 private:
@@ -121,35 +121,23 @@ private:
     {
         nanoseconds += 100 + next() % 5000;
         const quint64 read = options.randomCounters ? quint64(next()) : nanoseconds;
-        append("    <event type=\"%d\" lowCounter=\"%llu\" highCounter=\"%llu\" param1=\"%d\" param2=\"%d\"/>\n",
-               type, static_cast<unsigned long long>(read % 1000000000u),
-               static_cast<unsigned long long>(read / 1000000000u), param1, param2);
+        out.event(type, read, param1, param2);
         ++written;
     }
 
     template <typename... Args>
     void append(const char* format, Args... args)
     {
-        TraceText::append(text, format, args...);
-        if (text.size() > (1 << 20))
-            flush();
+        out.append(format, args...);
     }
 
-    void flush()
-    {
-        ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
-        text.clear();
-    }
-
-    QIODevice& device;
+    TraceBuffer out;
     const SyntheticTrace::Options options;
     TraceRandom random;
-    std::string text;
     qint64 written = 0;
     quint64 nanoseconds = 0;
     quint32 packetNumber = 0;
     int task = 1;
-    bool ok = true;
 };
 
 } // namespace
@@ -162,29 +150,19 @@ bool SyntheticTrace::write(QIODevice& device, const Options& options)
 bool SyntheticTrace::writeTaskCrowd(QIODevice& device, int declared, int undeclared)
 {
     constexpr int crowdIdWidth = 24;
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
-                       "  <node id=\"1\" name=\"crowd\" entityIdSize=\"24\"/>\n  <tasks>\n";
-    bool ok = true;
-    const auto flushIfLarge = [&](bool last) {
-        if (last || text.size() > (1 << 20)) {
-            ok = ok && device.write(text.data(), qint64(text.size())) == qint64(text.size());
-            text.clear();
-        }
-    };
-    for (int task = 0; task < declared; ++task) {
-        TraceText::append(text, "    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n", task, task, task % 256);
-        flushIfLarge(false);
-    }
-    text += "  </tasks>\n  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n";
+    TraceBuffer out(device);
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n"
+               "  <node id=\"1\" name=\"crowd\" entityIdSize=\"24\"/>\n  <tasks>\n");
+    for (int task = 0; task < declared; ++task)
+        out.append("    <task id=\"%d\" name=\"Task %d\" priority=\"%d\"/>\n", task, task, task % 256);
+    out.append("  </tasks>\n  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n");
     for (int i = 0; i < undeclared; ++i) {
         const int task = (1 << crowdIdWidth) | (declared + i);
-        TraceText::append(text, "    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" param1=\"1\" param2=\"%d\"/>\n",
-                          i + 1, task);
-        flushIfLarge(false);
+        out.append("    <event type=\"0\" lowCounter=\"%d\" highCounter=\"0\" param1=\"1\" param2=\"%d\"/>\n", i + 1,
+                   task);
     }
-    text += "  </events>\n</nodeTrace>\n";
-    flushIfLarge(true);
-    return ok;
+    out.append("  </events>\n</nodeTrace>\n");
+    return out.finish();
 }
 
 QStringList SyntheticTrace::writeProject(const QString& folder, int nodeCount, qint64 eventsPerNode, quint32 seed)

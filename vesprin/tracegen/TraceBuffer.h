@@ -32,6 +32,9 @@ public:
                param1, param2);
     }
 
+    // Whether the device has taken every byte so far.
+    bool good() const { return ok; }
+
     // Writes what is left; false when the device did not take every byte.
     bool finish()
     {
