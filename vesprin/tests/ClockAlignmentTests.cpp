@@ -94,6 +94,8 @@ private slots:
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
+    void oneRoundHoldsTwoPackets_data();
+    void oneRoundHoldsTwoPackets();
     void generatedPair_data();
     void generatedPair();
     void generatedChainOfFourNodes_data();
@@ -345,6 +347,47 @@ void ClockAlignmentTests::routersAreOrderedByHop()
     QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000, 300), router(2, 2, 5000, 100)), qint64(-3900));
     // B routes first: at most -4000, less the transfer.
     QCOMPARE(ClockAlignment::pairDisplacement(router(1, 2, 1000, 100), router(2, 1, 5000, 300)), qint64(-4100));
+}
+
+void ClockAlignmentTests::oneRoundHoldsTwoPackets_data()
+{
+    QTest::addColumn<int>("olderType"); // positive type of the older packet
+    QTest::addColumn<bool>("olderNotified");
+    QTest::addColumn<int>("laterType");
+    QTest::newRow("received, then routed") << int(SYNC_PACKET_RECEIVING) << true << int(SYNC_PACKET_ROUTING);
+    QTest::newRow("routed, then received") << int(SYNC_PACKET_ROUTING) << true << int(SYNC_PACKET_RECEIVING);
+    QTest::newRow("routed twice") << int(SYNC_PACKET_ROUTING) << true << int(SYNC_PACKET_ROUTING);
+    QTest::newRow("the older one without its notification") << int(SYNC_PACKET_RECEIVING) << false
+                                                             << int(SYNC_PACKET_ROUTING);
+}
+
+// A node that heard nothing of a sender for a whole round counts the packets of one
+// number before and after in one round: the round's packet is the older one, with its
+// own notification, whatever the types of the later one's events, which join nothing.
+void ClockAlignmentTests::oneRoundHoldsTwoPackets()
+{
+    QFETCH(int, olderType);
+    QFETCH(bool, olderNotified);
+    QFETCH(int, laterType);
+    TraceDocument document(2, "n2");
+    document.task(1, "t").switchTo(1, 0);
+    document.packet(olderType, 1000, 1, 7, 1);
+    if (olderNotified)
+        document.packet(-olderType, 1300, 1, 7, 1);
+    document.packet(laterType, 5000, 1, 7, 2).packet(-laterType, 5100, 1, 7, 2);
+    const PacketTimes times(fixture.load(document));
+    const quint32 key = PacketIndex::packetKey(1, 7);
+    QList<int> types;
+    for (const PacketEventRef& ref : times.events(key, 0))
+        types << ref.type;
+    QCOMPARE(types, olderNotified ? QList<int>({-olderType, olderType}) : QList<int>({olderType}));
+    PacketTimes::Packet packet;
+    QVERIFY(times.find(key, 0, &packet));
+    QCOMPARE(packet.positiveType, olderType);
+    QCOMPARE(packet.positiveHop, quint16(1));
+    QCOMPARE(times.packets().size(), size_t(olderNotified ? 1 : 0));
+    if (olderNotified)
+        QCOMPARE(packet.negativeTime - packet.positiveTime, qint64(300));
 }
 
 void ClockAlignmentTests::generatedPair_data()
@@ -648,29 +691,35 @@ void ClockAlignmentTests::arrowsJoinThePairedPackets_data()
     constexpr qint64 second = 1000000000;
     QTest::addColumn<ClockedChain::Options>("options");
     QTest::addColumn<bool>("complete"); // every arrow of the true routes drawn
+    // Every arrow drawn joins two hops that follow each other on the packet's true route.
+    QTest::addColumn<bool>("hopsRight");
     // Node 1 sends 400 packets/s to node 2, whose numbers wrap every 10 s: node 2 hears
     // them in stretches whose rounds it counts apart.
     QTest::newRow("receiver hearing 10-12 s and 30-32 s of 60")
         << ClockedChain::stretchesHeard(24000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}}, 16)
-        << true;
+        << true << true;
     QTest::newRow("receiver hearing 5-8, 25-26 and 45-50 s of 60")
         << ClockedChain::stretchesHeard(24000, 60,
                                         {{5 * second, 8 * second}, {25 * second, 26 * second}, {45 * second, 50 * second}},
                                         16)
-        << true;
+        << true << true;
     // Packets both ways over 25 s, every sender's numbers wrapping about twice.
-    QTest::newRow("8-node chain") << ClockedChain::wrappedChainOfEight(15000, 64) << true;
+    QTest::newRow("8-node chain") << ClockedChain::wrappedChainOfEight(15000, 64) << true << true;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(15000, 64);
     star.star = true;
-    QTest::newRow("8-node star") << star << true;
+    QTest::newRow("8-node star") << star << true << true;
     // Members of the family whose arrows once joined packets a round apart; seed 10: a
     // pair that the other pairs outvoted paired its packets a round off; seed 38: a
     // receiver that counted a packet in the round of one three rounds before it (two
     // packets under one key and round: the later one joins nothing).
     for (const quint32 seed : {3u, 10u, 24u, 32u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
-            << ClockedChain::family(seed, TimeCourse::longestGlitch) << true;
-    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestGlitch) << false;
+            << ClockedChain::family(seed, TimeCourse::longestGlitch) << true << true;
+    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestGlitch) << false << true;
+    // Seed 205: a node deaf for about one round of a sender counted the packets it heard
+    // before and after in one round, a packet it received and one it routed; the one it
+    // routed joins nothing there, and the arrows of that packet pass the node by.
+    QTest::newRow("family seed 205") << ClockedChain::family(205, TimeCourse::longestGlitch) << false << false;
 }
 
 // Every arrow the chart draws joins two events of one packet, the one the generator
@@ -679,12 +728,14 @@ void ClockAlignmentTests::arrowsJoinThePairedPackets()
 {
     QFETCH(ClockedChain::Options, options);
     QFETCH(bool, complete);
+    QFETCH(bool, hopsRight);
     const ClockedChain chain(options);
     PromptRecorder prompt;
     ViewRoot root(prompt);
     viewDisplacements(fixture, chain, root);
     const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
-    QVERIFY2(counts.matched && counts.otherPacket == 0 && counts.wrongHop == 0 && (counts.missing == 0 || !complete),
+    QVERIFY2(counts.matched && counts.otherPacket == 0 && (counts.wrongHop == 0 || !hopsRight)
+                 && (counts.missing == 0 || !complete),
              qPrintable(counts.text()));
     QVERIFY(counts.drawn > counts.expected * 9 / 10);
     QVERIFY(chain.numberWraps(0) >= 1);

@@ -15,22 +15,25 @@ PacketTimes::PacketTimes(const Node* node)
     ownId = quint32(node->id);
     // A packet has an event of each sign.
     list.reserve(size_t(node->packetIndex.size()) / 2);
-    // The slots of the packet being walked: the index gives a key's events newest first,
-    // so its rounds descend and the oldest event of each sign is the one that stays.
+    // The events of the key's round being walked: the index gives a key's events newest
+    // first, so its rounds descend.
     bool started = false;
     quint32 key = 0;
     qint32 round = 0;
-    bool marked = false;
-    std::optional<PacketEventRef> positive;
-    std::optional<PacketEventRef> negative;
+    std::vector<PacketEventRef> inRound;
     // A time that the reader put for a glitch bounds nothing.
     const auto putTime = [&](const PacketEventRef& ref) {
         return std::binary_search(node->glitchRecords.begin(), node->glitchRecords.end(), ref.eventIndex);
     };
     const auto finishPacket = [&] {
-        if (started && !marked && positive && negative && !putTime(*positive) && !putTime(*negative)) {
-            list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF), positive->type,
-                            positive->hop, node->relTs(positive->eventIndex), node->relTs(negative->eventIndex), 0});
+        const bool marked = std::any_of(inRound.begin(), inRound.end(),
+                                        [](const PacketEventRef& ref) { return ref.type == SYNC_MARKER; });
+        const OnePacket packet = onePacketOf(inRound.data(), inRound.data() + inRound.size());
+        if (started && !marked && packet.positive && packet.notification && !putTime(*packet.positive)
+            && !putTime(*packet.notification)) {
+            list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
+                            packet.positive->type, packet.positive->hop, node->relTs(packet.positive->eventIndex),
+                            node->relTs(packet.notification->eventIndex), 0});
         }
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
@@ -39,16 +42,9 @@ PacketTimes::PacketTimes(const Node* node)
             started = true;
             key = refKey;
             round = ref.round;
-            marked = false;
-            positive.reset();
-            negative.reset();
+            inRound.clear();
         }
-        if (ref.type == SYNC_MARKER)
-            marked = true;
-        else if (ref.type > 0)
-            positive = ref;
-        else if (ref.type < 0)
-            negative = ref;
+        inRound.push_back(ref);
     });
     finishPacket();
     std::sort(list.begin(), list.end(), [](const Packet& a, const Packet& b) {
@@ -165,33 +161,49 @@ bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
     }
     if (!node)
         return false;
-    std::optional<PacketEventRef> positive;
-    std::optional<PacketEventRef> negative;
-    for (const PacketEventRef& ref : node->packetIndex.values(key, round)) {
-        if (ref.type > 0 && ref.type != SYNC_MARKER)
-            positive = ref;
-        else if (ref.type < 0)
-            negative = ref;
-    }
-    if (!positive && !negative)
+    const QVector<PacketEventRef> inRound = node->packetIndex.values(key, round);
+    const OnePacket found = onePacketOf(inRound.constData(), inRound.constData() + inRound.size());
+    if (!found.positive && !found.notification)
         return false;
-    const PacketEventRef& shown = positive ? *positive : *negative;
-    *packet = {sender, number, positive ? positive->type : -negative->type, shown.hop,
-               node->relTs(shown.eventIndex), node->relTs(negative ? negative->eventIndex : shown.eventIndex), 0};
+    const PacketEventRef& shown = found.positive ? *found.positive : *found.notification;
+    const PacketEventRef& notification = found.notification ? *found.notification : shown;
+    *packet = {sender, number, found.positive ? shown.type : -shown.type, shown.hop, node->relTs(shown.eventIndex),
+               node->relTs(notification.eventIndex), 0};
     packet->stretch = stretchOf(*packet);
     return true;
 }
 
 QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const
 {
-    QVector<PacketEventRef> all = node ? node->packetIndex.values(key, round) : QVector<PacketEventRef>();
-    QVector<PacketEventRef> oldest;
-    for (int i = all.size() - 1; i >= 0; --i) {
-        const int type = all[i].type;
-        if (std::none_of(oldest.begin(), oldest.end(), [type](const PacketEventRef& ref) { return ref.type == type; }))
-            oldest.prepend(all[i]);
+    QVector<PacketEventRef> inRound = node ? node->packetIndex.values(key, round) : QVector<PacketEventRef>();
+    const OnePacket packet = onePacketOf(inRound.constData(), inRound.constData() + inRound.size());
+    const auto ofThePacket = [&packet](const PacketEventRef& ref) {
+        return (packet.positive && ref.eventIndex == packet.positive->eventIndex)
+            || (packet.notification && ref.eventIndex == packet.notification->eventIndex);
+    };
+    inRound.erase(std::remove_if(inRound.begin(), inRound.end(), [&](const PacketEventRef& ref) { return !ofThePacket(ref); }),
+                  inRound.end());
+    return inRound;
+}
+
+PacketTimes::OnePacket PacketTimes::onePacketOf(const PacketEventRef* newest, const PacketEventRef* end)
+{
+    OnePacket packet;
+    for (const PacketEventRef* ref = end; ref != newest;) {
+        --ref;
+        if (ref->type > 0 && ref->type != SYNC_MARKER) {
+            packet.positive = *ref;
+            break;
+        }
     }
-    return oldest;
+    for (const PacketEventRef* ref = end; ref != newest;) {
+        --ref;
+        if (ref->type < 0 && (packet.positive ? ref->type == -packet.positive->type : !packet.notification)) {
+            packet.notification = *ref;
+            break;
+        }
+    }
+    return packet;
 }
 
 // The stretch of the listed packets of the sender that the packet lies in: with the one

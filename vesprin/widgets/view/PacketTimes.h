@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,8 @@ class Node;
 
 // The packets of one node that can align its clock with another's: every packet whose
 // events on the node include a positive and a negative (notification) event and no
-// SYNC_MARKER, and whose times the reader read rather than put for a glitch, with the type and hop of the positive event and the times of both (of the
-// oldest one of each sign). A packet is its sender and its number counted on through the
+// SYNC_MARKER, and whose times the reader read rather than put for a glitch, with the type and hop of the positive event and the times of both (the
+// oldest positive event and the oldest notification of its kind). A packet is its sender and its number counted on through the
 // sender's wraps (see PacketIndex); the list is ordered by both, so that two nodes meet
 // sender by sender in merging passes.
 //
@@ -48,9 +49,10 @@ public:
     // lies in, -1 when it lies in none of the listed packets' stretches. False when the
     // node holds no packet event of it.
     bool find(quint32 key, qint32 round, Packet* packet) const;
-    // The node's events of the packet of this key in this round, newest first: the oldest
-    // event of each type, as the list takes them; where the round holds two events of a
-    // type (a packet of another round counted in it), the later ones are another packet's.
+    // The node's events of the packet of this key in this round, newest first: the ones
+    // the list takes (its oldest positive event and the notification of that kind); where
+    // the round holds events of two packets (a packet of another round counted in it),
+    // whatever their types, the others are another packet's.
     QVector<PacketEventRef> events(quint32 key, qint32 round) const;
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
@@ -73,6 +75,16 @@ public:
     }
 
 private:
+    // The events of one packet among the events of a key's round [newest, end), newest
+    // first: its oldest positive event and the oldest notification of that kind (the
+    // oldest notification, where the round holds no positive event). The round's other
+    // events are another packet's that the reader counted in the same round.
+    struct OnePacket {
+        std::optional<PacketEventRef> positive;
+        std::optional<PacketEventRef> notification;
+    };
+    static OnePacket onePacketOf(const PacketEventRef* newest, const PacketEventRef* end);
+
     // tick: how many nanoseconds one count of the node's clock takes.
     void markStretches(double tick);
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
