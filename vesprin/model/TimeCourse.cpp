@@ -166,15 +166,17 @@ bool TimeCourse::takesCourseSteps(size_t j, int taken) const
 {
     if (!started || paceSteps.empty())
         return false;
-    const double longest = courseStepFits * double(*std::max_element(paceSteps.begin(), paceSteps.end()));
+    quint64 longestTaken = 0;
     int wraps = 0;
     for (size_t i = 0; i <= j; ++i) {
         const Step s = i == 0 ? step(latestReading, waiting[0].reading) : waiting[i].fromPrevious;
-        if (s.kind == Kind::Back || double(s.length) > longest)
+        if (s.kind == Kind::Back)
             return false;
+        longestTaken = std::max(longestTaken, s.length);
         wraps += s.kind == Kind::Wrap ? 1 : 0;
     }
-    return wraps == taken;
+    return wraps == taken
+        && double(longestTaken) <= courseStepFits * double(*std::max_element(paceSteps.begin(), paceSteps.end()));
 }
 
 int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const
