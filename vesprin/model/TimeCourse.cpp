@@ -26,6 +26,9 @@ constexpr double paceFits = 6.0;
 // Where the time of the fewest wraps is this many times what the steps take at the pace,
 // the trace has left its pace.
 constexpr double paceLost = 8.0;
+// A step of a chain no longer than this many times the longest of the latest steps of
+// the course is one the course takes.
+constexpr double courseStepFits = 1.5;
 // A run of the window whose steps are this many times longer than the others' stands out.
 constexpr double runStandsOut = 4.0;
 constexpr int none = std::numeric_limits<int>::min() / 2;
@@ -138,9 +141,10 @@ double TimeCourse::windowPace(size_t n) const
 // waiting instant `start`), give the instants a usual time: the time they give
 // `steps` steps is at most twice what steps of the trace's pace take, or lies nearer
 // that (by ratio) than the time the fewest wraps give, or the fewest give far more,
-// though steps the counters tell (the trace has left its pace). A run of bad values that goes round the counter gives
-// a few steps a period; chains that leave out the instants of a whole period give
-// their steps next to none.
+// though steps the counters tell (the trace has left its pace), or the chain of every
+// instant up to j takes them by steps like the course's own. A run of bad values that
+// goes round the counter gives a few steps a period; chains that leave out the instants
+// of a whole period give their steps next to none.
 bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, double usual) const
 {
     const double origin = double(started ? latestReading.counted : waiting[start].reading.counted);
@@ -150,7 +154,29 @@ bool TimeCourse::wrapsAreUsual(size_t j, size_t start, int fewest, int taken, do
     const double takenSpan = counted + double(taken) * double(period);
     const double usualSpan = steps * usual;
     const bool paceLeft = fewestSpan > paceLost * usualSpan && fewestSpan < steps * double(longestTold());
-    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan || paceLeft;
+    return takenSpan <= paceFits * usualSpan || fewestSpan * takenSpan <= usualSpan * usualSpan || paceLeft
+        || takesCourseSteps(j, taken);
+}
+
+// A trace in bursts has a pace far below its gaps between bursts, so a few steps
+// through a wrap may take a period though every one of them is as long as steps the
+// course took of late; bad values that go round the counter in a few steps mostly take
+// one far longer than those.
+bool TimeCourse::takesCourseSteps(size_t j, int taken) const
+{
+    if (!started || paceSteps.empty())
+        return false;
+    quint64 longestTaken = 0;
+    int wraps = 0;
+    for (size_t i = 0; i <= j; ++i) {
+        const Step s = i == 0 ? step(latestReading, waiting[0].reading) : waiting[i].fromPrevious;
+        if (s.kind == Kind::Back)
+            return false;
+        longestTaken = std::max(longestTaken, s.length);
+        wraps += s.kind == Kind::Wrap ? 1 : 0;
+    }
+    return wraps == taken
+        && double(longestTaken) <= courseStepFits * double(*std::max_element(paceSteps.begin(), paceSteps.end()));
 }
 
 int TimeCourse::extraWrapCost(size_t j, size_t start, int fewest, int taken, double usual) const

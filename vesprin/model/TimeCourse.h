@@ -138,6 +138,10 @@ private:
     // last `paceStepsKept`), or of the window's where that is longer.
     double pace(size_t n) const;
     double windowPace(size_t n) const;
+    // Whether the chain of every instant from the latest on the course to the waiting
+    // instant j takes `taken` wraps, never steps back, and takes no step longer than
+    // `courseStepFits` times the longest of the latest steps the pace is taken over.
+    bool takesCourseSteps(size_t j, int taken) const;
     // The longest step the counters tell from a step back: half a period of the low
     // counter, or one second for a single counter.
     quint64 longestTold() const;

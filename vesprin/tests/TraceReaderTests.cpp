@@ -884,8 +884,10 @@ void TraceReaderTests::counterFormsReadExactly_data()
     // Members of the random family: seeds 2 and 3 hold runs of bad values, seed 5 is
     // dense; seed 9 starts with a few short steps before a sparse trace (whose start once
     // went back in time), seed 285 with a burst of 20 events 10 ns apart before bursts
-    // seconds apart; seeds 91, 96, 147 and 198 once lost seconds.
-    for (const quint32 seed : {2u, 3u, 5u, 9u, 91u, 96u, 147u, 198u, 285u})
+    // seconds apart; seeds 91, 96, 147 and 198 once lost seconds, and seeds 809 (one
+    // counter) and 3401 (100 MHz running free), in bursts of dozens of events with gaps
+    // of half to most of the longest, once lost a second or a period.
+    for (const quint32 seed : {2u, 3u, 5u, 9u, 91u, 96u, 147u, 198u, 285u, 809u, 3401u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed))) << CounterForms::draw(seed);
 }
 
