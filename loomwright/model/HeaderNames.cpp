@@ -148,12 +148,18 @@ private:
         int parens = 0;
         bool typedefStatement = false;
         bool enumPending = false;
+        // The open `extern "C" {` blocks (the string is blanked): what they hold stays at file scope.
+        int linkageBlocks = 0;
         for (std::size_t i = 0; i < m_tokens.size(); ++i) {
             const std::string& t = m_tokens[i];
             const bool fileScope = braces.empty();
-            if (t == "{") {
+            if (t == "{" && fileScope && i > 0 && m_tokens[i - 1] == "extern") {
+                ++linkageBlocks;
+            } else if (t == "{") {
                 braces.push_back(enumPending);
                 enumPending = false;
+            } else if (t == "}" && fileScope && linkageBlocks > 0) {
+                --linkageBlocks;
             } else if (t == "}") {
                 if (!braces.empty())
                     braces.pop_back();

@@ -47,6 +47,28 @@ const char *L1_Name = "L1_NotAName";
                      {"L1_PutPacket", "function"}, {"L1_Twice", "function"}, {"L1_Name", "object"}}));
 }
 
+TEST(HeaderNames, InsideCLinkageBlocksAreAtFileScope)
+{
+    const std::string header = R"(#ifndef LINKED_H
+#define LINKED_H
+#ifdef __cplusplus
+extern "C" {
+#endif
+typedef int L1_Count;
+struct L1_Queue { int head; };
+int L1_Send(L1_Count count);
+extern "C" { int L1_Inner; }
+#ifdef __cplusplus
+}
+#endif
+int L1_After;
+#endif
+)";
+    EXPECT_EQ(namesOf(header),
+              (Names{{"LINKED_H", "header guard"}, {"L1_Count", "type"}, {"L1_Queue", "tag"},
+                     {"L1_Send", "function"}, {"L1_Inner", "object"}, {"L1_After", "object"}}));
+}
+
 TEST(HeaderNames, OfBrokenOrEmptyTextAreWhatCanBeRead)
 {
     EXPECT_TRUE(namesOf("").empty());
