@@ -562,10 +562,12 @@ void MainWindow::releaseProject(bool keepOutput)
 {
     if (!keepOutput)
         m_buildOutput->clearPane();
+    // A reload that waited for the build goes with the project, before the build's
+    // end can ask for it.
+    m_reloadAfterBuild = false;
     // A command that still runs ends, with everything it started, and says so.
     if (m_builder)
         m_builder->stopNow(QStringLiteral("because the project was closed"));
-    m_reloadAfterBuild = false;
     emit projectClosing(m_project);
     delete m_project;
     m_project = nullptr;
