@@ -43,25 +43,25 @@ private:
     void header()
     {
         const int id = options.nodeId;
-        append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n");
-        append("  <node id=\"%d\" name=\"node%d\" entityIdSize=\"%d\"/>\n", id, id, idWidth);
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n");
+        out.append("  <node id=\"%d\" name=\"node%d\" entityIdSize=\"%d\"/>\n", id, id, idWidth);
         static const char* const taskNames[] = {"Kernel Task", "Idle Task", "Tx Task", "Rx Task", "Controller", "Logger"};
         constexpr int named = int(sizeof taskNames / sizeof *taskNames);
-        append("  <tasks>\n");
+        out.append("  <tasks>\n");
         for (int task = 0; task < taskCount(); ++task) {
             if (task < named)
-                append("    <task id=\"%d\" name=\"%s\" priority=\"%d\"/>\n", task, taskNames[task], task * 10);
+                out.append("    <task id=\"%d\" name=\"%s\" priority=\"%d\"/>\n", task, taskNames[task], task * 10);
             else
-                append("    <task id=\"%d\" name=\"Worker %d\" priority=\"%d\"/>\n", task, task, task * 10);
+                out.append("    <task id=\"%d\" name=\"Worker %d\" priority=\"%d\"/>\n", task, task, task * 10);
         }
-        append("  </tasks>\n  <hubs>\n");
-        append("    <hub id=\"1\" name=\"Commands\"/>\n    <hub id=\"2\" name=\"Samples\"/>\n");
-        append("  </hubs>\n  <services>\n");
-        append("    <service id=\"%d\" name=\"L1_PUT_TO_HUB\"/>\n", putService);
-        append("    <service id=\"%d\" name=\"L1_GET_FROM_HUB\"/>\n", getService);
-        append("    <service id=\"%d\" name=\"L1_START_TASK\"/>\n", startService);
-        append("  </services>\n");
-        append("  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n");
+        out.append("  </tasks>\n  <hubs>\n");
+        out.append("    <hub id=\"1\" name=\"Commands\"/>\n    <hub id=\"2\" name=\"Samples\"/>\n");
+        out.append("  </hubs>\n  <services>\n");
+        out.append("    <service id=\"%d\" name=\"L1_PUT_TO_HUB\"/>\n", putService);
+        out.append("    <service id=\"%d\" name=\"L1_GET_FROM_HUB\"/>\n", getService);
+        out.append("    <service id=\"%d\" name=\"L1_START_TASK\"/>\n", startService);
+        out.append("  </services>\n");
+        out.append("  <trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n  <events>\n");
     }
 
     void step()
@@ -123,12 +123,6 @@ private:
         const quint64 read = options.randomCounters ? quint64(next()) : nanoseconds;
         out.event(type, read, param1, param2);
         ++written;
-    }
-
-    template <typename... Args>
-    void append(const char* format, Args... args)
-    {
-        out.append(format, args...);
     }
 
     TraceBuffer out;

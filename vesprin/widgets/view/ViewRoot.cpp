@@ -166,6 +166,7 @@ void ViewRoot::synchronizeClocks()
 {
     const int n = viewedNodes.size();
     if (n == 0) {
+        pairings.clear();
         updateEnds();
         report(QString());
         return;
