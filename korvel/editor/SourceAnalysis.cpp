@@ -104,6 +104,7 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
+        ++deliveredTokens;
         reach = qMax(reach, token.end + token.lookahead);
         if (!lexer->isLayout(token.kind)) {
             token.lookahead = reach - token.end;
