@@ -1,0 +1,203 @@
+// Measures what a block comment typed on the line of an #endif costs the
+// keystrokes after it. A generated C file (200,000 lines by default) with
+// line comments only and an #ifdef/#else/#endif around every 50th handler is
+// opened in a source page's editor; a keystroke there (typed, laid out,
+// coloured, repainted and re-parsed) is timed at the top, the middle and the
+// end of the file as opened, after " /* X */" is typed key by key after the
+// first #endif (so that the comment is open before it closes), and after
+// Backspaces take it out again. Printed for each: the cost, its ratio to the
+// cost as opened, and per keystroke the tokens that the scanner delivered and
+// the functions reported added and removed.
+
+#include "SourcePage.h"
+#include "editor/FlowDocument.h"
+#include "editor/widgets/FlowTextEdit.h"
+#include "editor/widgets/SourceTextLayout.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString handler(int index)
+{
+    return QStringLiteral("// Handler %1: forwards the packets of hub %1 and counts what it could not send.\n"
+                          "static L1_Status handler_%1(L1_TaskArguments args, int count)\n"
+                          "{\n"
+                          "\tL1_UINT32 sent = 0;\n"
+                          "\tfor (int i = 0; i < count; i++) {\n"
+                          "\t\tif (L1_PutPacket_W(hub_%1, &packets[i]) == RC_OK) // sent\n"
+                          "\t\t\tsent++;\n"
+                          "\t\telse\n"
+                          "\t\t\tlog_error(\"handler %1: packet %d lost\\n\", i); // retried later\n"
+                          "\t}\n"
+                          "\treturn sent == count ? RC_OK : RC_FAIL;\n"
+                          "}\n\n")
+        .arg(index);
+}
+
+// Handlers with line comments only; every 50th has a second branch, which
+// stands in when its hub is not configured.
+QString generatedSource(int lines)
+{
+    QString text = QStringLiteral("// Generated task source.\n#include <L1_api.h>\n#include \"nodes.h\"\n\n");
+    for (int index = 0; text.count(QLatin1Char('\n')) < lines; ++index) {
+        if (index % 50 != 49) {
+            text += handler(index);
+            continue;
+        }
+        text += QStringLiteral("#ifdef WITH_HUB_%1\n").arg(index) + handler(index)
+            + QStringLiteral("#else\nstatic L1_Status handler_%1(L1_TaskArguments args, int count)\n"
+                             "{\n\treturn RC_FAIL; // hub %1 is not configured\n}\n#endif\n\n")
+                  .arg(index);
+    }
+    return text;
+}
+
+// What the document reports and its scanner does, counted.
+struct Counts
+{
+    qint64 tokens = 0;
+    int added = 0;
+    int removed = 0;
+};
+
+class Counter
+{
+public:
+    explicit Counter(FlowDocument *document) : document(document)
+    {
+        QObject::connect(document, &FlowDocument::functionAdded, &context, [this] { ++added; });
+        QObject::connect(document, &FlowDocument::functionRemoved, &context, [this] { ++removed; });
+    }
+    Counts now() const { return {document->analysis().tokensScanned(), added, removed}; }
+
+private:
+    FlowDocument *document;
+    int added = 0;
+    int removed = 0;
+    QObject context;
+};
+
+// A keystroke's cost and work at one place.
+struct Keystroke
+{
+    double milliseconds = 0;
+    double tokens = 0;
+    double added = 0;
+    double removed = 0;
+};
+
+const double fractions[] = {0.0, 0.5, 0.98};
+const char *const places[] = {"top", "middle", "end"};
+
+Keystroke measure(SourcePageEditor &page, FlowDocument *document, const Counter &counter, double fraction)
+{
+    const Counts before = counter.now();
+    Keystroke stroke;
+    stroke.milliseconds = keystroke(page, document, positionNear(document->text(), fraction));
+    const Counts after = counter.now();
+    const double keys = 42;  // 21 keys typed, each taken back by a Backspace
+    stroke.tokens = (after.tokens - before.tokens) / keys;
+    stroke.added = (after.added - before.added) / keys;
+    stroke.removed = (after.removed - before.removed) / keys;
+    return stroke;
+}
+
+void printRow(const char *state, const Keystroke (&strokes)[3], const Keystroke (&opened)[3])
+{
+    std::printf("  %-30s", state);
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %7.2f ms (%5.2fx)", strokes[i].milliseconds, strokes[i].milliseconds / opened[i].milliseconds);
+    std::printf("\n  %-30s", "  tokens scanned, +added/-removed");
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %8.1f  +%.1f/-%.1f", strokes[i].tokens, strokes[i].added, strokes[i].removed);
+    std::printf("\n");
+}
+
+void measureAll(SourcePageEditor &page, FlowDocument *document, const Counter &counter, Keystroke (&strokes)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        strokes[i] = measure(page, document, counter, fractions[i]);
+}
+
+void placeCursor(SourcePageEditor &page, int position)
+{
+    QTextCursor cursor = page.editor->textCursor();
+    cursor.setPosition(position);
+    page.editor->setTextCursor(cursor);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    SourceTextLayout::keepFreedMemory();
+    QApplication app(argc, argv);
+    int lines = 200000;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments.at(i) == QLatin1String("--lines"))
+            lines = arguments.at(i + 1).toInt();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("generated.c"));
+    const QString source = generatedSource(lines);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(source.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    file.close();
+
+    FlowDocument document(nullptr, path, QString(), FlowDocument::FillWhenShown);
+    Counter counter(&document);
+    SourcePageEditor page(&document);
+    page.showAndPaint();
+    document.parse();
+    const Counts opened = counter.now();
+    std::printf("generated.c: %d lines, %d characters, %d functions, %d conditionals with an #else\n",
+                document.blockCount(), int(source.size()), opened.added - opened.removed,
+                int(source.count(QLatin1String("#else"))));
+    std::printf("  keystroke (typed, laid out, coloured, repainted, re-parsed; median of 21), its ratio to the cost "
+                "as opened,\n  and per keystroke the tokens scanned and the functions reported added and removed:\n");
+    std::printf("  %-30s  %-21s  %-21s  %-21s\n", "", places[0], places[1], places[2]);
+
+    Keystroke asOpened[3];
+    measureAll(page, &document, counter, asOpened);
+    printRow("as opened", asOpened, asOpened);
+
+    const QString comment = QStringLiteral(" /* X */");
+    const int endif = int(document.text().indexOf(QLatin1String("#endif"))) + 6;
+    placeCursor(page, endif);
+    const Counts beforeTyping = counter.now();
+    const double typing = milliseconds([&] {
+        for (const QChar c : comment) {
+            page.type(QString(c));
+            document.parse();
+        }
+    });
+    const Counts typed = counter.now();
+    Keystroke withComment[3];
+    measureAll(page, &document, counter, withComment);
+    printRow("after \" /* X */\" typed", withComment, asOpened);
+
+    placeCursor(page, endif + int(comment.size()));
+    page.erase(int(comment.size()));
+    document.parse();
+    const bool restored = document.text() == source;
+    Keystroke erased[3];
+    measureAll(page, &document, counter, erased);
+    printRow("after 8 Backspaces", erased, asOpened);
+
+    std::printf("  typing \" /* X */\" after the first #endif: %.0f ms for its %d keys, %lld tokens scanned, "
+                "+%d/-%d functions reported\n",
+                typing, int(comment.size()), typed.tokens - beforeTyping.tokens, typed.added - beforeTyping.added,
+                typed.removed - beforeTyping.removed);
+    std::printf("  text after the Backspaces: %s\n", restored ? "as opened" : "NOT AS OPENED");
+    return restored ? 0 : 1;
+}
