@@ -10,6 +10,7 @@
 // the functions reported added and removed.
 
 #include "SourcePage.h"
+#include "SourceEdits.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/SourceTextLayout.h"
@@ -21,41 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-QString handler(int index)
-{
-    return QStringLiteral("// Handler %1: forwards the packets of hub %1 and counts what it could not send.\n"
-                          "static L1_Status handler_%1(L1_TaskArguments args, int count)\n"
-                          "{\n"
-                          "\tL1_UINT32 sent = 0;\n"
-                          "\tfor (int i = 0; i < count; i++) {\n"
-                          "\t\tif (L1_PutPacket_W(hub_%1, &packets[i]) == RC_OK) // sent\n"
-                          "\t\t\tsent++;\n"
-                          "\t\telse\n"
-                          "\t\t\tlog_error(\"handler %1: packet %d lost\\n\", i); // retried later\n"
-                          "\t}\n"
-                          "\treturn sent == count ? RC_OK : RC_FAIL;\n"
-                          "}\n\n")
-        .arg(index);
-}
-
-// Handlers with line comments only; every 50th has a second branch, which
-// stands in when its hub is not configured.
-QString generatedSource(int lines)
-{
-    QString text = QStringLiteral("// Generated task source.\n#include <L1_api.h>\n#include \"nodes.h\"\n\n");
-    for (int index = 0; text.count(QLatin1Char('\n')) < lines; ++index) {
-        if (index % 50 != 49) {
-            text += handler(index);
-            continue;
-        }
-        text += QStringLiteral("#ifdef WITH_HUB_%1\n").arg(index) + handler(index)
-            + QStringLiteral("#else\nstatic L1_Status handler_%1(L1_TaskArguments args, int count)\n"
-                             "{\n\treturn RC_FAIL; // hub %1 is not configured\n}\n#endif\n\n")
-                  .arg(index);
-    }
-    return text;
-}
 
 // What the document reports and its scanner does, counted.
 struct Counts
@@ -146,7 +112,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("generated.c"));
-    const QString source = generatedSource(lines);
+    const QString source = sourceedits::lineCommentSource(lines, 50);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(source.toUtf8()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
