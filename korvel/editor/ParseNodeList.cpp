@@ -312,17 +312,31 @@ void TokenChain::append(ParseTerminal *token)
     last = token;
 }
 
-// The ancestors of the last kept token are dissolved first, then those of the
-// last replaced one, each path topmost first. Every node that then follows
+// The subtree that ends with the last kept token is kept whole: its
+// definitions stand, and the parser re-uses it when the state before it and
+// the token after it let it. A subtree that holds a recovered region is not:
+// where a region ends, the token after it decided.
+ParseNode *ParseNodeList::keptSubtree(ParseTerminal *lastKept)
+{
+    ParseNode *node = lastKept;
+    while (node->parent && !node->next && !node->parent->holdsRecoveredRegion)
+        node = node->parent;
+    return node;
+}
+
+// The ancestors of the kept subtree are dissolved first, then those of the
+// last replaced token, each path topmost first. Every node that then follows
 // the last replaced token on the top level is moved by delta: those that an
 // ancestor of that token releases get the move together with the ancestor's
 // pending shift, so only the nodes that were on the top level already take a
 // walk of their own. The two paths share their upper part, which is walked
-// once: whether an ancestor of the last kept token holds the last replaced
-// one follows from their positions.
+// once: whether an ancestor of the kept subtree holds the last replaced token
+// follows from their positions.
 void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta)
 {
-    collectAncestors(range.lastKept, nullptr, &keptPath);
+    ParseNode *const kept = keptSubtree(range.lastKept);
+    const bool replacesTokens = range.lastReplaced != range.lastKept;
+    collectAncestors(kept, nullptr, &keptPath);
     const int replacedStart = range.lastReplaced->start + range.lastReplacedBase;
     std::size_t shared = 0;
     for (int base = 0; shared < keptPath.size(); ++shared) {
@@ -330,9 +344,12 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
             break;
         base += keptPath[shared]->pending;
     }
-    collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
-    ParseNode *const ownTop =
-        replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced) : replacedPath.front();
+    replacedPath.clear();
+    if (replacesTokens)
+        collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
+    ParseNode *const ownTop = !replacesTokens     ? kept
+                              : replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced)
+                                                     : replacedPath.front();
     ParseNode *const topLevelAfter = (shared ? keptPath.front() : ownTop)->next;
     for (std::size_t depth = 0; depth < keptPath.size(); ++depth) {
         const ParseNode *towardsReplaced = nullptr;
@@ -346,9 +363,9 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
                                                : range.lastReplaced;
         dissolve(replacedPath[depth], towardsReplaced, delta);
     }
-    ParseNode *following = range.lastReplaced->next;
-    if (range.lastReplaced != range.lastKept) {
-        ParseNode *node = range.lastKept->next;
+    ParseNode *following = (replacesTokens ? static_cast<ParseNode *>(range.lastReplaced) : kept)->next;
+    if (replacesTokens) {
+        ParseNode *node = kept->next;
         for (;;) {
             ParseNode *nextNode = node->next;
             const bool lastOne = node == range.lastReplaced;
@@ -358,7 +375,7 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
             node = nextNode;
         }
     }
-    ParseNode *link = range.lastKept;
+    ParseNode *link = kept;
     if (newTokens.first) {
         link->next = newTokens.first;
         newTokens.first->previous = link;

@@ -135,7 +135,9 @@ public:
     // The longest lookahead of a stored token, 1 when none looked further.
     int longestLookahead() const { return lookaheadCounts.empty() ? 1 : lookaheadCounts.rbegin()->first; }
     // Swaps the replaced tokens for the new ones (taking them over) and moves
-    // everything after them by delta.
+    // everything after them by delta. The rule nodes above the replaced
+    // tokens are dissolved, and so are those above the last kept token that
+    // reach past it; the largest subtree that ends with that token stays.
     void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);
 
 private:
@@ -161,6 +163,9 @@ private:
 
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
+    // The largest subtree that ends with the last kept token of a re-scan,
+    // holds no recovered region and so stays whole; the token itself at least.
+    static ParseNode *keptSubtree(ParseTerminal *lastKept);
     // Keeps the lookahead of a token, which has none kept yet or a shorter one.
     void keepLookahead(ParseTerminal *token, int lookahead);
     // Lets go of the lookahead of a token that is being deleted.

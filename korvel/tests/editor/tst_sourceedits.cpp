@@ -31,10 +31,11 @@ QStringList sampleFiles()
             runtime + "s-valuen.adb"};
 }
 
-// Inside the function body nearest after the given fraction of the text.
+// Inside the body of the handler nearest after the given fraction of a
+// generated text (not in a branch that the scanner skips).
 int positionInBodyNear(const QString &text, double fraction)
 {
-    return int(text.indexOf(QLatin1String("{\n"), int(text.size() * fraction))) + 2;
+    return int(text.indexOf(QLatin1String("{\n\tL1_UINT32"), int(text.size() * fraction))) + 2;
 }
 
 // What a keystroke costs and reports: a character typed at `position` and
@@ -78,6 +79,8 @@ private slots:
     void randomSessions();
     void randomSessionsOnGeneratedSources_data();
     void randomSessionsOnGeneratedSources();
+    void editsReportOnlyTheDefinitionsTheyChange_data();
+    void editsReportOnlyTheDefinitionsTheyChange();
     void aCommentOnAnEndifLineLeavesLaterKeystrokesAsCheap();
     void aLongLookaheadGoesWithItsToken();
     void replacementsOverTheTextGiveWhatAFreshDocumentGives_data();
@@ -225,6 +228,56 @@ void TestSourceEdits::randomSessionsOnGeneratedSources()
     const Sample source = generatedSamples().at(sample);
     const Outcome outcome = run(source, seed, 150);
     QVERIFY2(outcome.difference.isEmpty(), qPrintable(outcome.report(source, seed)));
+}
+
+void TestSourceEdits::editsReportOnlyTheDefinitionsTheyChange_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");  // the edit starts where this text first ends
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QStringList>("atTheEdit");  // the reports of the re-scan
+    QTest::addColumn<QStringList>("byTheParse");
+    const QString c = QStringLiteral("void f() { a(); }\n// note\n\nvoid g() { b(); }\nvoid h() { c(); }\n");
+    const QString ada = QStringLiteral("procedure P is begin null; end P;\n-- note\nprocedure Q is begin null; end Q;\n");
+    const QStringList none;
+    QTest::newRow("C, typed in a comment between definitions") << "t.c" << c << "// no" << 0 << "x" << none << none;
+    QTest::newRow("C, a line put between definitions") << "t.c" << c << "note\n" << 0 << "\n" << none << none;
+    QTest::newRow("C, a definition deleted") << "t.c" << c << "note\n\n" << 18 << "" << QStringList{"-g"} << none;
+    QTest::newRow("C, typed in a body") << "t.c" << c << "{ b();" << 0 << " x();" << QStringList{"-g"}
+                                        << QStringList{"+g"};
+    QTest::newRow("Ada, typed in a comment between definitions")
+        << "t.adb" << ada << "-- no" << 0 << "x" << none << none;
+    QTest::newRow("Ada, typed in a body") << "t.adb" << ada << "begin" << 0 << " X;" << QStringList{"-P"}
+                                          << QStringList{"+P"};
+}
+
+// An edit reports the definitions whose tokens it changes, and not those
+// before or after it: a definition that ends before the edited text stays
+// whole, and the parser re-uses it.
+void TestSourceEdits::editsReportOnlyTheDefinitionsTheyChange()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(QStringList, atTheEdit);
+    QFETCH(QStringList, byTheParse);
+    SourceAnalysis source(fileName);
+    FunctionLog log(source.parser());
+    source.edit(0, 0, text);
+    QVERIFY(source.parse());
+    log.take();
+    source.edit(int(text.indexOf(where)) + int(where.size()), removed, inserted);
+    QCOMPARE(log.take(), atTheEdit);
+    QVERIFY(source.parse());
+    QCOMPARE(log.take(), byTheParse);
+    SourceAnalysis fresh(fileName);
+    fresh.edit(0, 0, source.text());
+    QVERIFY(fresh.parse());
+    QCOMPARE(treeText(source.nodes()), treeText(fresh.nodes()));
 }
 
 // A block comment typed key by key on the line of an #endif, so that it is
