@@ -244,6 +244,11 @@ void TestSourceEdits::editsReportOnlyTheDefinitionsTheyChange_data()
     const QStringList none;
     QTest::newRow("C, typed in a comment between definitions") << "t.c" << c << "// no" << 0 << "x" << none << none;
     QTest::newRow("C, a line put between definitions") << "t.c" << c << "note\n" << 0 << "\n" << none << none;
+    QTest::newRow("C, a line put right before a definition") << "t.c" << c << "note\n\n" << 0 << "\n" << none
+                                                              << none;
+    // The scanner looked at the character after a token to end it.
+    QTest::newRow("C, typed right after a definition") << "t.c" << c << "{ a(); }" << 0 << " " << QStringList{"-f"}
+                                                       << QStringList{"+f"};
     QTest::newRow("C, a definition deleted") << "t.c" << c << "note\n\n" << 18 << "" << QStringList{"-g"} << none;
     QTest::newRow("C, typed in a body") << "t.c" << c << "{ b();" << 0 << " x();" << QStringList{"-g"}
                                         << QStringList{"+g"};
