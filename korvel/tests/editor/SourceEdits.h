@@ -1,14 +1,15 @@
 #pragma once
 
 // Sessions of random edits, undos and redos of a source document, each
-// compared with a fresh document of the same text: the tree, the recovered
-// regions, the function index that the signals built (with the calls each
-// definition reports), the parse's verdict and error position, the error line
-// and the colours of every line. The edits are drawn to hit the tokens whose
-// extent the text after them decides: conditionals and their branches,
-// comment openers and closers, quotes, backslash line ends, Ada's comments.
-// A failing session is shrunk to a short list of steps that still fails.
-// Shared by the suite's test and the long run in bench/.
+// compared with a fresh document of the same text: the tokens with their
+// lookaheads, the tree, the recovered regions, the function index that the
+// signals built (with the calls each definition reports), the parse's verdict
+// and error position, the error line and the colours of every line. The edits
+// are drawn to hit the tokens whose extent the text after them decides:
+// conditionals and their branches, comment openers and closers, quotes,
+// backslash line ends, Ada's comments. A failing session is shrunk to a short
+// list of steps that still fails. Shared by the suite's test and the long run
+// in bench/, with the generated sources that both edit.
 
 #include "HostRecorder.h"
 #include "TestSupport.h"
