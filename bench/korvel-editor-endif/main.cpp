@@ -5,9 +5,11 @@
 // coloured, repainted and re-parsed) is timed at the top, the middle and the
 // end of the file as opened, after " /* X */" is typed key by key after the
 // first #endif (so that the comment is open before it closes), and after
-// Backspaces take it out again. Printed for each: the cost, its ratio to the
-// cost as opened, and per keystroke the tokens that the scanner delivered and
-// the functions reported added and removed.
+// Backspaces take it out again; and at the end of the file while a comment
+// opened after that #endif closes half the file further on. Printed for
+// each: the cost, its ratio to the cost as opened, and per keystroke the
+// tokens that the scanner delivered and the functions reported added and
+// removed. With --every n, every nth handler has a second branch.
 
 #include "SourcePage.h"
 #include "SourceEdits.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -98,6 +101,71 @@ void placeCursor(SourcePageEditor &page, int position)
     QApplication::processEvents();
 }
 
+// Types `text` key by key at `position`, each key parsed at once: the time
+// and the work of the keys together.
+QPair<double, Counts> typeAt(SourcePageEditor &page, FlowDocument *document, const Counter &counter, int position,
+                             const QString &text)
+{
+    placeCursor(page, position);
+    const Counts before = counter.now();
+    const double time = milliseconds([&] {
+        for (const QChar c : text) {
+            page.type(QString(c));
+            document->parse();
+        }
+    });
+    const Counts after = counter.now();
+    return {time, {after.tokens - before.tokens, after.added - before.added, after.removed - before.removed}};
+}
+
+void eraseBefore(SourcePageEditor &page, FlowDocument *document, int position, int count)
+{
+    placeCursor(page, position);
+    page.erase(count);
+    document->parse();
+}
+
+// A comment typed after the first #endif and closed at once, then taken out.
+bool commentClosedAtOnce(SourcePageEditor &page, FlowDocument *document, const Counter &counter,
+                         const QString &source, const Keystroke (&asOpened)[3])
+{
+    const QString comment = QStringLiteral(" /* X */");
+    const int endif = int(source.indexOf(QLatin1String("#endif"))) + 6;
+    const QPair<double, Counts> typing = typeAt(page, document, counter, endif, comment);
+    Keystroke withComment[3];
+    measureAll(page, document, counter, withComment);
+    printRow("after \" /* X */\" typed", withComment, asOpened);
+    eraseBefore(page, document, endif + int(comment.size()), int(comment.size()));
+    Keystroke erased[3];
+    measureAll(page, document, counter, erased);
+    printRow("after 8 Backspaces", erased, asOpened);
+    std::printf("  typing \" /* X */\" after the first #endif: %.0f ms for its %d keys, %lld tokens scanned, "
+                "+%d/-%d functions reported\n",
+                typing.first, int(comment.size()), typing.second.tokens, typing.second.added, typing.second.removed);
+    return document->text() == source;
+}
+
+// A comment opened after the first #endif and closed half the file further
+// on, so that the branch before it looks that far: a keystroke at the end.
+bool commentClosedFarOn(SourcePageEditor &page, FlowDocument *document, const Counter &counter,
+                        const QString &source, const Keystroke (&asOpened)[3])
+{
+    const QString opener = QStringLiteral(" /* X");
+    const QString closer = QStringLiteral("*/ ");
+    const int endif = int(source.indexOf(QLatin1String("#endif"))) + 6;
+    const int middle = document->findBlockByNumber(document->blockCount() / 2).position();
+    typeAt(page, document, counter, middle, closer);
+    typeAt(page, document, counter, endif, opener);
+    const Keystroke atEnd = measure(page, document, counter, fractions[2]);
+    std::printf("  with \" /* X\" after the first #endif and \"*/\" half the file on: a keystroke at the end "
+                "%.2f ms (%.2fx), %.1f tokens scanned, +%.1f/-%.1f\n",
+                atEnd.milliseconds, atEnd.milliseconds / asOpened[2].milliseconds, atEnd.tokens, atEnd.added,
+                atEnd.removed);
+    eraseBefore(page, document, endif + int(opener.size()), int(opener.size()));
+    eraseBefore(page, document, middle + int(closer.size()), int(closer.size()));
+    return document->text() == source;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -105,14 +173,18 @@ int main(int argc, char **argv)
     SourceTextLayout::keepFreedMemory();
     QApplication app(argc, argv);
     int lines = 200000;
+    int every = 50;
     const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i)
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--lines"))
             lines = arguments.at(i + 1).toInt();
+        else if (arguments.at(i) == QLatin1String("--every"))
+            every = qMax(1, arguments.at(i + 1).toInt());
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("generated.c"));
-    const QString source = sourceedits::lineCommentSource(lines, 50);
+    const QString source = sourceedits::lineCommentSource(lines, every);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(source.toUtf8()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -120,15 +192,21 @@ int main(int argc, char **argv)
     }
     file.close();
 
-    FlowDocument document(nullptr, path, QString(), FlowDocument::FillWhenShown);
+    std::unique_ptr<FlowDocument> opening;
+    std::unique_ptr<SourcePageEditor> shown;
+    const double openingTime = milliseconds([&] {
+        opening = std::make_unique<FlowDocument>(nullptr, path, QString(), FlowDocument::FillWhenShown);
+        shown = std::make_unique<SourcePageEditor>(opening.get());
+        shown->showAndPaint();
+        opening->parse();
+    });
+    FlowDocument &document = *opening;
+    SourcePageEditor &page = *shown;
     Counter counter(&document);
-    SourcePageEditor page(&document);
-    page.showAndPaint();
-    document.parse();
-    const Counts opened = counter.now();
-    std::printf("generated.c: %d lines, %d characters, %d functions, %d conditionals with an #else\n",
-                document.blockCount(), int(source.size()), opened.added - opened.removed,
-                int(source.count(QLatin1String("#else"))));
+    std::printf("generated.c: %d lines, %d characters, %d functions, %d conditionals with an #else; opened, "
+                "scanned and parsed in %.0f ms\n",
+                document.blockCount(), int(source.size()), int(source.count(QLatin1String("\n{\n\tL1_UINT32"))),
+                int(source.count(QLatin1String("#else"))), openingTime);
     std::printf("  keystroke (typed, laid out, coloured, repainted, re-parsed; median of 21), its ratio to the cost "
                 "as opened,\n  and per keystroke the tokens scanned and the functions reported added and removed:\n");
     std::printf("  %-30s  %-21s  %-21s  %-21s\n", "", places[0], places[1], places[2]);
@@ -136,34 +214,8 @@ int main(int argc, char **argv)
     Keystroke asOpened[3];
     measureAll(page, &document, counter, asOpened);
     printRow("as opened", asOpened, asOpened);
-
-    const QString comment = QStringLiteral(" /* X */");
-    const int endif = int(document.text().indexOf(QLatin1String("#endif"))) + 6;
-    placeCursor(page, endif);
-    const Counts beforeTyping = counter.now();
-    const double typing = milliseconds([&] {
-        for (const QChar c : comment) {
-            page.type(QString(c));
-            document.parse();
-        }
-    });
-    const Counts typed = counter.now();
-    Keystroke withComment[3];
-    measureAll(page, &document, counter, withComment);
-    printRow("after \" /* X */\" typed", withComment, asOpened);
-
-    placeCursor(page, endif + int(comment.size()));
-    page.erase(int(comment.size()));
-    document.parse();
-    const bool restored = document.text() == source;
-    Keystroke erased[3];
-    measureAll(page, &document, counter, erased);
-    printRow("after 8 Backspaces", erased, asOpened);
-
-    std::printf("  typing \" /* X */\" after the first #endif: %.0f ms for its %d keys, %lld tokens scanned, "
-                "+%d/-%d functions reported\n",
-                typing, int(comment.size()), typed.tokens - beforeTyping.tokens, typed.added - beforeTyping.added,
-                typed.removed - beforeTyping.removed);
+    const bool restored = commentClosedAtOnce(page, &document, counter, source, asOpened)
+        && commentClosedFarOn(page, &document, counter, source, asOpened);
     std::printf("  text after the Backspaces: %s\n", restored ? "as opened" : "NOT AS OPENED");
     return restored ? 0 : 1;
 }
