@@ -1,7 +1,9 @@
 // Runs sessions of random edits, undos and redos on C and Ada sources, every
 // checked step compared with a fresh document of the same text (tree, function
 // index, verdict, error line, colours), and prints each failing session with
-// its seed and its steps shrunk, then the counts of files, sessions and steps.
+// its seed and its steps shrunk, then the counts of files, sessions, steps and
+// comparisons. Without files it takes real sources and two generated ones
+// (line comments only; block comments opened far from where they close).
 
 #include "CtagsComparison.h"
 #include "SourceEdits.h"
@@ -58,11 +60,21 @@ int main(int argc, char **argv)
         else
             files.append(arguments.at(i));
     }
-    if (files.isEmpty())
+    QVector<Sample> samples;
+    if (files.isEmpty()) {
         files = defaultFiles();
+        samples = generatedSamples();
+    }
     if (listOnly) {
+        for (const Sample &sample : qAsConst(samples))
+            std::printf("%s (generated)\n", qPrintable(sample.name));
         std::printf("%s\n", qPrintable(files.join(QLatin1Char('\n'))));
         return 0;
+    }
+    for (const QString &path : qAsConst(files)) {
+        const Sample sample = Sample::read(path);
+        if (!sample.name.isEmpty())
+            samples.append(sample);
     }
 
     QElapsedTimer clock;
@@ -70,17 +82,16 @@ int main(int argc, char **argv)
     int sessions = 0;
     int failures = 0;
     long long stepsTaken = 0;
+    long long comparisons = 0;
     int cFiles = 0;
     int adaFiles = 0;
-    for (const QString &path : qAsConst(files)) {
-        const Sample sample = Sample::read(path);
-        if (sample.name.isEmpty())
-            continue;
+    for (const Sample &sample : qAsConst(samples)) {
         ++(sample.isAda() ? adaFiles : cFiles);
         for (quint32 seed = 1; seed <= quint32(seeds); ++seed) {
             const Outcome outcome = run(sample, seed, steps, shrinkFailures);
             ++sessions;
             stepsTaken += outcome.steps;
+            comparisons += outcome.comparisons;
             if (!outcome.difference.isEmpty()) {
                 ++failures;
                 std::printf("%s\n", qPrintable(outcome.report(sample, seed)));
@@ -90,7 +101,8 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    std::printf("%d C and %d Ada files, %d sessions of up to %d steps, %lld steps taken, %d sessions failed, %.0f s\n",
-                cFiles, adaFiles, sessions, steps, stepsTaken, failures, clock.elapsed() / 1000.0);
+    std::printf("%d C and %d Ada files, %d sessions of up to %d steps, %lld steps taken, %lld comparisons, "
+                "%d sessions failed, %.0f s\n",
+                cFiles, adaFiles, sessions, steps, stepsTaken, comparisons, failures, clock.elapsed() / 1000.0);
     return failures == 0 ? 0 : 1;
 }

@@ -8,11 +8,11 @@
 // line numbers scrolled to the end, colouring lines of 40,000 characters, and
 // the memory an open file takes.
 
+#include "SourcePage.h"
 #include "ThreadClock.h"
 #include "editor/FlowDocument.h"
 #include "editor/widgets/FlowTextEdit.h"
 #include "editor/widgets/LineNumbersPanel.h"
-#include "editor/widgets/SidePanelLayout.h"
 #include "editor/widgets/SourceTextLayout.h"
 
 #include <QApplication>
@@ -74,90 +74,11 @@ long residentKilobytes()
     return 0;
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// An editor built and configured as the source page builds it.
-struct EditorUnderTest
-{
-    std::unique_ptr<FlowTextEdit> editor;
-    LineNumbersPanel *panel = nullptr;
-
-    explicit EditorUnderTest(FlowDocument *document)
-        : editor(std::make_unique<FlowTextEdit>())
-    {
-        editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-        editor->setFrameStyle(QFrame::NoFrame);
-        editor->setDocument(document);
-        panel = new LineNumbersPanel(editor.get());
-        (new SidePanelLayout(editor.get()))->addWidget(panel);
-        const QFont font(QStringLiteral("Courier New"), 12);
-        document->setDefaultFont(FlowTextEdit::textFont(font));
-        panel->setPanelFont(font);
-        editor->moveCursor(QTextCursor::End);
-        editor->setFont(FlowTextEdit::textFont(font));
-        editor->resize(1200, 800);
-    }
-
-    // Shows the editor and returns once it has painted.
-    void showAndPaint()
-    {
-        editor->show();
-        editor->viewport()->repaint();
-        QApplication::processEvents();
-    }
-};
-
-// One keystroke at `position`: the key handled, laid out, coloured and
-// repainted, then the parse that follows 100 ms later run at once.
-double keystroke(EditorUnderTest &page, FlowDocument *document, int position)
-{
-    std::vector<double> times;
-    for (int run = 0; run < 21; ++run) {
-        QTextCursor cursor = page.editor->textCursor();
-        cursor.setPosition(position);
-        page.editor->setTextCursor(cursor);
-        QApplication::processEvents();
-        times.push_back(milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(page.editor.get(), &press);
-            QApplication::processEvents();
-            page.editor->viewport()->repaint();
-            page.panel->repaint();
-            document->parse();
-        }));
-        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(page.editor.get(), &erase);
-        QApplication::processEvents();
-        document->parse();
-    }
-    return median(times);
-}
-
-// Inside a function body near the given fraction of the text.
-int positionNear(const QString &text, double fraction)
-{
-    const int from = int(text.size() * fraction);
-    const int brace = text.indexOf(QLatin1String("{\n"), from);
-    return brace < 0 ? from : brace + 2;
-}
-
 // With the cursor in the middle of the file's longest line: the main thread's
 // processor time while the editor sits idle for two seconds (the cursor
 // blinking), and 21 typed characters, each handled, laid out, coloured and
 // painted; then whether the text holds exactly what was typed.
-void measureLongestLine(EditorUnderTest &page, FlowDocument *document)
+void measureLongestLine(SourcePageEditor &page, FlowDocument *document)
 {
     QTextBlock longest = document->firstBlock();
     for (QTextBlock block = longest; block.isValid(); block = block.next())
@@ -217,7 +138,7 @@ void measureFile(const QString &name, const QString &path)
     std::vector<double> filled;
     long memory[4] = {};
     std::unique_ptr<FlowDocument> document;
-    std::unique_ptr<EditorUnderTest> page;
+    std::unique_ptr<SourcePageEditor> page;
     QPair<double, double> analysis;
     for (int run = 0; run < 3; ++run) {
         page.reset();
@@ -229,7 +150,7 @@ void measureFile(const QString &name, const QString &path)
             read.push_back(milliseconds([&] {
                 document = std::make_unique<FlowDocument>(nullptr, path, QString(), FlowDocument::FillWhenShown);
             }));
-            filled.push_back(milliseconds([&] { page = std::make_unique<EditorUnderTest>(document.get()); }));
+            filled.push_back(milliseconds([&] { page = std::make_unique<SourcePageEditor>(document.get()); }));
             if (run == 0)
                 memory[1] = residentKilobytes();
             page->showAndPaint();
@@ -295,7 +216,7 @@ void measureLongLine(const QString &name, const QString &line)
     }
     FlowDocument document(nullptr, QString(), QString());
     document.setPlainText(line);
-    EditorUnderTest page(&document);
+    SourcePageEditor page(&document);
     page.editor->moveCursor(QTextCursor::Start);
     page.showAndPaint();
     std::vector<double> typing;

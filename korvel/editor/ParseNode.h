@@ -61,7 +61,8 @@ public:
     // Set when the node is a recovered region or has one in its subtree.
     bool holdsRecoveredRegion : 1;
     // Set on a token that the scanner decided by looking further past its
-    // end than the character there (ParseNodeList keeps how far at most).
+    // end than the character there (its node list keeps how far), and on a
+    // rule node that has such a token in its subtree.
     bool looksFurther : 1;
 
 protected:
@@ -96,10 +97,8 @@ public:
 class ParseTerminal : public ParseNode
 {
 public:
-    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false)
-    {
-        looksFurther = token.lookahead > 1;
-    }
+    // A scanned token; its lookahead is for the node list to keep.
+    explicit ParseTerminal(const Token &token) : ParseNode(token.kind, token.start, token.end, true, false) {}
     // A sentinel at position p: kind 0.
     explicit ParseTerminal(int position) : ParseNode(0, position, position, true, false) {}
 

@@ -37,6 +37,8 @@ ParseNoneTerminal *ParseNodeList::adopt(ParseNoneTerminal *rule, ParseNode *firs
         child->parent = rule;
         if (child->holdsRecoveredRegion)
             rule->holdsRecoveredRegion = true;
+        if (child->looksFurther)
+            rule->looksFurther = true;
         if (child == last)
             break;
     }
@@ -68,6 +70,8 @@ void ParseNodeList::deleteSubtree(ParseNode *root)
             }
         }
         ParseNode *up = node == root ? nullptr : node->parent;
+        if (node->isTerminal())
+            forgetLookahead(node);
         ParseNode::destroy(node);
         node = up;
     }
@@ -166,15 +170,20 @@ const ParseNode *ParseNodeList::firstTopLevelEndingFrom(int a) const
     }
 }
 
-// The token after `node` in list order, with `base` kept as the sum of the
-// pending shifts above it.
-static const ParseNode *followingToken(const ParseNode *node, int &base)
+// The node after `node` in list order, at the highest level where there is
+// one, with `base` kept as the sum of the pending shifts above it.
+static const ParseNode *followingNode(const ParseNode *node, int &base)
 {
     while (!node->next && node->parent) {
         node = node->parent;
         base -= node->pendingShift();
     }
-    node = node->next;
+    return node->next;
+}
+
+// The first token of `node`, with `base` raised by the pending shifts on the way.
+static const ParseNode *firstTokenOf(const ParseNode *node, int &base)
+{
     while (!node->isTerminal()) {
         base += node->pendingShift();
         node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
@@ -182,44 +191,74 @@ static const ParseNode *followingToken(const ParseNode *node, int &base)
     return node;
 }
 
-// The tokens that end so far before a that no lookahead reaches it are found
-// by their ends, down the tree; from the last of them the walk goes on token
-// by token and keeps those that were decided without looking at a. A token
-// that did look at a is replaced together with everything after it, so that
-// a token whose extent depends on the text after it (a branch of a
-// conditional that ends before the line that closes it) is read again
-// whenever that text changes.
+// The token after `node` in list order, with `base` kept as the sum of the
+// pending shifts above it.
+static const ParseNode *followingToken(const ParseNode *node, int &base)
+{
+    return firstTokenOf(followingNode(node, base), base);
+}
+
+ParseTerminal *ParseNodeList::makeToken(const Token &token)
+{
+    auto *node = new ParseTerminal(token);
+    if (token.lookahead > 1)
+        keepLookahead(node, token.lookahead);
+    return node;
+}
+
+void ParseNodeList::keepLookahead(ParseTerminal *token, int lookahead)
+{
+    forgetLookahead(token);
+    token->looksFurther = true;
+    furtherLookaheads.insert(token, lookahead);
+    ++lookaheadCounts[lookahead];
+}
+
+void ParseNodeList::forgetLookahead(const ParseNode *token)
+{
+    if (!token->looksFurther)
+        return;
+    const auto count = lookaheadCounts.find(furtherLookaheads.take(token));
+    if (--count->second == 0)
+        lookaheadCounts.erase(count);
+}
+
+// Every token that ends before the window, which the longest lookahead of a
+// stored token spans up to a, was decided before a; so was every token of a
+// subtree that ends before a and holds no token that looked further than the
+// character after it. The walk goes down into the other subtrees only, and
+// keeps the tokens up to the first one that looked at a: that one is replaced
+// together with everything after it, so that a token whose extent depends on
+// the text after it (a branch of a conditional that ends before the line
+// that closes it) is read again whenever that text changes.
 bool ParseNodeList::findDamage(int a, int b, ScanRange *range) const
 {
-    const int surelyKeptBefore = qMax(0, a - furthestLookahead + 1);
-    const ParseNode *node = firstTopLevelEndingFrom(surelyKeptBefore);
+    const int windowStart = qMax(0, a - longestLookahead() + 1);
+    const ParseNode *node = firstTopLevelEndingFrom(windowStart);
     if (!node)
         return false;
     const ParseNode *before = node->previous;
     int beforeBase = 0;
     int base = 0;
-    while (!node->isTerminal()) {
-        base += node->pendingShift();
-        node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
-        while (node && node->endPosition(base) < surelyKeptBefore) {
-            before = node;
-            beforeBase = base;
-            node = node->next;
+    while (node != tailSentinel) {
+        if (node->isTerminal()) {
+            if (!decidedBefore(node, base, a))
+                break;
+        } else {
+            const int end = node->endPosition(base);
+            if (end >= windowStart && (end >= a || node->looksFurther)) {
+                base += node->pendingShift();
+                node = static_cast<const ParseNoneTerminal *>(node)->firstChild;
+                continue;
+            }
         }
-        if (!node)
-            return false;
+        before = node;
+        beforeBase = base;
+        node = followingNode(node, base);
     }
     while (!before->isTerminal()) {
         beforeBase += before->pendingShift();
         before = static_cast<const ParseNoneTerminal *>(before)->lastChild();
-    }
-    for (;;) {
-        int nextBase = beforeBase;
-        const ParseNode *next = followingToken(before, nextBase);
-        if (next == tailSentinel || !decidedBefore(next, nextBase, a))
-            break;
-        before = next;
-        beforeBase = nextBase;
     }
     range->lastKept = static_cast<ParseTerminal *>(const_cast<ParseNode *>(before));
     range->restart = before->endPosition(beforeBase);
@@ -252,13 +291,15 @@ void ParseNodeList::findDamageEnd(ScanRange *range, int b) const
     range->firstKeptAfterBase = metBase;
 }
 
+// The token's rule nodes are told that a token below them looked further.
 void ParseNodeList::extendLookahead(const ScanRange &range, int lookahead)
 {
     ParseTerminal *token = range.firstKeptAfter;
-    if (token == tailSentinel || lookahead <= 1)
+    if (token == tailSentinel || lookahead <= this->lookahead(token))
         return;
-    token->looksFurther = true;
-    noteLookahead(lookahead);
+    keepLookahead(token, lookahead);
+    for (ParseNoneTerminal *above = token->parent; above && !above->looksFurther; above = above->parent)
+        above->looksFurther = true;
 }
 
 void TokenChain::append(ParseTerminal *token)
@@ -271,17 +312,31 @@ void TokenChain::append(ParseTerminal *token)
     last = token;
 }
 
-// The ancestors of the last kept token are dissolved first, then those of the
-// last replaced one, each path topmost first. Every node that then follows
+// The subtree that ends with the last kept token is kept whole: its
+// definitions stand, and the parser re-uses it when the state before it and
+// the token after it let it. A subtree that holds a recovered region is not:
+// where a region ends, the token after it decided.
+ParseNode *ParseNodeList::keptSubtree(ParseTerminal *lastKept)
+{
+    ParseNode *node = lastKept;
+    while (node->parent && !node->next && !node->parent->holdsRecoveredRegion)
+        node = node->parent;
+    return node;
+}
+
+// The ancestors of the kept subtree are dissolved first, then those of the
+// last replaced token, each path topmost first. Every node that then follows
 // the last replaced token on the top level is moved by delta: those that an
 // ancestor of that token releases get the move together with the ancestor's
 // pending shift, so only the nodes that were on the top level already take a
 // walk of their own. The two paths share their upper part, which is walked
-// once: whether an ancestor of the last kept token holds the last replaced
-// one follows from their positions.
+// once: whether an ancestor of the kept subtree holds the last replaced token
+// follows from their positions.
 void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta)
 {
-    collectAncestors(range.lastKept, nullptr, &keptPath);
+    ParseNode *const kept = keptSubtree(range.lastKept);
+    const bool replacesTokens = range.lastReplaced != range.lastKept;
+    collectAncestors(kept, nullptr, &keptPath);
     const int replacedStart = range.lastReplaced->start + range.lastReplacedBase;
     std::size_t shared = 0;
     for (int base = 0; shared < keptPath.size(); ++shared) {
@@ -289,9 +344,12 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
             break;
         base += keptPath[shared]->pending;
     }
-    collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
-    ParseNode *const ownTop =
-        replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced) : replacedPath.front();
+    replacedPath.clear();
+    if (replacesTokens)
+        collectAncestors(range.lastReplaced, shared ? keptPath[shared - 1] : nullptr, &replacedPath);
+    ParseNode *const ownTop = !replacesTokens     ? kept
+                              : replacedPath.empty() ? static_cast<ParseNode *>(range.lastReplaced)
+                                                     : replacedPath.front();
     ParseNode *const topLevelAfter = (shared ? keptPath.front() : ownTop)->next;
     for (std::size_t depth = 0; depth < keptPath.size(); ++depth) {
         const ParseNode *towardsReplaced = nullptr;
@@ -305,9 +363,9 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
                                                : range.lastReplaced;
         dissolve(replacedPath[depth], towardsReplaced, delta);
     }
-    ParseNode *following = range.lastReplaced->next;
-    if (range.lastReplaced != range.lastKept) {
-        ParseNode *node = range.lastKept->next;
+    ParseNode *following = (replacesTokens ? static_cast<ParseNode *>(range.lastReplaced) : kept)->next;
+    if (replacesTokens) {
+        ParseNode *node = kept->next;
         for (;;) {
             ParseNode *nextNode = node->next;
             const bool lastOne = node == range.lastReplaced;
@@ -317,7 +375,7 @@ void ParseNodeList::replaceTokens(const ScanRange &range, const TokenChain &newT
             node = nextNode;
         }
     }
-    ParseNode *link = range.lastKept;
+    ParseNode *link = kept;
     if (newTokens.first) {
         link->next = newTokens.first;
         newTokens.first->previous = link;

@@ -2,7 +2,10 @@
 
 #include "editor/ParseNode.h"
 
+#include <QHash>
+
 #include <array>
+#include <map>
 #include <vector>
 
 class ParseNodeList;
@@ -103,12 +106,21 @@ public:
     void breakDownLeft(ParseCursor &cursor);
     void breakDownRight(ParseCursor &cursor);
 
-    // Notes a token stored with the given lookahead (Token::lookahead).
-    void noteLookahead(int lookahead) { furthestLookahead = qMax(furthestLookahead, lookahead); }
+    // The node of a scanned token, which keeps the token's lookahead for as
+    // long as the node lives (Token::lookahead); linked in by replaceTokens.
+    ParseTerminal *makeToken(const Token &token);
+    // How many characters from its end on the scanner looked at to decide
+    // the token: 1 unless it looked further.
+    int lookahead(const ParseNode *token) const
+    {
+        return token->looksFurther ? furtherLookaheads.value(token) : 1;
+    }
     // The re-scan's view of an edit of the old span [a, b): every token that
     // ends at or after a, or looked at a to decide its extent, is replaced,
     // and so is every token after it. False when the edit lies beyond every
-    // node.
+    // node. The search looks back from a only as far as the longest lookahead
+    // of a stored token reaches, and steps over the subtrees that end before a
+    // and hold no token that looked further than the character after it.
     bool findDamage(int a, int b, ScanRange *range) const;
     // The first top-level node that ends at or after a, null for none.
     const ParseNode *firstTopLevelEndingFrom(int a) const;
@@ -120,8 +132,12 @@ public:
     // that reached further than its own: the blanks, comments and skipped
     // characters before a token count as looked at for it.
     void extendLookahead(const ScanRange &range, int lookahead);
+    // The longest lookahead of a stored token, 1 when none looked further.
+    int longestLookahead() const { return lookaheadCounts.empty() ? 1 : lookaheadCounts.rbegin()->first; }
     // Swaps the replaced tokens for the new ones (taking them over) and moves
-    // everything after them by delta.
+    // everything after them by delta. The rule nodes above the replaced
+    // tokens are dissolved, and so are those above the last kept token that
+    // reach past it; the largest subtree that ends with that token stays.
     void replaceTokens(const ScanRange &range, const TokenChain &newTokens, int delta);
 
 private:
@@ -132,10 +148,13 @@ private:
     ParseTerminal *const headSentinel = new ParseTerminal(0);
     ParseTerminal *const tailSentinel = new ParseTerminal(1);
     ParseNodeRemovalListener *removalListener = nullptr;
-    // The largest lookahead of a token ever stored: how far before an edit a
-    // token may end and still have looked at it. A token marked looksFurther
-    // counts as looking this far.
-    int furthestLookahead = 1;
+    // The lookahead of each stored token that looked further than the
+    // character after it (one token in a thousand or so; every token marked
+    // looksFurther has one), and how many stored tokens have each such
+    // lookahead: the longest of them bounds how far before an edit a token
+    // may end and still have looked at it. A token's entry goes with it.
+    QHash<const ParseNode *, int> furtherLookaheads;
+    std::map<int, int> lookaheadCounts;
     // The ancestor paths that an edit dissolves, kept between edits: a
     // left-recursive list makes thousands of them at the top of a file, and
     // fresh arrays would cost fresh memory each time.
@@ -144,13 +163,20 @@ private:
 
     // Tells the removal listener once of a node that asks for it.
     void notifyRemoval(ParseNoneTerminal *node);
-    // The rule nodes above `node` up to, not including, `stop`, topmost first.
+    // The largest subtree that ends with the last kept token of a re-scan,
+    // holds no recovered region and so stays whole; the token itself at least.
+    static ParseNode *keptSubtree(ParseTerminal *lastKept);
+    // Keeps the lookahead of a token, which has none kept yet or a shorter one.
+    void keepLookahead(ParseTerminal *token, int lookahead);
+    // Lets go of the lookahead of a token that is being deleted.
+    void forgetLookahead(const ParseNode *token);
     // Whether the token, whose ancestors' pending shifts sum to base, was
     // decided without looking at position a or after it.
     bool decidedBefore(const ParseNode *token, int base, int a) const
     {
-        return token->endPosition(base) + (token->looksFurther ? furthestLookahead : 1) <= a;
+        return token->endPosition(base) + lookahead(token) <= a;
     }
+    // The rule nodes above `node` up to, not including, `stop`, topmost first.
     static void collectAncestors(const ParseNode *node, const ParseNode *stop,
                                  std::vector<ParseNoneTerminal *> *path);
     // Replaces a top-level rule node by its children, which receive its

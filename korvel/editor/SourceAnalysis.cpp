@@ -104,12 +104,12 @@ void SourceAnalysis::rescan(int position, int removed, int added)
                 break;
             continue;
         }
+        ++deliveredTokens;
         reach = qMax(reach, token.end + token.lookahead);
         if (!lexer->isLayout(token.kind)) {
             token.lookahead = reach - token.end;
             reach = 0;
-            list.noteLookahead(token.lookahead);
-            newTokens.append(new ParseTerminal(token));
+            newTokens.append(list.makeToken(token));
         }
     }
     list.replaceTokens(range, newTokens, delta);

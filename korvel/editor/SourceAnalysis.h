@@ -39,6 +39,9 @@ public:
     const QString &textInPlace() const { return source.view(); }
     FlowParser *parser() const { return parserObject.get(); }
     ParseNodeList &nodes() { return list; }
+    // How many tokens the scanner has delivered for the re-scans so far: the
+    // work that the edits cost the scanner.
+    qint64 tokensScanned() const { return deliveredTokens; }
 
     bool isEndOfInput(int kind) const override { return parserObject->isEndOfInput(kind); }
     bool isWhiteSpace(int kind) const override { return parserObject->isWhiteSpace(kind); }
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<FlowLexer> lexer;
     std::unique_ptr<FlowParser> parserObject;
     ParseNodeList list;
+    qint64 deliveredTokens = 0;
 
     // Re-scans the change of the old span [position, position + removed) into
     // `added` characters of the current text.

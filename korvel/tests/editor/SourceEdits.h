@@ -1,14 +1,15 @@
 #pragma once
 
 // Sessions of random edits, undos and redos of a source document, each
-// compared with a fresh document of the same text: the tree, the recovered
-// regions, the function index that the signals built (with the calls each
-// definition reports), the parse's verdict and error position, the error line
-// and the colours of every line. The edits are drawn to hit the tokens whose
-// extent the text after them decides: conditionals and their branches,
-// comment openers and closers, quotes, backslash line ends, Ada's comments.
-// A failing session is shrunk to a short list of steps that still fails.
-// Shared by the suite's test and the long run in bench/.
+// compared with a fresh document of the same text: the tokens with their
+// lookaheads, the tree, the recovered regions, the function index that the
+// signals built (with the calls each definition reports), the parse's verdict
+// and error position, the error line and the colours of every line. The edits
+// are drawn to hit the tokens whose extent the text after them decides:
+// conditionals and their branches, comment openers and closers, quotes,
+// backslash line ends, Ada's comments. A failing session is shrunk to a short
+// list of steps that still fails. Shared by the suite's test and the long run
+// in bench/, with the generated sources that both edit.
 
 #include "HostRecorder.h"
 #include "TestSupport.h"
@@ -70,14 +71,89 @@ struct Sample
     }
 };
 
+// A handler of a task source, with line comments only.
+inline QString handlerSource(int index)
+{
+    return QStringLiteral("// Handler %1: forwards the packets of hub %1 and counts what it could not send.\n"
+                          "static L1_Status handler_%1(L1_TaskArguments args, int count)\n"
+                          "{\n"
+                          "\tL1_UINT32 sent = 0;\n"
+                          "\tfor (int i = 0; i < count; i++) {\n"
+                          "\t\tif (L1_PutPacket_W(hub_%1, &packets[i]) == RC_OK) // sent\n"
+                          "\t\t\tsent++;\n"
+                          "\t\telse\n"
+                          "\t\t\tlog_error(\"handler %1: packet %d lost\\n\", i); // retried later\n"
+                          "\t}\n"
+                          "\treturn sent == count ? RC_OK : RC_FAIL;\n"
+                          "}\n\n")
+        .arg(index);
+}
+
+// A task source of at least `lines` lines with line comments only, in which
+// every `conditionalEvery`th handler has a second branch (#ifdef, #else,
+// #endif) that stands in when its hub is not configured.
+inline QString lineCommentSource(int lines, int conditionalEvery)
+{
+    QString text = QStringLiteral("// Generated task source.\n#include <L1_api.h>\n#include \"nodes.h\"\n\n");
+    for (int index = 0; text.count(QLatin1Char('\n')) < lines; ++index) {
+        if (index % conditionalEvery != conditionalEvery - 1) {
+            text += handlerSource(index);
+            continue;
+        }
+        text += QStringLiteral("#ifdef WITH_HUB_%1\n").arg(index) + handlerSource(index)
+            + QStringLiteral("#else\nstatic L1_Status handler_%1(L1_TaskArguments args, int count)\n"
+                             "{\n\treturn RC_FAIL; // hub %1 is not configured\n}\n#endif\n\n")
+                  .arg(index);
+    }
+    return text;
+}
+
+// A task source of `handlers` handlers whose block comments open far from
+// where they close: a note after an #endif that runs over the handlers after
+// it, and stretches of handlers commented out whole.
+inline QString farCommentSource(int handlers)
+{
+    QString text = QStringLiteral("/* Generated task source. */\n#include <L1_api.h>\n\n");
+    for (int index = 0; index < handlers; ++index) {
+        switch (index % 6) {
+        case 1:
+            text += QStringLiteral("#ifdef WITH_HUB_%1\n").arg(index) + handlerSource(index)
+                + QStringLiteral("#else\nstatic int spare_%1;\n#endif /* WITH_HUB_%1: the handlers after it are\n")
+                      .arg(index);
+            break;
+        case 3:
+            text += QStringLiteral("   kept for the next release. */\n") + handlerSource(index);
+            break;
+        case 4:
+            text += QStringLiteral("/*\n") + handlerSource(index);
+            break;
+        case 5:
+            text += handlerSource(index) + QStringLiteral("*/\n");
+            break;
+        default:
+            text += handlerSource(index);
+            break;
+        }
+    }
+    return text;
+}
+
+// The generated sources that the sessions edit besides files: line comments
+// only, and block comments opened far from where they close.
+inline QVector<Sample> generatedSamples()
+{
+    return {{QStringLiteral("line-comments.c"), lineCommentSource(400, 5)},
+            {QStringLiteral("far-comments.c"), farCommentSource(30)}};
+}
+
 // A document with the ShowError setting on and the function index that its
 // signals build: "name:operation/target,..." per definition reported and not
-// yet reported removed.
+// yet reported removed. Its file is in the given folder, where it may exist.
 class IndexedDocument
 {
 public:
-    explicit IndexedDocument(const QString &fileName)
-        : document(nullptr, QStringLiteral("/nonexistent-folder/") + QFileInfo(fileName).fileName(), QString())
+    explicit IndexedDocument(const QString &fileName, const QString &folder = QStringLiteral("/nonexistent-folder"))
+        : document(nullptr, folder + QLatin1Char('/') + QFileInfo(fileName).fileName(), QString())
     {
         host.showErrorSetting = true;
         document.setHost(&host);
@@ -153,6 +229,7 @@ inline QList<QPair<QString, QString>> analysisParts(IndexedDocument &indexed, co
     return {
         {QStringLiteral("text"), document.text()},
         {QStringLiteral("tokens"), storedTokens(analysis).join(QLatin1Char('\n'))},
+        {QStringLiteral("longest lookahead"), QString::number(analysis.nodes().longestLookahead())},
         {QStringLiteral("tree"), treeText(analysis.nodes())},
         {QStringLiteral("recovered regions"), regionErrors(analysis).join(QLatin1Char(' '))},
         {QStringLiteral("function index"), index.join(QLatin1Char('\n'))},
@@ -180,13 +257,14 @@ inline QString firstDifference(const QString &edited, const QString &fresh)
 class Session
 {
 public:
-    explicit Session(const Sample &sample) : sample(sample), edited(sample.name)
+    explicit Session(const Sample &sample, const QString &folder = QStringLiteral("/nonexistent-folder"))
+        : sample(sample), edited(sample.name, folder)
     {
         edited.document.setPlainText(sample.text);
         edited.document.parse();
     }
 
-    QTextDocument &document() { return edited.document; }
+    FlowDocument &document() { return edited.document; }
 
     void apply(const Step &step)
     {
@@ -364,7 +442,8 @@ private:
 // The outcome of a session: empty `difference` when every comparison agreed.
 struct Outcome
 {
-    int steps = 0;  // steps taken
+    int steps = 0;        // steps taken
+    int comparisons = 0;  // steps after which the documents were compared
     QString difference;
     QVector<Step> shrunk;
 
@@ -396,6 +475,7 @@ inline Outcome run(const Sample &sample, quint32 seed, int count, bool shrinkFai
         outcome.steps = i + 1;
         if (!step.check)
             continue;
+        ++outcome.comparisons;
         outcome.difference = session.difference();
         if (!outcome.difference.isEmpty()) {
             outcome.shrunk = shrinkFailure ? shrink(sample, steps) : steps;

@@ -144,7 +144,9 @@ private:
     QObject context;  // ends the connections with the log
 };
 
-// The stored tokens of a source in order, with their true positions and texts.
+// The stored tokens of a source in order, with their true positions and
+// texts, and their lookaheads when they looked further than the character
+// after them.
 inline QStringList storedTokens(SourceAnalysis &source)
 {
     ParseNodeList &list = source.nodes();
@@ -159,11 +161,12 @@ inline QStringList storedTokens(SourceAnalysis &source)
             continue;
         }
         auto *token = static_cast<ParseTerminal *>(node);
-        out.append(QStringLiteral("%1@%2-%3:%4")
+        const int lookahead = list.lookahead(token);
+        out.append(QStringLiteral("%1@%2-%3:%4%5")
                        .arg(token->kind)
                        .arg(token->position(base))
                        .arg(token->endPosition(base))
-                       .arg(token->text(text, base)));
+                       .arg(token->text(text, base), lookahead > 1 ? QStringLiteral(" +%1").arg(lookahead) : QString()));
         while (node && !node->next && node->parent) {
             node = node->parent;
             base -= node->pendingShift();

@@ -256,9 +256,9 @@ void TestCParser::deletingWholeFunction()
     QVERIFY(source.parse());
     log.take();
     source.edit(source.text().indexOf(middle), middle.size(), QString());
-    QCOMPARE(log.take(), (QStringList{"-f", "-g"}));
+    QCOMPARE(log.take(), QStringList{"-g"});
     QVERIFY(source.parse());
-    QCOMPARE(log.take(), QStringList{"+f"});
+    QVERIFY(log.take().isEmpty());  // f and h are re-used
 }
 
 void TestCParser::typingAfterLastFunction()
@@ -319,7 +319,7 @@ void TestCParser::commentOpenerRemovesContainedDefinitions()
     source.edit(0, 0, QStringLiteral("void f() { }\nvoid g() { }\nvoid h() { }\n"));
     QVERIFY(source.parse());
     source.edit(source.text().indexOf(QLatin1String("void g")), 0, QStringLiteral("/*"));
-    QCOMPARE(live.sorted(), QStringList{});
+    QCOMPARE(live.sorted(), QStringList{"f"});
     QCOMPARE(storedTokens(source).size(), 6);
     QVERIFY(source.parse());
     QCOMPARE(live.sorted(), QStringList{"f"});
