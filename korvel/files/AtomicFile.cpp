@@ -2,6 +2,7 @@
 
 #include "files/FileVersion.h"
 #include "files/SaveJournal.h"
+#include "files/SaveRecord.h"
 #include "writes/StagedFile.h"
 
 #include <QDir>
@@ -222,7 +223,7 @@ bool AtomicFiles::commit(std::vector<StagedFile> &staged)
                 const File &file = m_files.at(int(i));
                 entries << SaveJournal::Entry{staged[i].temporaryPath().c_str(), staged[i].path().c_str(),
                                               QFile::encodeName(QFileInfo(file.path).absoluteFilePath()),
-                                              SaveJournal::digestOf(file.bytes), file.kind == Kind::Create};
+                                              SaveRecord::digestOf(file.bytes), file.kind == Kind::Create};
             }
             QString error;
             if (!journal.begin(m_journalFolder, entries, &error))
