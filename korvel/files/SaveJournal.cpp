@@ -121,7 +121,8 @@ QByteArray recordOf(const QList<SaveJournal::Entry> &entries, const QByteArray &
         named.newDigest = entry.digest;
         // What the file holds now is what it replaces.
         if (!entry.create)
-            named.replacedDigest = SaveRecord::digestOfFile(entry.target, false);
+            named.replacedDigest = entry.replacedDigest.isEmpty() ? SaveRecord::digestOfFile(entry.target, false)
+                                                                  : entry.replacedDigest;
         recorded << named;
     }
     return SaveRecord::bytesOf(recorded);

@@ -34,13 +34,15 @@ class SaveJournal
 public:
     // A file that is about to take its place: the temporary file that holds it,
     // its place (links followed), the path the save was given for it, the
-    // digest of its new bytes (SaveRecord::digestOf), and whether it is a new file.
+    // digest of its new bytes (SaveRecord::digestOf), the digest of the bytes it
+    // replaces when known (else begin() reads them), and whether it is a new file.
     struct Entry
     {
         QByteArray temporary;
         QByteArray target;
         QByteArray path;
         QByteArray digest;
+        QByteArray replacedDigest;
         bool create;
     };
 

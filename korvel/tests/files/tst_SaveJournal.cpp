@@ -104,7 +104,7 @@ QStringList leaveKilledSave(const QString &folder, const QList<SavedFile> &files
             + QFile::decodeName(AtomicFile::temporaryName(QFile::encodeName(name))).replace("XXXXXX", "Kq7Z2w");
         writeAll(temporary, file.bytes);
         entries << SaveJournal::Entry{QFile::encodeName(temporary), QFile::encodeName(target), QFile::encodeName(path),
-                                      SaveRecord::digestOf(file.bytes), !QFileInfo::exists(path)};
+                                      SaveRecord::digestOf(file.bytes), QByteArray(), !QFileInfo::exists(path)};
         temporaries << temporary;
     }
     QByteArray record;
