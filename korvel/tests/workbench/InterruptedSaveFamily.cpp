@@ -97,11 +97,6 @@ QStringList SaveVersions::changed() const
     return files;
 }
 
-bool isSaveTemporary(const QString &fileName)
-{
-    return fileName.startsWith('.') && fileName.contains(QLatin1String(".korvel-save-"));
-}
-
 QStringList temporariesBeside(const QString &folder, const QString &file)
 {
     const QFileInfo info(folder + '/' + file);
@@ -238,7 +233,7 @@ bool InterruptedSave::act(const QString &folder, const SaveVersions &versions, U
         return deleteFile(folder, versions, change);
     case UserAction::CutRecord:
     case UserAction::DamageRecord:
-        return record && changeRecord(folder, change);
+        return record && changeRecord(folder);
     case UserAction::Copy:
     case UserAction::Move:
         return copyOrMove(folder, change);
@@ -293,17 +288,18 @@ bool InterruptedSave::deleteFile(const QString &folder, const SaveVersions &vers
     return QFile::remove(folder + '/' + file);
 }
 
-bool InterruptedSave::changeRecord(const QString &folder, UserChange *change)
+bool InterruptedSave::changeRecord(const QString &folder)
 {
     const QString path = folder + '/' + saveRecordName;
     QByteArray record = SystemFixture::readAll(path);
     if (record.isEmpty())
         return false;
     const int size = record.size();
+    QString done;
     if (m_action == UserAction::DamageRecord) {
         const int at = int(m_random.bounded(size));
         record[at] = char(record.at(at) ^ char(1 + m_random.bounded(255)));
-        change->detail = QStringLiteral("byte %1 of %2").arg(at).arg(size);
+        done = QStringLiteral("byte %1 of %2").arg(at).arg(size);
     } else {
         // Half the cuts end right after a separator (a line end or a NUL), where
         // a cut record may look like one with fewer entries.
@@ -315,9 +311,9 @@ bool InterruptedSave::changeRecord(const QString &folder, UserChange *change)
         const bool atSeparator = !boundaries.isEmpty() && m_random.bounded(2) == 0;
         const int at = atSeparator ? boundaries.at(int(m_random.bounded(boundaries.size()))) : int(m_random.bounded(size));
         record.truncate(at);
-        change->detail = QStringLiteral("to %1 of %2 bytes%3").arg(at).arg(size).arg(atSeparator ? ", after a separator" : "");
+        done = QStringLiteral("to %1 of %2 bytes%3").arg(at).arg(size).arg(atSeparator ? ", after a separator" : "");
     }
-    m_done = userActionName(m_action) + ' ' + change->detail;
+    m_done = userActionName(m_action) + ' ' + done;
     return writeFile(path, record);
 }
 

@@ -55,7 +55,6 @@ struct UserChange
     QByteArray bytes;      // the bytes the user left in the file
     bool fromSaved = false; // whether the user's bytes were made from the file's new bytes
     bool folderCopiedOrMoved = false;
-    QString detail;        // what exactly was done, for the report
 };
 
 class InterruptedSave
@@ -91,7 +90,7 @@ private:
     int savedFileEstimate() const;
     bool editFile(const QString &folder, const SaveVersions &versions, bool pending, UserChange *change);
     bool deleteFile(const QString &folder, const SaveVersions &versions, UserChange *change);
-    bool changeRecord(const QString &folder, UserChange *change);
+    bool changeRecord(const QString &folder);
     bool copyOrMove(const QString &folder, UserChange *change);
 
     quint32 m_seed;
@@ -110,7 +109,5 @@ extern const char familyProjectFile[];
 extern const char familySystemFile[];
 // The record a save leaves in the project folder while its files take their places.
 extern const char saveRecordName[];
-// Whether the name is one of a temporary file that a save writes beside a file.
-bool isSaveTemporary(const QString &fileName);
 // The temporary files of a save that wait beside the file (relative to the folder).
 QStringList temporariesBeside(const QString &folder, const QString &file);
