@@ -42,7 +42,8 @@ void BuildProcess::setupChildProcess()
 {
     // In the child, between fork and exec.
     ::setpgid(0, 0);
-    m_starting->releaseInChild();
+    if (m_starting)
+        m_starting->releaseInChild();
 }
 
 void BuildProcess::setGroup(qint64 group)
