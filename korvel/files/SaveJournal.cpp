@@ -21,8 +21,9 @@ namespace {
 
 // Hidden in the project folder, beside the project file.
 const char journalName[] = ".korvel-unfinished-save";
-// What a file that has changed since the save was cut short finds its new bytes
-// under, beside it: its name and this, and a number when that is taken.
+// The name that keeps, beside it, the new bytes of a file that has changed
+// since its save was cut short: the file's name and this, then a number when
+// that name is taken.
 const char keptNewBytesMark[] = ".unfinished-save";
 const int mostKeptNames = 99;
 

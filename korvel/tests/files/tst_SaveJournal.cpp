@@ -47,6 +47,18 @@ QByteArray record(const QList<QPair<QString, QString>> &renames)
     return text;
 }
 
+// A record as the Korvel before wrote it: each file's kind, place in the
+// folder, temporary file's name and the digest of its new bytes.
+QByteArray recordWithoutReplaced(const QList<QStringList> &entries)
+{
+    QByteArray text = "korvel unfinished save 2\n";
+    for (const QStringList &entry : entries) {
+        for (const QString &field : entry)
+            text += field.toUtf8() + '\0';
+    }
+    return text;
+}
+
 // Every entry under the folder, hidden ones too, with its bytes, or the target
 // of a link.
 QMap<QString, QByteArray> tree(const QString &folder)
@@ -322,6 +334,46 @@ private slots:
         QVERIFY(QFileInfo(folder + "/s.c").isSymLink());
         const QMap<QString, QByteArray> elsewhere{{"shared.c", "new s"}};
         QCOMPARE(tree(path("elsewhere")), elsewhere);
+    }
+
+    // A record that the Korvel before left, which does not tell the bytes each
+    // file replaces, is followed as that Korvel followed it: every file whose
+    // new bytes wait beside it takes them, and a file that holds other bytes
+    // without its new ones beside it stops it.
+    void aRecordOfTheKorvelBeforeIsFollowedAsItWas_data()
+    {
+        QTest::addColumn<bool>("bDropped");
+        QTest::addColumn<int>("state");
+        QTest::newRow("a placed, b waiting") << false << int(SaveJournal::Completion::Completed);
+        QTest::newRow("b's new bytes gone") << true << int(SaveJournal::Completion::Refused);
+    }
+
+    void aRecordOfTheKorvelBeforeIsFollowedAsItWas()
+    {
+        QFETCH(bool, bDropped);
+        QFETCH(int, state);
+        const QString folder = project("before");
+        writeAll(folder + "/a.txt", "new a");
+        if (!bDropped)
+            writeAll(folder + "/Sub/.b.txt.korvel-save-Ab12Cd", "new b");
+        const QByteArray text = recordWithoutReplaced(
+            {{"replace", "a.txt", ".a.txt.korvel-save-Zz99Yy", QString::fromLatin1(SaveRecord::digestOf("new a"))},
+             {"replace", "Sub/b.txt", ".b.txt.korvel-save-Ab12Cd", QString::fromLatin1(SaveRecord::digestOf("new b"))}});
+        writeAll(SaveJournal::pathIn(folder), text);
+        const QMap<QString, QByteArray> left = tree(folder);
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(int(completion.state), state);
+        if (bDropped) {
+            QCOMPARE(completion.failedPath, folder + "/Sub/b.txt");
+            QVERIFY2(completion.error.startsWith("what the save wrote for it is neither there nor in "
+                                                 ".b.txt.korvel-save-Ab12Cd beside it"),
+                     qPrintable(completion.error));
+            QCOMPARE(tree(folder), left);
+            return;
+        }
+        QCOMPARE(completion.placed, 1);
+        const QMap<QString, QByteArray> saved{{"a.txt", "new a"}, {"Sub", "(folder)"}, {"Sub/b.txt", "new b"}};
+        QCOMPARE(tree(folder), saved);
     }
 
     // A file that the user changed between the kill and the open holds neither
