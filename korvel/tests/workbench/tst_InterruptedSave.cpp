@@ -9,7 +9,10 @@
 // of saves of random projects (the hub called by one to sixteen sources), whose
 // folder is then copied (and the original left, opened and changed, or deleted)
 // or moved, and either folder opened: each ends all old or all new, and opening
-// one touches no file of the other.
+// one touches no file of the other. And a family of such kills whose folder a
+// user then handles further: edits a file that waited beside its place or had
+// taken it, deletes one, cuts or damages the record; opening leaves every file
+// old, new or as the user left it, and says so.
 #include "BackgroundProgram.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
@@ -323,8 +326,9 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser_data()
 }
 
 // A designer killed at a random point of a save of a random project; the
-// folder then left in place, copied or moved, and the one to open handled as
-// a user handles it: nothing done, a file edited that waited beside its place
+// folder then left in place, copied, moved, renamed, copied twice, or copied
+// into itself (cp stops partway, leaving a part of a copy inside it), and the
+// one to open handled as a user handles it: nothing done, a file edited that waited beside its place
 // or had taken it, a file deleted, the record cut short or damaged. Opening it
 // leaves every file all old, all new or as the user left it, changes nothing
 // outside the folder, and says what it did.
@@ -357,16 +361,43 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser()
         designer->signal(SIGKILL);
         designer->wait();
     }
-    const char *const handlings[] = {"left in place", "copied", "moved"};
-    const int handling = random.bounded(3);
+    enum Handling { InPlace, Copied, Moved, Renamed, CopiedTwice, CopiedIntoItself };
+    const char *const handlings[] = {"left in place", "copied",       "moved",
+                                     "renamed",       "copied twice", "copied into itself"};
+    const Handling handling = Handling(random.bounded(6));
     QString folder = original;
-    if (handling > 0) {
-        QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    switch (handling) {
+    case InPlace:
+        break;
+    case Copied:
         folder = dir.filePath("elsewhere/harbour-copy");
-        if (handling == 2)
-            QVERIFY(QDir().rename(original, folder));
-        else
-            QCOMPARE(QProcess::execute("cp", {"-a", original, folder}), 0);
+        QCOMPARE(QProcess::execute("cp", {"-a", original, folder}), 0);
+        break;
+    case Moved:
+        folder = dir.filePath("elsewhere/harbour-copy");
+        QVERIFY(QDir().rename(original, folder));
+        break;
+    case Renamed:
+        folder = dir.filePath("harbour-renamed");
+        QVERIFY(QDir().rename(original, folder));
+        break;
+    case CopiedTwice:
+        QCOMPARE(QProcess::execute("cp", {"-a", original, dir.filePath("elsewhere/first-copy")}), 0);
+        folder = dir.filePath("elsewhere/harbour-copy");
+        QCOMPARE(QProcess::execute("cp", {"-a", dir.filePath("elsewhere/first-copy"), folder}), 0);
+        break;
+    case CopiedIntoItself:
+        // cp copies some of the folder into the copy, then says it cannot go
+        // on; the folder is opened with that copy inside it.
+        {
+            QProcess copying;
+            copying.setStandardErrorFile(QProcess::nullDevice());
+            copying.start("cp", {"-a", original, original + "/inner"});
+            QVERIFY(copying.waitForFinished());
+        }
+        QVERIFY(QFileInfo::exists(original + "/inner"));
+        break;
     }
     const QString root = QFileInfo(folder).canonicalFilePath();
     const QString recordPath = root + "/.korvel-unfinished-save";
@@ -445,6 +476,11 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser()
     const QMap<QString, QByteArray> outsideBefore = outside();
     const bool recordWhole = recorded && action != CutRecord && action != DamageRecord;
     QMap<QString, QByteArray> expected = !recorded ? known.old : recordWhole ? known.saved : before;
+    // A copy inside the folder opened is none of its project's files, and stays as it is.
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        if (entry.key() == "inner" || entry.key().startsWith("inner/"))
+            expected.insert(entry.key(), entry.value());
+    }
     QStringList told;
     if (recordWhole) {
         const int placedNow = pending.size() - (pending.contains(touched) ? 1 : 0);
