@@ -326,9 +326,9 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser_data()
 }
 
 // A designer killed at a random point of a save of a random project; the
-// folder then left in place, copied, moved, renamed, copied twice, or copied
-// into itself (cp stops partway, leaving a part of a copy inside it), and the
-// one to open handled as a user handles it: nothing done, a file edited that waited beside its place
+// folder then left in place, copied, moved, renamed, copied twice, copied into
+// itself (cp stops partway, leaving a part of a copy inside it) or reached
+// through a link, and the one to open handled as a user handles it: nothing done, a file edited that waited beside its place
 // or had taken it, a file deleted, the record cut short or damaged. Opening it
 // leaves every file all old, all new or as the user left it, changes nothing
 // outside the folder, and says what it did.
@@ -361,11 +361,14 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser()
         designer->signal(SIGKILL);
         designer->wait();
     }
-    enum Handling { InPlace, Copied, Moved, Renamed, CopiedTwice, CopiedIntoItself };
+    enum Handling { InPlace, Copied, Moved, Renamed, CopiedTwice, CopiedIntoItself, ThroughALink };
     const char *const handlings[] = {"left in place", "copied",       "moved",
-                                     "renamed",       "copied twice", "copied into itself"};
-    const Handling handling = Handling(random.bounded(6));
+                                     "renamed",       "copied twice", "copied into itself",
+                                     "reached through a link"};
+    const Handling handling = Handling(random.bounded(7));
     QString folder = original;
+    // The folder as the project is opened in it.
+    QString opened = original;
     QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
     switch (handling) {
     case InPlace:
@@ -398,9 +401,15 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser()
         }
         QVERIFY(QFileInfo::exists(original + "/inner"));
         break;
+    case ThroughALink:
+        opened = dir.filePath("elsewhere/link");
+        QVERIFY(QFile::link(original, opened));
+        break;
     }
+    if (handling != ThroughALink)
+        opened = folder;
     const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString recordPath = root + "/.korvel-unfinished-save";
+    const QString recordPath = opened + "/.korvel-unfinished-save";
     const bool recorded = QFileInfo::exists(recordPath);
 
     // The files of the save: those it changes, and the topology's positions.
@@ -509,7 +518,7 @@ void TestInterruptedSave::killedSavesThenHandledByTheUser()
     PromptRecorder prompt;
     {
         PXProject project;
-        QCOMPARE(project.load(folder + "/harbour.tnx"), opens);
+        QCOMPARE(project.load(opened + "/harbour.tnx"), opens);
     }
     QMap<QString, QByteArray> found = SystemFixture::tree(folder);
     // A project that does not open keeps what killed saves left beside its files.
