@@ -1,6 +1,8 @@
 #include "KorvelMain.h"
 
 #include "workbench/MainWindow.h"
+#include "build/BuildProcess.h"
+#include "build/RunningBuildGroups.h"
 #include "diagram/ApplicationDiagram.h"
 #include "diagram/TopologyDiagram.h"
 #include "workbench/OfficeStyle.h"
@@ -40,6 +42,8 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     allowOpenFilesUpToHardLimit();
     // Before Qt starts threads of its own: the saves run on this one.
     removeTemporaryFilesOnSignals();
+    // A build ends with its designer.
+    runningBuildGroups::endOnEndingSignals(BuildProcess::graceMilliseconds);
     SourceTextLayout::keepFreedMemory();
     QIcon icon;
     // The style comes before the application, which takes it over.

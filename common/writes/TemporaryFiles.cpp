@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +26,8 @@ std::unordered_map<std::string, std::size_t> slotOf;
 std::mutex listMutex;
 // The thread that writes the files and takes the ending signals.
 pthread_t signalledThread;
+// The program's own action before those signals end it.
+std::atomic<void (*)()> endingAction{nullptr};
 
 sigset_t endingSignalSet()
 {
@@ -94,6 +97,8 @@ extern "C" void removeListedFilesAndEnd(int signalNumber)
         ::pthread_kill(signalledThread, signalNumber);
         return;
     }
+    if (void (*const action)() = endingAction.load())
+        action();
     for (const char* path : listedPaths) {
         if (path)
             ::unlink(path);
@@ -169,6 +174,11 @@ void removeTemporaryFilesOnSignals()
     }
 }
 
+void setActionOnEndingSignals(void (*action)())
+{
+    endingAction.store(action);
+}
+
 TemporaryFileSignalsHeld::TemporaryFileSignalsHeld()
 {
     const sigset_t set = endingSignalSet();
@@ -178,4 +188,9 @@ TemporaryFileSignalsHeld::TemporaryFileSignalsHeld()
 TemporaryFileSignalsHeld::~TemporaryFileSignalsHeld()
 {
     ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
+void TemporaryFileSignalsHeld::releaseInChild() const
+{
+    ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
 }

@@ -30,6 +30,11 @@ void remove(const std::string& path);
 // one, so that it takes effect only where the writing thread lets it.
 void removeTemporaryFilesOnSignals();
 
+// What else those signals do before they end the program, before the temporary
+// files go: an action of the program's own (null for none), which runs in the
+// signal handler of the writing thread and so must be async-signal-safe.
+void setActionOnEndingSignals(void (*action)());
+
 // Holds back, in the calling thread and for as long as it lives, the signals after
 // which removeTemporaryFilesOnSignals() removes the temporary files: a program that
 // puts several files in their places, all of them or none, holds them meanwhile, so
@@ -39,6 +44,9 @@ class TemporaryFileSignalsHeld
 public:
     TemporaryFileSignalsHeld();
     ~TemporaryFileSignalsHeld();
+    // In a child process forked while they are held, before it runs its
+    // program: lets it take the signals as the thread did before they were held.
+    void releaseInChild() const;
     TemporaryFileSignalsHeld(const TemporaryFileSignalsHeld&) = delete;
     TemporaryFileSignalsHeld& operator=(const TemporaryFileSignalsHeld&) = delete;
 

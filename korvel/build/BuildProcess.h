@@ -2,10 +2,15 @@
 
 #include <QProcess>
 
+#include <memory>
+
+class TemporaryFileSignalsHeld;
+
 // A process that starts as the leader of a process group of its own, so that the
 // programs it starts in turn (make's compilers, the program a run starts) can be
 // ended together with it. The group is remembered after the leader has ended
-// for as long as others of it live.
+// for as long as others of it live, and listed meanwhile among the running
+// builds' groups, which a signal that ends the designer ends first.
 class BuildProcess : public QProcess
 {
     Q_OBJECT
@@ -31,6 +36,11 @@ protected:
 private:
     void signalGroup(int signal);
     void forgetEmptyGroup();
+    void setGroup(qint64 group);
 
     qint64 m_group = 0;
+    // The group's slot among the running builds' groups.
+    int m_listed = -1;
+    // Holds the ending signals back from the start until the group is listed.
+    std::unique_ptr<TemporaryFileSignalsHeld> m_starting;
 };

@@ -400,11 +400,19 @@ void FlowDocument::updateFile()
     if (version.hasSameBytesAs(m_diskVersion) || file.text == text()) {
         m_format = file.format;
         m_diskVersion = version;
+        m_declinedVersion = FileVersion();
         return;
     }
-    // Kept after No: the next save asks before it overwrites the changed file.
-    if (asksBeforeReload() && !askToReload())
-        return;
+    if (asksBeforeReload()) {
+        // Asked once for these bytes: touching the file again asks no more.
+        if (m_reloadQuestionShown || version.hasSameBytesAs(m_declinedVersion))
+            return;
+        // Kept after No: the next save asks before it overwrites the changed file.
+        if (!askToReload()) {
+            m_declinedVersion = version;
+            return;
+        }
+    }
     reload();
 }
 
@@ -415,8 +423,6 @@ bool FlowDocument::asksBeforeReload() const
 
 bool FlowDocument::askToReload()
 {
-    if (m_reloadQuestionShown)
-        return false;
     m_reloadQuestionShown = true;
     QString question = QStringLiteral("The file %1 has been modified outside of editor.\nDo you want to reload it?")
                            .arg(m_path);
@@ -435,6 +441,7 @@ bool FlowDocument::reload()
     if (!file->read(m_path, &version))
         return false;
     m_diskVersion = version;
+    m_declinedVersion = FileVersion();
     if (m_heldFile)
         holdFileText(std::move(file));
     else
@@ -561,6 +568,7 @@ void FlowDocument::setWatchingFile(bool on)
 void FlowDocument::noteSaved(const FileVersion &written)
 {
     m_diskVersion = written;
+    m_declinedVersion = FileVersion();
     m_typed.reset(text());
     setModified(false);
     if (m_loss != SourceFile::NoLoss) {

@@ -236,6 +236,9 @@ private:
     // The file as last read or written: a save asks before it replaces a
     // file that another program changed since.
     FileVersion m_diskVersion;
+    // The file as it stood when the user chose not to read it in: until the
+    // text is read or saved again, only other bytes ask again.
+    FileVersion m_declinedVersion;
     SourceFile::Loss m_loss = SourceFile::NoLoss;
 
     void setFileText(const SourceFile &file);

@@ -2,6 +2,7 @@
 
 #include "files/FileVersion.h"
 #include "files/SaveJournal.h"
+#include "files/SaveRecord.h"
 #include "writes/StagedFile.h"
 
 #include <QDir>
@@ -151,14 +152,16 @@ void removeAbandonedTemporaries(const QStringList &paths, const QString &confini
 
 } // namespace AtomicFile
 
-void AtomicFiles::replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
+void AtomicFiles::replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder,
+                          const FileVersion &known)
 {
-    m_files.append({path, bytes, confiningFolder, Kind::Replace, QString()});
+    m_files.append({path, bytes, confiningFolder, Kind::Replace, known, QString()});
 }
 
-void AtomicFiles::replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
+void AtomicFiles::replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder,
+                                const FileVersion &known)
 {
-    m_files.append({path, bytes, confiningFolder, Kind::ReplaceWithin, QString()});
+    m_files.append({path, bytes, confiningFolder, Kind::ReplaceWithin, known, QString()});
 }
 
 void AtomicFiles::create(const QString &path, const QByteArray &bytes, const QString &confiningFolder)
@@ -166,7 +169,7 @@ void AtomicFiles::create(const QString &path, const QByteArray &bytes, const QSt
     // New files first: one that finds its name taken when it is put in place
     // has then changed nothing.
     m_files.insert(std::find_if(m_files.begin(), m_files.end(), [](const File &file) { return file.kind != Kind::Create; }),
-                   {path, bytes, confiningFolder, Kind::Create, QString()});
+                   {path, bytes, confiningFolder, Kind::Create, FileVersion(), QString()});
 }
 
 bool AtomicFiles::resolve()
@@ -220,9 +223,12 @@ bool AtomicFiles::commit(std::vector<StagedFile> &staged)
             QList<SaveJournal::Entry> entries;
             for (std::size_t i = 0; i < staged.size(); ++i) {
                 const File &file = m_files.at(int(i));
-                entries << SaveJournal::Entry{staged[i].temporaryPath().c_str(), staged[i].path().c_str(),
+                entries << SaveJournal::Entry{staged[i].temporaryPath().c_str(),
+                                              staged[i].path().c_str(),
                                               QFile::encodeName(QFileInfo(file.path).absoluteFilePath()),
-                                              SaveJournal::digestOf(file.bytes), file.kind == Kind::Create};
+                                              SaveRecord::digestOf(file.bytes),
+                                              file.known.digestWhileAt(file.target),
+                                              file.kind == Kind::Create};
             }
             QString error;
             if (!journal.begin(m_journalFolder, entries, &error))

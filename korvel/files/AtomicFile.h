@@ -32,12 +32,16 @@ class StagedFile;
 class AtomicFiles
 {
 public:
-    // Adds a file to replace with the bytes. An empty confining folder confines nothing.
-    void replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+    // Adds a file to replace with the bytes. An empty confining folder confines
+    // nothing. The version of the file last read or written, when known, spares
+    // the journal reading the bytes the file replaces while it is still that version.
+    void replace(const QString &path, const QByteArray &bytes, const QString &confiningFolder,
+                 const FileVersion &known = FileVersion());
     // Adds a file to replace with the bytes where a link at path leads out of the
     // confining folder: the link itself is then replaced by a file of its own, and
     // the file it leads to stays as it is.
-    void replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder);
+    void replaceWithin(const QString &path, const QByteArray &bytes, const QString &confiningFolder,
+                       const FileVersion &known = FileVersion());
     // Adds a file to make with the bytes: it appears only once complete, and
     // not at all when a file (or a link, a broken one too) is already there
     // ("File exists"). New files take their places before replaced ones.
@@ -68,6 +72,7 @@ private:
         QByteArray bytes;
         QString confiningFolder;
         Kind kind;
+        FileVersion known;
         // The file that the write replaces or makes: links followed, the folder canonical.
         QString target;
     };

@@ -80,3 +80,11 @@ bool FileVersion::hasSameBytesAs(const FileVersion &other) const
 {
     return m_state == State::Present && other.m_state == State::Present && m_digest == other.m_digest;
 }
+
+QByteArray FileVersion::digestWhileAt(const QString &path) const
+{
+    struct stat status;
+    if (m_state != State::Present || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !hasStatus(status))
+        return QByteArray();
+    return m_digest.toHex();
+}

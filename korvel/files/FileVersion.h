@@ -30,6 +30,10 @@ public:
     bool isChangedAt(const QString &path, const QByteArray *replacement = nullptr) const;
     // Whether both are versions of files read or written whole, with the same bytes.
     bool hasSameBytesAs(const FileVersion &other) const;
+    // The digest of this version's bytes (SHA-256, in hexadecimal) while the
+    // file at path is still this version, the same file of the same size and
+    // time; empty otherwise.
+    QByteArray digestWhileAt(const QString &path) const;
 
 private:
     enum class State { Unknown, Absent, Present };

@@ -1,14 +1,13 @@
 #include "files/SaveJournal.h"
 
 #include "files/AtomicFile.h"
+#include "files/SaveRecord.h"
 #include "writes/StagedFile.h"
 #include "writes/TemporaryFiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPair>
 #include <QSet>
 
 #include <cerrno>
@@ -22,20 +21,11 @@ namespace {
 
 // Hidden in the project folder, beside the project file.
 const char journalName[] = ".korvel-unfinished-save";
-// The first line of a record; the entries follow, each as its kind, its place
-// in the project folder, the name of its temporary file and the digest of its
-// new bytes, every one ended by a zero byte (which no path holds).
-const char header[] = "korvel unfinished save 2\n";
-const int fieldsPerEntry = 4;
-// A file of the folder replaced or made, and a file that a link of the folder
-// (named by its place) leads to.
-const char replaceKind[] = "replace";
-const char createKind[] = "create";
-const char linkedKind[] = "linked";
-// The record of the saves before, which named the temporary file and the target
-// by their whole paths: "replace" or "create", temporary file, target.
-const char wholePathsHeader[] = "korvel unfinished save 1\n";
-const int fieldsPerWholePathsEntry = 3;
+// The name that keeps, beside it, the new bytes of a file that has changed
+// since its save was cut short: the file's name and this, then a number when
+// that name is taken.
+const char keptNewBytesMark[] = ".unfinished-save";
+const int mostKeptNames = 99;
 
 QString reasonOf(int code)
 {
@@ -115,122 +105,117 @@ QByteArray placeIn(const QByteArray &path, const QByteArray &folder, const QByte
 QByteArray recordOf(const QList<SaveJournal::Entry> &entries, const QByteArray &folder, const QByteArray &root,
                     QByteArray *outside)
 {
-    QByteArray record = header;
+    QList<SaveRecord::Entry> recorded;
     for (const SaveJournal::Entry &entry : entries) {
-        const char *kind = entry.create ? createKind : replaceKind;
-        QByteArray place = liesIn(entry.target, root) ? entry.target.mid(root.size() + 1) : QByteArray();
-        if (place.isEmpty() && !entry.create) {
-            kind = linkedKind;
-            place = placeIn(entry.path, folder, root);
+        SaveRecord::Entry named;
+        named.kind = entry.create ? SaveRecord::Kind::Create : SaveRecord::Kind::Replace;
+        named.place = liesIn(entry.target, root) ? entry.target.mid(root.size() + 1) : QByteArray();
+        if (named.place.isEmpty() && !entry.create) {
+            named.kind = SaveRecord::Kind::Linked;
+            named.place = placeIn(entry.path, folder, root);
         }
-        if (place.isEmpty()) {
+        if (named.place.isEmpty()) {
             *outside = entry.target;
             return QByteArray();
         }
-        record += kind + QByteArray(1, '\0') + place + '\0' + nameOf(entry.temporary) + '\0' + entry.digest + '\0';
+        named.temporary = nameOf(entry.temporary);
+        named.newDigest = entry.digest;
+        // What the file holds now is what it replaces.
+        if (!entry.create)
+            named.replacedDigest = entry.replacedDigest.isEmpty() ? SaveRecord::digestOfFile(entry.target, false)
+                                                                  : entry.replacedDigest;
+        recorded << named;
     }
-    return record;
-}
-
-// The fields of a record after its header; nothing when it is not one of
-// fieldsPerEntry fields an entry.
-std::optional<QList<QByteArray>> fieldsOf(const QByteArray &record, const char *recordHeader, int fieldsPerEntry)
-{
-    const int headerSize = int(qstrlen(recordHeader));
-    if (!record.startsWith(recordHeader) || !record.endsWith('\0'))
-        return std::nullopt;
-    const QList<QByteArray> fields = record.mid(headerSize).chopped(1).split('\0');
-    if (fields.size() % fieldsPerEntry != 0)
-        return std::nullopt;
-    return fields;
-}
-
-// A place that names a file inside the folder: no whole path, no step out of it
-// or in place.
-bool isPlace(const QByteArray &place)
-{
-    if (place.isEmpty() || place.startsWith('/'))
-        return false;
-    for (const QByteArray &step : place.split('/')) {
-        if (step.isEmpty() || step == "." || step == "..")
-            return false;
-    }
-    return true;
+    return SaveRecord::bytesOf(recorded);
 }
 
 // An entry of a record, as found in the folder it is completed in.
 struct Found
 {
-    SaveJournal::Entry entry;
+    SaveRecord::Form form;
+    SaveRecord::Kind kind;
+    // The temporary file, and the file it takes the place of (links followed
+    // for a file that a link leads to).
+    QByteArray temporary;
+    QByteArray target;
     // Where the record names it, for the messages.
     QByteArray place;
+    QByteArray newDigest;
+    QByteArray replacedDigest;
 };
 
-// The entries of a record of the folder whose canonical path is root, with
-// their files in that folder; nothing, the place and why in refusal, when it is
-// no record of it.
-std::optional<QList<Found>> entriesOf(const QByteArray &record, const QByteArray &root, QPair<QByteArray, QString> *refusal)
+// Why a record is not followed: the file, and the reason.
+struct Refusal
 {
-    const std::optional<QList<QByteArray>> fields = fieldsOf(record, header, fieldsPerEntry);
-    if (!fields)
-        return std::nullopt;
+    QByteArray path;
+    QString reason;
+};
+
+const char noRecord[] = "it is no record that a save of Korvel writes.";
+
+// The entries of a record that names places, with their files in the folder
+// whose canonical path is root; nothing, with the refusal, when it is no record
+// of that folder.
+std::optional<QList<Found>> placedEntriesOf(const SaveRecord::Reading &reading, const QByteArray &root,
+                                            const QByteArray &record, Refusal *refusal)
+{
     QList<Found> entries;
-    for (int field = 0; field < fields->size(); field += fieldsPerEntry) {
-        const QByteArray &kind = fields->at(field);
-        const QByteArray &place = fields->at(field + 1);
-        const QByteArray &temporaryName = fields->at(field + 2);
-        if ((kind != replaceKind && kind != createKind && kind != linkedKind) || !isPlace(place))
-            return std::nullopt;
-        const QByteArray path = root + '/' + place;
+    for (const SaveRecord::Entry &entry : reading.entries) {
+        const bool linked = entry.kind == SaveRecord::Kind::Linked;
+        const QByteArray path = root + '/' + entry.place;
         // A file of the folder lies in it as the record names it; a link's may lie elsewhere.
-        const QByteArray target = QFile::encodeName(kind == linkedKind ? AtomicFile::replacedFile(QFile::decodeName(path))
-                                                                       : AtomicFile::inCanonicalFolder(QFile::decodeName(path)));
+        const QByteArray target = QFile::encodeName(linked ? AtomicFile::replacedFile(QFile::decodeName(path))
+                                                           : AtomicFile::inCanonicalFolder(QFile::decodeName(path)));
         if (target.isEmpty()) {
             *refusal = {path, QStringLiteral("the folder it lies in is not there.")};
             return std::nullopt;
         }
-        if (kind != linkedKind && target != path) {
+        if (!linked && target != path) {
             *refusal = {path, QStringLiteral("it is not the file the save wrote there: a folder on the way to it is a "
                                              "link that leads elsewhere.")};
             return std::nullopt;
         }
-        if (!AtomicFile::isTemporaryOf(temporaryName, nameOf(target)))
+        if (!AtomicFile::isTemporaryOf(entry.temporary, nameOf(target))) {
+            *refusal = {record, QString::fromLatin1(noRecord)};
             return std::nullopt;
-        entries << Found{{folderOf(target) + '/' + temporaryName, target, path, fields->at(field + 3), kind == createKind},
-                         path};
+        }
+        entries << Found{reading.form, entry.kind,          folderOf(target) + '/' + entry.temporary, target, path,
+                         entry.newDigest, entry.replacedDigest};
     }
     return entries;
 }
 
-// The entries of a record of the saves before, when every file it names lies
-// in the folder whose canonical path is root; nothing otherwise.
-std::optional<QList<Found>> wholePathEntriesOf(const QByteArray &record, const QByteArray &root)
+// The entries of a record of whole paths, when every file it names lies in the
+// folder whose canonical path is root; nothing, with the refusal, otherwise.
+std::optional<QList<Found>> wholePathEntriesOf(const SaveRecord::Reading &reading, const QByteArray &root,
+                                               const QByteArray &record, Refusal *refusal)
 {
-    const std::optional<QList<QByteArray>> fields = fieldsOf(record, wholePathsHeader, fieldsPerWholePathsEntry);
-    if (!fields)
-        return std::nullopt;
     QList<Found> entries;
-    for (int field = 0; field < fields->size(); field += fieldsPerWholePathsEntry) {
-        const SaveJournal::Entry entry{fields->at(field + 1), fields->at(field + 2), fields->at(field + 2), QByteArray(),
-                                       fields->at(field) == createKind};
-        if ((!entry.create && fields->at(field) != replaceKind) || !liesIn(entry.target, root)
-            || !isPlace(entry.target.mid(root.size() + 1))
-            || folderOf(entry.temporary) != folderOf(entry.target)
-            || !AtomicFile::isTemporaryOf(nameOf(entry.temporary), nameOf(entry.target)))
+    QByteArray outside;
+    for (const SaveRecord::Entry &entry : reading.entries) {
+        if (folderOf(entry.temporary) != folderOf(entry.place)
+            || !AtomicFile::isTemporaryOf(nameOf(entry.temporary), nameOf(entry.place))) {
+            *refusal = {record, QString::fromLatin1(noRecord)};
             return std::nullopt;
-        entries << Found{entry, entry.target};
+        }
+        if (liesIn(entry.place, root))
+            entries << Found{reading.form, entry.kind, entry.temporary, entry.place, entry.place, QByteArray(), QByteArray()};
+        else if (outside.isEmpty())
+            outside = entry.place;
     }
-    return entries;
-}
-
-// The digest of the file's bytes; empty when it cannot be read.
-QByteArray digestOfFile(const QByteArray &path)
-{
-    QFile file(QFile::decodeName(path));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
+    if (outside.isEmpty())
+        return entries;
+    if (entries.isEmpty())
+        *refusal = {record, QStringLiteral("the files it names lie outside this folder (the first is %1): it was "
+                                           "written for the files of another folder, such as the one this folder was "
+                                           "copied or moved from.")
+                                .arg(QFile::decodeName(outside))};
+    else
+        *refusal = {outside, QStringLiteral("it lies outside this folder (a file that a link of the project leads to, "
+                                            "it may be), and a record of an earlier Korvel, which names whole paths, "
+                                            "is followed only where every file it names lies inside the folder the "
+                                            "record lies in.")};
+    return std::nullopt;
 }
 
 bool isSameFile(const QByteArray &path, const QByteArray &otherPath)
@@ -241,16 +226,96 @@ bool isSameFile(const QByteArray &path, const QByteArray &otherPath)
         && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// Whether the digest of a file's bytes is the one recorded.
+bool holds(const QByteArray &digest, const QByteArray &recorded)
+{
+    return digest == recorded && digest != SaveRecord::unreadableDigest();
+}
+
+// What completing the save does with a file.
+struct Judgement
+{
+    enum Fate {
+        // Its new bytes take its place.
+        Pending,
+        // It holds its new bytes.
+        InPlace,
+        // It has changed since the save was cut short: it stays as it is.
+        Kept,
+        // It holds the bytes it replaces and its new bytes are gone: the save
+        // cannot be completed.
+        Blocked
+    };
+    Fate fate;
+    QString reason;
+    // Whether its new bytes lie beside it.
+    bool newBeside = false;
+};
+
+// A file of a record of the Korvel before, which does not tell the bytes a
+// file replaces: every file whose new bytes lie beside it takes them.
+Judgement judgeWithoutReplaced(const Found &found, bool beside)
+{
+    if (beside) {
+        if (!holds(SaveRecord::digestOfFile(found.temporary, false), found.newDigest))
+            return {Judgement::Blocked,
+                    QStringLiteral("%1, which the save wrote beside it, does not hold what the save wrote.")
+                        .arg(QFile::decodeName(found.temporary))};
+        return {Judgement::Pending, QString(), true};
+    }
+    if (holds(SaveRecord::digestOfFile(found.target, false), found.newDigest))
+        return {Judgement::InPlace, QString()};
+    return {Judgement::Blocked,
+            QStringLiteral("what the save wrote for it is neither there nor in %1 beside it (a copy of the project "
+                           "may have left that file out, or the file has changed since).")
+                .arg(QFile::decodeName(nameOf(found.temporary)))};
+}
+
+Judgement judge(const Found &found)
+{
+    struct stat status;
+    const bool beside = ::lstat(found.temporary.constData(), &status) == 0;
+    if (!beside && errno != ENOENT)
+        return {Judgement::Blocked, reasonOf(errno)};
+    if (found.form == SaveRecord::Form::WholePaths)
+        return {beside ? Judgement::Pending : Judgement::InPlace, QString(), beside};
+    if (found.form == SaveRecord::Form::PlacesWithoutReplaced)
+        return judgeWithoutReplaced(found, beside);
+    const bool newBeside = beside && holds(SaveRecord::digestOfFile(found.temporary, false), found.newDigest);
+    const QByteArray inPlace = SaveRecord::digestOfFile(found.target, false);
+    const bool old = inPlace.isEmpty() ? found.replacedDigest.isEmpty() : holds(inPlace, found.replacedDigest);
+    // A new file linked into its place before the save was cut short holds
+    // its new bytes under both names.
+    if (newBeside && (old || isSameFile(found.temporary, found.target)))
+        return {Judgement::Pending, QString(), true};
+    if (holds(inPlace, found.newDigest))
+        return {Judgement::InPlace, QString(), newBeside};
+    if (!old)
+        return {Judgement::Kept, QString(), newBeside};
+    const QString disagreeing =
+        (inPlace.isEmpty() ? QStringLiteral("it is not there, as before that save,")
+                           : QStringLiteral("it still holds what it held before that save,"))
+        + QStringLiteral(" so the other files cannot take their new bytes without leaving the project's files "
+                         "disagreeing with it.");
+    if (beside)
+        return {Judgement::Blocked, QStringLiteral("%1, which the save wrote beside it, does not hold what the save "
+                                                   "wrote, and %2")
+                                        .arg(QFile::decodeName(found.temporary), disagreeing)};
+    return {Judgement::Blocked, QStringLiteral("what the save wrote for it is neither there nor in %1 beside it (a "
+                                               "copy of the project may have left that file out), and %2")
+                                    .arg(QFile::decodeName(nameOf(found.temporary)), disagreeing)};
+}
+
 // Puts the entry's temporary file in its place, as the save would have; 0 when it
 // did or had already, or the error.
-int place(const SaveJournal::Entry &entry, int *placed)
+int place(const Found &entry, int *placed)
 {
     struct stat status;
     if (::lstat(entry.temporary.constData(), &status) != 0)
         return errno == ENOENT ? 0 : errno;
     if (!S_ISREG(status.st_mode))
         return EINVAL;
-    if (entry.create) {
+    if (entry.kind == SaveRecord::Kind::Create) {
         // A save killed between the link and the removal has put it in place.
         if (::link(entry.temporary.constData(), entry.target.constData()) != 0
             && !(errno == EEXIST && isSameFile(entry.temporary, entry.target)))
@@ -263,25 +328,22 @@ int place(const SaveJournal::Entry &entry, int *placed)
     return 0;
 }
 
-// Whether the entry's new bytes are there, beside its place (pending) or in
-// it: empty when they are, else why not.
-QString newBytesOf(const SaveJournal::Entry &entry, bool *pending)
+// Gives the new bytes of a file that is kept a name of their own beside it,
+// which no other file has; 0 with the name in kept, or the error.
+int keepNewBytes(const Found &entry, QByteArray *kept)
 {
-    struct stat status;
-    *pending = ::lstat(entry.temporary.constData(), &status) == 0;
-    if (*pending) {
-        if (!S_ISREG(status.st_mode) || digestOfFile(entry.temporary) != entry.digest)
-            return QStringLiteral("%1, which the save wrote beside it, does not hold what the save wrote.")
-                .arg(QFile::decodeName(entry.temporary));
-        return QString();
+    for (int number = 1; number <= mostKeptNames; ++number) {
+        *kept = entry.target + keptNewBytesMark + (number > 1 ? '-' + QByteArray::number(number) : QByteArray());
+        // A completion cut short after the link has named them already.
+        if (::link(entry.temporary.constData(), kept->constData()) == 0
+            || (errno == EEXIST && isSameFile(entry.temporary, *kept))) {
+            ::unlink(entry.temporary.constData());
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
-    if (errno != ENOENT)
-        return reasonOf(errno);
-    if (digestOfFile(entry.target) == entry.digest)
-        return QString();
-    return QStringLiteral("what the save wrote for it is neither there nor in %1 beside it (a copy of the project "
-                          "may have left that file out, or the file has changed since).")
-        .arg(QFile::decodeName(nameOf(entry.temporary)));
+    return EEXIST;
 }
 
 SaveJournal::Completion ending(SaveJournal::Completion completion, SaveJournal::Completion::State state,
@@ -315,11 +377,6 @@ SaveJournal::~SaveJournal()
 QString SaveJournal::pathIn(const QString &folder)
 {
     return folder + QLatin1Char('/') + QLatin1String(journalName);
-}
-
-QByteArray SaveJournal::digestOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 bool SaveJournal::begin(const QString &folder, const QList<Entry> &entries, QString *error)
@@ -393,36 +450,48 @@ SaveJournal::Completion SaveJournal::complete(const QString &folder)
         completion.state = Completion::Running;
         return completion;
     }
-    const QByteArray record = file.readAll();
+    const SaveRecord::Reading reading = SaveRecord::read(file.readAll());
+    if (!reading.whole)
+        return refusal(completion, path, reading.problem);
     const QByteArray root = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
-    QPair<QByteArray, QString> refused;
-    std::optional<QList<Found>> entries = entriesOf(record, root, &refused);
-    if (!refused.first.isEmpty())
-        return refusal(completion, refused.first, refused.second);
+    Refusal refused;
+    const std::optional<QList<Found>> entries = reading.form == SaveRecord::Form::WholePaths
+                                                    ? wholePathEntriesOf(reading, root, path, &refused)
+                                                    : placedEntriesOf(reading, root, path, &refused);
     if (!entries)
-        entries = wholePathEntriesOf(record, root);
-    if (!entries)
-        return refusal(completion, path,
-                       record.startsWith(wholePathsHeader)
-                           ? QStringLiteral("it names files outside this folder: it was written in the folder this "
-                                            "one was copied or moved from.")
-                           : QStringLiteral("it is no record that a save of Korvel writes."));
+        return refusal(completion, refused.path, refused.reason);
     completion.recorded = entries->size();
-    // Every file's new bytes are there before the first takes its place.
-    QList<Entry> pending;
+    // Every file can hold its new bytes, or has changed since, before the first takes its place.
+    QList<Judgement> judgements;
     for (const Found &found : qAsConst(*entries)) {
-        bool beside = true;
-        const QString missing = found.entry.digest.isEmpty() ? QString() : newBytesOf(found.entry, &beside);
-        if (!missing.isEmpty())
-            return refusal(completion, found.place, missing);
-        if (beside)
-            pending << found.entry;
+        judgements << judge(found);
+        if (judgements.last().fate == Judgement::Blocked)
+            return refusal(completion, found.place, judgements.last().reason);
     }
     QList<QByteArray> targets;
-    for (const Entry &entry : qAsConst(pending)) {
-        if (const int error = place(entry, &completion.placed))
-            return failure(completion, entry.target, reasonOf(error));
-        targets << entry.target;
+    for (int entry = 0; entry < entries->size(); ++entry) {
+        const Found &found = entries->at(entry);
+        if (judgements.at(entry).fate != Judgement::Pending)
+            continue;
+        if (const int error = place(found, &completion.placed))
+            return failure(completion, found.target, reasonOf(error));
+        targets << found.target;
+    }
+    for (int entry = 0; entry < entries->size(); ++entry) {
+        const Found &found = entries->at(entry);
+        if (judgements.at(entry).fate != Judgement::Kept)
+            continue;
+        Completion::Kept kept;
+        kept.path = QFile::decodeName(found.place);
+        kept.deleted = ::lstat(found.target.constData(), &status) != 0 && errno == ENOENT;
+        if (judgements.at(entry).newBeside) {
+            QByteArray newBytes;
+            if (const int error = keepNewBytes(found, &newBytes))
+                return failure(completion, found.temporary, reasonOf(error));
+            kept.newBytes = QFile::decodeName(newBytes);
+            targets << newBytes;
+        }
+        completion.kept << kept;
     }
     flushFoldersOf(targets);
     ::unlink(path.constData());

@@ -11,38 +11,40 @@ class TemporaryFileSignalsHeld;
 // The record of a save of many files that is putting them in their places. Once
 // every file of the save is written beside its place and on the disk, and before
 // the first takes its place, the save writes into the project folder which file
-// goes where, and puts that on the disk too; once the last file is in place it
-// removes the record. A save that is killed in between leaves the record, and
-// opening the project finishes what it records (complete()), so that the project
-// is entirely the new version. While the record is there, the signals after which
-// the program removes its temporary files are held back: they end the program only
-// once every file has taken its place. The record is locked while its save runs,
-// so that a designer that opens the project meanwhile leaves it alone.
+// goes where (SaveRecord), and puts that on the disk too; once the last file is
+// in place it removes the record. A save that is killed in between leaves the
+// record, and opening the project finishes what it records (complete()). While
+// the record is there, the signals after which the program removes its
+// temporary files are held back: they end the program only once every file has
+// taken its place. The record is locked while its save runs, so that a designer
+// that opens the project meanwhile leaves it alone.
 //
 // The record belongs to the folder it lies in: it names each file by its place
 // in that folder (a source reached through a link that leads out of the folder,
-// by the link), its temporary file by its name, and the new bytes by their
-// digest. So a copy of the folder, or the folder moved, finishes its own save
-// with its own files; and it is finished only when every file has its new bytes
-// either in its place or beside it, so that a record whose files are not all
-// there changes nothing.
+// by the link), its temporary file by its name, the new bytes by their digest
+// and the bytes they replace by theirs. So a copy of the folder, or the folder
+// moved, finishes its own save with its own files. Completing never writes over
+// bytes the save did not write: a file that holds neither the bytes it replaces
+// nor its new ones has been changed since (or deleted), and is kept as it is,
+// its new bytes beside it under another name; and the rest completes only when
+// every other file can then hold its new bytes. A record cut short or damaged
+// is not followed.
 class SaveJournal
 {
 public:
     // A file that is about to take its place: the temporary file that holds it,
     // its place (links followed), the path the save was given for it, the
-    // digest of its new bytes (digestOf), and whether it is a new file.
+    // digest of its new bytes (SaveRecord::digestOf), the digest of the bytes it
+    // replaces when known (else begin() reads them), and whether it is a new file.
     struct Entry
     {
         QByteArray temporary;
         QByteArray target;
         QByteArray path;
         QByteArray digest;
+        QByteArray replacedDigest;
         bool create;
     };
-
-    // The digest of a file's bytes that a record keeps.
-    static QByteArray digestOf(const QByteArray &bytes);
 
     SaveJournal();
     // Ends the record.
@@ -71,29 +73,44 @@ public:
             Running,
             // The save is finished now.
             Completed,
-            // The record is not followed here: it is no record of a save of this
-            // folder, or the new bytes of a file are neither in its place nor
-            // beside it. No file has changed; the record stays.
+            // The record is not followed here: it is no whole record of a save
+            // of this folder, or a file holds the bytes it held before the save
+            // while its new bytes are gone. No file has changed; the record and
+            // the temporary files stay.
             Refused,
             // A file could not be put in its place; the record stays.
             Failed
+        };
+        // A file of the save that has changed since it was cut short, and is kept.
+        struct Kept
+        {
+            QString path;
+            // Whether it was deleted.
+            bool deleted = false;
+            // Where its new bytes are now kept; empty when they are not there.
+            QString newBytes;
         };
         State state = None;
         // How many files took their places now, of how many the record names.
         int placed = 0;
         int recorded = 0;
+        QList<Kept> kept;
         // For a refusal or a failure: the file, and why.
         QString failedPath;
         QString error;
     };
     // Finishes the save whose record lies in the folder, when its save is not
-    // running: puts each file that is still beside its place in that place, and
-    // removes the record. Only files of the folder are written, and the files
-    // that links inside it lead to where the record says a link led; only a
-    // temporary file of a save that lies beside the file it was written for, and
-    // holds the bytes recorded, is taken. A record written before records named
-    // their places (whole paths) is followed only where every path lies inside
-    // the folder.
+    // running: puts each file that still holds the bytes it held before the
+    // save in its place, keeps each file that holds other bytes as it is (its
+    // new bytes beside it, named after it, ending ".unfinished-save"), and
+    // removes the record; or, when a file still holds its old bytes and its new
+    // ones are not there, changes nothing. Only files of the folder are written,
+    // and the files that links inside it lead to where the record says a link
+    // led; only a temporary file of a save that lies beside the file it was
+    // written for is taken. A record of the Korvels before is followed as they
+    // followed it: one without the digests of the bytes replaced puts every new
+    // file beside its place in it, and one that names whole paths is followed
+    // only where every path lies inside the folder.
     static Completion complete(const QString &folder);
 
 private:

@@ -117,14 +117,8 @@ bool PXProject::finishInterruptedSave() const
     case SaveJournal::Completion::Running:
         return false;
     case SaveJournal::Completion::Completed:
-        if (completion.placed > 0)
-            PXPrompt::instance()->information(
-                QStringLiteral("Korvel"),
-                QStringLiteral("The last save of this project was cut short after it had written all its files, "
-                               "before all of them had taken their places. It has been completed now: %1 of its %2 "
-                               "files took their places, and the project is as that save left it.")
-                    .arg(completion.placed)
-                    .arg(completion.recorded));
+        if (completion.placed > 0 || !completion.kept.isEmpty())
+            PXPrompt::instance()->information(QStringLiteral("Korvel"), completionText(completion));
         return false;
     case SaveJournal::Completion::Refused:
         PXPrompt::instance()->critical(
@@ -146,6 +140,24 @@ bool PXProject::finishInterruptedSave() const
                        "cause is removed.")
             .arg(completion.failedPath, completion.error, SaveJournal::pathIn(m_directory)));
     return true;
+}
+
+QString PXProject::completionText(const SaveJournal::Completion &completion)
+{
+    QString text = QStringLiteral("The last save of this project was cut short after it had written all its files, "
+                                  "before all of them had taken their places. It has been completed now: %1 of its %2 "
+                                  "files took their places, and the project is as that save left it")
+                       .arg(completion.placed)
+                       .arg(completion.recorded);
+    if (completion.kept.isEmpty())
+        return text + QLatin1Char('.');
+    text += QStringLiteral(" but for these files, which have changed since it was cut short and are kept as they are:");
+    for (const SaveJournal::Completion::Kept &kept : completion.kept) {
+        text += QLatin1Char('\n') + kept.path + (kept.deleted ? QStringLiteral(" (deleted)") : QString())
+            + (kept.newBytes.isEmpty() ? QStringLiteral(": what the save wrote for it is not there any more.")
+                                       : QStringLiteral(": what the save wrote for it is in %1.").arg(kept.newBytes));
+    }
+    return text;
 }
 
 // What saves that were killed while writing left behind, beside every file of

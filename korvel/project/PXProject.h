@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/SaveJournal.h"
 #include "project/PXObject.h"
 
 #include <QHash>
@@ -43,6 +44,9 @@ private:
     // says so; true when its record stays because it could not be finished
     // (told to the user).
     bool finishInterruptedSave() const;
+    // What completing such a save did: how many files took their places, and
+    // which files that had changed since were kept, and where their new bytes are.
+    static QString completionText(const SaveJournal::Completion &completion);
     void removeAbandonedTemporaries() const;
     // Loads the system description of the project file at path; where the RTOS
     // folder is what failed, offers the project settings and loads again with

@@ -55,11 +55,11 @@ bool PXSystemSave::write()
         // project folder; a copy's sources are its own, even where the copied
         // folder held a link to a file elsewhere.
         if (!file.source)
-            files.replace(file.path, file.bytes, projectFolder);
+            files.replace(file.path, file.bytes, projectFolder, knownVersion(file));
         else if (m_copy)
-            files.replaceWithin(file.path, file.bytes, projectFolder);
+            files.replaceWithin(file.path, file.bytes, projectFolder, knownVersion(file));
         else
-            files.replace(file.path, file.bytes, QString());
+            files.replace(file.path, file.bytes, QString(), knownVersion(file));
     }
     // Before anything is asked: files that have become one cannot both be written.
     if (!files.resolve()) {

@@ -88,6 +88,8 @@ private slots:
     void outsideChangesReloadSilentlyWhenNotShown();
     void outsideChangesAskOnceWhenShown();
     void answeringNoKeepsTheEdits();
+    void afterNoOnlyAChangeOfBytesAsksAgain_data();
+    void afterNoOnlyAChangeOfBytesAsksAgain();
     void aPageClosedDuringTheQuestionReloads();
     void anUnchangedFileAsksNothing();
     void onlyOtherBytesOnDiskAsk_data();
@@ -437,6 +439,57 @@ void TestFlowDocument::answeringNoKeepsTheEdits()
     QCOMPARE(document.toPlainText(), QString("int mine;\nint a;\n"));
     QVERIFY(document.isModified());
     QVERIFY(document.isUndoAvailable());
+}
+
+void TestFlowDocument::afterNoOnlyAChangeOfBytesAsksAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("touched") << "touch" << 1;
+    QTest::newRow("the same bytes written again") << "rewrite" << 1;
+    QTest::newRow("replaced by the same bytes") << "rename" << 1;
+    QTest::newRow("other bytes") << "other" << 2;
+    QTest::newRow("back to the bytes read, then the same again") << "back and forth" << 2;
+}
+
+// The question is asked once per change of the file's bytes: after No, a
+// notice of the file without other bytes asks nothing, whatever touched it.
+void TestFlowDocument::afterNoOnlyAChangeOfBytesAsksAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(int, questions);
+    HostRecorder host;
+    const QString path = write("declined.c", "int a;\n");
+    FlowDocument document(nullptr, path, QString());
+    document.setHost(&host);
+    document.setOpenInEditor(true);
+    document.documentLayout();
+    write("declined.c", "int theirs;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(host.calls.size(), 1, 3000);
+    if (change == "touch") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(path).lastModified().addSecs(60), QFileDevice::FileModificationTime));
+    } else if (change == "rewrite") {
+        write("declined.c", "int theirs;\n");
+    } else if (change == "rename") {
+        replaceByRename(path, "int theirs;\n");
+    } else if (change == "other") {
+        write("declined.c", "int others;\n");
+    } else {
+        write("declined.c", "int a;\n");
+        QTest::qWait(800);
+        QCOMPARE(host.calls.size(), 1);
+        write("declined.c", "int theirs;\n");
+    }
+    if (questions > 1)
+        QTRY_COMPARE_WITH_TIMEOUT(host.calls.size(), questions, 3000);
+    QTest::qWait(800);
+    QCOMPARE(host.calls.size(), questions);
+    QCOMPARE(document.toPlainText(), QString("int a;\n"));
+    // Still watched: other bytes ask again.
+    write("declined.c", "int last;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(host.calls.size(), questions + 1, 3000);
 }
 
 void TestFlowDocument::aPageClosedDuringTheQuestionReloads()

@@ -4,6 +4,7 @@
 
 #include "OwnerPermissions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,41 @@ class TestAtomicFile : public QObject
     Q_OBJECT
 
 private slots:
+    // The version a write leaves tells the digest of the file's bytes for as
+    // long as the file is that version, and no longer.
+    void aVersionTellsItsDigestWhileTheFileIsIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("unchanged") << "" << true;
+        QTest::newRow("touched") << "touch" << false;
+        QTest::newRow("written again alike") << "rewrite" << false;
+        QTest::newRow("removed") << "remove" << false;
+    }
+
+    void aVersionTellsItsDigestWhileTheFileIsIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.c");
+        FileVersion written;
+        QString error;
+        QVERIFY(AtomicFile::replace(path, "int a;\n", QString(), &error, &written));
+        QFile file(path);
+        if (change == "touch") {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QFileInfo(path).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+        } else if (change == "rewrite") {
+            QVERIFY(AtomicFile::replace(path, "int a;\n", QString(), &error));
+        } else if (change == "remove") {
+            QVERIFY(file.remove());
+        }
+        QCOMPARE(written.digestWhileAt(path),
+                 told ? QCryptographicHash::hash("int a;\n", QCryptographicHash::Sha256).toHex() : QByteArray());
+        QCOMPARE(FileVersion().digestWhileAt(path), QByteArray());
+    }
+
     void unreachableFolderNamesTheCause_data()
     {
         // The path written, relative to the test's folder, and the cause. A

@@ -8,11 +8,13 @@
 // otherwise nothing changes, in it or anywhere else.
 #include "files/AtomicFile.h"
 #include "files/SaveJournal.h"
+#include "files/SaveRecord.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +44,18 @@ QByteArray record(const QList<QPair<QString, QString>> &renames)
     for (const auto &rename : renames)
         text += "replace" + QByteArray(1, '\0') + QFile::encodeName(rename.first) + '\0'
             + QFile::encodeName(rename.second) + '\0';
+    return text;
+}
+
+// A record as the Korvel before wrote it: each file's kind, place in the
+// folder, temporary file's name and the digest of its new bytes.
+QByteArray recordWithoutReplaced(const QList<QStringList> &entries)
+{
+    QByteArray text = "korvel unfinished save 2\n";
+    for (const QStringList &entry : entries) {
+        for (const QString &field : entry)
+            text += field.toUtf8() + '\0';
+    }
     return text;
 }
 
@@ -102,7 +116,7 @@ QStringList leaveKilledSave(const QString &folder, const QList<SavedFile> &files
             + QFile::decodeName(AtomicFile::temporaryName(QFile::encodeName(name))).replace("XXXXXX", "Kq7Z2w");
         writeAll(temporary, file.bytes);
         entries << SaveJournal::Entry{QFile::encodeName(temporary), QFile::encodeName(target), QFile::encodeName(path),
-                                      SaveJournal::digestOf(file.bytes), !QFileInfo::exists(path)};
+                                      SaveRecord::digestOf(file.bytes), QByteArray(), !QFileInfo::exists(path)};
         temporaries << temporary;
     }
     QByteArray record;
@@ -260,7 +274,6 @@ private slots:
         QTest::addColumn<int>("placed");
         QTest::addColumn<QString>("failedPlace");
         QTest::newRow("a temporary file left out of the copy") << "drop b" << 1 << "Sub/b.txt";
-        QTest::newRow("a placed file changed since") << "edit a" << 1 << "a.txt";
         QTest::newRow("a temporary file with other bytes") << "edit b" << 0 << "Sub/b.txt";
         QTest::newRow("a folder that leads to the original") << "link Sub" << 0 << "Sub/b.txt";
         QTest::newRow("a folder left out of the copy") << "drop Sub" << 1 << "Sub/b.txt";
@@ -281,8 +294,6 @@ private slots:
         const QString copiedB = copy + "/Sub/" + QFileInfo(temporaries.at(1)).fileName();
         if (change == "drop b") {
             QVERIFY(QFile::remove(copiedB));
-        } else if (change == "edit a") {
-            writeAll(copy + "/a.txt", "newer a");
         } else if (change == "edit b") {
             writeAll(copiedB, "other b");
         } else if (change == "drop Sub") {
@@ -301,6 +312,8 @@ private slots:
         QCOMPARE(completion.failedPath, copy + '/' + failedPlace);
         QVERIFY(!completion.error.isEmpty());
         QCOMPARE(completion.placed, 0);
+        if (change == "whole paths")
+            QVERIFY2(completion.error.contains("copied or moved"), qPrintable(completion.error));
         QCOMPARE(tree(copy), copied);
         QCOMPARE(tree(original), left);
     }
@@ -321,6 +334,237 @@ private slots:
         QVERIFY(QFileInfo(folder + "/s.c").isSymLink());
         const QMap<QString, QByteArray> elsewhere{{"shared.c", "new s"}};
         QCOMPARE(tree(path("elsewhere")), elsewhere);
+    }
+
+    // A record that the Korvel before left, which does not tell the bytes each
+    // file replaces, is followed as that Korvel followed it: every file whose
+    // new bytes wait beside it takes them, and a file that holds other bytes
+    // without its new ones beside it stops it.
+    void aRecordOfTheKorvelBeforeIsFollowedAsItWas_data()
+    {
+        QTest::addColumn<bool>("bDropped");
+        QTest::addColumn<int>("state");
+        QTest::newRow("a placed, b waiting") << false << int(SaveJournal::Completion::Completed);
+        QTest::newRow("b's new bytes gone") << true << int(SaveJournal::Completion::Refused);
+    }
+
+    void aRecordOfTheKorvelBeforeIsFollowedAsItWas()
+    {
+        QFETCH(bool, bDropped);
+        QFETCH(int, state);
+        const QString folder = project("before");
+        writeAll(folder + "/a.txt", "new a");
+        if (!bDropped)
+            writeAll(folder + "/Sub/.b.txt.korvel-save-Ab12Cd", "new b");
+        const QByteArray text = recordWithoutReplaced(
+            {{"replace", "a.txt", ".a.txt.korvel-save-Zz99Yy", QString::fromLatin1(SaveRecord::digestOf("new a"))},
+             {"replace", "Sub/b.txt", ".b.txt.korvel-save-Ab12Cd", QString::fromLatin1(SaveRecord::digestOf("new b"))}});
+        writeAll(SaveJournal::pathIn(folder), text);
+        const QMap<QString, QByteArray> left = tree(folder);
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(int(completion.state), state);
+        if (bDropped) {
+            QCOMPARE(completion.failedPath, folder + "/Sub/b.txt");
+            QVERIFY2(completion.error.startsWith("what the save wrote for it is neither there nor in "
+                                                 ".b.txt.korvel-save-Ab12Cd beside it"),
+                     qPrintable(completion.error));
+            QCOMPARE(tree(folder), left);
+            return;
+        }
+        QCOMPARE(completion.placed, 1);
+        const QMap<QString, QByteArray> saved{{"a.txt", "new a"}, {"Sub", "(folder)"}, {"Sub/b.txt", "new b"}};
+        QCOMPARE(tree(folder), saved);
+    }
+
+    // A file that the user changed between the kill and the open holds neither
+    // the bytes the save replaces nor its new ones: it is kept as it is, its
+    // new bytes (while they are still beside it) under a name of their own that
+    // the completion tells, and the rest of the save completes. The answer is
+    // the same whether or not the file had taken its place.
+    void aFileChangedSinceIsKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("placedBefore");
+        for (const bool placedBefore : {false, true}) {
+            const char *where = placedBefore ? "placed" : "pending";
+            QTest::addRow("%s, edited", where) << "edit" << placedBefore;
+            QTest::addRow("%s, deleted", where) << "delete" << placedBefore;
+            QTest::addRow("%s, a folder in its place", where) << "folder" << placedBefore;
+            QTest::addRow("%s, a link in its place", where) << "link" << placedBefore;
+        }
+        QTest::newRow("pending, edited, the name for its new bytes taken") << "edit, name taken" << false;
+    }
+
+    void aFileChangedSinceIsKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, placedBefore);
+        const QString folder = project("p");
+        QCOMPARE(leaveKilledSave(folder, {{"a.txt", "new a"}, {"Sub/b.txt", "new b"}, {"c.txt", "new c"}},
+                                 placedBefore ? 1 : 0).size(), 3);
+        const QString a = folder + "/a.txt";
+        QMap<QString, QByteArray> expected{{"Sub", "(folder)"}, {"Sub/b.txt", "new b"}, {"c.txt", "new c"}};
+        if (change.startsWith("edit")) {
+            writeAll(a, "mine");
+            expected.insert("a.txt", "mine");
+        } else if (change == "folder") {
+            QVERIFY(QFile::remove(a));
+            QVERIFY(QDir().mkpath(a));
+            expected.insert("a.txt", "(folder)");
+        } else if (change == "link") {
+            QVERIFY(QFile::remove(a));
+            QVERIFY(QFile::link("Sub/b.txt", a));
+            expected.insert("a.txt", "-> " + QFile::encodeName(folder + "/Sub/b.txt"));
+        } else {
+            QVERIFY(QFile::remove(a));
+        }
+        QString newBytes;
+        if (!placedBefore) {
+            newBytes = a + ".unfinished-save";
+            if (change.endsWith("name taken")) {
+                writeAll(newBytes, "the user's own");
+                expected.insert("a.txt.unfinished-save", "the user's own");
+                newBytes += "-2";
+            }
+            expected.insert(newBytes.mid(folder.size() + 1), "new a");
+        }
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(completion.state, SaveJournal::Completion::Completed);
+        QCOMPARE(completion.placed, 2);
+        QCOMPARE(completion.recorded, 3);
+        QCOMPARE(completion.kept.size(), 1);
+        QCOMPARE(completion.kept.first().path, a);
+        QCOMPARE(completion.kept.first().deleted, change == "delete");
+        QCOMPARE(completion.kept.first().newBytes, newBytes);
+        QCOMPARE(tree(folder), expected);
+    }
+
+    // A record that ends anywhere before its end, or has any byte changed,
+    // changes nothing and keeps the temporary files; it says that the record
+    // is cut short or damaged (or, changed in its first line, that it is no
+    // record of a save).
+    void aRecordCutOrDamagedChangesNothing()
+    {
+        const QString folder = project("p");
+        QCOMPARE(leaveKilledSave(folder, {{"a.txt", "new a"}, {"Sub/b.txt", "new b"}, {"c.txt", "new c"}}, 1).size(), 3);
+        const QString recordPath = SaveJournal::pathIn(folder);
+        const QByteArray whole = readAll(recordPath);
+        const int firstLine = whole.indexOf('\n') + 1;
+        QMap<QString, QByteArray> left = tree(folder);
+        left.remove(".korvel-unfinished-save");
+        const auto refusedAlike = [&](const QByteArray &record, bool inFirstLine) {
+            writeAll(recordPath, record);
+            const SaveJournal::Completion completion = SaveJournal::complete(folder);
+            QCOMPARE(completion.state, SaveJournal::Completion::Refused);
+            QCOMPARE(completion.failedPath, recordPath);
+            QVERIFY2(completion.error.startsWith("it is cut short or damaged: ")
+                         || (inFirstLine && completion.error == "it is no record that a save of Korvel writes."),
+                     qPrintable(completion.error));
+            QMap<QString, QByteArray> found = tree(folder);
+            QCOMPARE(found.take(".korvel-unfinished-save"), record);
+            QCOMPARE(found, left);
+        };
+        for (int size = 0; size < whole.size(); ++size) {
+            refusedAlike(whole.left(size), false);
+            if (QTest::currentTestFailed())
+                return qInfo("cut to %d bytes of %d", size, int(whole.size()));
+        }
+        for (int at = 0; at < whole.size(); ++at) {
+            QByteArray damaged = whole;
+            damaged[at] = char(damaged.at(at) ^ 0x04);
+            refusedAlike(damaged, at < firstLine);
+            if (QTest::currentTestFailed())
+                return qInfo("byte %d of %d changed", at, int(whole.size()));
+        }
+        writeAll(recordPath, whole);
+        QCOMPARE(SaveJournal::complete(folder).state, SaveJournal::Completion::Completed);
+    }
+
+    // A record whose closing digest holds but whose entries are not those of
+    // a save, and bytes of every kind, are no record.
+    void recordsThatNoSaveWritesAreNoRecords_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("fields");
+        const QByteArray digest = SaveRecord::digestOf("new");
+        const QByteArray name = ".a.txt.korvel-save-Ab12Cd";
+        QTest::newRow("another kind") << QList<QByteArray>{"remove", "a.txt", name, digest, digest};
+        QTest::newRow("a step out") << QList<QByteArray>{"replace", "../a.txt", name, digest, digest};
+        QTest::newRow("a whole path") << QList<QByteArray>{"replace", "/a.txt", name, digest, digest};
+        QTest::newRow("an empty step") << QList<QByteArray>{"replace", "Sub//a.txt", name, digest, digest};
+        QTest::newRow("no place") << QList<QByteArray>{"replace", "", name, digest, digest};
+        QTest::newRow("a folder in the name") << QList<QByteArray>{"replace", "a.txt", "x/" + name, digest, digest};
+        QTest::newRow("no new digest") << QList<QByteArray>{"replace", "a.txt", name, "", digest};
+        QTest::newRow("a short digest") << QList<QByteArray>{"replace", "a.txt", name, digest.left(63), digest};
+        QTest::newRow("capitals in a digest") << QList<QByteArray>{"replace", "a.txt", name, digest.toUpper(), digest};
+        QTest::newRow("a field too few") << QList<QByteArray>{"replace", "a.txt", name, digest};
+        QTest::newRow("a field too many") << QList<QByteArray>{"replace", "a.txt", name, digest, digest, digest};
+    }
+
+    void recordsThatNoSaveWritesAreNoRecords()
+    {
+        QFETCH(QList<QByteArray>, fields);
+        QByteArray record = "korvel unfinished save 3\n";
+        for (const QByteArray &field : fields)
+            record += field + '\0';
+        record += "end " + SaveRecord::digestOf(record) + '\n';
+        const SaveRecord::Reading reading = SaveRecord::read(record);
+        QVERIFY(!reading.whole);
+        QCOMPARE(reading.problem, QString("it is no record that a save of Korvel writes."));
+        // The same entry, well formed, is read.
+        SaveRecord::Entry entry;
+        entry.place = "a.txt";
+        entry.temporary = ".a.txt.korvel-save-Ab12Cd";
+        entry.newDigest = SaveRecord::digestOf("new");
+        const SaveRecord::Reading good = SaveRecord::read(SaveRecord::bytesOf({entry}));
+        QVERIFY(good.whole);
+        QCOMPARE(good.entries.size(), 1);
+        QCOMPARE(good.entries.first().replacedDigest, QByteArray());
+    }
+
+    // Whatever the bytes, reading them ends with an answer.
+    void anyBytesAreReadSafely()
+    {
+        QRandomGenerator random(79);
+        SaveRecord::Entry entry;
+        entry.place = "Sub/a.txt";
+        entry.temporary = ".a.txt.korvel-save-Ab12Cd";
+        entry.newDigest = SaveRecord::digestOf("new");
+        entry.replacedDigest = SaveRecord::digestOf("old");
+        const QByteArray whole = SaveRecord::bytesOf({entry, entry});
+        const QList<QByteArray> starts{QByteArray(), "korvel unfinished save 1\n", "korvel unfinished save 2\n",
+                                       "korvel unfinished save 3\n", whole.left(whole.size() / 2)};
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes = starts.at(random.bounded(starts.size()));
+            const int added = random.bounded(200);
+            for (int i = 0; i < added; ++i)
+                bytes += "\0/.a\n"[random.bounded(5)] ^ char(random.bounded(2) ? 0 : random.bounded(256));
+            const SaveRecord::Reading reading = SaveRecord::read(bytes);
+            QVERIFY(reading.whole || !reading.problem.isEmpty());
+        }
+        QVERIFY(SaveRecord::read(whole).whole);
+    }
+
+    // A record of an earlier Korvel, which names whole paths, in the folder it
+    // was written in, is not followed when it names a file that a link leads
+    // to elsewhere, and says so: that file lies outside the folder.
+    void aRecordOfWholePathsNamingAFileElsewhereSaysSo()
+    {
+        writeAll(path("elsewhere/shared.c"), "old s");
+        writeAll(path("elsewhere/.shared.c.korvel-save-Ab12Cd"), "new s");
+        const QString folder = project("linking");
+        QVERIFY(QFile::link(path("elsewhere/shared.c"), folder + "/s.c"));
+        writeAll(folder + "/.a.txt.korvel-save-Ab12Cd", "new a");
+        writeAll(SaveJournal::pathIn(folder), record({{folder + "/.a.txt.korvel-save-Ab12Cd", folder + "/a.txt"},
+                                                      {path("elsewhere/.shared.c.korvel-save-Ab12Cd"),
+                                                       path("elsewhere/shared.c")}}));
+        const QMap<QString, QByteArray> before = tree(m_folder);
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(completion.state, SaveJournal::Completion::Refused);
+        QCOMPARE(completion.failedPath, path("elsewhere/shared.c"));
+        QVERIFY2(completion.error.startsWith("it lies outside this folder (a file that a link of the project leads to"),
+                 qPrintable(completion.error));
+        QVERIFY(!completion.error.contains("copied or moved"));
+        QCOMPARE(tree(m_folder), before);
     }
 
 private:

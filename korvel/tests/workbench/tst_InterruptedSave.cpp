@@ -9,7 +9,10 @@
 // of saves of random projects (the hub called by one to sixteen sources), whose
 // folder is then copied (and the original left, opened and changed, or deleted)
 // or moved, and either folder opened: each ends all old or all new, and opening
-// one touches no file of the other.
+// one touches no file of the other. And a family of such kills whose folder a
+// user then handles further: edits a file that waited beside its place or had
+// taken it, deletes one, cuts or damages the record; opening leaves every file
+// old, new or as the user left it, and says so.
 #include "BackgroundProgram.h"
 #include "PromptRecorder.h"
 #include "SystemFixture.h"
@@ -79,6 +82,16 @@ QString completed(int placed, int recorded = savedFiles)
         .arg(recorded);
 }
 
+// The seeds of a family's members: twelve, or more and others through the environment.
+void addFamilySeeds()
+{
+    QTest::addColumn<quint32>("seed");
+    const int members = qEnvironmentVariableIsSet("KORVEL_SAVE_FAMILY") ? qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY") : 12;
+    const quint32 first = quint32(qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY_SEED"));
+    for (quint32 seed = first; seed < first + quint32(members); ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
 // A file that another program adds to a folder.
 const char addedFile[] = "notes.txt";
 
@@ -102,6 +115,8 @@ private slots:
     void endedAnywhereTheSaveIsOneUnit();
     void killedSavesOfCopiesAndMovesEndOneWay_data();
     void killedSavesOfCopiesAndMovesEndOneWay();
+    void killedSavesThenHandledByTheUser_data();
+    void killedSavesThenHandledByTheUser();
     void aCopyWithoutAllItsFilesIsLeftAsItIs();
 
 private:
@@ -233,12 +248,7 @@ const TestInterruptedSave::Versions &TestInterruptedSave::versions(int gates)
 
 void TestInterruptedSave::killedSavesOfCopiesAndMovesEndOneWay_data()
 {
-    QTest::addColumn<quint32>("seed");
-    // More members, or others, through the environment.
-    const int members = qEnvironmentVariableIsSet("KORVEL_SAVE_FAMILY") ? qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY") : 12;
-    const quint32 first = quint32(qEnvironmentVariableIntValue("KORVEL_SAVE_FAMILY_SEED"));
-    for (quint32 seed = first; seed < first + quint32(members); ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+    addFamilySeeds();
 }
 
 void TestInterruptedSave::killedSavesOfCopiesAndMovesEndOneWay()
@@ -308,6 +318,234 @@ void TestInterruptedSave::killedSavesOfCopiesAndMovesEndOneWay()
     openOneWay(copyFirst ? copy : original, gates, saved, originalThere ? (copyFirst ? original : copy) : QString());
     if (originalThere && !QTest::currentTestFailed())
         openOneWay(copyFirst ? original : copy, gates, saved, copyFirst ? copy : original);
+}
+
+void TestInterruptedSave::killedSavesThenHandledByTheUser_data()
+{
+    addFamilySeeds();
+}
+
+// A designer killed at a random point of a save of a random project; the
+// folder then left in place, copied, moved, renamed, copied twice, copied into
+// itself (cp stops partway, leaving a part of a copy inside it) or reached
+// through a link, and the one to open handled as a user handles it: nothing done, a file edited that waited beside its place
+// or had taken it, a file deleted, the record cut short or damaged. Opening it
+// leaves every file all old, all new or as the user left it, changes nothing
+// outside the folder, and says what it did.
+void TestInterruptedSave::killedSavesThenHandledByTheUser()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const int gates = 1 + random.bounded(16);
+    const Versions &known = versions(gates);
+    QVERIFY(!known.saved.isEmpty());
+    const int files = savedFilesWith(gates);
+    // Most kills come while the files take their places, where the record is.
+    std::string stopPoint;
+    const int where = random.bounded(10);
+    if (where == 0)
+        stopPoint = stopAtTemporary(1 + random.bounded(files + 1));
+    else if (where == 1)
+        stopPoint = stopAtFlush(1 + random.bounded(4));
+    else
+        stopPoint = stopAtRename(1 + random.bounded(files + 1));
+    QTemporaryDir dir;
+    const QString original = dir.filePath("harbour");
+    {
+        PromptRecorder prompt;
+        QVERIFY(makeProject(original, gates));
+    }
+    {
+        const std::unique_ptr<BackgroundProgram> designer = startRenaming(original, stopPoint);
+        QVERIFY2(designer->waitUntilStopped(), designer->err().c_str());
+        designer->signal(SIGKILL);
+        designer->wait();
+    }
+    enum Handling { InPlace, Copied, Moved, Renamed, CopiedTwice, CopiedIntoItself, ThroughALink };
+    const char *const handlings[] = {"left in place", "copied",       "moved",
+                                     "renamed",       "copied twice", "copied into itself",
+                                     "reached through a link"};
+    const Handling handling = Handling(random.bounded(7));
+    QString folder = original;
+    // The folder as the project is opened in it.
+    QString opened = original;
+    QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    switch (handling) {
+    case InPlace:
+        break;
+    case Copied:
+        folder = dir.filePath("elsewhere/harbour-copy");
+        QCOMPARE(QProcess::execute("cp", {"-a", original, folder}), 0);
+        break;
+    case Moved:
+        folder = dir.filePath("elsewhere/harbour-copy");
+        QVERIFY(QDir().rename(original, folder));
+        break;
+    case Renamed:
+        folder = dir.filePath("harbour-renamed");
+        QVERIFY(QDir().rename(original, folder));
+        break;
+    case CopiedTwice:
+        QCOMPARE(QProcess::execute("cp", {"-a", original, dir.filePath("elsewhere/first-copy")}), 0);
+        folder = dir.filePath("elsewhere/harbour-copy");
+        QCOMPARE(QProcess::execute("cp", {"-a", dir.filePath("elsewhere/first-copy"), folder}), 0);
+        break;
+    case CopiedIntoItself:
+        // cp copies some of the folder into the copy, then says it cannot go
+        // on; the folder is opened with that copy inside it.
+        {
+            QProcess copying;
+            copying.setStandardErrorFile(QProcess::nullDevice());
+            copying.start("cp", {"-a", original, original + "/inner"});
+            QVERIFY(copying.waitForFinished());
+        }
+        QVERIFY(QFileInfo::exists(original + "/inner"));
+        break;
+    case ThroughALink:
+        opened = dir.filePath("elsewhere/link");
+        QVERIFY(QFile::link(original, opened));
+        break;
+    }
+    if (handling != ThroughALink)
+        opened = folder;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString recordPath = opened + "/.korvel-unfinished-save";
+    const bool recorded = QFileInfo::exists(recordPath);
+
+    // The files of the save: those it changes, and the topology's positions.
+    QStringList saveFiles{"Configuration/harbour.system.topology.map"};
+    for (auto file = known.old.cbegin(); file != known.old.cend(); ++file) {
+        if (known.saved.value(file.key()) != file.value())
+            saveFiles << file.key();
+    }
+    QCOMPARE(saveFiles.size(), files);
+    const auto waitsBeside = [&](const QString &file) {
+        const QFileInfo info(folder + '/' + file);
+        return !QDir(info.absolutePath())
+                    .entryList({'.' + info.fileName() + ".korvel-save-??????"}, QDir::Files | QDir::Hidden)
+                    .isEmpty();
+    };
+    QStringList pending;
+    QStringList placed;
+    for (const QString &file : qAsConst(saveFiles)) {
+        if (recorded && waitsBeside(file))
+            pending << file;
+        else if (recorded && known.old.value(file) != known.saved.value(file)
+                 && SystemFixture::readAll(folder + '/' + file) == known.saved.value(file))
+            placed << file;
+    }
+
+    enum Action { Nothing, EditPending, EditPlaced, Delete, CutRecord, DamageRecord };
+    const char *const actionNames[] = {"does nothing",   "edits a pending file", "edits a placed file",
+                                       "deletes a file", "cuts the record",      "damages the record"};
+    Action action = Action(random.bounded(6));
+    // Without a record every file of the save is the old one, and the user
+    // edits any of them.
+    const QStringList editable = action == EditPlaced ? placed : recorded ? pending : saveFiles;
+    if (((action == EditPending || action == EditPlaced) && editable.isEmpty())
+        || ((action == CutRecord || action == DamageRecord) && !recorded))
+        action = Nothing;
+    QString touched;
+    QByteArray record = recorded ? SystemFixture::readAll(recordPath) : QByteArray();
+    bool recordInFirstLine = false;
+    if (action == EditPending || action == EditPlaced) {
+        touched = editable.at(random.bounded(editable.size()));
+        const QByteArray note = touched.endsWith(".c")        ? "/* the user's note */\n"
+                              : touched.endsWith(".system") ? "<!-- the user's note -->\n"
+                                                            : "note:1:2\n";
+        SystemFixture::writeAll(folder + '/' + touched, SystemFixture::readAll(folder + '/' + touched) + note);
+    } else if (action == Delete) {
+        touched = saveFiles.at(random.bounded(saveFiles.size()));
+        QVERIFY(QFile::remove(folder + '/' + touched));
+    } else if (action == CutRecord) {
+        const int size = random.bounded(record.size());
+        record.truncate(size);
+        recordInFirstLine = size < record.indexOf('\n') + 1 || !record.contains('\n');
+        SystemFixture::writeAll(recordPath, record);
+    } else if (action == DamageRecord) {
+        const int at = random.bounded(record.size());
+        record[at] = char(record.at(at) ^ (1 + random.bounded(255)));
+        recordInFirstLine = at <= record.indexOf('\n');
+        SystemFixture::writeAll(recordPath, record);
+    }
+    qInfo("%d gates, %s, %s, the user %s%s%s", gates, stopPoint.c_str(), handlings[handling], actionNames[action],
+          touched.isEmpty() ? "" : ": ", qPrintable(touched));
+    if (QTest::currentTestFailed())
+        return;
+
+    // What opening must leave, and say.
+    const QMap<QString, QByteArray> before = SystemFixture::tree(folder);
+    const auto outside = [&] {
+        QMap<QString, QByteArray> found = SystemFixture::tree(dir.path());
+        const QString prefix = QDir(dir.path()).relativeFilePath(folder);
+        for (auto entry = found.begin(); entry != found.end();)
+            entry = entry.key() == prefix || entry.key().startsWith(prefix + '/') ? found.erase(entry) : entry + 1;
+        return found;
+    };
+    const QMap<QString, QByteArray> outsideBefore = outside();
+    const bool recordWhole = recorded && action != CutRecord && action != DamageRecord;
+    QMap<QString, QByteArray> expected = !recorded ? known.old : recordWhole ? known.saved : before;
+    // A copy inside the folder opened is none of its project's files, and stays as it is.
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        if (entry.key() == "inner" || entry.key().startsWith("inner/"))
+            expected.insert(entry.key(), entry.value());
+    }
+    QStringList told;
+    if (recordWhole) {
+        const int placedNow = pending.size() - (pending.contains(touched) ? 1 : 0);
+        QString text = completed(placedNow, files).chopped(1);
+        if (!touched.isEmpty()) {
+            text += " but for these files, which have changed since it was cut short and are kept as they are:\n"
+                + root + '/' + touched + (action == Delete ? " (deleted)" : "");
+            if (pending.contains(touched)) {
+                text += ": what the save wrote for it is in " + root + '/' + touched + ".unfinished-save.";
+                expected.insert(touched + ".unfinished-save", known.saved.value(touched));
+            } else {
+                text += ": what the save wrote for it is not there any more.";
+            }
+        } else {
+            text += '.';
+        }
+        if (placedNow > 0 || !touched.isEmpty())
+            told << text;
+    }
+    if (action == EditPending || action == EditPlaced)
+        expected.insert(touched, SystemFixture::readAll(folder + '/' + touched));
+    if (action == Delete)
+        expected.remove(touched);
+    const bool opens = !(action == Delete && touched.endsWith(".system"));
+
+    PromptRecorder prompt;
+    {
+        PXProject project;
+        QCOMPARE(project.load(opened + "/harbour.tnx"), opens);
+    }
+    QMap<QString, QByteArray> found = SystemFixture::tree(folder);
+    // A project that does not open keeps what killed saves left beside its files.
+    for (auto entry = found.begin(); !opens && entry != found.end();)
+        entry = entry.key().contains(".korvel-save-") ? found.erase(entry) : entry + 1;
+    QCOMPARE(found, expected);
+    QCOMPARE(outside(), outsideBefore);
+    if (recorded && !recordWhole) {
+        QVERIFY(!prompt.calls.isEmpty());
+        const QString refused = "critical|Korvel|The last save of this project was cut short before all its files had "
+                                "taken their places, and it cannot be completed here: "
+            + recordPath + ": ";
+        QVERIFY2(prompt.calls.first().startsWith(refused + "it is cut short or damaged: ")
+                     || (recordInFirstLine
+                         && prompt.calls.first().startsWith(refused + "it is no record that a save of Korvel writes.")),
+                 qPrintable(prompt.calls.first()));
+        prompt.calls.removeFirst();
+    } else {
+        QCOMPARE(prompt.calls.mid(0, told.size()), told);
+        prompt.calls = prompt.calls.mid(told.size());
+    }
+    if (!opens) {
+        QCOMPARE(prompt.calls.size(), 1);
+        QVERIFY2(prompt.calls.first().startsWith("critical|Korvel|The project "), qPrintable(prompt.calls.first()));
+        return;
+    }
+    QCOMPARE(prompt.calls, QStringList());
 }
 
 void TestInterruptedSave::openOneWay(const QString &folder, int gates, bool saved, const QString &other)
