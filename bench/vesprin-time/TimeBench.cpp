@@ -18,7 +18,7 @@
 // stretches of one to three periods in gaps under the limit, gaps near the limit, a start
 // near a wrap) and faulty (runs of 1 to 8 bad values of each kind, beside a wrap, at the
 // first or the last event, runs of 8). One line per member (family, seed, events written,
-// bad values, and "exact", "off <ms>", "refused" or "mismatch"), then the count per family; two
+// bad values, "exact", "off <ms>", "refused" or "mismatch", and the form), then the count per family; two
 // builds' lines can be compared member by member.
 //
 //   vesprin_time_bench --show S | --write S <file> | --show-family F S | --write-family F S <file>
@@ -117,8 +117,12 @@ int familySweep(int first, int count, const TraceTables& tables)
             int bad = 0;
             for (const CounterForms::Logged& event : trace.logged())
                 bad += event.bad ? 1 : 0;
-            std::printf("%d %s\t%d\t%d\tbad %d\t%s\n", f, CounterForms::familyName(family), seed,
-                        trace.logged().size(), bad, qPrintable(result));
+            const CounterForms::Member& member = trace.drawn();
+            const QString form = member.form == CounterForms::OneCounter ? QString("one counter")
+                : member.form == CounterForms::FreeRunning ? QString("free-running %1 Hz").arg(member.lowCounterHz)
+                                                           : QString("two counters %1 Hz").arg(member.lowCounterHz);
+            std::printf("%d %s\t%d\t%d\tbad %d\t%s\t%s\n", f, CounterForms::familyName(family), seed,
+                        trace.logged().size(), bad, qPrintable(result), qPrintable(form));
         }
         std::fflush(stdout);
     }

@@ -91,6 +91,7 @@ public:
 
     explicit CounterForms(const Member& member);
 
+    const Member& drawn() const { return member; }
     QByteArray document() const { return bytes; }
     const QVector<Logged>& logged() const { return events; }
     // The longest gap between two events that the form can tell from a jump back, in
