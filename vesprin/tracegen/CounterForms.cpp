@@ -326,6 +326,7 @@ CounterForms::CounterForms(const Member& drawn)
     placeRuns(random, times, readings, &badKind, &runStart);
     const quint64 riseBy = 2 + random.next() % 100000;
     const qint64 longest = longestGapNs();
+    qint64 runGoesBack = 0;
     const auto badReading = [&](size_t event, int kind) {
         const FormCounters truth = readings[event];
         FormCounters bad = truth;
@@ -355,7 +356,10 @@ CounterForms::CounterForms(const Member& drawn)
             return first > 0 ? readings[size_t(first - 1)] : readings[size_t(std::min(end, int(readings.size()) - 1))];
         }
         case GoingBack:
-            bad = countersAt(times[event] - random.between(longest / 2, longest * 3 / 2));
+            // The whole run reads the time of one moment back.
+            if (qint64(event) == runStart[event])
+                runGoesBack = random.between(longest / 2, longest * 3 / 2);
+            bad = countersAt(times[event] - runGoesBack);
             break;
         default:
             bad = {member.form == OneCounter ? 0xFFFFFFFFu : 0, 0};

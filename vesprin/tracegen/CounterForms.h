@@ -24,7 +24,7 @@ public:
     // What a bad counter value reads instead of the clock: the first six are those a
     // mixed member draws from; a stuck counter reads the value of the event before the
     // run, and one going back reads the time of half to one and a half of the longest
-    // gap earlier.
+    // gap earlier (one such span for the whole run).
     enum BadKind { AllOnesHigh, RandomHigh, RandomLow, RandomBoth, RisingHigh, Zero, Stuck, GoingBack };
     static constexpr int mixedBadKinds = 6;
     static constexpr int badKinds = 8;
