@@ -6,7 +6,7 @@
 // arithmetic. With a low-counter frequency the time is high / highHz + low / lowHz
 // seconds; without one (lowHz 0) only the high counter runs, high / highHz seconds. The
 // wraps of the counters (with one counter, each decrease of it counts one more elapsed
-// second) and the times that leave their course are the trace's TimeCourse's.
+// second) and the events set aside from the course of a trace are its TimeCourse's.
 class CounterClock
 {
 public:
@@ -17,6 +17,8 @@ public:
     quint64 nanoseconds(quint32 lowCounter, quint32 highCounter) const;
     // How many nanoseconds the low counter takes to pass 2^32; 0 without one.
     quint64 lowCounterPeriod() const;
+    // How many nanoseconds the high counter takes to pass 2^32 (at most 2^64 - 1).
+    quint64 highCounterPeriod() const;
     // How many nanoseconds one count of the finest counter takes (the low one, else the
     // high one): the least step forward of the trace's times; 0 without frequencies.
     double tickNanoseconds() const;
