@@ -231,7 +231,6 @@ TimeCourse::Placed TimeCourse::keep(const Reading& reading)
         if (from.wraps) {
             placed.inRange = carried <= latestNanosecond - period;
             carried = saturatedSum(carried, period);
-            placed.placement = eachDecreaseWraps ? AsCounted : Wrapped;
         }
         placed.inRange = placed.inRange && reading.counted <= latestNanosecond - carried;
         placed.ts = saturatedSum(reading.counted, carried);

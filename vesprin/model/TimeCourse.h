@@ -50,7 +50,8 @@ public:
         quint32 highCounter;
     };
 
-    enum Placement { AsCounted, Wrapped, SetAside, HeldBack };
+    // As the plain reading gives it (wraps included), set aside, or held at the time before.
+    enum Placement { AsCounted, SetAside, HeldBack };
 
     struct Placed {
         quint64 ts;

@@ -680,7 +680,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::addColumn<QVector<CounterReading>>("readings");
     QTest::addColumn<QVector<quint64>>("times");     // of every event, ns
     QTest::addColumn<QVector<qint64>>("runTimes");   // of tasks 0 and 1, ns
-    QTest::addColumn<int>("outOfCourse");            // index of the event told, -1: none
+    QTest::addColumn<int>("outOfCourse");            // the first event set aside or held back, -1: none
     const quint32 broken = 4294967295u;
     const quint32 oneCounter = 4294967295u; // the low counter of a trace of one counter
     const quint64 s10 = 10000000000;
@@ -710,10 +710,11 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::newRow("a wrap of the low counter")
         << QVector<CounterReading>{{4293000000u, 0, 0}, {4294000000u, 0, 1}, {32704, 0, 0}, {1032704, 0, 1}}
         << QVector<quint64>{4293000000, 4294000000, 4295000000, 4296000000} << QVector<qint64>{2000000, 1000000}
-        << 2;
+        << -1;
     // The low counter goes back by 1 s and stays behind for more events than a run set
     // aside may hold: the plain reading stands, a wrap of the low counter, which moves the
-    // events from there on by its period of 4.294967296 s, less the second.
+    // events from there on by its period of 4.294967296 s, less the second (and is not
+    // told as a departure from it).
     QVector<CounterReading> jumpBack;
     QVector<quint64> jumpBackTimes;
     for (int i = 0; i <= 2 * TimeCourse::longestRun + 1; ++i) {
@@ -721,8 +722,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
         jumpBack.append({quint32(2000000000 - (behind ? 1000000000 : 0) + i * 1000000), 0, i % 2});
         jumpBackTimes.append(quint64(2000000000 + i * 1000000) + (behind ? 4294967296 - 1000000000 : 0));
     }
-    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << runTimesOf(jumpBack, jumpBackTimes)
-                                        << TimeCourse::longestRun + 1;
+    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << runTimesOf(jumpBack, jumpBackTimes) << -1;
 
     // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
     // decrease after the glitch counts no second.
@@ -786,7 +786,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
     for (int i = 12; i < 12 + TimeCourse::longestRun; ++i)
         allOnesRun.emplace_back(i, 4294967295u, 0);
     QTest::newRow("a run of 8 low counters of all ones") << courseWith(30, 1000000000, true, allOnesRun) << 12;
-    QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 10;
+    QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 11;
     // Pairs far apart: most steps are a thousand times shorter than the others, which
     // must not make the long ones look like a glitch's.
     QTest::newRow("in pairs, three rising high counters")
@@ -820,7 +820,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
     // the period or more, cannot be told from a jump back: the events after it are set
     // aside (given here as the bad readings that they are taken for).
     QTest::newRow("a wrap in a pause before the last events")
-        << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << 1097;
+        << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << -1;
     std::vector<BadReading> afterLongPause;
     for (int i = 1097; i < 1100; ++i)
         afterLongPause.emplace_back(i, quint32(1000000000 + pausedBeforeTheLastThree<2500>(i)), 0);
