@@ -125,6 +125,8 @@ quint64 familySeed(const QString& family, quint64 seed)
 }
 
 const quint32 oneCounterHz[] = {1000, 32768, 1000000, 1000000000};
+// The high counter of two counters starts at most this far on.
+constexpr quint64 highestStart = 100000;
 
 // Draws one member of a family: the counter form, the steps, the start, the event
 // types, the bad run and the class.
@@ -243,10 +245,13 @@ std::vector<quint64> MemberDraw::drawSteps()
     return shapes.draw(shape, eventCount() - 1);
 }
 
-// Keeps the whole trace within a thousand million seconds.
+// Keeps the whole trace within a thousand million seconds, and the high counter of two
+// counters within 32 bits.
 void MemberDraw::capSpan(std::vector<quint64>& steps) const
 {
-    const quint64 widest = 1000000000ull * trace.form.tickHz();
+    quint64 widest = 1000000000ull * trace.form.tickHz();
+    if (trace.form.kind() == CounterForm::TwoCounters)
+        widest = std::min(widest, ((quint64(1) << 32) - 2 * highestStart) * trace.form.rollTicks());
     quint64 span = 0;
     for (size_t i = 0; i < steps.size(); ++i) {
         span += steps[i];
@@ -304,7 +309,7 @@ void MemberDraw::fitRun(std::vector<quint64>& steps) const
 quint64 MemberDraw::startTicks(std::vector<quint64>& steps)
 {
     const quint64 roll = trace.form.rollTicks();
-    const quint64 base = trace.form.kind() == CounterForm::TwoCounters ? roll * random.below(100001) : 0;
+    const quint64 base = trace.form.kind() == CounterForm::TwoCounters ? roll * random.below(highestStart + 1) : 0;
     if (place == RunPlace::BesideWrap) {
         // The counter starts again between events wrapAt - 1 and wrapAt.
         const int wrapAt = static_cast<int>(random.between(std::max(1, runFirst), std::min<int>(steps.size(), runLast + 1)));
