@@ -6,6 +6,8 @@
 #include "timetruth/TimeFamilies.h"
 #include "timetruth/TruthCheck.h"
 
+#include <QPair>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +32,17 @@ FamilyMember memberAt(const CounterForm& form, const std::vector<quint64>& ticks
 
 constexpr int membersPerFamily = 3;
 constexpr int largestMember = 2000;
+
+// Members that the time course once misread, beside the first of each family: a healthy
+// idle stretch read early, a run of all-ones values that moved the events after it a
+// period on, a broken high counter whose warning named a good event.
+const struct {
+    const char* family;
+    quint64 seed;
+} misreadOnce[] = {{"issue-idle-1ghz", 6},           {"issue-one-counter-idle-gap", 6},
+                   {"issue-bursts-1mhz-all-ones", 5}, {"issue-32768hz-run-of-8", 5},
+                   {"healthy-mixed", 5},              {"faulty-random-high", 4},
+                   {"faulty-both-wrong", 13}};
 
 } // namespace
 
@@ -107,20 +120,28 @@ void TimeFamilyTests::fewestSetAsideFindsTheOneWay()
     QCOMPARE(QVector<int>(fewest.elements().begin(), fewest.elements().end()), setAside);
 }
 
-// The first members of each family that their class gives an expectation.
+// The first members of each family whose class says what they must read.
 void TimeFamilyTests::membersReadAsTheirClassSays_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<quint64>("seed");
+    QSet<QPair<QString, quint64>> rows;
+    const auto addRow = [&rows](const QString& family, quint64 seed) {
+        if (!rows.contains({family, seed}))
+            QTest::addRow("%s/%llu", qPrintable(family), static_cast<unsigned long long>(seed)) << family << seed;
+        rows.insert({family, seed});
+    };
     for (const QString& family : TimeFamilies::names()) {
         int taken = 0;
         for (quint64 seed = 1; seed <= 40 && taken < membersPerFamily; ++seed) {
             if (TimeFamilies::draw(family, seed, largestMember).memberClass == MemberClass::Unclear)
                 continue;
-            QTest::addRow("%s/%llu", qPrintable(family), static_cast<unsigned long long>(seed)) << family << seed;
+            addRow(family, seed);
             ++taken;
         }
     }
+    for (const auto& member : misreadOnce)
+        addRow(member.family, member.seed);
 }
 
 void TimeFamilyTests::membersReadAsTheirClassSays()

@@ -212,13 +212,13 @@ std::vector<quint64> MemberDraw::idleSpanSteps(GapShapes& shapes)
     const int events = eventCount();
     const int before = static_cast<int>(random.between(10, 25));
     const int idle = static_cast<int>(random.between(3, 6));
-    const double span = static_cast<double>(trace.form.periodTicks()) * (1.0 + 0.1 * random.unit()) + 1.0;
+    const double span = static_cast<double>(trace.form.periodTicks()) * (1.0 + random.logUniform(1e-5, 1e-2)) + 1.0;
     std::vector<quint64> steps = shapes.dense(before - 1);
     const std::vector<quint64> idleSteps = shapes.idleStretch(static_cast<quint64>(span), idle);
     steps.insert(steps.end(), idleSteps.begin(), idleSteps.end());
     const std::vector<quint64> after = shapes.dense(events - 1 - static_cast<int>(steps.size()));
     steps.insert(steps.end(), after.begin(), after.end());
-    shapeName = QString("dense %1, %2 idle steps over %3 periods").arg(before).arg(idleSteps.size()).arg(span / trace.form.periodTicks(), 0, 'f', 3);
+    shapeName = QString("dense %1, %2 idle steps over %3 periods").arg(before).arg(idleSteps.size()).arg(span / trace.form.periodTicks(), 0, 'f', 5);
     return steps;
 }
 
