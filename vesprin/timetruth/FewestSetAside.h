@@ -26,10 +26,10 @@ public:
     // The elements to set aside, ascending, when the verdict is OneWay.
     const std::vector<int>& elements() const { return setAside; }
 
+private:
     // Whether the counters can step from `before` to `after` as a healthy trace does.
     static bool healthyStep(const CounterForm& form, Counters before, Counters after);
 
-private:
     Verdict found = Unclear;
     std::vector<int> setAside;
 };

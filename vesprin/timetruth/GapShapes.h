@@ -25,10 +25,10 @@ public:
     // Steps each under half a period and under the limit, adding up to `span` ticks:
     // `steps` of them, or a few more than the fewest that can span it.
     std::vector<quint64> idleStretch(quint64 span, int steps = 0);
-    // One step under the limit.
-    quint64 belowLimit(double ticks) const;
 
 private:
+    // One step under the limit.
+    quint64 belowLimit(double ticks) const;
     void append(Shape shape, int count, std::vector<quint64>& gaps);
     quint64 idleLimit() const;
 
