@@ -34,12 +34,6 @@ quint64 CounterClock::lowCounterPeriod() const
                              : 0;
 }
 
-quint64 CounterClock::highCounterPeriod() const
-{
-    const unsigned __int128 period = ((unsigned __int128)1 << 32) * nanosecondsPerSecond / qMax<quint32>(highCounterHz, 1);
-    return period > ~quint64(0) ? ~quint64(0) : static_cast<quint64>(period);
-}
-
 double CounterClock::tickNanoseconds() const
 {
     const quint32 finest = lowCounterHz != 0 ? lowCounterHz : highCounterHz;

@@ -17,8 +17,6 @@ public:
     quint64 nanoseconds(quint32 lowCounter, quint32 highCounter) const;
     // How many nanoseconds the low counter takes to pass 2^32; 0 without one.
     quint64 lowCounterPeriod() const;
-    // How many nanoseconds the high counter takes to pass 2^32 (at most 2^64 - 1).
-    quint64 highCounterPeriod() const;
     // How many nanoseconds one count of the finest counter takes (the low one, else the
     // high one): the least step forward of the trace's times; 0 without frequencies.
     double tickNanoseconds() const;

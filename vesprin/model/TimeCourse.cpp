@@ -27,29 +27,29 @@ bool TimeCourse::Cost::operator<(const Cost& other) const
         < std::tie(other.untoldSteps, other.runs, other.setAside, other.firstKept, other.span);
 }
 
-void TimeCourse::setPeriods(quint64 lowCounterPeriod, quint64 highCounterPeriod)
+void TimeCourse::setLowCounterPeriod(quint64 lowCounterPeriod)
 {
     eachDecreaseWraps = lowCounterPeriod == 0;
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
-    highPeriod = highCounterPeriod;
 }
 
-// A step forward is told while it is shorter than half a period of the counter that moved:
-// the high one where it changed, else the low one. With one counter, every step forward is
-// told (each decrease of it counts a second), and a step back is one that still lies back
-// after that second.
+quint64 TimeCourse::longestTold() const
+{
+    return eachDecreaseWraps ? period : period / 2;
+}
+
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
-    const bool highMoved = to.highCounter != from.highCounter;
     if (to.counted >= from.counted) {
         const quint64 forward = to.counted - from.counted;
-        return {false, false, eachDecreaseWraps || forward < (highMoved ? highPeriod : period) / 2, forward};
+        return {false, false, forward < longestTold(), forward};
     }
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
         return {true, true, false, 0};
-    const bool lowCounterWraps = !highMoved && to.lowCounter < from.lowCounter;
-    return {true, false, eachDecreaseWraps || (lowCounterWraps && period - behind < period / 2), period - behind};
+    const bool lowCounterWraps =
+        eachDecreaseWraps || (to.highCounter == from.highCounter && to.lowCounter < from.lowCounter);
+    return {true, false, lowCounterWraps && period - behind < longestTold(), period - behind};
 }
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const

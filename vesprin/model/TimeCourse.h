@@ -11,12 +11,11 @@
 // The plain reading: an instant lies where its counters put it, and a time below the one
 // before moves on by one period of the low counter; with one counter, each decrease of it
 // counts one more second. The counters tell a step from one instant to the next when it
-// goes forward by less than half a period of the counter that moved (the high one where it
-// changed, else the low one), or moves on by a period where the low counter went down
-// while the high one stayed and lands less than half a period on; with one counter, every
-// step that does not lie back after the second of its decrease. No healthy trace takes any
-// other step: one further forward (a high counter that leaps, a low one far off), or one
-// back that no wrap explains.
+// goes forward by less than half a period of the low counter (a second with one counter),
+// counting the period it moves on by where its time lies below the one before; where it
+// does, the low counter must have gone down while the high one stayed (any decrease, with
+// one counter). No healthy trace takes any other step: one further forward (a high
+// counter that leaps, a low one far off), or one back that no wrap explains.
 //
 // The objective: where the plain reading takes such steps, the course sets runs of up to
 // `longestRun` instants aside. Of all ways to do so, it is the one whose kept instants,
@@ -59,9 +58,9 @@ public:
         bool inRange; // false when the time lies beyond 64 bits
     };
 
-    // How many nanoseconds each counter takes to pass 2^32; a low-counter period of 0: the
-    // trace has a single counter, each decrease of which counts one second.
-    void setPeriods(quint64 lowCounterPeriod, quint64 highCounterPeriod);
+    // How many nanoseconds the low counter takes to pass 2^32; 0: the trace has a single
+    // counter, each decrease of which counts one second.
+    void setLowCounterPeriod(quint64 lowCounterPeriod);
 
     void add(const Reading& reading);
     // The trace has ended: decides the instants still waiting.
@@ -97,6 +96,9 @@ private:
     };
 
     Step step(const Reading& from, const Reading& to) const;
+    // The longest step forward the counters tell (exclusive): half the low counter's
+    // period, or one second for a single counter.
+    quint64 longestTold() const;
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
     void reweighAll();
@@ -118,7 +120,6 @@ private:
     qint64 indexOf(size_t k) const { return firstWaiting + qint64(k); }
 
     quint64 period = 0; // of the low counter, or the second of a decrease of one counter
-    quint64 highPeriod = 0;
     bool eachDecreaseWraps = false;
     std::deque<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants

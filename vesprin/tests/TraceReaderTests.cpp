@@ -809,16 +809,16 @@ void TraceReaderTests::countersOffTheirCourse_data()
                        {146, 700000000, 10}, {147, 500000000, 10}, {148, 300000000, 10}},
                       every100us)
         << 142;
-    // A real pause before the last three events, longer than the 1,096 steps before it:
-    // the high counter tells it, however long.
+    // A real pause before the last three events, as long as the 1,096 steps before it or
+    // longer: told by the counters (below half the low counter's period, 2.1 s), it stays.
     QTest::newRow("a pause of 1.05 s before the last events")
         << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1050>) << -1;
-    QTest::newRow("a pause of 2.5 s before the last events")
-        << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<2500>) << -1;
-    // A pause of 1.5 s on a low counter at 1 GHz running free, through its wrap (2^32 ns
-    // lie 2 s after the first event): told by the counters, it stays. One of 2.5 s, half
-    // the period or more, cannot be told from a jump back: the events after it are set
-    // aside (given here as the bad readings that they are taken for).
+    QTest::newRow("a pause of 1.15 s before the last events")
+        << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1150>) << -1;
+    // The same with a low counter at 1 GHz running free, through its wrap (2^32 ns lie 2 s
+    // after the first event). A pause of 2.5 s, half the period or more, cannot be told
+    // from a jump back: the events after it are set aside (given here as the bad readings
+    // that they are taken for).
     QTest::newRow("a wrap in a pause before the last events")
         << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << -1;
     std::vector<BadReading> afterLongPause;
