@@ -21,6 +21,13 @@
 // bad values, "exact", "off <ms>", "refused" or "mismatch", and the form), then the count per family; two
 // builds' lines can be compared member by member.
 //
+//   vesprin_time_bench --truth-families [--seeds N] [--first S]
+//
+// The same, member by member, for the families of vesprin/timetruth (TimeFamilies, read and
+// checked by TruthCheck against what each member's class says it must read): one line per
+// member (family, seed, class, "exact" or "wrong", and whether the warning is right,
+// "warning-right", "warning-wrong" or "warning-unchecked").
+//
 //   vesprin_time_bench --show S | --write S <file> | --show-family F S | --write-family F S <file>
 //
 // The events around a member's first wrong one, or its trace.
@@ -35,6 +42,7 @@
 #include "model/TraceTables.h"
 #include "tracegen/CounterForms.h"
 #include "tracegen/SyntheticTrace.h"
+#include "timetruth/TruthCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -170,6 +178,26 @@ int sweep(int first, int count, const TraceTables& tables)
     return 0;
 }
 
+int truthSweep(int first, int count)
+{
+    QTemporaryDir folder;
+    const TruthCheck check(folder.path());
+    for (const QString& family : TimeFamilies::names()) {
+        for (int seed = first; seed < first + count; ++seed) {
+            const FamilyMember member = TimeFamilies::draw(family, quint64(seed));
+            const MemberOutcome outcome = check.check(member);
+            const char* warning = !outcome.warningChecked() ? "warning-unchecked"
+                : outcome.warningRight()                   ? "warning-right"
+                                                           : "warning-wrong";
+            std::printf("%s\t%d\t%s\t%s\t%s\t%d\n", qPrintable(family), seed,
+                        qPrintable(className(member.memberClass)), outcome.exact() ? "exact" : "wrong", warning,
+                        int(member.trace.events.size()));
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 // The events around the first one of a member that is read wrong: true and read times.
 int show(const CounterForms::Member& member, const TraceTables& tables)
 {
@@ -272,6 +300,7 @@ int main(int argc, char** argv)
     int count = -1;
     bool measureCost = false;
     bool families = false;
+    bool truthFamilies = false;
     int shown = 0;
     int shownFamily = -1;
     const QStringList arguments = application.arguments();
@@ -284,6 +313,8 @@ int main(int argc, char** argv)
             measureCost = true;
         else if (arguments[i] == "--families")
             families = true;
+        else if (arguments[i] == "--truth-families")
+            truthFamilies = true;
         else if (arguments[i] == "--show" && i + 1 < arguments.size())
             shown = arguments[++i].toInt();
         else if (arguments[i] == "--show-family" && i + 2 < arguments.size()) {
@@ -307,5 +338,7 @@ int main(int argc, char** argv)
     }
     if (measureCost)
         return cost(tables);
+    if (truthFamilies)
+        return truthSweep(first, count < 0 ? 100 : count);
     return families ? familySweep(first, count < 0 ? 100 : count, tables) : sweep(first, count < 0 ? 2000 : count, tables);
 }
