@@ -36,7 +36,8 @@
 //
 // The processor time per event of reading traces of each kind (the best of 5 loads):
 // dense counters at 1 GHz running free, one counter with events 0.1 to 0.2 s apart,
-// bursts, and a trace whose counters all read random values.
+// bursts, sparse events, traces of 200,000 and 2,000,000 events whose counters all read
+// random values, and a dense trace whose every 10th event reads random counters.
 #include "ThreadClock.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
@@ -252,6 +253,18 @@ double costPerEvent(const QString& path, const TraceTables& tables, int* eventCo
     return best * 1e6 / *eventCount;
 }
 
+QByteArray synthetic(qint64 events, bool randomCounters, qint64 randomEvery)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SyntheticTrace::Options options;
+    options.eventCount = events;
+    options.randomCounters = randomCounters;
+    options.randomEvery = randomEvery;
+    SyntheticTrace::write(buffer, options);
+    return buffer.data();
+}
+
 int cost(const TraceTables& tables)
 {
     QTemporaryDir folder;
@@ -261,12 +274,6 @@ int cost(const TraceTables& tables)
     };
     const auto member = [](CounterForms::Form form, quint32 lowHz, int events, double shortest, double longest,
                            int burst) { return CounterForms(CounterForms::of(form, lowHz, events, shortest, longest, burst)).document(); };
-    QBuffer random;
-    random.open(QIODevice::WriteOnly);
-    SyntheticTrace::Options options;
-    options.eventCount = 200000;
-    options.randomCounters = true;
-    SyntheticTrace::write(random, options);
     const Case cases[] = {
         {"1 GHz free-running, 1,000,000 events 2-4 us apart", member(CounterForms::FreeRunning, 1000000000, 1000000,
                                                                     0.000001, 0.000002, 1)},
@@ -275,7 +282,9 @@ int cost(const TraceTables& tables)
                                                                     0.000001, 0.0001, 50)},
         {"100 MHz free-running, 300,000 events, gaps up to 49 %", member(CounterForms::FreeRunning, 100000000,
                                                                         300000, 0.002, 0.98, 1)},
-        {"random counters, 200,000 events", random.data()},
+        {"random counters, 200,000 events", synthetic(200000, true, 0)},
+        {"random counters, 2,000,000 events", synthetic(2000000, true, 0)},
+        {"every 10th event random, 2,000,000 events", synthetic(2000000, false, 10)},
     };
     std::printf("processor time per event of reading, the best of %d loads\n", costRuns);
     for (const Case& c : cases) {
