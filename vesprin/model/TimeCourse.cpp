@@ -33,11 +33,6 @@ void TimeCourse::setLowCounterPeriod(quint64 lowCounterPeriod)
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
 }
 
-quint64 TimeCourse::longestTold() const
-{
-    return eachDecreaseWraps ? period : period / 2;
-}
-
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
     if (to.counted >= from.counted) {
@@ -113,6 +108,12 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
     to.before = none;
     if (k > 0)
         offerFrom(waiting[k - 1].cost, fromNeighbour, 0, indexOf(k - 1));
+    // Where every step from the farthest origin on is told, no run passes over anything.
+    const quint64 untoldAtFarthest = k > size_t(longestRun) ? waiting[k - 1 - size_t(longestRun)].untoldUpTo
+        : started                                      ? latestUntoldUpTo
+                                                       : 0;
+    if (k > 0 && untoldAtFarthest == to.untoldUpTo)
+        return;
     for (size_t passedOver = 1; passedOver < k && passedOver <= size_t(longestRun); ++passedOver) {
         const Instant& from = waiting[k - 1 - passedOver];
         if (mayPassOver(&from.reading, k - passedOver, k, &to.reading, from.untoldUpTo, to.untoldUpTo))
@@ -166,6 +167,13 @@ qint64 TimeCourse::lastKeptOfBestEnd() const
 
 void TimeCourse::decideThrough(size_t k)
 {
+    if (k == 0 && started && waiting[0].before == firstWaiting - 1) {
+        // The next instant on from the latest kept one, as on a trace whose steps are told.
+        decided.push_back(keep(waiting[0]));
+        waiting.pop_front();
+        ++firstWaiting;
+        return;
+    }
     keptScratch.assign(k + 1, 0);
     for (qint64 i = indexOf(k); i >= firstWaiting; i = waiting[size_t(i - firstWaiting)].before)
         keptScratch[size_t(i - firstWaiting)] = 1;
@@ -176,12 +184,10 @@ void TimeCourse::decideThrough(size_t k)
         } else if (!keptScratch[i]) {
             ++beforeTheFirst;
         } else {
-            const Placed placed = keep(waiting[i].reading);
+            const Placed placed = keep(waiting[i]);
             for (; beforeTheFirst > 0; --beforeTheFirst)
                 decided.push_back({placed.ts, SetAside, placed.inRange});
             decided.push_back(placed);
-            latestUntoldUpTo = waiting[i].untoldUpTo;
-            latestCost = waiting[i].cost;
         }
     }
     waiting.erase(waiting.begin(), waiting.begin() + qint64(k) + 1);
@@ -218,8 +224,11 @@ TimeCourse::Placed TimeCourse::place()
     return placed;
 }
 
-TimeCourse::Placed TimeCourse::keep(const Reading& reading)
+TimeCourse::Placed TimeCourse::keep(const Instant& instant)
 {
+    const Reading& reading = instant.reading;
+    latestUntoldUpTo = instant.untoldUpTo;
+    latestCost = instant.cost;
     Placed placed{reading.counted, AsCounted, true};
     const Step from = started ? step(latestReading, reading) : Step{false, false, true, 0};
     if (from.wraps && eachDecreaseWraps)

@@ -98,7 +98,7 @@ private:
     Step step(const Reading& from, const Reading& to) const;
     // The longest step forward the counters tell (exclusive): half the low counter's
     // period, or one second for a single counter.
-    quint64 longestTold() const;
+    quint64 longestTold() const { return eachDecreaseWraps ? period : period / 2; }
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
     void reweighAll();
@@ -116,7 +116,8 @@ private:
     // Decides the waiting instants up to the kept one k.
     void decideThrough(size_t k);
     void decideEarly();
-    Placed keep(const Reading& reading);
+    // Places the instant on the course, the latest kept one from now on.
+    Placed keep(const Instant& instant);
     qint64 indexOf(size_t k) const { return firstWaiting + qint64(k); }
 
     quint64 period = 0; // of the low counter, or the second of a decrease of one counter
