@@ -72,15 +72,22 @@ void TimeCourse::add(const Reading& reading)
     const Reading& neighbour = waiting.empty() ? latestReading : waiting.back().reading;
     const Step fromNeighbour = first ? Step{false, false, true, 0} : step(neighbour, reading);
     const quint64 untoldBefore = waiting.empty() ? latestUntoldUpTo : waiting.back().untoldUpTo;
-    waiting.push_back({reading, untoldBefore + (fromNeighbour.told ? 0 : 1), Cost{}, -1});
+    waiting.push_back({reading, untoldBefore + (fromNeighbour.told ? 0 : 1), Cost{}, -1, fromNeighbour});
     weigh(waiting.size() - 1, fromNeighbour);
     toldInARow = fromNeighbour.told ? toldInARow + 1 : 0;
     // With the steps around it told, no run passes over the instant `longestRun` back.
     const qint64 anchored = indexOf(waiting.size() - 1) - longestRun;
-    if (toldInARow >= size_t(2 * longestRun) && anchored >= firstWaiting)
+    if (toldInARow < size_t(2 * longestRun) || anchored < firstWaiting) {
+        if (waiting.size() >= size_t(decideWithin))
+            decideEarly();
+    } else if (anchored == firstWaiting && waiting[0].before == firstWaiting - 1) {
+        // The next instant on from the latest kept one, as on a trace whose steps are told.
+        decided.push_back(keep(waiting[0]));
+        waiting.pop_front();
+        ++firstWaiting;
+    } else {
         decideThrough(size_t(anchored - firstWaiting));
-    else if (waiting.size() >= size_t(decideWithin))
-        decideEarly();
+    }
 }
 
 // The best course to the waiting instant k comes from the latest kept instant (or the
@@ -89,25 +96,25 @@ void TimeCourse::add(const Reading& reading)
 void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
 {
     Instant& to = waiting[k];
-    // Of courses that cost alike, the first offered stays.
-    const auto offer = [&](const Cost& cost) {
-        if (to.before != none && !(cost < to.cost))
-            return false;
-        to.cost = cost;
-        return true;
-    };
-    const auto offerFrom = [&](const Cost& before, const Step& s, size_t passedOver, qint64 from) {
+    const auto costFrom = [&](const Cost& before, const Step& s, size_t passedOver) {
         Cost cost = before;
         cost.untoldSteps += s.told ? 0 : 1;
         cost.runs += passedOver > 0 ? 1 : 0;
         cost.setAside += passedOver;
         cost.span = saturatedSum(cost.span, s.length);
-        if (offer(cost))
-            to.before = from;
+        return cost;
+    };
+    // Of courses that cost alike, the first offered stays.
+    const auto offer = [&](const Cost& cost, const Step& s, qint64 from) {
+        if (to.before != none && !(cost < to.cost))
+            return;
+        to.cost = cost;
+        to.fromBefore = s;
+        to.before = from;
     };
     to.before = none;
     if (k > 0)
-        offerFrom(waiting[k - 1].cost, fromNeighbour, 0, indexOf(k - 1));
+        offer(costFrom(waiting[k - 1].cost, fromNeighbour, 0), fromNeighbour, indexOf(k - 1));
     // Where every step from the farthest origin on is told, no run passes over anything.
     const quint64 untoldAtFarthest = k > size_t(longestRun) ? waiting[k - 1 - size_t(longestRun)].untoldUpTo
         : started                                      ? latestUntoldUpTo
@@ -116,18 +123,26 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
         return;
     for (size_t passedOver = 1; passedOver < k && passedOver <= size_t(longestRun); ++passedOver) {
         const Instant& from = waiting[k - 1 - passedOver];
-        if (mayPassOver(&from.reading, k - passedOver, k, &to.reading, from.untoldUpTo, to.untoldUpTo))
-            offerFrom(from.cost, step(from.reading, to.reading), passedOver, indexOf(k - 1 - passedOver));
+        if (mayPassOver(&from.reading, k - passedOver, k, &to.reading, from.untoldUpTo, to.untoldUpTo)) {
+            const Step s = step(from.reading, to.reading);
+            offer(costFrom(from.cost, s, passedOver), s, indexOf(k - 1 - passedOver));
+        }
     }
     if (k > size_t(longestRun))
         return;
     if (started) {
-        if (mayPassOver(&latestReading, 0, k, &to.reading, latestUntoldUpTo, to.untoldUpTo))
-            offerFrom(latestCost, k == 0 ? fromNeighbour : step(latestReading, to.reading), k, firstWaiting - 1);
+        if (mayPassOver(&latestReading, 0, k, &to.reading, latestUntoldUpTo, to.untoldUpTo)) {
+            const Step s = k == 0 ? fromNeighbour : step(latestReading, to.reading);
+            offer(costFrom(latestCost, s, k), s, firstWaiting - 1);
+        }
     } else if (mayPassOver(nullptr, 0, k, &to.reading, 0, to.untoldUpTo)) {
         // Before the course has started, the instants before this one are set aside.
-        if (offer(Cost{0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0}))
+        const Cost cost{0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0};
+        if (to.before == none || cost < to.cost) {
+            to.cost = cost;
             to.before = -1;
+            to.fromBefore = Step{false, false, true, 0};
+        }
     }
 }
 
@@ -167,13 +182,6 @@ qint64 TimeCourse::lastKeptOfBestEnd() const
 
 void TimeCourse::decideThrough(size_t k)
 {
-    if (k == 0 && started && waiting[0].before == firstWaiting - 1) {
-        // The next instant on from the latest kept one, as on a trace whose steps are told.
-        decided.push_back(keep(waiting[0]));
-        waiting.pop_front();
-        ++firstWaiting;
-        return;
-    }
     keptScratch.assign(k + 1, 0);
     for (qint64 i = indexOf(k); i >= firstWaiting; i = waiting[size_t(i - firstWaiting)].before)
         keptScratch[size_t(i - firstWaiting)] = 1;
@@ -219,8 +227,11 @@ void TimeCourse::finish()
 
 TimeCourse::Placed TimeCourse::place()
 {
-    const Placed placed = decided.front();
-    decided.pop_front();
+    const Placed placed = decided[firstUnplaced++];
+    if (firstUnplaced == decided.size()) {
+        decided.clear();
+        firstUnplaced = 0;
+    }
     return placed;
 }
 
@@ -230,7 +241,8 @@ TimeCourse::Placed TimeCourse::keep(const Instant& instant)
     latestUntoldUpTo = instant.untoldUpTo;
     latestCost = instant.cost;
     Placed placed{reading.counted, AsCounted, true};
-    const Step from = started ? step(latestReading, reading) : Step{false, false, true, 0};
+    // The course reaches it from the latest kept instant.
+    const Step& from = instant.fromBefore;
     if (from.wraps && eachDecreaseWraps)
         ++seconds;
     if (from.back) {

@@ -65,7 +65,7 @@ public:
     void add(const Reading& reading);
     // The trace has ended: decides the instants still waiting.
     void finish();
-    bool canPlace() const { return !decided.empty(); }
+    bool canPlace() const { return firstUnplaced < decided.size(); }
     // The time of the first decided instant, in the order the instants came.
     Placed place();
     // How many seconds the one-counter form has counted for decreases on the course.
@@ -93,6 +93,7 @@ private:
         quint64 untoldUpTo; // steps not told from the trace's first instant up to this one
         Cost cost;          // of the best course from the latest kept instant that keeps this one
         qint64 before;      // the kept instant before it on that course; -1: none (the trace's start)
+        Step fromBefore;    // the step from it (none from the trace's start)
     };
 
     Step step(const Reading& from, const Reading& to) const;
@@ -116,7 +117,8 @@ private:
     // Decides the waiting instants up to the kept one k.
     void decideThrough(size_t k);
     void decideEarly();
-    // Places the instant on the course, the latest kept one from now on.
+    // Places the instant on the course, the latest kept one from now on (the one before it
+    // on the course was the latest).
     Placed keep(const Instant& instant);
     qint64 indexOf(size_t k) const { return firstWaiting + qint64(k); }
 
@@ -125,7 +127,10 @@ private:
     std::deque<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants
     size_t toldInARow = 0;   // steps told up to the newest instant
-    std::deque<Placed> decided;
+    // The decided instants from firstUnplaced on are still to be placed (emptied whenever
+    // all are).
+    std::vector<Placed> decided;
+    size_t firstUnplaced = 0;
     std::vector<char> keptScratch;
     // The latest kept instant, once the course has started.
     bool started = false;
