@@ -198,7 +198,7 @@ void TimeCourse::decideThrough(size_t k)
             decided.push_back(placed);
         }
     }
-    waiting.erase(waiting.begin(), waiting.begin() + qint64(k) + 1);
+    waiting.pop_front(k + 1);
     firstWaiting += qint64(k) + 1;
 }
 

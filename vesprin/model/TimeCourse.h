@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/SlidingQueue.h"
+
 #include <QtGlobal>
 
-#include <deque>
 #include <vector>
 
 // Puts the times of a trace's events on one course. Its instants (the counter readings of
@@ -124,7 +125,7 @@ private:
 
     quint64 period = 0; // of the low counter, or the second of a decrease of one counter
     bool eachDecreaseWraps = false;
-    std::deque<Instant> waiting;
+    SlidingQueue<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants
     size_t toldInARow = 0;   // steps told up to the newest instant
     // The decided instants from firstUnplaced on are still to be placed (emptied whenever
