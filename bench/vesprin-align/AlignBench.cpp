@@ -346,7 +346,7 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     }
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
-        if (!familyRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &total))
+        if (!familyRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestRun), tables, &total))
             return false;
     }
     std::printf("family: 4 cases and %d seeds from %d, %d nodes checked (%d without packets), %lld events: worst "
@@ -467,7 +467,7 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
         PacketArrowCheck::Counts counts;
-        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &counts,
+        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestRun), tables, &counts,
                       &lookupMs, &lookups))
             return false;
         wrongSeeds += counts.right() ? 0 : 1;

@@ -6,7 +6,7 @@
 // arithmetic. With a low-counter frequency the time is high / highHz + low / lowHz
 // seconds; without one (lowHz 0) only the high counter runs, high / highHz seconds. The
 // wraps of the counters (with one counter, each decrease of it counts one more elapsed
-// second) and the times that leave their course are the trace's TimeCourse's.
+// second) and the events set aside from the course of a trace are its TimeCourse's.
 class CounterClock
 {
 public:

@@ -111,12 +111,12 @@ public:
     quint64 totalLogLength = 0;
     float totalLogLengthAccumulator = 0.0f;
     CounterClock clock; // the counter frequencies and the wrap count
-    // The line of the first event whose time left the course of the trace and was put
-    // back (see TimeCourse); 0 when the times kept their course.
+    // The line of the first event whose time is not the counters' plain reading: set aside
+    // or held back at the time before (see TimeCourse); 0 when there is none.
     int timeJumpLine = 0;
-    // The records, in ascending order, whose counters left the course as a glitch: their
-    // times were put beside their neighbours', not read.
-    std::vector<qint32> glitchRecords;
+    // The records, in ascending order, that the time course set aside: their times were
+    // put beside their neighbours', not read.
+    std::vector<qint32> setAsideRecords;
     // The ID decodings in effect, one per run of events read after a <node> element.
     QVector<IdDecoding> decodings;
     int firstPlainEvent = -1; // index of the first record without sync, -1 for none

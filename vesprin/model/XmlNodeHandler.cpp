@@ -193,7 +193,7 @@ bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
     if (high == 0)
         return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
     node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
-    course.setWrapping(node.clock.lowCounterPeriod(), node.clock.lowCounterHz == 0);
+    course.setLowCounterPeriod(node.clock.lowCounterPeriod());
     return true;
 }
 
@@ -256,7 +256,9 @@ bool Node::XmlNodeHandler::addEvent(qint32 type, quint32 lowCounter, quint32 hig
 
 bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
 {
-    while (atEnd ? course.hasWaiting() : course.canPlace()) {
+    if (atEnd)
+        course.finish();
+    while (course.canPlace()) {
         const TimeCourse::Placed placed = course.place();
         node.clock.wraps = course.countedSeconds();
         failedLine = waiting.front().line;
@@ -264,20 +266,18 @@ bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
             return stop(timeOutOfRange);
         if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0)
             node.timeJumpLine = waiting.front().line;
-        quint64 inserted = placed.inserted;
         do {
-            if (placed.placement == TimeCourse::Glitch)
-                node.glitchRecords.push_back(node.events.size());
-            if (!appendRecord(waiting.front(), placed.ts, inserted))
+            if (placed.placement == TimeCourse::SetAside)
+                node.setAsideRecords.push_back(node.events.size());
+            if (!appendRecord(waiting.front(), placed.ts))
                 return false;
             waiting.pop_front();
-            inserted = 0;
         } while (!waiting.empty() && !waiting.front().startsInstant);
     }
     return true;
 }
 
-bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts, quint64 inserted)
+bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts)
 {
     const int n = node.events.size();
     const IdDecoding& decoding = node.decodings[event.decoding];
@@ -312,10 +312,8 @@ bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts, q
     if (n > 0) {
         const qint64 relDelta = relTs - previousRelTs;
         const float logDelta = logPos - previousLogPos;
-        // A step that a correction inserted is on the time axis, but no task ran in it.
-        Task* charged = previousInEffect;
-        charged->runTime += relDelta - qMin(relDelta, static_cast<qint64>(qMin<quint64>(inserted, INT64_MAX)));
-        charged->logLength += static_cast<qint64>(logDelta);
+        previousInEffect->runTime += relDelta;
+        previousInEffect->logLength += static_cast<qint64>(logDelta);
         node.totalTime += relDelta;
         node.totalLogLengthAccumulator += logDelta;
     }

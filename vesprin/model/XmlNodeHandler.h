@@ -49,9 +49,8 @@ private:
     };
     // Appends the records of the instants whose times can be placed (all at the end).
     bool placeWaiting(bool atEnd);
-    // Appends the record of one event at its placed time; `inserted` of the step to it
-    // is no run time.
-    bool appendRecord(const WaitingEvent& event, quint64 ts, quint64 inserted);
+    // Appends the record of one event at its placed time.
+    bool appendRecord(const WaitingEvent& event, quint64 ts);
 
     // The system-event table's flag of the type, from a copy of the table's range.
     bool idInParam2(int type) const;

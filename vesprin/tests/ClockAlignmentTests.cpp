@@ -622,7 +622,7 @@ void ClockAlignmentTests::familyOfSets_data()
                                1388u, 1879u, 2086u, 2135u, 2323u, 2510u, 3491u, 3512u, 4007u, 7808u, 9665u, 10729u, 12355u,
                                22094u, 32636u, 34724u, 38647u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
-            << ClockedChain::family(seed, TimeCourse::longestGlitch);
+            << ClockedChain::family(seed, TimeCourse::longestRun);
 }
 
 // Members of the family of sets drawn at random (and those that once went wrong): every
@@ -714,12 +714,12 @@ void ClockAlignmentTests::arrowsJoinThePairedPackets_data()
     // packets under one key and round: the later one joins nothing).
     for (const quint32 seed : {3u, 10u, 24u, 32u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
-            << ClockedChain::family(seed, TimeCourse::longestGlitch) << true << true;
-    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestGlitch) << false << true;
+            << ClockedChain::family(seed, TimeCourse::longestRun) << true << true;
+    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestRun) << false << true;
     // Seed 205: a node deaf for about one round of a sender counted the packets it heard
     // before and after in one round, a packet it received and one it routed; the one it
     // routed joins nothing there, and the arrows of that packet pass the node by.
-    QTest::newRow("family seed 205") << ClockedChain::family(205, TimeCourse::longestGlitch) << false << false;
+    QTest::newRow("family seed 205") << ClockedChain::family(205, TimeCourse::longestRun) << false << false;
 }
 
 // Every arrow the chart draws joins two events of one packet, the one the generator
@@ -783,11 +783,21 @@ void ClockAlignmentTests::nothingOverflows()
     QCOMPARE(ClockAlignment::saturatedDifference(-big, big), smallest);
     QCOMPARE(ClockAlignment::saturatedSum(-5, 3), qint64(-2));
 
-    // A receiver whose trace runs 4e18 ns (127 years) before the packet arrives.
+    // A receiver whose trace runs 4e18 ns (127 years) before the packet arrives: the step
+    // is longer than its high counter tells, and the nine events on either side of it are
+    // more than the time course sets aside.
     PromptRecorder prompt;
     ViewRoot root(prompt);
     root.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
-    root.addNode(fixture.load(receivingNode(2, 1, 7, 4000000000000000000, 4000000000000000200)));
+    const quint64 arrival = 4000000000000000000;
+    TraceDocument receiver(2, "n2");
+    receiver.task(1, "t");
+    for (quint64 ns = 0; ns < 9; ++ns)
+        receiver.switchTo(1, ns);
+    receive(receiver, 1, 7, arrival, arrival + 200);
+    for (quint64 ns = 300; ns < 1000; ns += 100)
+        receiver.switchTo(1, arrival + ns);
+    root.addNode(fixture.load(receiver));
     QVERIFY(displacementOf(root, 0) > 3999999999999990000);
     QCOMPARE(displacementOf(root, 1), qint64(0));
     QVERIFY(root.endTime() > 0);

@@ -16,15 +16,19 @@
 namespace {
 
 // Node 5 with tasks 0, 3 and a negative one, own hubs 7 and -4, and the services
-// 1 (a hub service) and 2 (a task service); its events are given.
+// 1 (a hub service) and 2 (a task service); its events are given, their times in the
+// high counter at 1 GHz over a low counter of seconds that stays 0, so that the counters
+// tell steps of seconds.
 QByteArray nodeFive(const QByteArray& events)
 {
-    return traceWithEvents(events,
-                           "<tasks>\n<task id=\"0\" name=\"Kernel Task\"/>\n<task id=\"3\" name=\"Worker\"/>\n"
-                           "<task id=\"-2\" name=\"Ghost\"/>\n</tasks>\n"
-                           "<hubs>\n<hub id=\"7\" name=\"HubSeven\"/>\n<hub id=\"-4\" name=\"Below\"/>\n</hubs>\n"
-                           "<services>\n<service id=\"1\" name=\"L1_PUT_TO_HUB\"/>\n"
-                           "<service id=\"2\" name=\"L1_START_TASK\"/>\n</services>\n");
+    return "<t>\n<node id=\"5\" name=\"five\"/>\n"
+           "<tasks>\n<task id=\"0\" name=\"Kernel Task\"/>\n<task id=\"3\" name=\"Worker\"/>\n"
+           "<task id=\"-2\" name=\"Ghost\"/>\n</tasks>\n"
+           "<hubs>\n<hub id=\"7\" name=\"HubSeven\"/>\n<hub id=\"-4\" name=\"Below\"/>\n</hubs>\n"
+           "<services>\n<service id=\"1\" name=\"L1_PUT_TO_HUB\"/>\n"
+           "<service id=\"2\" name=\"L1_START_TASK\"/>\n</services>\n"
+           "<trace lowCounterHz=\"1\" highCounterHz=\"1000000000\"/>\n"
+        + events + "</t>\n";
 }
 
 // Node 2 "NodeB" with task 6 and hub 5 and the same hub service 1.

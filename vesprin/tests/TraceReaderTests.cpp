@@ -513,37 +513,44 @@ void TraceReaderTests::twoCountersExact()
 
 void TraceReaderTests::gigahertzCounterLosesNothing()
 {
+    // A low counter at 1 GHz running free, each step shorter than half its period of
+    // 2^32 ns, so that the counters tell it.
     QByteArray events;
-    const quint32 counters[] = {1, 3, 999999999, 1000000001, 2147483647, 4294967295u};
-    for (quint32 counter : counters)
-        events += eventAt(3, counter, 0, 1);
-    const auto node = files.load(traceWithEvents(events));
+    const quint32 counters[] = {1, 3, 999999999, 1000000001, 2147483647, 3221225471u, 4294967295u};
+    for (quint32 counter : counters) {
+        events += QString("<event type=\"3\" lowCounter=\"%1\" highCounter=\"0\" param1=\"0\" param2=\"1\"/>")
+                      .arg(qint32(counter))
+                      .toUtf8();
+    }
+    const auto node =
+        files.load("<t><node id=\"1\"/><trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>" + events + "</t>");
     QVERIFY(node);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         QCOMPARE(node->record(i).ts, quint64(counters[i]));
 }
 
 void TraceReaderTests::decreasingTimeIsCorrected()
 {
-    // One counter at 1 kHz: nine events 0.5 s apart from 5 s to 9 s, then 1 s plus the
-    // wrap second and nine more events 100 ms apart that stay behind: more than a
-    // glitch, the times go on one usual step (0.5 s) after 9 s.
+    // One counter at 1 kHz: nine events 0.5 s apart from 5 s to 9 s (beyond the counter's
+    // second, but told from each other), then the counter reads 1 s and nine more events
+    // 100 ms apart follow: the decrease counts a second, and still the time lies 7 s back.
+    // No run of 8 sets either side aside: the event stands at 9 s, the ones after it keep
+    // their 0.1 s from it, and no task is charged for the step back.
     QByteArray events;
     for (int i = 0; i < 19; ++i)
         events += eventAt(0, quint32(i < 9 ? 5000 + 500 * i : 1000 + 100 * (i - 9)), 1, i % 2 == 0 ? 2 : 1);
     const auto node = files.load("<t><node id=\"1\"/><trace lowCounterHz=\"0\" highCounterHz=\"1000\"/>\n" + events
                                  + "</t>");
     QVERIFY(node);
-    QCOMPARE(node->record(9).ts, quint64(9500000000));
-    QCOMPARE(node->record(8).duration, quint64(500000000));
-    // The events after it keep their 0.1 s from the moved one.
+    QCOMPARE(node->record(9).ts, quint64(9000000000));
+    QCOMPARE(node->record(8).duration, quint64(0));
     for (int i = 10; i < 19; ++i)
-        QCOMPARE(node->record(i).ts, quint64(9500000000) + quint64(i - 9) * 100000000);
+        QCOMPARE(node->record(i).ts, quint64(9000000000) + quint64(i - 9) * 100000000);
     QCOMPARE(node->timeJumpLine, 11);
-    // The inserted half second is nobody's run time.
+    QCOMPARE(node->clock.wraps, 1u);
     QCOMPARE(node->tasks.value(2)->runTime, qint64(2400000000));
     QCOMPARE(node->tasks.value(1)->runTime, qint64(2500000000));
-    QCOMPARE(node->totalTime, qint64(5400000000));
+    QCOMPARE(node->totalTime, qint64(4900000000));
 }
 
 // The first three of 11,000 events carry a broken high counter, 136 years ahead: they
@@ -673,7 +680,7 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::addColumn<QVector<CounterReading>>("readings");
     QTest::addColumn<QVector<quint64>>("times");     // of every event, ns
     QTest::addColumn<QVector<qint64>>("runTimes");   // of tasks 0 and 1, ns
-    QTest::addColumn<int>("outOfCourse");            // index of the event told, -1: none
+    QTest::addColumn<int>("outOfCourse");            // the first event set aside or held back, -1: none
     const quint32 broken = 4294967295u;
     const quint32 oneCounter = 4294967295u; // the low counter of a trace of one counter
     const quint64 s10 = 10000000000;
@@ -703,19 +710,19 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::newRow("a wrap of the low counter")
         << QVector<CounterReading>{{4293000000u, 0, 0}, {4294000000u, 0, 1}, {32704, 0, 0}, {1032704, 0, 1}}
         << QVector<quint64>{4293000000, 4294000000, 4295000000, 4296000000} << QVector<qint64>{2000000, 1000000}
-        << 2;
-    // The low counter goes back by 1 s and stays behind for more events than a glitch
-    // has: the times go on one usual step (1 ms) after the latest one, which no task ran
-    // in, and keep their spacing.
+        << -1;
+    // The low counter goes back by 1 s and stays behind for more events than a run set
+    // aside may hold: the plain reading stands, a wrap of the low counter, which moves the
+    // events from there on by its period of 4.294967296 s, less the second (and is not
+    // told as a departure from it).
     QVector<CounterReading> jumpBack;
     QVector<quint64> jumpBackTimes;
-    for (int i = 0; i <= 2 * TimeCourse::longestGlitch + 1; ++i) {
-        const bool behind = i > TimeCourse::longestGlitch;
+    for (int i = 0; i <= 2 * TimeCourse::longestRun + 1; ++i) {
+        const bool behind = i > TimeCourse::longestRun;
         jumpBack.append({quint32(2000000000 - (behind ? 1000000000 : 0) + i * 1000000), 0, i % 2});
-        jumpBackTimes.append(quint64(2000000000 + i * 1000000));
+        jumpBackTimes.append(quint64(2000000000 + i * 1000000) + (behind ? 4294967296 - 1000000000 : 0));
     }
-    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << QVector<qint64>{8000000, 8000000}
-                                        << TimeCourse::longestGlitch + 1;
+    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << runTimesOf(jumpBack, jumpBackTimes) << -1;
 
     // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
     // decrease after the glitch counts no second.
@@ -754,13 +761,13 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << 10;
     QTest::newRow("both counters wrong on two events")
         << courseWith(30, start, false, {{7, 999999999, 3}, {8, 17, 2000000000}}) << 7;
-    QTest::newRow("the longest glitch at the start") << courseWith(40, start, false, runOf(0, TimeCourse::longestGlitch, broken)) << 0;
-    QTest::newRow("the longest glitch in the middle") << courseWith(40, start, false, runOf(15, TimeCourse::longestGlitch, 0)) << 15;
+    QTest::newRow("the longest glitch at the start") << courseWith(40, start, false, runOf(0, TimeCourse::longestRun, broken)) << 0;
+    QTest::newRow("the longest glitch in the middle") << courseWith(40, start, false, runOf(15, TimeCourse::longestRun, 0)) << 15;
     QTest::newRow("three at the end, back") << courseWith(30, start, false, runOf(27, 3, 0)) << 27;
-    // Two rising bad values after the first event, 390 ms before it on a course of 100 us
-    // steps: the first event keeps its time.
-    QTest::newRow("two rising values behind the first event")
-        << courseWith(30, start, false, {{1, 549000000, 9}, {2, 612000000, 9}}, every100us) << 1;
+    // Two rising bad values after the first three events, 390 ms before them on a course
+    // of 100 us steps.
+    QTest::newRow("two rising values behind the first events")
+        << courseWith(30, start, false, {{3, 549000000, 9}, {4, 612000000, 9}}, every100us) << 3;
     // As many bad values far ahead as good events after them, at the end of a short
     // trace: the good ones keep their times.
     QTest::newRow("three far ahead before the last three") << courseWith(30, start, false, runOf(24, 3, broken)) << 24;
@@ -773,7 +780,13 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::newRow("bad values on both sides of a wrap")
         << courseWith(30, nearWrap, true, {{8, 1, 77}, {9, 4294000000u, broken}, {11, 1500000, broken}}) << 8;
     QTest::newRow("bad low counter that looks like a wrap") << courseWith(30, nearWrap, true, {{5, 3, 0}}) << 5;
-    QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 10;
+    // A low counter of all ones, alone and in a run of 8 (one instant, as they read alike).
+    QTest::newRow("a low counter of all ones") << courseWith(30, 1000000000, true, {{12, 4294967295u, 0}}) << 12;
+    std::vector<BadReading> allOnesRun;
+    for (int i = 12; i < 12 + TimeCourse::longestRun; ++i)
+        allOnesRun.emplace_back(i, 4294967295u, 0);
+    QTest::newRow("a run of 8 low counters of all ones") << courseWith(30, 1000000000, true, allOnesRun) << 12;
+    QTest::newRow("bad low counter just after a wrap") << courseWith(30, nearWrap, true, {{11, 3000000000u, 0}}) << 11;
     // Pairs far apart: most steps are a thousand times shorter than the others, which
     // must not make the long ones look like a glitch's.
     QTest::newRow("in pairs, three rising high counters")
@@ -787,34 +800,32 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << courseWith(30, 1000000000, true,
                       {{24, 3500000000u, 0}, {25, 900000000, 0}, {26, 3300000000u, 0}, {27, 500000000, 0}})
         << 24;
-    // Seven random low counters of the current second before the last event, good, on a
+    // Seven random low counters of the current second before the last eleven events, on a
     // course of 100 us steps: the first three rise, 600 to 900 ms ahead of a trace of
     // 14 ms.
-    QTest::newRow("random low counters before the last event")
-        << courseWith(150, start, false,
+    QTest::newRow("random low counters near the end")
+        << courseWith(160, start, false,
                       {{142, 620000000, 10}, {143, 880000000, 10}, {144, 930000000, 10}, {145, 400000000, 10},
                        {146, 700000000, 10}, {147, 500000000, 10}, {148, 300000000, 10}},
                       every100us)
         << 142;
-    // A real pause before the last three events, of more than 1,000 steps: it stays while
-    // it is shorter than the trace before it, and longer too while the counters tell it
-    // (below half the low counter's period, 2.1 s); longer, the events after it read like
-    // a glitch (given here as the bad readings that they are taken for).
-    QTest::newRow("a pause shorter than the trace before the last events")
+    // A real pause before the last three events, as long as the 1,096 steps before it or
+    // longer: told by the counters (below half the low counter's period, 2.1 s), it stays.
+    QTest::newRow("a pause of 1.05 s before the last events")
         << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1050>) << -1;
-    QTest::newRow("a pause longer than the trace before the last events")
+    QTest::newRow("a pause of 1.15 s before the last events")
         << courseWith(1100, start, false, {}, pausedBeforeTheLastThree<1150>) << -1;
-    std::vector<BadReading> afterLongPause;
-    for (int i = 1097; i < 1100; ++i) {
-        const quint64 at = start + pausedBeforeTheLastThree<2500>(i);
-        afterLongPause.emplace_back(i, quint32(at % 1000000000), quint32(at / 1000000000));
-    }
-    // The same pause of 1.5 s on a low counter at 1 GHz running free, through its wrap
-    // (2^32 ns lie 2 s after the first event): told by the counters, it stays.
+    // The same with a low counter at 1 GHz running free, through its wrap (2^32 ns lie 2 s
+    // after the first event). A pause of 2.5 s, half the period or more, cannot be told
+    // from a jump back: the events after it are set aside (given here as the bad readings
+    // that they are taken for).
     QTest::newRow("a wrap in a pause before the last events")
-        << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << 1097;
-    QTest::newRow("a pause longer than the counters tell before the last events")
-        << courseWith(1100, start, false, afterLongPause, pausedBeforeTheLastThree<2500>) << 1097;
+        << courseWith(1100, 4294967296 - 2000000000, true, {}, pausedBeforeTheLastThree<1500>) << -1;
+    std::vector<BadReading> afterLongPause;
+    for (int i = 1097; i < 1100; ++i)
+        afterLongPause.emplace_back(i, quint32(1000000000 + pausedBeforeTheLastThree<2500>(i)), 0);
+    QTest::newRow("a pause of half the period before the last events")
+        << courseWith(1100, 1000000000, true, afterLongPause, pausedBeforeTheLastThree<2500>) << 1097;
     // One counter at 1 kHz: two falling values at the counter's top; the decreases to
     // them and from them would count wrap seconds.
     QVector<CounterReading> oneCounterRun;
@@ -889,6 +900,27 @@ void TraceReaderTests::counterFormsReadExactly_data()
     // of half to most of the longest, once lost a second or a period.
     for (const quint32 seed : {2u, 3u, 5u, 9u, 91u, 96u, 147u, 198u, 285u, 809u, 3401u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed))) << CounterForms::draw(seed);
+    // Members of the healthy and the faulty families (of each family, the member with the
+    // higher seed once read wrong): idle stretches that span one or more periods in gaps
+    // under half of one, gaps near the limit, a start near a wrap, and runs of bad values
+    // of every kind that the course sets aside.
+    const std::pair<CounterForms::Family, quint32> familyMembers[] = {
+        {CounterForms::EvenFamily, 2}, {CounterForms::ExponentialFamily, 1}, {CounterForms::HeavyTailedFamily, 1},
+        {CounterForms::BurstFamily, 1}, {CounterForms::IdleFamily, 1}, {CounterForms::IdleFamily, 8},
+        {CounterForms::IdleFamily, 15}, {CounterForms::NearTheLimitFamily, 1}, {CounterForms::NearTheLimitFamily, 21},
+        {CounterForms::NearAWrapFamily, 1}, {CounterForms::NearAWrapFamily, 193}, {CounterForms::AllOnesFamily, 4},
+        {CounterForms::AllOnesFamily, 30}, {CounterForms::RandomHighFamily, 1}, {CounterForms::RandomHighFamily, 51},
+        {CounterForms::RandomLowFamily, 9}, {CounterForms::RandomBothFamily, 103}, {CounterForms::RisingHighFamily, 67},
+        {CounterForms::ZeroFamily, 1}, {CounterForms::ZeroFamily, 122}, {CounterForms::StuckFamily, 1},
+        {CounterForms::StuckFamily, 103}, {CounterForms::GoingBackFamily, 1}, {CounterForms::GoingBackFamily, 12},
+        {CounterForms::BesideAWrapFamily, 1}, {CounterForms::BesideAWrapFamily, 7},
+        {CounterForms::AtTheFirstEventFamily, 1}, {CounterForms::AtTheFirstEventFamily, 2},
+        {CounterForms::AtTheLastEventFamily, 1}, {CounterForms::AtTheLastEventFamily, 49},
+        {CounterForms::LongestRunsFamily, 1}, {CounterForms::LongestRunsFamily, 92}};
+    for (const auto& [family, seed] : familyMembers) {
+        QTest::newRow(qPrintable(QString("%1 seed %2").arg(CounterForms::familyName(family)).arg(seed)))
+            << CounterForms::drawOf(family, seed);
+    }
 }
 
 // Traces of every counter form whose true times the generator knows: every event that
@@ -915,18 +947,23 @@ void TraceReaderTests::timeBeyond64BitsIsRefused_data()
         return QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"%3\" param1=\"1\" param2=\"1\"/>\n")
             .arg(type).arg(low).arg(high).toUtf8();
     };
-    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s. The high counter stays at
-    // its maximum while the low one wraps from 2^32 - 1 to 0, which counts one low-counter
-    // period of 2^32 s, and runs on to 2^32 - 2. The events stand from line 4 on. Nine
-    // readings lead up to the wrap: fewer, and a course without them that takes no wrap
-    // would be the longer one.
+    // Both counters at 1 Hz: the maximum is 2 x (2^32 - 1) s, and the low counter's period
+    // 2^32 s, half of which is the longest step the counters tell. Nine readings from 0 to
+    // 8 s, too many to set aside, stand before a leap to the high counter's maximum (lines 4
+    // to 12). There the low counter runs up to 2^32 - 1 (lines 13 to 21) and wraps to 0,
+    // which counts one period, and runs on to 2^32 - 2 in two steps (lines 22 to 24).
+    QByteArray start;
+    for (const char* low : {"0", "1", "2", "3", "4", "5", "6", "7", "8"})
+        start += at(0, low, "0");
     QByteArray top;
     for (const char* low : {"-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1"})
         top += at(0, low, "4294967295");
-    const QByteArray wrap = at(0, "0", "4294967295") + at(0, "-2", "4294967295");
-    QTest::newRow("a wrap beyond 2^63 ns from the first record") << at(0, "0", "0") + top + wrap << qint64(-1) << 15;
-    QTest::newRow("sync record first") << at(3, "0", "0") + top + wrap << qint64(-1) << 15;
-    QTest::newRow("refused before the last event") << at(0, "0", "0") + top + wrap + at(0, "-1", "4294967295") << qint64(-1) << 15;
+    const QByteArray wrap = at(0, "0", "4294967295") + at(0, "2147483647", "4294967295") + at(0, "-2", "4294967295");
+    QTest::newRow("a wrap beyond 2^63 ns from the first record") << start + top + wrap << qint64(-1) << 23;
+    QTest::newRow("sync record first") << at(3, "0", "0") + start.mid(start.indexOf('\n') + 1) + top + wrap
+                                       << qint64(-1) << 23;
+    QTest::newRow("refused before the last event") << start + top + wrap + at(0, "-1", "4294967295") << qint64(-1)
+                                                   << 23;
     // A low counter that runs free through 2^32 in steps of 2^29 s: after two wraps, the
     // third step passes 2^63 ns after the first event (line 22).
     QByteArray freeRunning;
@@ -934,7 +971,7 @@ void TraceReaderTests::timeBeyond64BitsIsRefused_data()
         freeRunning += at(0, QByteArray::number(qint32(quint32(step) << 29)).constData(), "0");
     QTest::newRow("wraps beyond 64 bits") << freeRunning << qint64(-1) << 22;
     QTest::newRow("from the maximum on, one wrap") << top + wrap << qint64(4294967303) * 1000000000 << 0;
-    QTest::newRow("maximum without correction") << at(0, "0", "0") + top << qint64(8589934590) * 1000000000 << 0;
+    QTest::newRow("maximum without correction") << start + top << qint64(8589934590) * 1000000000 << 0;
 }
 
 void TraceReaderTests::timeBeyond64BitsIsRefused()
@@ -946,10 +983,9 @@ void TraceReaderTests::timeBeyond64BitsIsRefused()
     QString refusal;
     const auto node = files.load(document, &refusal);
     if (totalTime < 0) {
-        if (node) for (int i = 0; i < node->eventCount(); ++i) qDebug() << i << node->record(i).relTs;
         QVERIFY(!node);
-        // The time of an event is placed once the next one is read (or the document
-        // ends): the refusal names the event's line.
+        // The time of an event is placed once the course through it is decided (or the
+        // document ends): the refusal names the event's line.
         QCOMPARE(refusal, QString("Event time out of the 64-bit nanosecond range in the <event> tag. Parsing stopped."
                                   "\nLine: %1, column: 1").arg(refusedLine));
         return;
@@ -1099,10 +1135,19 @@ void TraceReaderTests::durationRunsOverSyncRecords()
 
 void TraceReaderTests::lnDurationValues()
 {
-    const auto node = files.load(traceWithEvents(eventAt(0, 0, 1, 0x501) + eventAt(0, 1, 1, 0x501)
-                                                 + eventAt(0, 1000000001, 1, 0x501)));
+    // Two counters at 1 GHz and 1 Hz: 1 ns, then one second.
+    const auto at = [](int low, int high) {
+        return QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"1281\"/>")
+            .arg(low)
+            .arg(high)
+            .toUtf8();
+    };
+    const auto node = files.load("<t><node id=\"5\"/><trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>"
+                                 + at(0, 0) + at(1, 0) + at(1, 1) + "</t>");
     QVERIFY(node);
+    QCOMPARE(node->record(0).duration, quint64(1));
     QCOMPARE(node->record(0).lnDuration, 0.0f);
+    QCOMPARE(node->record(1).duration, quint64(1000000000));
     QVERIFY(std::fabs(node->record(1).lnDuration - 20.7233f) < 1e-4f);
 }
 

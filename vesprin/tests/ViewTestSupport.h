@@ -20,8 +20,9 @@
 #include <vector>
 
 // A trace document of one node, written line by line: tasks, hubs, services and events
-// whose times are given in nanoseconds (a 1 GHz low counter under a 1 Hz high counter,
-// so times reach far beyond 4.3 s). Entity ids split at 8 bits.
+// whose times are given in nanoseconds (the whole seconds in a low counter at 1 Hz, whose
+// period of 2^32 s lets the counters tell steps of up to 68 years, and the nanoseconds of
+// the second in a high counter at 1 GHz). Entity ids split at 8 bits.
 class TraceDocument
 {
 public:
@@ -52,8 +53,8 @@ public:
     {
         events += QString("<event type=\"%1\" lowCounter=\"%2\" highCounter=\"%3\" param1=\"%4\" param2=\"%5\"/>\n")
                       .arg(type)
+                      .arg(qint32(quint32(ns / 1000000000u)))
                       .arg(ns % 1000000000u)
-                      .arg(ns / 1000000000u)
                       .arg(param1)
                       .arg(param2);
         return *this;
@@ -71,7 +72,7 @@ public:
     QByteArray xml() const
     {
         return QString("<nodeTrace>\n<node id=\"%1\" name=\"%2\"/>\n<tasks>\n%3</tasks>\n<hubs>\n%4</hubs>\n"
-                       "<services>\n%5</services>\n<trace lowCounterHz=\"1000000000\" highCounterHz=\"1\"/>\n"
+                       "<services>\n%5</services>\n<trace lowCounterHz=\"1\" highCounterHz=\"1000000000\"/>\n"
                        "<events>\n%6</events>\n</nodeTrace>\n")
             .arg(nodeId)
             .arg(name, tasks, hubs, services, events)

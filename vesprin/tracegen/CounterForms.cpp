@@ -16,11 +16,6 @@ constexpr int longestBadRun = 8;
 // The times of a trace stay well within 2^63 ns.
 constexpr double longestSpanNs = 4e18;
 
-struct FormCounters {
-    quint64 low;
-    quint64 high;
-};
-
 double lowCounterPeriodNs(quint32 hz)
 {
     return 4294967296e9 / double(hz);
@@ -71,18 +66,100 @@ CounterForms::Member CounterForms::of(Form form, quint32 lowCounterHz, int event
     return member;
 }
 
+const char* CounterForms::familyName(Family family)
+{
+    static const char* const names[] = {"even gaps", "exponential gaps", "heavy-tailed gaps", "bursts",
+                                        "idle stretches", "gaps near the limit", "start near a wrap", "all ones",
+                                        "random high", "random low", "random both", "rising high", "zero",
+                                        "stuck", "going back", "beside a wrap", "at the first event",
+                                        "at the last event", "runs of 8"};
+    return family >= 0 && family < families ? names[family] : "";
+}
+
+CounterForms::Member CounterForms::drawOf(Family family, quint32 seed)
+{
+    // Each family draws its forms and sizes of its own.
+    Member member = draw(seed * quint32(families) + quint32(family) + 100000u);
+    member.seed = seed * quint32(families) + quint32(family) + 100000u;
+    member.badRuns = 0;
+    TraceRandom random(seed * 1103515245u + 12345u + quint32(family) * 2654435761u);
+    const auto oneOf = [&](int count) { return int(random.next() % quint32(count)); };
+    const auto bursts = [&] { return oneOf(2) == 0 ? 1 : int(random.between(2, 50)); };
+    member.largestBurst = 1;
+    switch (family) {
+    case EvenFamily:
+        break;
+    case ExponentialFamily:
+        member.gapShape = ExponentialGaps;
+        break;
+    case HeavyTailedFamily:
+        member.gapShape = HeavyTailedGaps;
+        member.shortestGap = std::min(member.shortestGap, 0.05);
+        break;
+    case BurstFamily:
+        member.largestBurst = int(random.between(2, 50));
+        break;
+    case IdleFamily:
+        member.shortestGap = 0.00001 * double(random.between(1, 100));
+        member.longestGap = member.shortestGap * double(random.between(1, 10));
+        member.idlePeriods = int(random.between(1, 3));
+        member.largestBurst = bursts();
+        break;
+    case NearTheLimitFamily:
+        member.shortestGap = 0.9 + 0.001 * double(random.between(0, 90));
+        member.longestGap = 0.998;
+        member.largestBurst = bursts();
+        break;
+    case NearAWrapFamily:
+        member.startNearWrap = true;
+        member.largestBurst = bursts();
+        break;
+    default:
+        member.largestBurst = bursts();
+        member.badRuns = int(random.between(1, 3));
+        if (family <= GoingBackFamily)
+            member.badKind = family - AllOnesFamily;
+        else
+            member.badKind = oneOf(badKinds);
+        if (family == BesideAWrapFamily)
+            member.runPlace = BesideWrap;
+        else if (family == AtTheFirstEventFamily)
+            member.runPlace = AtFirstEvent;
+        else if (family == AtTheLastEventFamily)
+            member.runPlace = AtLastEvent;
+        else if (family == LongestRunsFamily)
+            member.shortestRun = 8;
+        if (member.runPlace == AtFirstEvent || member.runPlace == AtLastEvent)
+            member.badRuns = 1;
+        break;
+    }
+    return member;
+}
+
 QString CounterForms::describe(const Member& member)
 {
     const QString form = member.form == OneCounter ? QString("one counter at 1 kHz")
         : member.form == FreeRunning               ? QString("free-running low counter at %1 Hz").arg(member.lowCounterHz)
                                                    : QString("two counters, low at %1 Hz").arg(member.lowCounterHz);
-    return QString("%1, %2 events, gaps %3-%4 % of the longest, bursts of up to %5, %6 runs of bad values")
-        .arg(form)
-        .arg(member.events)
-        .arg(member.shortestGap * 100, 0, 'f', 2)
-        .arg(member.longestGap * 100, 0, 'f', 2)
-        .arg(member.largestBurst)
-        .arg(member.badRuns);
+    static const char* const shapes[] = {"", " exponential", " heavy-tailed"};
+    static const char* const places[] = {"", " beside a wrap", " at the first event", " at the last event"};
+    QString text = QString("%1, %2 events,%3 gaps %4-%5 % of the longest, bursts of up to %6, %7 runs of bad values")
+                       .arg(form)
+                       .arg(member.events)
+                       .arg(shapes[member.gapShape])
+                       .arg(member.shortestGap * 100, 0, 'f', 3)
+                       .arg(member.longestGap * 100, 0, 'f', 3)
+                       .arg(member.largestBurst)
+                       .arg(member.badRuns);
+    if (member.idlePeriods > 0)
+        text += QString(", idle stretches of %1 periods").arg(member.idlePeriods);
+    if (member.startNearWrap)
+        text += ", starting near a wrap";
+    if (member.badRuns > 0 && member.badKind >= 0)
+        text += QString(", bad kind %1%2").arg(member.badKind).arg(places[member.runPlace]);
+    if (member.shortestRun > 1)
+        text += QString(", runs of %1 or more").arg(member.shortestRun);
+    return text;
 }
 
 qint64 CounterForms::longestGapNs() const
@@ -96,38 +173,138 @@ qint64 CounterForms::tickNs() const
     return (nanosecondsPerSecond + finest - 1) / finest;
 }
 
-CounterForms::CounterForms(const Member& drawn)
-    : member(drawn)
+// True times: bursts of 1 to largestBurst events, 1/20 to 2 ticks apart, with gaps
+// between them drawn from the member's range, and idle stretches where it has them.
+std::vector<qint64> CounterForms::trueTimes(TraceRandom& random) const
 {
-    TraceRandom random(member.seed * 2654435761u + 7u);
     const qint64 longest = longestGapNs();
     const qint64 tick = tickNs();
     const double meanGap = (member.shortestGap + member.longestGap) / 2 * double(longest);
     const int count = int(std::min(double(member.events), longestSpanNs / meanGap));
+    const qint64 shortestNs = qint64(member.shortestGap * double(longest));
+    const qint64 longestNs = qint64(member.longestGap * double(longest));
+    const auto gap = [&]() -> qint64 {
+        switch (member.gapShape) {
+        case ExponentialGaps:
+            return std::min(longestNs, shortestNs + random.exponential((longestNs - shortestNs) / 4));
+        case HeavyTailedGaps: {
+            const double uniform = (double(random.next()) + 1.0) / 4294967296.0;
+            return std::min(double(longestNs), double(std::max<qint64>(shortestNs, 1)) / std::pow(uniform, 1 / 1.5));
+        }
+        default:
+            return random.between(shortestNs, longestNs);
+        }
+    };
+    const bool idles = member.idlePeriods > 0;
+    const qint64 wrapNs = member.form == OneCounter ? nanosecondsPerSecond : 2 * longest;
+    int denseLeft = idles ? int(random.between(5, 200)) : 0;
 
-    // True times: bursts of 1 to largestBurst events, 1/20 to 2 ticks apart, with gaps
-    // between them drawn from the member's range.
     std::vector<qint64> times;
     times.reserve(size_t(count));
     qint64 at = 0;
-    while (int(times.size()) < count) {
+    while (int(times.size()) < count && (!idles || double(at) < longestSpanNs)) {
         const int burst = int(random.between(1, member.largestBurst));
         for (int i = 0; i < burst && int(times.size()) < count; ++i) {
             times.push_back(at);
             at += random.between(std::max<qint64>(1, tick / 20), 2 * tick);
         }
-        at = times.back()
-            + random.between(qint64(member.shortestGap * double(longest)), qint64(member.longestGap * double(longest)));
+        at = times.back() + gap();
+        denseLeft -= burst;
+        if (!idles || denseLeft > 0)
+            continue;
+        const qint64 idleEnd = at + qint64(member.idlePeriods) * wrapNs;
+        while (at < idleEnd && int(times.size()) < count) {
+            times.push_back(at);
+            at += random.between(longest / 5, longest * 98 / 100);
+        }
+        denseLeft = int(random.between(5, 200));
     }
+    return times;
+}
 
-    // The clock's reading at true time 0, and the counters of each event.
+// The clock's reading at true time 0.
+qint64 CounterForms::bootNs(TraceRandom& random) const
+{
     const double period = member.form == FreeRunning ? lowCounterPeriodNs(member.lowCounterHz) : 0;
-    const qint64 boot = member.form == FreeRunning ? random.between(0, qint64(period) - 1)
-        : member.form == OneCounter                ? random.between(0, 10 * nanosecondsPerSecond)
-                                                   : random.between(0, 1000) * nanosecondsPerSecond;
+    if (!member.startNearWrap) {
+        return member.form == FreeRunning ? random.between(0, qint64(period) - 1)
+            : member.form == OneCounter  ? random.between(0, 10 * nanosecondsPerSecond)
+                                         : random.between(0, 1000) * nanosecondsPerSecond;
+    }
+    // A few mean gaps before the low counter passes 2^32 (or a second ends).
+    const qint64 wrapNs = member.form == FreeRunning ? qint64(period) : nanosecondsPerSecond;
+    const double meanGap = (member.shortestGap + member.longestGap) / 2 * double(longestGapNs());
+    const qint64 before = random.between(1, std::min<qint64>(wrapNs - 1, qint64(3 * meanGap) + 1));
+    const qint64 wraps = member.form == FreeRunning ? 1 : random.between(1, member.form == OneCounter ? 10 : 1000);
+    return wraps * wrapNs - before;
+}
+
+// Per event, the kind of bad value it reads (-1: none), and the first event of its run.
+// Runs stay more than the longest run's instants apart, each where the good events on
+// both sides of it lie less than the longest gap apart (beyond it, no reading can tell
+// where the events after it lie).
+void CounterForms::placeRuns(TraceRandom& random, const std::vector<qint64>& times,
+                             const std::vector<FormCounters>& readings, std::vector<int>* badKind,
+                             std::vector<int>* runStart) const
+{
+    const qint64 longest = longestGapNs();
+    std::vector<int> instantOf(readings.size(), 0);
+    std::vector<int> wrapsAt;
+    for (size_t i = 1; i < readings.size(); ++i) {
+        const bool alike = readings[i].low == readings[i - 1].low && readings[i].high == readings[i - 1].high;
+        instantOf[i] = instantOf[i - 1] + (alike ? 0 : 1);
+        const bool wraps = member.form == OneCounter ? readings[i].high < readings[i - 1].high
+                                                     : readings[i].low < readings[i - 1].low;
+        if (wraps)
+            wrapsAt.push_back(int(i));
+    }
+    const int size = int(readings.size());
+    for (int run = 0; run < member.badRuns; ++run) {
+        const int length = int(random.between(member.shortestRun, longestBadRun));
+        int kind = int(random.next() % mixedBadKinds);
+        int first = int(random.between(1, std::max<qint64>(1, qint64(size) - 1)));
+        kind = member.badKind >= 0 ? member.badKind : kind;
+        if (member.runPlace == AtFirstEvent)
+            first = 0;
+        else if (member.runPlace == AtLastEvent)
+            first = size - length;
+        else if (member.runPlace == BesideWrap && !wrapsAt.empty()) {
+            const int wrap = wrapsAt[size_t(random.next() % quint32(wrapsAt.size()))];
+            first = wrap - (random.next() % 2 == 0 ? length : 0);
+        } else if (member.runPlace == BesideWrap)
+            continue;
+        if (member.runPlace != Anywhere)
+            first = std::max(0, std::min(first, size - length));
+        const int end = std::min(first + length, size);
+        if (first >= end)
+            continue;
+        const bool spansTooLong = first > 0 && end < size && times[size_t(end)] - times[size_t(first - 1)] >= longest;
+        bool near = false;
+        for (size_t i = 0; i < readings.size() && !near; ++i) {
+            near = (*badKind)[i] >= 0 && instantOf[i] >= instantOf[size_t(first)] - longestBadRun - 1
+                && instantOf[i] <= instantOf[size_t(end - 1)] + longestBadRun + 1;
+        }
+        if (spansTooLong || near)
+            continue;
+        for (int i = first; i < end; ++i) {
+            (*badKind)[size_t(i)] = kind;
+            (*runStart)[size_t(i)] = first;
+        }
+    }
+}
+
+CounterForms::CounterForms(const Member& drawn)
+    : member(drawn)
+{
+    TraceRandom random(member.seed * 2654435761u + 7u);
+    const std::vector<qint64> times = trueTimes(random);
+
+    // The counters of each event.
+    const double period = member.form == FreeRunning ? lowCounterPeriodNs(member.lowCounterHz) : 0;
+    const qint64 boot = bootNs(random);
     const quint64 constantHigh = quint64(random.between(0, 100));
     const auto countersAt = [&](qint64 trueNs) -> FormCounters {
-        const quint64 local = quint64(boot + trueNs);
+        const quint64 local = quint64(std::max<qint64>(0, boot + trueNs));
         if (member.form == OneCounter)
             return {0xFFFFFFFFu, local / 1000000 % 1000};
         if (member.form == FreeRunning)
@@ -144,35 +321,14 @@ CounterForms::CounterForms(const Member& drawn)
     for (const qint64 t : times)
         readings.push_back(countersAt(t));
 
-    // Runs of bad values, more than the longest run's instants apart, each where the good
-    // events on both sides of it lie less than the longest gap apart (beyond it, no
-    // reading can tell where the events after it lie).
-    std::vector<int> instantOf(readings.size(), 0);
-    for (size_t i = 1; i < readings.size(); ++i) {
-        const bool alike = readings[i].low == readings[i - 1].low && readings[i].high == readings[i - 1].high;
-        instantOf[i] = instantOf[i - 1] + (alike ? 0 : 1);
-    }
     std::vector<int> badKind(readings.size(), -1);
-    for (int run = 0; run < member.badRuns; ++run) {
-        const int length = int(random.between(1, longestBadRun));
-        const int kind = int(random.next() % badKinds);
-        const int first = int(random.between(1, std::max<qint64>(1, qint64(readings.size()) - 1)));
-        const int end = std::min(first + length, int(readings.size()));
-        if (first >= end)
-            continue;
-        const bool spansTooLong = end < int(readings.size()) && times[size_t(end)] - times[size_t(first - 1)] >= longest;
-        bool near = false;
-        for (size_t i = 0; i < readings.size() && !near; ++i) {
-            near = badKind[i] >= 0 && instantOf[i] >= instantOf[size_t(first)] - longestBadRun - 1
-                && instantOf[i] <= instantOf[size_t(end - 1)] + longestBadRun + 1;
-        }
-        if (spansTooLong || near)
-            continue;
-        for (int i = first; i < end; ++i)
-            badKind[size_t(i)] = kind;
-    }
+    std::vector<int> runStart(readings.size(), -1);
+    placeRuns(random, times, readings, &badKind, &runStart);
     const quint64 riseBy = 2 + random.next() % 100000;
-    const auto badReading = [&](FormCounters truth, int kind) {
+    const qint64 longest = longestGapNs();
+    qint64 runGoesBack = 0;
+    const auto badReading = [&](size_t event, int kind) {
+        const FormCounters truth = readings[event];
         FormCounters bad = truth;
         switch (BadKind(kind)) {
         case AllOnesHigh:
@@ -194,6 +350,17 @@ CounterForms::CounterForms(const Member& drawn)
         case RisingHigh:
             bad.high = truth.high + riseBy;
             break;
+        case Stuck: {
+            const int first = runStart[event];
+            const int end = int(std::find(badKind.begin() + first, badKind.end(), -1) - badKind.begin());
+            return first > 0 ? readings[size_t(first - 1)] : readings[size_t(std::min(end, int(readings.size()) - 1))];
+        }
+        case GoingBack:
+            // The whole run reads the time of one moment back.
+            if (qint64(event) == runStart[event])
+                runGoesBack = random.between(longest / 2, longest * 3 / 2);
+            bad = countersAt(times[event] - runGoesBack);
+            break;
         default:
             bad = {member.form == OneCounter ? 0xFFFFFFFFu : 0, 0};
             break;
@@ -202,7 +369,7 @@ CounterForms::CounterForms(const Member& drawn)
             bad.low %= std::min<quint64>(member.lowCounterHz, quint64(1) << 32);
         bad.low &= 0xFFFFFFFFu;
         bad.high &= 0xFFFFFFFFu;
-        // At least half a nanosecondsPerSecond (a quarter of a free-running counter's period) off.
+        // At least half a second (a quarter of a free-running counter's period) off.
         double off = std::abs(readingNs(bad) - readingNs(truth));
         if (member.form == FreeRunning && bad.high == truth.high)
             off = std::min(off, period - off);
@@ -222,7 +389,7 @@ CounterForms::CounterForms(const Member& drawn)
     events.reserve(int(times.size()));
     for (size_t i = 0; i < times.size(); ++i) {
         const bool isBad = badKind[i] >= 0;
-        const FormCounters counters = isBad ? badReading(readings[i], badKind[i]) : readings[i];
+        const FormCounters counters = isBad ? badReading(i, badKind[i]) : readings[i];
         events.append({times[i], isBad});
         TraceText::append(text,
                           "    <event type=\"0\" lowCounter=\"%lld\" highCounter=\"%llu\" param1=\"1\" param2=\"%d\"/>\n",
@@ -237,11 +404,14 @@ qint64 CounterForms::excessError(const QVector<qint64>& relTs) const
 {
     if (relTs.size() != events.size())
         return -1;
+    int origin = 0;
+    while (origin < events.size() && events[origin].bad)
+        ++origin;
     qint64 worst = 0;
-    for (int i = 0; i < events.size(); ++i) {
+    for (int i = origin; i < events.size(); ++i) {
         if (events[i].bad)
             continue;
-        const qint64 error = std::abs(relTs[i] - (events[i].trueNs - events[0].trueNs));
+        const qint64 error = std::abs(relTs[i] - relTs[origin] - (events[i].trueNs - events[origin].trueNs));
         worst = std::max(worst, error - tickNs() - 1);
     }
     return worst;

@@ -120,7 +120,9 @@ private:
     void event(int type, int param1, int param2)
     {
         nanoseconds += 100 + next() % 5000;
-        const quint64 read = options.randomCounters ? quint64(next()) : nanoseconds;
+        const bool randomRead =
+            options.randomCounters || (options.randomEvery > 0 && (written + 1) % options.randomEvery == 0);
+        const quint64 read = randomRead ? quint64(next()) : nanoseconds;
         out.event(type, read, param1, param2);
         ++written;
     }

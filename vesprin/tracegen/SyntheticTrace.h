@@ -22,6 +22,8 @@ public:
         int taskCount = 6; // the kernel, the idle task and the tasks that take turns; at least 2
         // Every event reads random counters, so that no step of the trace keeps a course.
         bool randomCounters = false;
+        // Otherwise every n-th event reads random counters (0: none).
+        qint64 randomEvery = 0;
     };
 
     // False when the device does not take all the bytes.

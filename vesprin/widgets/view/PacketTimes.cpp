@@ -21,9 +21,9 @@ PacketTimes::PacketTimes(const Node* node)
     quint32 key = 0;
     qint32 round = 0;
     std::vector<PacketEventRef> inRound;
-    // A time that the reader put for a glitch bounds nothing.
+    // A time that the reader put for an event it set aside bounds nothing.
     const auto putTime = [&](const PacketEventRef& ref) {
-        return std::binary_search(node->glitchRecords.begin(), node->glitchRecords.end(), ref.eventIndex);
+        return std::binary_search(node->setAsideRecords.begin(), node->setAsideRecords.end(), ref.eventIndex);
     };
     const auto finishPacket = [&] {
         const bool marked = std::any_of(inRound.begin(), inRound.end(),

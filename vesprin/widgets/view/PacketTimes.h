@@ -14,7 +14,7 @@ class Node;
 
 // The packets of one node that can align its clock with another's: every packet whose
 // events on the node include a positive and a negative (notification) event and no
-// SYNC_MARKER, and whose times the reader read rather than put for a glitch, with the type and hop of the positive event and the times of both (the
+// SYNC_MARKER, and whose times the reader read rather than set aside, with the type and hop of the positive event and the times of both (the
 // oldest positive event and the oldest notification of its kind). A packet is its sender and its number counted on through the
 // sender's wraps (see PacketIndex); the list is ordered by both, so that two nodes meet
 // sender by sender in merging passes.
