@@ -38,14 +38,19 @@
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
 //
-//   vesprin_align_bench --arrows [--seeds N] [--first S]
+//   vesprin_align_bench --arrows [--seeds N] [--first S] [--without SHARE]
 //
 // The packet arrows against the packets the generator made (PacketArrowCheck): for every
 // packet event of every node, the arrows the chart draws beside those of the packet's
 // true route. Sets: node 1 sending 4,000 packets/s to node 2 over 60 s, which hears it
 // only 10-12 s and 30-32 s, or 5-8 s, 25-26 s and 45-50 s; the 8-node chain of 25 s
-// with packets both ways and wrapping numbers; the same 8 nodes as a star; then the
-// family sweep (default 300 seeds from 1). Per set: the arrows drawn, those that join two
+// with packets both ways and wrapping numbers; the same 8 nodes as a star; then sets whose
+// traces lack the notification events: a ring of 4 nodes over 28 s at 2,659 packets/s,
+// each deaf for a third of it, in turns (numbers moving on by 16), viewed whole and as
+// its first two nodes; two nodes exchanging 600,000 packets over 20 s, the second without
+// notifications; the receiver hearing 10-12 s and 30-32 s, without notifications. Then the
+// family sweep (default 300 seeds from 1), in which each node leaves its notifications
+// out with the chance SHARE (default 0; 1: every node). Per set: the arrows drawn, those that join two
 // packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
 // node). Then the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
@@ -75,6 +80,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -357,17 +363,24 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     return true;
 }
 
-// The arrows of one set; the lookups timed once over every packet event.
+// The arrows of one set, in a view of the nodes given (0-based; empty: all); the lookups
+// timed once over every packet event.
 bool arrowRow(const char* name, const ClockedChain::Options& options, const TraceTables& tables,
-              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups)
+              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups, QVector<int> viewed = {})
 {
     const ClockedChain chain(options);
-    std::vector<std::unique_ptr<Node>> nodes;
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    if (!loadAndView(chain, tables, &nodes, &root))
+    const std::vector<std::unique_ptr<Node>> nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
         return false;
-    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    if (viewed.isEmpty()) {
+        for (int node = 0; node < chain.nodeCount(); ++node)
+            viewed << node;
+    }
+    for (const int node : viewed)
+        root.addNode(nodes[size_t(node)].get());
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root, viewed);
     QElapsedTimer timer;
     timer.start();
     qint64 events = 0;
@@ -438,43 +451,59 @@ bool benchArrowPainting(const TraceTables& tables)
     return true;
 }
 
-bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare)
 {
     constexpr qint64 second = 1000000000;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
     star.star = true;
+    const QVector<QPair<qint64, qint64>> twoStretches{{10 * second, 12 * second}, {30 * second, 32 * second}};
+    ClockedChain::Options pair = ClockedChain::wrappedPair(600000, 20);
+    pair.withoutNotifications = {1};
+    ClockedChain::Options deafReceiver = ClockedChain::stretchesHeard(240000, 60, twoStretches);
+    deafReceiver.withoutNotifications = {1};
+    ClockedChain::Options ring = ClockedChain::deafRing(74452, 28, 16);
+    ring.withoutNotifications = {0, 1, 2, 3};
     struct Case {
         const char* name;
         ClockedChain::Options options;
+        QVector<int> viewed;
     };
     const Case cases[] = {
-        {"receiver hearing 10-12 s and 30-32 s of 60",
-         ClockedChain::stretchesHeard(240000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}})},
+        {"receiver hearing 10-12 s and 30-32 s of 60", ClockedChain::stretchesHeard(240000, 60, twoStretches), {}},
         {"receiver hearing 5-8, 25-26 and 45-50 s of 60",
          ClockedChain::stretchesHeard(240000, 60, {{5 * second, 8 * second}, {25 * second, 26 * second},
-                                                   {45 * second, 50 * second}})},
-        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4)},
-        {"8-node star, 25 s, numbers wrapping", star},
+                                                   {45 * second, 50 * second}}),
+         {}},
+        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4), {}},
+        {"8-node star, 25 s, numbers wrapping", star, {}},
+        // Without notifications, as the trace format's own examples.
+        {"ring of 4 deaf by turns, no notes, 2 viewed", ring, {0, 1}},
+        {"ring of 4 deaf by turns, no notes", ring, {}},
+        {"pair both ways, node 2 without notes", pair, {}},
+        {"receiver without notes hearing 10-12, 30-32 s", deafReceiver, {}},
     };
     PacketArrowCheck::Counts total;
     double lookupMs = 0;
     qint64 lookups = 0;
     for (const Case& set : cases) {
-        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups))
+        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups, set.viewed))
             return false;
     }
     int wrongSeeds = 0;
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
         PacketArrowCheck::Counts counts;
-        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &counts,
-                      &lookupMs, &lookups))
+        ClockedChain::Options member = ClockedChain::family(quint32(seed), TimeCourse::longestGlitch);
+        if (withoutShare > 0)
+            member = ClockedChain::withoutNotificationsAtRandom(member, withoutShare, quint32(seed));
+        if (!arrowRow(name.constData(), member, tables, &counts, &lookupMs, &lookups))
             return false;
         wrongSeeds += counts.right() ? 0 : 1;
         total += counts;
     }
-    std::printf("arrows: 4 sets and %d seeds from %d (%d seeds wrong): %s; lookup %.2f us per packet event\n",
-                seedCount, firstSeed, wrongSeeds, qPrintable(total.text()),
+    std::printf("arrows: %d sets and %d seeds from %d, notifications left out by %.2f of the nodes (%d seeds wrong): "
+                "%s; lookup %.2f us per packet event\n",
+                int(std::size(cases)), seedCount, firstSeed, withoutShare, wrongSeeds, qPrintable(total.text()),
                 lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
     return benchArrowPainting(tables);
 }
@@ -493,6 +522,7 @@ int main(int argc, char** argv)
     bool arrows = false;
     int firstSeed = 1;
     int seedCount = 300;
+    double withoutShare = 0;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -507,10 +537,12 @@ int main(int argc, char** argv)
             seedCount = arguments[++i].toInt();
         else if (arguments[i] == "--first" && i + 1 < arguments.size())
             firstSeed = arguments[++i].toInt();
+        else if (arguments[i] == "--without" && i + 1 < arguments.size())
+            withoutShare = arguments[++i].toDouble();
     }
     const TraceTables tables = TraceTables::builtIn();
     if (arrows)
-        return benchArrows(tables, firstSeed, seedCount) ? 0 : 1;
+        return benchArrows(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
     if (wrapped) {
