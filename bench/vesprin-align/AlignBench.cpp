@@ -38,7 +38,7 @@
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
 //
-//   vesprin_align_bench --arrows [--seeds N] [--first S] [--without SHARE]
+//   vesprin_align_bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint]
 //
 // The packet arrows against the packets the generator made (PacketArrowCheck): for every
 // packet event of every node, the arrows the chart draws beside those of the packet's
@@ -53,7 +53,7 @@
 // out with the chance SHARE (default 0; 1: every node). Per set: the arrows drawn, those that join two
 // packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
-// node). Then the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
+// node). Then, unless --no-paint, the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
 // the chart goes, the middle of the trace in view: the median of 5 repaints at each
 // zoom step, with the arrows they drew (goal: under 16 ms each).
 #include "ThreadClock.h"
@@ -451,7 +451,7 @@ bool benchArrowPainting(const TraceTables& tables)
     return true;
 }
 
-bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare)
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare, bool paint)
 {
     constexpr qint64 second = 1000000000;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
@@ -505,7 +505,7 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double
                 "%s; lookup %.2f us per packet event\n",
                 int(std::size(cases)), seedCount, firstSeed, withoutShare, wrongSeeds, qPrintable(total.text()),
                 lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
-    return benchArrowPainting(tables);
+    return !paint || benchArrowPainting(tables);
 }
 
 } // namespace
@@ -523,6 +523,7 @@ int main(int argc, char** argv)
     int firstSeed = 1;
     int seedCount = 300;
     double withoutShare = 0;
+    bool paint = true;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -539,10 +540,12 @@ int main(int argc, char** argv)
             firstSeed = arguments[++i].toInt();
         else if (arguments[i] == "--without" && i + 1 < arguments.size())
             withoutShare = arguments[++i].toDouble();
+        else if (arguments[i] == "--no-paint")
+            paint = false;
     }
     const TraceTables tables = TraceTables::builtIn();
     if (arrows)
-        return benchArrows(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
+        return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
     if (wrapped) {
