@@ -27,13 +27,14 @@
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
 //
-//   vesprin_align_bench --family [--seeds N] [--first S]
+//   vesprin_align_bench --family [--seeds N] [--first S] [--without SHARE]
 //
 // The family sweep (default 300 seeds from 1): random sets of 2 to 8 nodes on a chain or
 // a star, packets one way or both, 10 ms to 25 s, low counters that run free through
 // 2^32, numbers that wrap, windows in different rounds, senders of different rates,
 // nodes deaf for stretches and runs of 1 to 8 bad counter values anywhere
-// (ClockedChain::family), after the four sets that once went wrong. For every node that
+// (ClockedChain::family), after the four sets that once went wrong; each node leaves the
+// notifications of its packet events out with the chance SHARE (default 0). For every node that
 // holds packets, the worst distance of its events that are not bad from where their own
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
@@ -333,7 +334,7 @@ bool familyRow(const char* name, const ClockedChain::Options& options, const Tra
     return true;
 }
 
-bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
+bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare)
 {
     struct Case {
         const char* name;
@@ -352,7 +353,10 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     }
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
-        if (!familyRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestGlitch), tables, &total))
+        ClockedChain::Options member = ClockedChain::family(quint32(seed), TimeCourse::longestGlitch);
+        if (withoutShare > 0)
+            member = ClockedChain::withoutNotificationsAtRandom(member, withoutShare, quint32(seed));
+        if (!familyRow(name.constData(), member, tables, &total))
             return false;
     }
     std::printf("family: 4 cases and %d seeds from %d, %d nodes checked (%d without packets), %lld events: worst "
@@ -547,7 +551,7 @@ int main(int argc, char** argv)
     if (arrows)
         return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
     if (family)
-        return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
+        return benchFamily(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
     if (wrapped) {
         if (!benchWrappedAccuracy(tables))
             return 1;
