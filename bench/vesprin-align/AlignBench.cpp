@@ -27,6 +27,12 @@
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
 //
+//   vesprin_align_bench --big-arrows
+//
+// The arrows of 12 nodes on a chain over 25 s, 600,000 packets both ways with numbers
+// moving on by 4 (wrapping about 7 times), first with notifications, then without: the
+// check of every arrow and the time of one lookup, then the repaints as below.
+//
 //   vesprin_align_bench --family [--seeds N] [--first S] [--without SHARE]
 //
 // The family sweep (default 300 seeds from 1): random sets of 2 to 8 nodes on a chain or
@@ -410,13 +416,17 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     return arrows >= 0;
 }
 
-// Repaints of the 8-node chain's chart at every zoom step, arrows and all.
-bool benchArrowPainting(const TraceTables& tables)
+// Repaints of a set's chart at every zoom step, arrows and all: the first paint (which
+// builds what the chart keeps of each node) apart, then the median of 5 at each step.
+bool benchArrowPainting(const char* name, const ClockedChain::Options& options, const TraceTables& tables)
 {
-    const ClockedChain chain(ClockedChain::wrappedChainOfEight(150000, 4));
+    const ClockedChain chain(options);
     const auto nodes = loadChain(chain, tables);
     if (nodes.size() != size_t(chain.nodeCount()))
         return false;
+    qint64 events = 0;
+    for (const auto& node : nodes)
+        events += node->eventCount();
     SilentPrompt prompt;
     Tracer tracer(prompt);
     tracer.buildTables();
@@ -424,7 +434,11 @@ bool benchArrowPainting(const TraceTables& tables)
     QList<Node*> shown;
     for (const auto& node : nodes)
         shown << node.get();
+    QElapsedTimer adding;
+    adding.start();
     EventChart& chart = stage.chartOver(tracer, shown, "/bench/project");
+    std::printf("%s: %d nodes, %lld events; adding them to a view %.0f ms\n", name, chain.nodeCount(),
+                static_cast<long long>(events), adding.nsecsElapsed() / 1e6);
     chart.setAttribute(Qt::WA_DontShowOnScreen);
     chart.resize(1600, 900);
     chart.show();
@@ -436,12 +450,16 @@ bool benchArrowPainting(const TraceTables& tables)
     for (int step = 0;; ++step) {
         chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
         std::vector<double> ms;
-        for (int paint = 0; paint < 5; ++paint) {
+        for (int paint = 0; paint < (step == 0 ? 6 : 5); ++paint) {
             QElapsedTimer timer;
             timer.start();
             QPainter painter(&image);
             chart.paintChart(painter, image.rect());
             ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (step == 0) {
+            std::printf("first paint %.2f ms\n", ms.front());
+            ms.erase(ms.begin());
         }
         std::sort(ms.begin(), ms.end());
         worst = std::max(worst, ms[ms.size() / 2]);
@@ -450,7 +468,7 @@ bool benchArrowPainting(const TraceTables& tables)
         if (!chart.zoomIn())
             break;
     }
-    std::printf("8-node chain, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", worst,
+    std::printf("%s, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", name, worst,
                 worst < 16 ? "met" : "MISSED");
     return true;
 }
@@ -509,7 +527,26 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double
                 "%s; lookup %.2f us per packet event\n",
                 int(std::size(cases)), seedCount, firstSeed, withoutShare, wrongSeeds, qPrintable(total.text()),
                 lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
-    return !paint || benchArrowPainting(tables);
+    return !paint || benchArrowPainting("8-node chain", ClockedChain::wrappedChainOfEight(150000, 4), tables);
+}
+
+// The arrows of a big set, with and without notifications: 12 nodes on a chain over 25 s,
+// 600,000 packets both ways (numbers moving on by 4); the arrow lookup over every packet
+// event, then the repaints.
+bool benchBigArrows(const TraceTables& tables)
+{
+    ClockedChain::Options options = ClockedChain::wrappedChain(12, 600000, 4);
+    PacketArrowCheck::Counts counts;
+    double lookupMs = 0;
+    qint64 lookups = 0;
+    if (!arrowRow("12-node chain, 25 s", options, tables, &counts, &lookupMs, &lookups))
+        return false;
+    if (!benchArrowPainting("12-node chain", options, tables))
+        return false;
+    options.withoutNotifications = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    if (!arrowRow("12-node chain, 25 s, no notes", options, tables, &counts, &lookupMs, &lookups))
+        return false;
+    return benchArrowPainting("12-node chain without notifications", options, tables);
 }
 
 } // namespace
@@ -528,6 +565,7 @@ int main(int argc, char** argv)
     int seedCount = 300;
     double withoutShare = 0;
     bool paint = true;
+    bool big = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -546,8 +584,12 @@ int main(int argc, char** argv)
             withoutShare = arguments[++i].toDouble();
         else if (arguments[i] == "--no-paint")
             paint = false;
+        else if (arguments[i] == "--big-arrows")
+            big = true;
     }
     const TraceTables tables = TraceTables::builtIn();
+    if (big)
+        return benchBigArrows(tables) ? 0 : 1;
     if (arrows)
         return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
     if (family)

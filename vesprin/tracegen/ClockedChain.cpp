@@ -245,12 +245,17 @@ ClockedChain::Options ClockedChain::badValuesBesideWraps(quint32 seed)
 
 ClockedChain::Options ClockedChain::wrappedChainOfEight(qint64 packetCount, quint32 numberStride, quint32 seed)
 {
+    return wrappedChain(8, packetCount, numberStride, seed);
+}
+
+ClockedChain::Options ClockedChain::wrappedChain(int nodeCount, qint64 packetCount, quint32 numberStride, quint32 seed)
+{
     Options options;
     options.seed = seed;
     options.packetCount = packetCount;
     options.numberStride = numberStride;
     options.switchesPerMs = 0;
-    for (int node = 0; node < 8; ++node)
+    for (int node = 0; node < nodeCount; ++node)
         options.clocks.append({qint64(node * 7 + 3) * second, double(node % 3 * 5 - 5), 50000000, 0, 25 * second});
     return options;
 }

@@ -120,6 +120,8 @@ public:
     // - eight nodes on a chain over 25 s, packets both ways, every sender's numbers
     //   wrapping once or more;
     static Options wrappedChainOfEight(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+    // The same with as many nodes as given.
+    static Options wrappedChain(int nodeCount, qint64 packetCount, quint32 numberStride, quint32 seed = 1);
     // - node 1 sends to node 2 over 33 s, which hears it only from 10 to 12 s and from
     //   30 to 32 s, more than a round apart.
     static Options stretchesFarApart(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
