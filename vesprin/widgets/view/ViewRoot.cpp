@@ -4,6 +4,7 @@
 #include "model/TraceTables.h"
 #include "widgets/ViewerPrompt.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketPairing.h"
 #include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewNode.h"
 
@@ -197,22 +198,23 @@ void ViewRoot::synchronizeClocks()
     report(n > 1 ? pairs.join('\n') : QString());
 }
 
-// Each pair's packets as the placement of the nodes leaves them paired.
+// Each pair's packets as the placement of the nodes leaves them paired, on the time line
+// the placement gives the two (a node placed nowhere at 0: its own times).
 void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
                            const QVector<qint64>& displacements, const std::vector<char>& placed)
 {
     pairings.clear();
     for (int i = 0; i < viewedNodes.size(); ++i) {
         for (int k = i + 1; k < viewedNodes.size(); ++k) {
-            const ViewNode* a = viewedNodes[i].data();
-            const ViewNode* b = viewedNodes[k].data();
+            const PacketTimes& a = viewedNodes[i]->packetTimes();
+            const PacketTimes& b = viewedNodes[k]->packetTimes();
             const ClockAlignment::PairAlignment& aligned = alignments[i][k];
-            pairings.insert(qMakePair(a, b),
-                            placed[size_t(i)] && placed[size_t(k)]
-                                ? ClockAlignment::placedPairing(a->packetTimes(), b->packetTimes(), aligned,
-                                                                ClockAlignment::saturatedDifference(displacements[k],
-                                                                                                    displacements[i]))
-                                : aligned.pairing);
+            const qint64 offset = ClockAlignment::saturatedDifference(displacements[k], displacements[i]);
+            const bool bothPlaced = placed[size_t(i)] && placed[size_t(k)];
+            pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()),
+                            std::make_shared<const PacketPairing>(
+                                a, b, bothPlaced ? ClockAlignment::placedMatch(a, b, aligned, offset) : aligned.match,
+                                offset));
         }
     }
 }
