@@ -116,6 +116,7 @@ private slots:
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
+    void aNodeThatJoinsIsAlignedAfresh();
     void nodeWithoutEvents();
     void normalizeAndRestore();
 
@@ -935,6 +936,25 @@ void ClockAlignmentTests::oneReportPerAlignment()
     root.removeNode(fixture.nodes.back().get());
     QCOMPARE(prompt.informations.size(), 3);
     QCOMPARE(prompt.informations.last().second.count("calc displacement:"), 1);
+}
+
+// A view keeps what each pair's packets tell while both nodes are viewed; a node that
+// takes the place of one that left is aligned with its own packets.
+void ClockAlignmentTests::aNodeThatJoinsIsAlignedAfresh()
+{
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    Node* sender = fixture.load(sendingNode(1, 7, 1000, 1600));
+    Node* first = fixture.load(receivingNode(2, 1, 7, 5000, 5200));
+    Node* later = fixture.load(receivingNode(3, 1, 7, 9000, 9200));
+    root.addNode(sender);
+    root.addNode(first);
+    QCOMPARE(root.pairDisplacement(sender, first), qint64(-3800));
+    root.removeNode(first);
+    root.addNode(later);
+    QCOMPARE(displacementOf(root, 0), qint64(7800));
+    QCOMPARE(displacementOf(root, 1), qint64(0));
+    QVERIFY(prompt.informations.last().second.contains("calc displacement: -7800 nsec\n"));
 }
 
 void ClockAlignmentTests::nodeWithoutEvents()

@@ -56,6 +56,7 @@ void ViewRoot::removeNode(Node* node)
         if (viewedNodes[row]->id == node->id && viewedNodes[row]->node) {
             if (nodesById.value(node->id) == viewedNodes[row].data())
                 nodesById.remove(node->id);
+            forgetPairsOf(viewedNodes[row].data());
             viewedNodes.removeAt(row);
             nodeOrder.removeAt(row);
             break;
@@ -71,11 +72,22 @@ void ViewRoot::releaseNodes()
 {
     current = nullptr;
     pairings.clear();
+    alignedPairs.clear();
     nodesById.clear();
     nodeOrder.clear();
     viewedNodes.clear();
     linearEnd = 0;
     logarithmicEnd = 0;
+}
+
+void ViewRoot::forgetPairsOf(const ViewNode* viewed)
+{
+    for (auto pair = alignedPairs.begin(); pair != alignedPairs.end();) {
+        if (pair.key().first == viewed || pair.key().second == viewed)
+            pair = alignedPairs.erase(pair);
+        else
+            ++pair;
+    }
 }
 
 void ViewRoot::renumber()
@@ -180,7 +192,7 @@ void ViewRoot::synchronizeClocks()
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
-            const ClockAlignment::PairAlignment aligned = ClockAlignment::alignPair(a.packetTimes(), b.packetTimes());
+            const ClockAlignment::PairAlignment aligned = pairAlignment(a, b);
             alignments[i][k] = aligned;
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
@@ -196,6 +208,17 @@ void ViewRoot::synchronizeClocks()
     // A node placed before the reference would start left of the axis, out of reach.
     normalizeDisplacements();
     report(n > 1 ? pairs.join('\n') : QString());
+}
+
+// A pair's packets change no more than its nodes: each pair is aligned once while both
+// are viewed.
+ClockAlignment::PairAlignment ViewRoot::pairAlignment(const ViewNode& a, const ViewNode& b)
+{
+    const auto pair = qMakePair(&a, &b);
+    auto aligned = alignedPairs.find(pair);
+    if (aligned == alignedPairs.end())
+        aligned = alignedPairs.insert(pair, ClockAlignment::alignPair(a.packetTimes(), b.packetTimes()));
+    return *aligned;
 }
 
 // Each pair's packets as the placement of the nodes leaves them paired, on the time line

@@ -97,6 +97,8 @@ private:
     ViewNode* viewNodeOf(const Node* node) const;
     QVector<PacketEventRef> samePacket(const ViewNode& own, const PacketTimes::Packet& packet, const ViewNode& other,
                                        quint32 packetKey, qint32 round) const;
+    ClockAlignment::PairAlignment pairAlignment(const ViewNode& a, const ViewNode& b);
+    void forgetPairsOf(const ViewNode* viewed);
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
                      const QVector<qint64>& displacements, const std::vector<char>& placed);
     void updateEnds();
@@ -111,6 +113,9 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
+    // Per pair of viewed nodes (in view order), what their shared packets tell, kept while
+    // both are viewed.
+    QHash<QPair<const ViewNode*, const ViewNode*>, ClockAlignment::PairAlignment> alignedPairs;
     // From the last alignment, per pair of viewed nodes (in view order): which of their
     // packets are one packet, as the alignment paired and placed them.
     QHash<QPair<const ViewNode*, const ViewNode*>, std::shared_ptr<const PacketPairing>> pairings;
