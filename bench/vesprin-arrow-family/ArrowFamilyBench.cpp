@@ -49,15 +49,15 @@ void printRow(const QString& name, const std::vector<qint64>& counts)
 void printTable(const std::map<QString, ArrowTally>& families)
 {
     out << QString("%1").arg("family", -34);
-    for (const char* column : {"members", "true", "true n.", "drawn", "2 packets", "rounds", "missing", "missing n.",
-                               "other", "m.wrong", "m.missing", "m.other"})
+    for (const char* column : {"members", "true", "unclear", "true n.", "drawn", "2 packets", "rounds", "missing",
+                               "miss.uncl", "missing n.", "other", "m.wrong", "m.missing", "m.other"})
         out << QString("%1").arg(column, 11);
     out << "\n";
     ArrowTally all;
     const auto row = [](const QString& name, const ArrowTally& t) {
-        printRow(name, {t.members, t.trueArrows, t.trueNotificationArrows, t.drawn, t.wrongPacket + t.offView,
-                        t.roundsApart, t.missing, t.missingNotifications, t.otherSamePacket, t.membersWrong,
-                        t.membersMissing, t.membersOther});
+        printRow(name, {t.members, t.trueArrows, t.unclear, t.trueNotificationArrows, t.drawn, t.wrongPacket + t.offView,
+                        t.roundsApart, t.missing, t.missingUnclear, t.missingNotifications, t.otherSamePacket,
+                        t.membersWrong, t.membersMissing, t.membersOther});
     };
     for (const auto& family : families) {
         row(family.first, family.second);
@@ -65,10 +65,12 @@ void printTable(const std::map<QString, ArrowTally>& families)
     }
     row("all", all);
     out << "true, missing: arrows between events (sending, routing, receiving); n.: between their notifications.\n"
+           "unclear: true arrows whose ends the nodes' own times put a quarter of their sender's round apart or more "
+           "(miss.uncl: of the missing).\n"
            "2 packets: drawn arrows joining events of two packets, or drawn to a node not viewed ("
         << all.offView << "); rounds: of those, one sender's packets of one number.\n"
-           "other: drawn between two nodes, joining events of one packet that do not follow each other. m.: members "
-           "with any (m.other: missing n. or other).\n"
+           "other: drawn between two nodes, joining events of one packet that do not follow each other.\n"
+           "m.wrong, m.missing, m.other: members with any 2 packets, missing, missing n. or other.\n"
         << all.sameNode << " arrows drawn with both ends on one node, each joining events of one packet unless counted "
                            "in 2 packets.\n";
 }

@@ -6,15 +6,18 @@
 #include <iterator>
 
 ArrowTally ArrowTally::ofView(const std::vector<ArrowEnds>& drawn, const std::vector<ArrowEnds>& expected,
-                              const PacketTruth& truth)
+                              const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear)
 {
     ArrowTally tally;
     tally.views = 1;
     const auto joinsNotifications = [&truth](const ArrowEnds& arrow) {
         return truth.isNotificationAt(ArrowEnds::nodeOf(arrow.first), ArrowEnds::recordOf(arrow.first));
     };
-    for (const ArrowEnds& arrow : expected)
-        ++(joinsNotifications(arrow) ? tally.trueNotificationArrows : tally.trueArrows);
+    for (const ArrowEnds& arrow : expected) {
+        const bool notifications = joinsNotifications(arrow);
+        ++(notifications ? tally.trueNotificationArrows : tally.trueArrows);
+        tally.unclear += !notifications && unclear(arrow) ? 1 : 0;
+    }
     tally.drawn = static_cast<qint64>(drawn.size());
     for (const ArrowEnds& arrow : drawn) {
         const int nodeA = ArrowEnds::nodeOf(arrow.first);
@@ -33,8 +36,11 @@ ArrowTally ArrowTally::ofView(const std::vector<ArrowEnds>& drawn, const std::ve
     }
     std::vector<ArrowEnds> missing;
     std::set_difference(expected.begin(), expected.end(), drawn.begin(), drawn.end(), std::back_inserter(missing));
-    for (const ArrowEnds& arrow : missing)
-        ++(joinsNotifications(arrow) ? tally.missingNotifications : tally.missing);
+    for (const ArrowEnds& arrow : missing) {
+        const bool notifications = joinsNotifications(arrow);
+        ++(notifications ? tally.missingNotifications : tally.missing);
+        tally.missingUnclear += !notifications && unclear(arrow) ? 1 : 0;
+    }
     return tally;
 }
 
@@ -50,7 +56,9 @@ void ArrowTally::add(const ArrowTally& other)
     offView += other.offView;
     sameNode += other.sameNode;
     otherSamePacket += other.otherSamePacket;
+    unclear += other.unclear;
     missing += other.missing;
+    missingUnclear += other.missingUnclear;
     missingNotifications += other.missingNotifications;
     membersWrong += other.membersWrong;
     membersMissing += other.membersMissing;
@@ -67,15 +75,18 @@ void ArrowTally::closeMember()
 
 QString ArrowTally::summary() const
 {
-    return QString("%1 + %2 true arrows (events + notifications), %3 drawn: %4 joining two packets (%5 rounds "
-                   "apart), %6 off the view; missing %7 + %8; %9 on one node, %10 other of one packet")
+    return QString("%1 + %2 true arrows (events + notifications; %3 unclear), %4 drawn: %5 joining two packets "
+                   "(%6 rounds apart), %7 off the view; missing %8 (%9 unclear) + %10; %11 on one node, %12 other "
+                   "of one packet")
         .arg(trueArrows)
         .arg(trueNotificationArrows)
+        .arg(unclear)
         .arg(drawn)
         .arg(wrongPacket)
         .arg(roundsApart)
         .arg(offView)
         .arg(missing)
+        .arg(missingUnclear)
         .arg(missingNotifications)
         .arg(sameNode)
         .arg(otherSamePacket);

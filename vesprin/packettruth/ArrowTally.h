@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class PacketTruth;
@@ -23,16 +24,18 @@ struct ArrowTally {
     qint64 offView = 0;                // drawn to a node that is not viewed
     qint64 sameNode = 0;               // drawn with both ends on one node
     qint64 otherSamePacket = 0;        // drawn between two nodes, joining events of one packet that do not follow each other
+    qint64 unclear = 0;                // true event arrows whose ends the nodes' own times put a quarter of their sender's round apart or more
     qint64 missing = 0;                // true event arrows not drawn
+    qint64 missingUnclear = 0;         // of those, the unclear ones
     qint64 missingNotifications = 0;   // true notification arrows not drawn
     qint64 membersWrong = 0;           // members with an arrow joining two packets, or off the view
     qint64 membersMissing = 0;         // members missing a true event arrow
     qint64 membersOther = 0;           // members missing a notification arrow or drawing one of the other arrows
 
     // The tally of one view: the arrows it drew between its nodes and the ones it had to
-    // draw, both sorted and without repeats.
+    // draw, both sorted and without repeats, and which of these are unclear.
     static ArrowTally ofView(const std::vector<ArrowEnds>& drawn, const std::vector<ArrowEnds>& expected,
-                             const PacketTruth& truth);
+                             const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear);
 
     void add(const ArrowTally& other);
     // Counts the views summed here as one member.

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -83,6 +84,11 @@ std::vector<Node*> MemberSurvey::open(const QStringList& paths, QString* fault)
 // truth puts it.
 QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const PacketTruth& truth)
 {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->eventCount() != truth.recordCount(static_cast<int>(i)))
+            return QString("node %1 holds %2 records, not the %3 written").arg(nodes[i]->id).arg(nodes[i]->eventCount())
+                .arg(truth.recordCount(static_cast<int>(i)));
+    }
     for (const PacketStep& step : truth.steps()) {
         const Node& node = *nodes[step.node];
         const TraceEvent record = step.record < node.eventCount() ? node.record(step.record) : TraceEvent();
@@ -108,7 +114,15 @@ ArrowTally MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::
     qint64 offView = 0;
     const std::vector<ArrowEnds> drawn = drawnArrows(root, nodes, view, &offView);
     root.releaseNodes();
-    ArrowTally tally = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth);
+    // Unclear: the nodes' own times put the ends a quarter of the sender's round apart or more.
+    const auto unclear = [&nodes, &truth](const ArrowEnds& arrow) {
+        const int a = ArrowEnds::nodeOf(arrow.first);
+        const int b = ArrowEnds::nodeOf(arrow.second);
+        const qint32 recordA = ArrowEnds::recordOf(arrow.first);
+        const qint64 apart = nodes[a]->relTs(recordA) - nodes[b]->relTs(ArrowEnds::recordOf(arrow.second));
+        return std::abs(apart) * 1e-9 >= truth.roundAround(truth.packetAt(a, recordA)) / 4;
+    };
+    ArrowTally tally = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth, unclear);
     tally.offView = offView;
     return tally;
 }

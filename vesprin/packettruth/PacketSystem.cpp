@@ -172,25 +172,29 @@ QString describe(const PacketSystem& system)
 
 } // namespace
 
-PacketSystem PacketSystem::draw(quint64 seed)
-{
-    DrawRandom random(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
-    PacketSystem system;
-    const int n = random.integer(2, 12);
-    const int topology = random.integer(0, 3);
-    system.family = topologyNames[topology];
-    const Links links = linksOf(topology, n, random);
+namespace {
 
+// A node index on a near flow's way, and the longest that a round of the flow's sender
+// takes: the node is deaf for longer.
+struct DeafHearer {
+    int node;
+    double round;
+};
+
+void drawNodes(PacketSystem& system, int n, DrawRandom& random)
+{
     const std::vector<int> ids = shuffled(allNodes(999), random);
     const int notificationMode = random.integer(0, 2); // none, all, each trace at random
     for (int i = 0; i < n; ++i) {
         const bool notified = notificationMode == 2 ? random.chance(0.5) : notificationMode == 1;
         system.nodes.push_back(drawNode(ids[i] + 1, notified, random));
     }
+}
 
-    // Light flows between any two nodes; in a long member also near flows that send
-    // more than a round of numbers while a node on their way is deaf for longer.
-    const bool longMember = random.chance(0.5);
+// Flows between any two nodes, slow in a long member.
+void drawLightFlows(PacketSystem& system, const Links& links, bool longMember, DrawRandom& random)
+{
+    const int n = static_cast<int>(system.nodes.size());
     for (int k = random.integer(1, std::min(2 * n, 8)); k > 0; --k) {
         const int sender = random.integer(0, n - 1);
         const int receiver = (sender + random.integer(1, n - 1)) % n;
@@ -199,23 +203,41 @@ PacketSystem PacketSystem::draw(quint64 seed)
         flow.rate = std::exp(random.between(std::log(5.0), std::log(longMember ? 300.0 : 3000.0)));
         system.flows.push_back(flow);
     }
-    std::vector<std::pair<int, double>> deafAtRound; // node, the longest a round of the sender takes, s
-    const size_t lightFlows = system.flows.size();
-    if (longMember) {
-        for (int k = random.integer(1, 2); k > 0; --k) {
-            const PacketFlow flow = nearFlow(links, n, random);
-            const int hearer = flow.route[random.integer(1, static_cast<int>(flow.route.size()) - 1)];
-            deafAtRound.emplace_back(hearer, roundLength / flow.rate);
-            system.flows.push_back(flow);
-        }
+}
+
+// One or two near flows, each with a node on its way that will be deaf for longer than a
+// round of its sender.
+std::vector<DeafHearer> drawNearFlows(PacketSystem& system, const Links& links, DrawRandom& random)
+{
+    std::vector<DeafHearer> hearers;
+    for (int k = random.integer(1, 2); k > 0; --k) {
+        const PacketFlow flow = nearFlow(links, static_cast<int>(system.nodes.size()), random);
+        hearers.push_back({flow.route[random.integer(1, static_cast<int>(flow.route.size()) - 1)], roundLength / flow.rate});
+        system.flows.push_back(flow);
     }
+    return hearers;
+}
+
+// How long the flows send: 1 to 10 s, or long enough for the deaf stretches and heard
+// time on both sides of them.
+double drawDuration(const std::vector<DeafHearer>& hearers, DrawRandom& random)
+{
     double duration = random.between(1.0, 10.0);
-    for (const auto& deaf : deafAtRound)
-        duration = std::max(duration, deaf.second * 1.6 + random.between(2.0, 6.0));
-    for (const auto& deaf : deafAtRound) {
-        const double length = deaf.second * random.between(1.05, 1.5);
+    for (const DeafHearer& hearer : hearers)
+        duration = std::max(duration, hearer.round * 1.6 + random.between(2.0, 6.0));
+    return duration;
+}
+
+// The long deaf stretches of the hearers, short ones of other nodes, and the traces'
+// spans: most start within 2 s and end within a second of the last packet, some start
+// late or end early.
+void drawDeafnessAndTraces(PacketSystem& system, const std::vector<DeafHearer>& hearers, double duration,
+                           DrawRandom& random)
+{
+    for (const DeafHearer& hearer : hearers) {
+        const double length = hearer.round * random.between(1.05, 1.5);
         const double from = random.between(flowStart + 0.5, flowStart + duration - length - 0.5);
-        system.nodes[deaf.first].deaf.push_back({from, from + length});
+        system.nodes[hearer.node].deaf.push_back({from, from + length});
     }
     for (SystemNode& node : system.nodes) {
         for (int k = random.chance(0.3) ? random.integer(1, 2) : 0; k > 0; --k) {
@@ -226,6 +248,12 @@ PacketSystem PacketSystem::draw(quint64 seed)
         node.trace.from = random.chance(0.3) ? random.between(0.0, latest * 0.4) : random.between(0.0, 1.9);
         node.trace.to = random.chance(0.2) ? random.between(latest * 0.6, latest) : latest - random.between(0.0, 0.95);
     }
+}
+
+// Every flow sends throughout, but some light ones only for a while; the near flows
+// always throughout, so that their hearers miss more than a round.
+void drawSending(PacketSystem& system, size_t lightFlows, double duration, DrawRandom& random)
+{
     for (size_t i = 0; i < system.flows.size(); ++i) {
         PacketFlow& flow = system.flows[i];
         flow.sending = {flowStart, flowStart + duration};
@@ -234,17 +262,49 @@ PacketSystem PacketSystem::draw(quint64 seed)
             flow.sending = {from, random.between(from + duration * 0.1, flowStart + duration)};
         }
     }
-    for (int i = 0; i < n; ++i) {
+}
+
+// Half the senders start close enough to the end of a round to wrap within half of what
+// they send.
+void drawFirstNumbers(PacketSystem& system, double duration, DrawRandom& random)
+{
+    for (int i = 0; i < static_cast<int>(system.nodes.size()); ++i) {
         const double sent = sendingRate(system, i) * duration;
         system.firstNumber.push_back(static_cast<quint16>(
             random.chance(0.5) ? roundLength - random.integer(0, static_cast<int>(std::min(sent, 60000.0) / 2))
                                : random.integer(0, roundLength - 1)));
     }
+}
+
+void drawLinksAndTasks(PacketSystem& system, DrawRandom& random)
+{
     system.lossRate = random.chance(0.4) ? 0.0 : random.between(0.0, 0.02);
     system.latencyMin = random.between(20e-6, 500e-6);
     system.latencyMax = system.latencyMin + random.between(0.0, 1.5e-3);
     system.notificationDelay = random.between(5e-6, 200e-6);
     system.switchRate = random.between(20.0, 400.0);
+}
+
+} // namespace
+
+PacketSystem PacketSystem::draw(quint64 seed)
+{
+    DrawRandom random(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+    PacketSystem system;
+    const int n = random.integer(2, 12);
+    const int topology = random.integer(0, 3);
+    system.family = topologyNames[topology];
+    const Links links = linksOf(topology, n, random);
+    drawNodes(system, n, random);
+    const bool longMember = random.chance(0.5);
+    drawLightFlows(system, links, longMember, random);
+    const size_t lightFlows = system.flows.size();
+    const std::vector<DeafHearer> hearers = longMember ? drawNearFlows(system, links, random) : std::vector<DeafHearer>();
+    const double duration = drawDuration(hearers, random);
+    drawDeafnessAndTraces(system, hearers, duration, random);
+    drawSending(system, lightFlows, duration, random);
+    drawFirstNumbers(system, duration, random);
+    drawLinksAndTasks(system, random);
     drawViews(system, random);
     system.trafficSeed = random.next();
     system.description = describe(system);

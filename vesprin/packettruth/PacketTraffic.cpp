@@ -28,7 +28,7 @@ PacketTraffic::PacketTraffic(const PacketSystem& system)
         qint64 serial = 0;
         for (const Sending& sending : sendingsOf(system, sender, random)) {
             const quint16 number = static_cast<quint16>(system.firstNumber[sender] + serial);
-            packets.push_back({sender, serial++, number});
+            packets.push_back({sender, serial++, number, sending.t});
             send(system, system.flows[sending.flow], sending.t, static_cast<qint32>(packets.size() - 1), random);
         }
     }

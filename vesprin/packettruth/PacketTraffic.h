@@ -21,6 +21,7 @@ struct SentPacket {
     qint32 sender = 0; // node index
     qint64 serial = 0;
     quint16 number = 0;
+    double sentAt = 0.0; // true s
 };
 
 // The traffic of a system from its seed: every packet sent, and each node's events in
@@ -34,7 +35,7 @@ public:
     explicit PacketTraffic(const PacketSystem& system);
 
     std::vector<std::vector<PlannedEvent>> nodeEvents; // per node, in trace order
-    std::vector<SentPacket> packets;
+    std::vector<SentPacket> packets; // sender after sender, each in the order of its serials
 
 private:
     struct Sending {

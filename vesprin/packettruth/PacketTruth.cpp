@@ -1,6 +1,7 @@
 #include "packettruth/PacketTruth.h"
 
 #include <algorithm>
+#include <limits>
 
 PacketTruth::PacketTruth(const PacketTraffic& traffic, const std::vector<std::vector<qint32>>& recordOf,
                          const std::vector<qint32>& recordCounts)
@@ -38,6 +39,17 @@ qint32 PacketTruth::packetAt(int node, qint32 record) const
         || record >= static_cast<qint32>(packetOfRecord[node].size()))
         return -1;
     return packetOfRecord[node][record];
+}
+
+double PacketTruth::roundAround(qint32 id) const
+{
+    const qint64 round = 65536;
+    const SentPacket& sent = packets[id];
+    if (id + round < static_cast<qint64>(packets.size()) && packets[id + round].sender == sent.sender)
+        return packets[id + round].sentAt - sent.sentAt;
+    if (id - round >= 0 && packets[id - round].sender == sent.sender)
+        return sent.sentAt - packets[id - round].sentAt;
+    return std::numeric_limits<double>::infinity();
 }
 
 std::vector<ArrowEnds> PacketTruth::arrowsOf(const std::vector<int>& viewedNodes) const

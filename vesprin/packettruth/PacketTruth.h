@@ -56,7 +56,11 @@ public:
         return packetAt(node, record) >= 0 && notificationRecords[node][record];
     }
     const SentPacket& packet(qint32 id) const { return packets[id]; }
+    // How long, in true seconds, the packet's sender took to come round to its number
+    // again (or had taken since it last sent it); infinite for a number it sent once.
+    double roundAround(qint32 id) const;
     const std::vector<PacketStep>& steps() const { return packetSteps; }
+    qint32 recordCount(int node) const { return static_cast<qint32>(packetOfRecord[node].size()); }
     // The arrows a view of these nodes must draw, sorted.
     std::vector<ArrowEnds> arrowsOf(const std::vector<int>& viewedNodes) const;
 
