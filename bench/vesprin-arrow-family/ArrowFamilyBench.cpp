@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     for (size_t m = 0; m < members.size(); ++m) {
         const QString& label = members[m].first;
         const PacketSystem& system = members[m].second;
-        const QString family = label == "set" ? "set: " + system.family : system.family + " / " + system.notificationForm();
+        const QString family = label == "set" ? "set " + system.family : system.family + " / " + system.notificationForm();
         const QString folder = QDir(base).filePath(QString("member-%1").arg(m + 1));
         QDir().mkpath(folder);
         QElapsedTimer timer;
