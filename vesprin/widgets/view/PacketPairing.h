@@ -14,14 +14,14 @@
 // counts a sender's rounds on its own and cannot count a round it did not hear, so the
 // rounds one node counts never decide alone. The rule:
 // - where the clock alignment paired the stretch that holds the packet with stretches of
-//   the other node (RoundMatch, from packets logged with their notifications), its
-//   pairing decides: the packet of the round its shift gives, if the two can be one packet
-//   and agree with the offset line;
+//   the other node (RoundMatch), its pairing decides: the packet of the round its shift
+//   gives, if the two can be one packet and agree with the offset line;
 // - anywhere else, the other node's packet of the key is the one of the round nearest in
 //   time, on the time line on which the view places the two nodes (each node's times plus
 //   the displacement the alignment gave it, its own times where it placed it nowhere),
 //   where that round lies clearly nearer than the next one: by a quarter of the time the
-//   sender takes for a round of its numbers. The next round is the other node's next
+//   sender takes for a round of its numbers, as the node that measures it shorter tells
+//   it (PacketTimes::timePerNumber). The next round is the other node's next
 //   nearest of the key, or, where it logged none as near, the one a round from the nearest.
 //   Without a measure of that time (neither node logged the sender's numbers for long
 //   enough to tell its pace) only a lone round of the key is nearest by any measure.
