@@ -49,12 +49,13 @@ bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, 
     const double toOwnLine = fromA ? double(placedOffset) : -double(placedOffset);
     double nearest = none;
     double next = none;
+    qint32 nearestRound = 0;
     for (const PacketTimes::Round& candidate : other.rounds(key)) {
         const double distance = std::abs(double(candidate.time) + toOwnLine - double(packet.positiveTime));
         if (distance < nearest) {
             next = nearest;
             nearest = distance;
-            *partner = candidate.round;
+            nearestRound = candidate.round;
         } else {
             next = std::min(next, distance);
         }
@@ -68,7 +69,8 @@ bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, 
         if (perNumber > 0)
             round = std::min(round, perNumber * PacketIndex::numbersPerRound);
     }
-    if (round == none)
-        return next == none;
-    return nearest + clearMarginOfRound * round <= std::min(next, round - nearest);
+    const bool clear = round == none ? next == none : nearest + clearMarginOfRound * round <= std::min(next, round - nearest);
+    if (clear)
+        *partner = nearestRound;
+    return clear;
 }
