@@ -27,28 +27,40 @@
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
 //
-//   vesprin_align_bench --family [--seeds N] [--first S]
+//   vesprin_align_bench --big-arrows
+//
+// The arrows of 12 nodes on a chain over 25 s, 600,000 packets both ways with numbers
+// moving on by 4 (wrapping about 7 times), first with notifications, then without: the
+// check of every arrow and the time of one lookup, then the repaints as below.
+//
+//   vesprin_align_bench --family [--seeds N] [--first S] [--without SHARE]
 //
 // The family sweep (default 300 seeds from 1): random sets of 2 to 8 nodes on a chain or
 // a star, packets one way or both, 10 ms to 25 s, low counters that run free through
 // 2^32, numbers that wrap, windows in different rounds, senders of different rates,
 // nodes deaf for stretches and runs of 1 to 8 bad counter values anywhere
-// (ClockedChain::family), after the four sets that once went wrong. For every node that
+// (ClockedChain::family), after the four sets that once went wrong; each node leaves the
+// notifications of its packet events out with the chance SHARE (default 0). For every node that
 // holds packets, the worst distance of its events that are not bad from where their own
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
 //
-//   vesprin_align_bench --arrows [--seeds N] [--first S]
+//   vesprin_align_bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint]
 //
 // The packet arrows against the packets the generator made (PacketArrowCheck): for every
 // packet event of every node, the arrows the chart draws beside those of the packet's
 // true route. Sets: node 1 sending 4,000 packets/s to node 2 over 60 s, which hears it
 // only 10-12 s and 30-32 s, or 5-8 s, 25-26 s and 45-50 s; the 8-node chain of 25 s
-// with packets both ways and wrapping numbers; the same 8 nodes as a star; then the
-// family sweep (default 300 seeds from 1). Per set: the arrows drawn, those that join two
+// with packets both ways and wrapping numbers; the same 8 nodes as a star; then sets whose
+// traces lack the notification events: a ring of 4 nodes over 28 s at 2,659 packets/s,
+// each deaf for a third of it, in turns (numbers moving on by 16), viewed whole and as
+// its first two nodes; two nodes exchanging 600,000 packets over 20 s, the second without
+// notifications; the receiver hearing 10-12 s and 30-32 s, without notifications. Then the
+// family sweep (default 300 seeds from 1), in which each node leaves its notifications
+// out with the chance SHARE (default 0; 1: every node). Per set: the arrows drawn, those that join two
 // packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
-// node). Then the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
+// node). Then, unless --no-paint, the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
 // the chart goes, the middle of the trace in view: the median of 5 repaints at each
 // zoom step, with the arrows they drew (goal: under 16 ms each).
 #include "ThreadClock.h"
@@ -75,6 +87,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -327,7 +340,7 @@ bool familyRow(const char* name, const ClockedChain::Options& options, const Tra
     return true;
 }
 
-bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
+bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare)
 {
     struct Case {
         const char* name;
@@ -346,7 +359,10 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     }
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
-        if (!familyRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestRun), tables, &total))
+        ClockedChain::Options member = ClockedChain::family(quint32(seed), TimeCourse::longestRun);
+        if (withoutShare > 0)
+            member = ClockedChain::withoutNotificationsAtRandom(member, withoutShare, quint32(seed));
+        if (!familyRow(name.constData(), member, tables, &total))
             return false;
     }
     std::printf("family: 4 cases and %d seeds from %d, %d nodes checked (%d without packets), %lld events: worst "
@@ -357,17 +373,24 @@ bool benchFamily(const TraceTables& tables, int firstSeed, int seedCount)
     return true;
 }
 
-// The arrows of one set; the lookups timed once over every packet event.
+// The arrows of one set, in a view of the nodes given (0-based; empty: all); the lookups
+// timed once over every packet event.
 bool arrowRow(const char* name, const ClockedChain::Options& options, const TraceTables& tables,
-              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups)
+              PacketArrowCheck::Counts* total, double* lookupMs, qint64* lookups, QVector<int> viewed = {})
 {
     const ClockedChain chain(options);
-    std::vector<std::unique_ptr<Node>> nodes;
     SilentPrompt prompt;
     ViewRoot root(prompt);
-    if (!loadAndView(chain, tables, &nodes, &root))
+    const std::vector<std::unique_ptr<Node>> nodes = loadChain(chain, tables);
+    if (nodes.size() != size_t(chain.nodeCount()))
         return false;
-    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    if (viewed.isEmpty()) {
+        for (int node = 0; node < chain.nodeCount(); ++node)
+            viewed << node;
+    }
+    for (const int node : viewed)
+        root.addNode(nodes[size_t(node)].get());
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root, viewed);
     QElapsedTimer timer;
     timer.start();
     qint64 events = 0;
@@ -393,13 +416,17 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     return arrows >= 0;
 }
 
-// Repaints of the 8-node chain's chart at every zoom step, arrows and all.
-bool benchArrowPainting(const TraceTables& tables)
+// Repaints of a set's chart at every zoom step, arrows and all: the first paint (which
+// builds what the chart keeps of each node) apart, then the median of 5 at each step.
+bool benchArrowPainting(const char* name, const ClockedChain::Options& options, const TraceTables& tables)
 {
-    const ClockedChain chain(ClockedChain::wrappedChainOfEight(150000, 4));
+    const ClockedChain chain(options);
     const auto nodes = loadChain(chain, tables);
     if (nodes.size() != size_t(chain.nodeCount()))
         return false;
+    qint64 events = 0;
+    for (const auto& node : nodes)
+        events += node->eventCount();
     SilentPrompt prompt;
     Tracer tracer(prompt);
     tracer.buildTables();
@@ -407,7 +434,11 @@ bool benchArrowPainting(const TraceTables& tables)
     QList<Node*> shown;
     for (const auto& node : nodes)
         shown << node.get();
+    QElapsedTimer adding;
+    adding.start();
     EventChart& chart = stage.chartOver(tracer, shown, "/bench/project");
+    std::printf("%s: %d nodes, %lld events; adding them to a view %.0f ms\n", name, chain.nodeCount(),
+                static_cast<long long>(events), adding.nsecsElapsed() / 1e6);
     chart.setAttribute(Qt::WA_DontShowOnScreen);
     chart.resize(1600, 900);
     chart.show();
@@ -419,12 +450,16 @@ bool benchArrowPainting(const TraceTables& tables)
     for (int step = 0;; ++step) {
         chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
         std::vector<double> ms;
-        for (int paint = 0; paint < 5; ++paint) {
+        for (int paint = 0; paint < (step == 0 ? 6 : 5); ++paint) {
             QElapsedTimer timer;
             timer.start();
             QPainter painter(&image);
             chart.paintChart(painter, image.rect());
             ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (step == 0) {
+            std::printf("first paint %.2f ms\n", ms.front());
+            ms.erase(ms.begin());
         }
         std::sort(ms.begin(), ms.end());
         worst = std::max(worst, ms[ms.size() / 2]);
@@ -433,50 +468,85 @@ bool benchArrowPainting(const TraceTables& tables)
         if (!chart.zoomIn())
             break;
     }
-    std::printf("8-node chain, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", worst,
+    std::printf("%s, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", name, worst,
                 worst < 16 ? "met" : "MISSED");
     return true;
 }
 
-bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount)
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare, bool paint)
 {
     constexpr qint64 second = 1000000000;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
     star.star = true;
+    const QVector<QPair<qint64, qint64>> twoStretches{{10 * second, 12 * second}, {30 * second, 32 * second}};
+    ClockedChain::Options pair = ClockedChain::wrappedPair(600000, 20);
+    pair.withoutNotifications = {1};
+    ClockedChain::Options deafReceiver = ClockedChain::stretchesHeard(240000, 60, twoStretches);
+    deafReceiver.withoutNotifications = {1};
+    ClockedChain::Options ring = ClockedChain::deafRing(74452, 28, 16);
+    ring.withoutNotifications = {0, 1, 2, 3};
     struct Case {
         const char* name;
         ClockedChain::Options options;
+        QVector<int> viewed;
     };
     const Case cases[] = {
-        {"receiver hearing 10-12 s and 30-32 s of 60",
-         ClockedChain::stretchesHeard(240000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}})},
+        {"receiver hearing 10-12 s and 30-32 s of 60", ClockedChain::stretchesHeard(240000, 60, twoStretches), {}},
         {"receiver hearing 5-8, 25-26 and 45-50 s of 60",
          ClockedChain::stretchesHeard(240000, 60, {{5 * second, 8 * second}, {25 * second, 26 * second},
-                                                   {45 * second, 50 * second}})},
-        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4)},
-        {"8-node star, 25 s, numbers wrapping", star},
+                                                   {45 * second, 50 * second}}),
+         {}},
+        {"8-node chain, 25 s, numbers wrapping", ClockedChain::wrappedChainOfEight(150000, 4), {}},
+        {"8-node star, 25 s, numbers wrapping", star, {}},
+        // Without notifications, as the trace format's own examples.
+        {"ring of 4 deaf by turns, no notes, 2 viewed", ring, {0, 1}},
+        {"ring of 4 deaf by turns, no notes", ring, {}},
+        {"pair both ways, node 2 without notes", pair, {}},
+        {"receiver without notes hearing 10-12, 30-32 s", deafReceiver, {}},
     };
     PacketArrowCheck::Counts total;
     double lookupMs = 0;
     qint64 lookups = 0;
     for (const Case& set : cases) {
-        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups))
+        if (!arrowRow(set.name, set.options, tables, &total, &lookupMs, &lookups, set.viewed))
             return false;
     }
     int wrongSeeds = 0;
     for (int seed = firstSeed; seed < firstSeed + seedCount; ++seed) {
         const QByteArray name = QString("#%1").arg(seed).toLatin1();
         PacketArrowCheck::Counts counts;
-        if (!arrowRow(name.constData(), ClockedChain::family(quint32(seed), TimeCourse::longestRun), tables, &counts,
-                      &lookupMs, &lookups))
+        ClockedChain::Options member = ClockedChain::family(quint32(seed), TimeCourse::longestRun);
+        if (withoutShare > 0)
+            member = ClockedChain::withoutNotificationsAtRandom(member, withoutShare, quint32(seed));
+        if (!arrowRow(name.constData(), member, tables, &counts, &lookupMs, &lookups))
             return false;
         wrongSeeds += counts.right() ? 0 : 1;
         total += counts;
     }
-    std::printf("arrows: 4 sets and %d seeds from %d (%d seeds wrong): %s; lookup %.2f us per packet event\n",
-                seedCount, firstSeed, wrongSeeds, qPrintable(total.text()),
+    std::printf("arrows: %d sets and %d seeds from %d, notifications left out by %.2f of the nodes (%d seeds wrong): "
+                "%s; lookup %.2f us per packet event\n",
+                int(std::size(cases)), seedCount, firstSeed, withoutShare, wrongSeeds, qPrintable(total.text()),
                 lookups > 0 ? lookupMs * 1000 / double(lookups) : 0.0);
-    return benchArrowPainting(tables);
+    return !paint || benchArrowPainting("8-node chain", ClockedChain::wrappedChainOfEight(150000, 4), tables);
+}
+
+// The arrows of a big set, with and without notifications: 12 nodes on a chain over 25 s,
+// 600,000 packets both ways (numbers moving on by 4); the arrow lookup over every packet
+// event, then the repaints.
+bool benchBigArrows(const TraceTables& tables)
+{
+    ClockedChain::Options options = ClockedChain::wrappedChain(12, 600000, 4);
+    PacketArrowCheck::Counts counts;
+    double lookupMs = 0;
+    qint64 lookups = 0;
+    if (!arrowRow("12-node chain, 25 s", options, tables, &counts, &lookupMs, &lookups))
+        return false;
+    if (!benchArrowPainting("12-node chain", options, tables))
+        return false;
+    options.withoutNotifications = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    if (!arrowRow("12-node chain, 25 s, no notes", options, tables, &counts, &lookupMs, &lookups))
+        return false;
+    return benchArrowPainting("12-node chain without notifications", options, tables);
 }
 
 } // namespace
@@ -493,6 +563,9 @@ int main(int argc, char** argv)
     bool arrows = false;
     int firstSeed = 1;
     int seedCount = 300;
+    double withoutShare = 0;
+    bool paint = true;
+    bool big = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -507,12 +580,20 @@ int main(int argc, char** argv)
             seedCount = arguments[++i].toInt();
         else if (arguments[i] == "--first" && i + 1 < arguments.size())
             firstSeed = arguments[++i].toInt();
+        else if (arguments[i] == "--without" && i + 1 < arguments.size())
+            withoutShare = arguments[++i].toDouble();
+        else if (arguments[i] == "--no-paint")
+            paint = false;
+        else if (arguments[i] == "--big-arrows")
+            big = true;
     }
     const TraceTables tables = TraceTables::builtIn();
+    if (big)
+        return benchBigArrows(tables) ? 0 : 1;
     if (arrows)
-        return benchArrows(tables, firstSeed, seedCount) ? 0 : 1;
+        return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
     if (family)
-        return benchFamily(tables, firstSeed, seedCount) ? 0 : 1;
+        return benchFamily(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
     if (wrapped) {
         if (!benchWrappedAccuracy(tables))
             return 1;

@@ -21,11 +21,12 @@ struct PacketEvent {
 // Per viewed node, the true packet of each of its events (-1 for the others); false when
 // the records are not the events written: the reader adds a switch to task 0 before
 // packet events, which the generator did not write.
-bool truePackets(const ClockedChain& chain, const ViewRoot& root, std::vector<std::vector<qint64>>* packetOf)
+bool truePackets(const ClockedChain& chain, const ViewRoot& root, const QVector<int>& chainNodes,
+                 std::vector<std::vector<qint64>>* packetOf)
 {
     for (int row = 0; row < root.childCount(); ++row) {
         const Node& node = *root.viewNode(row)->node;
-        const QVector<ClockedChain::Logged>& logged = chain.logged(row);
+        const QVector<ClockedChain::Logged>& logged = chain.logged(chainNodes[row]);
         std::vector<qint64> packets(size_t(node.eventCount()), -1);
         int next = 0;
         for (int i = 0; i < node.eventCount(); ++i) {
@@ -83,9 +84,20 @@ QString PacketArrowCheck::Counts::text() const
 
 PacketArrowCheck::Counts PacketArrowCheck::check(const ClockedChain& chain, const ViewRoot& root)
 {
+    QVector<int> all;
+    for (int node = 0; node < chain.nodeCount(); ++node)
+        all << node;
+    return check(chain, root, all);
+}
+
+PacketArrowCheck::Counts PacketArrowCheck::check(const ClockedChain& chain, const ViewRoot& root,
+                                                 const QVector<int>& chainNodes)
+{
     Counts counts;
     std::vector<std::vector<qint64>> packetOf;
-    if (root.childCount() != chain.nodeCount() || !truePackets(chain, root, &packetOf)) {
+    const bool nodesKnown = std::all_of(chainNodes.begin(), chainNodes.end(),
+                                        [&](int node) { return node >= 0 && node < chain.nodeCount(); });
+    if (root.childCount() != chainNodes.size() || !nodesKnown || !truePackets(chain, root, chainNodes, &packetOf)) {
         counts.matched = false;
         return counts;
     }

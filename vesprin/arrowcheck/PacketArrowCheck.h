@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 class ClockedChain;
@@ -30,4 +31,6 @@ public:
 
     // The view must hold the set's nodes in their order, node i + 1 at row i.
     static Counts check(const ClockedChain& chain, const ViewRoot& root);
+    // A view of some of the set's nodes: at each row the node of the set (0-based) given.
+    static Counts check(const ClockedChain& chain, const ViewRoot& root, const QVector<int>& chainNodes);
 };

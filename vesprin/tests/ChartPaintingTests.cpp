@@ -573,9 +573,10 @@ void ChartPaintingTests::packetArrowsReachFarOutOfView_data()
     QTest::newRow("both ends left of the view") << qint64(9500000000) << 0;
 }
 
-// Zoomed in to 16 pixels per ns, a packet that takes 8 s is an arrow 1.28e11 pixels
-// long: it is cut where it leaves the painted range, keeps its direction, and loses its
-// head when its end is cut away.
+// Zoomed in to 16 pixels per ns, the arrow of a packet whose events lie 8 s apart on the
+// axis (the receiver's row dragged back to where its trace puts it, 8 s after the
+// sending) is 1.28e11 pixels long: it is cut where it leaves the painted range, keeps
+// its direction, and loses its head when its end is cut away.
 void ChartPaintingTests::packetArrowsReachFarOutOfView()
 {
     QFETCH(qint64, scrolledTo);
@@ -588,6 +589,9 @@ void ChartPaintingTests::packetArrowsReachFarOutOfView()
     Node* sender = fixture.load(node(1, SYNC_PACKET_SENDING, 1000000000u));
     Node* receiver = fixture.load(node(3, SYNC_PACKET_RECEIVING, 9000000000u));
     chartOf({sender, receiver});
+    viewNode(1).displacement = viewNode(0).displacement;
+    view->root.normalizeDisplacements();
+    view->chart->recountGeometry();
     while (view->chart->zoomIn()) {
     }
     view->chart->setHorizontalValue(16 * scrolledTo);

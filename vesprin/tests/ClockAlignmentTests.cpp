@@ -9,6 +9,8 @@
 #include "tracegen/ClockedChain.h"
 #include "model/TimeCourse.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketPairing.h"
+#include "widgets/view/RoundMatch.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
@@ -44,7 +46,7 @@ TraceDocument receivingNode(int id, int from, int number, quint64 received, quin
 }
 
 // One packet between nodes 1 (A) and 2 (B): who sends it, and the times of the sending
-// and receiving events and their notifications.
+// and receiving events and their notifications (0: the node logs none).
 struct SharedPacket {
     bool aSends;
     int number;
@@ -109,9 +111,12 @@ private slots:
     void arrowsJoinTheAlignedPackets();
     void arrowsJoinThePairedPackets_data();
     void arrowsJoinThePairedPackets();
+    void unpairedPacketsJoinTheNearestRound_data();
+    void unpairedPacketsJoinTheNearestRound();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
+    void aNodeThatJoinsIsAlignedAfresh();
     void nodeWithoutEvents();
     void normalizeAndRestore();
 
@@ -287,6 +292,14 @@ void ClockAlignmentTests::boundsOfSharedPackets_data()
     QTest::newRow("a pair that contradicts the others is left out")
         << QList<SharedPacket>{{true, 8, 500, 600, 3400, 3450}, first, {false, 9, 6000, 6100, 3000, 3050}}
         << qint64(-3500);
+    // Without notifications there is no guess of the transfer time: the bound alone, and
+    // so where one node logs none.
+    QTest::newRow("one packet without notifications") << QList<SharedPacket>{{true, 7, 1000, 0, 5000, 0}}
+                                                      << qint64(-4000);
+    QTest::newRow("one packet whose receiver logs no notification")
+        << QList<SharedPacket>{{true, 7, 1000, 1600, 5000, 0}} << qint64(-4000);
+    QTest::newRow("one packet each way without notifications: half-way between the bounds")
+        << QList<SharedPacket>{{true, 7, 1000, 0, 5000, 0}, {false, 9, 6000, 0, 3000, 0}} << qint64(-3500);
     // Lower bounds -900 at 100000 and 1100 at 500000 drift by 0.5 %; the upper bound 500
     // at 300000 lies 400 above their line: the line half-way is 300 at the middle. A
     // constant offset would give (1100 + 500) / 2.
@@ -317,10 +330,12 @@ void ClockAlignmentTests::boundsOfSharedPackets()
     for (const SharedPacket& packet : packets) {
         TraceDocument& sender = packet.aSends ? a : b;
         TraceDocument& receiver = packet.aSends ? b : a;
-        sender.packet(SYNC_PACKET_SENDING, packet.sent, sender.nodeId, packet.number, 0)
-            .packet(SYNC_PACKET_SENDING_NOTIFICATION, packet.sentNotified, sender.nodeId, packet.number, 0);
-        receiver.packet(SYNC_PACKET_RECEIVING, packet.received, sender.nodeId, packet.number, 1)
-            .packet(SYNC_PACKET_RECEIVING_NOTIFICATION, packet.receivedNotified, sender.nodeId, packet.number, 1);
+        sender.packet(SYNC_PACKET_SENDING, packet.sent, sender.nodeId, packet.number, 0);
+        if (packet.sentNotified)
+            sender.packet(SYNC_PACKET_SENDING_NOTIFICATION, packet.sentNotified, sender.nodeId, packet.number, 0);
+        receiver.packet(SYNC_PACKET_RECEIVING, packet.received, sender.nodeId, packet.number, 1);
+        if (packet.receivedNotified)
+            receiver.packet(SYNC_PACKET_RECEIVING_NOTIFICATION, packet.receivedNotified, sender.nodeId, packet.number, 1);
     }
     const PacketTimes timesOfA(fixture.load(a));
     const PacketTimes timesOfB(fixture.load(b));
@@ -363,7 +378,8 @@ void ClockAlignmentTests::oneRoundHoldsTwoPackets_data()
 
 // A node that heard nothing of a sender for a whole round counts the packets of one
 // number before and after in one round: the round's packet is the older one, with its
-// own notification, whatever the types of the later one's events, which join nothing.
+// own notification where it logged one, whatever the types of the later one's events,
+// which join nothing.
 void ClockAlignmentTests::oneRoundHoldsTwoPackets()
 {
     QFETCH(int, olderType);
@@ -385,9 +401,9 @@ void ClockAlignmentTests::oneRoundHoldsTwoPackets()
     QVERIFY(times.find(key, 0, &packet));
     QCOMPARE(packet.positiveType, olderType);
     QCOMPARE(packet.positiveHop, quint16(1));
-    QCOMPARE(times.packets().size(), size_t(olderNotified ? 1 : 0));
-    if (olderNotified)
-        QCOMPARE(packet.negativeTime - packet.positiveTime, qint64(300));
+    QCOMPARE(times.packets().size(), size_t(1));
+    QCOMPARE(packet.notified, olderNotified);
+    QCOMPARE(packet.negativeTime - packet.positiveTime, qint64(olderNotified ? 300 : 0));
 }
 
 void ClockAlignmentTests::generatedPair_data()
@@ -623,11 +639,18 @@ void ClockAlignmentTests::familyOfSets_data()
                                22094u, 32636u, 34724u, 38647u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
             << ClockedChain::family(seed, TimeCourse::longestRun);
+    // Packet events align without their notifications too.
+    for (const quint32 seed : {1u, 82u, 300u})
+        QTest::newRow(qPrintable(QString("family seed %1, none with notifications").arg(seed)))
+            << ClockedChain::withoutNotificationsAtRandom(ClockedChain::family(seed, TimeCourse::longestRun), 1, seed);
+    QTest::newRow("8-node chain, 25 s, numbers wrapping, some without notifications")
+        << ClockedChain::withoutNotificationsAtRandom(ClockedChain::wrappedChainOfEight(40000, 16), 0.5, 1);
 }
 
 // Members of the family of sets drawn at random (and those that once went wrong): every
-// event that is not bad lies within 1 ms, or the drift that one constant per node must
-// leave, of where its own clock and the nodes that traced at the same instant put it.
+// event that is not bad of a node with packets lies within 1 ms, or the drift that one
+// constant per node must leave, of where its own clock and the nodes that traced at the
+// same instant put it.
 void ClockAlignmentTests::familyOfSets()
 {
     QFETCH(ClockedChain::Options, options);
@@ -635,9 +658,11 @@ void ClockAlignmentTests::familyOfSets()
     PromptRecorder prompt;
     ViewRoot root(prompt);
     const QVector<qint64> displacements = viewDisplacements(fixture, chain, root);
+    int placed = 0;
     for (int node = 0; node < chain.nodeCount(); ++node) {
         if (root.viewNode(node)->packetTimes().packets().empty())
             continue;
+        ++placed;
         const Node& read = *root.viewNode(node)->node;
         QVector<ClockedChain::Record> records;
         for (int i = 0; i < read.eventCount(); ++i) {
@@ -649,6 +674,7 @@ void ClockAlignmentTests::familyOfSets()
         QVERIFY2(error >= 0 && error <= allowed,
                  qPrintable(QString("node %1 is %2 ns off, %3 allowed").arg(node + 1).arg(error).arg(allowed)));
     }
+    QVERIFY(placed >= 2);
 }
 
 // On a chain whose numbers wrap every 128 packets, an arrow of any packet event joins
@@ -690,36 +716,64 @@ void ClockAlignmentTests::arrowsJoinThePairedPackets_data()
 {
     constexpr qint64 second = 1000000000;
     QTest::addColumn<ClockedChain::Options>("options");
-    QTest::addColumn<bool>("complete"); // every arrow of the true routes drawn
+    QTest::addColumn<QVector<int>>("viewed"); // the nodes in the view (0-based), empty for all
+    QTest::addColumn<bool>("complete");       // every arrow of the true routes drawn
     // Every arrow drawn joins two hops that follow each other on the packet's true route.
     QTest::addColumn<bool>("hopsRight");
+    const QVector<int> all;
     // Node 1 sends 400 packets/s to node 2, whose numbers wrap every 10 s: node 2 hears
     // them in stretches whose rounds it counts apart.
+    const QVector<QPair<qint64, qint64>> twoStretches{{10 * second, 12 * second}, {30 * second, 32 * second}};
     QTest::newRow("receiver hearing 10-12 s and 30-32 s of 60")
-        << ClockedChain::stretchesHeard(24000, 60, {{10 * second, 12 * second}, {30 * second, 32 * second}}, 16)
-        << true << true;
+        << ClockedChain::stretchesHeard(24000, 60, twoStretches, 16) << all << true << true;
     QTest::newRow("receiver hearing 5-8, 25-26 and 45-50 s of 60")
         << ClockedChain::stretchesHeard(24000, 60,
                                         {{5 * second, 8 * second}, {25 * second, 26 * second}, {45 * second, 50 * second}},
                                         16)
-        << true << true;
+        << all << true << true;
     // Packets both ways over 25 s, every sender's numbers wrapping about twice.
-    QTest::newRow("8-node chain") << ClockedChain::wrappedChainOfEight(15000, 64) << true << true;
+    QTest::newRow("8-node chain") << ClockedChain::wrappedChainOfEight(15000, 64) << all << true << true;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(15000, 64);
     star.star = true;
-    QTest::newRow("8-node star") << star << true << true;
+    QTest::newRow("8-node star") << star << all << true << true;
     // Members of the family whose arrows once joined packets a round apart; seed 10: a
     // pair that the other pairs outvoted paired its packets a round off; seed 38: a
     // receiver that counted a packet in the round of one three rounds before it (two
     // packets under one key and round: the later one joins nothing).
     for (const quint32 seed : {3u, 10u, 24u, 32u})
         QTest::newRow(qPrintable(QString("family seed %1").arg(seed)))
-            << ClockedChain::family(seed, TimeCourse::longestRun) << true << true;
-    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestRun) << false << true;
+            << ClockedChain::family(seed, TimeCourse::longestRun) << all << true << true;
+    QTest::newRow("family seed 38") << ClockedChain::family(38, TimeCourse::longestRun) << all << false << true;
     // Seed 205: a node deaf for about one round of a sender counted the packets it heard
     // before and after in one round, a packet it received and one it routed; the one it
     // routed joins nothing there, and the arrows of that packet pass the node by.
-    QTest::newRow("family seed 205") << ClockedChain::family(205, TimeCourse::longestRun) << false << false;
+    QTest::newRow("family seed 205") << ClockedChain::family(205, TimeCourse::longestRun) << all << false << false;
+    // Traces without notification events, whose arrows joined packets a round apart, or
+    // none, where the rounds the reader counts on each node were taken for one packet.
+    ClockedChain::Options deafReceiver = ClockedChain::stretchesHeard(24000, 60, twoStretches, 16);
+    deafReceiver.withoutNotifications = {1};
+    QTest::newRow("receiver without notifications hearing 10-12 s and 30-32 s of 60")
+        << deafReceiver << all << true << true;
+    // Four nodes, each deaf for a third of 28 s by turns, rounds of 1,024 packets of a
+    // sender (about 5 s); viewed whole and as two neighbours.
+    ClockedChain::Options ring = ClockedChain::deafRing(20000, 28, 64);
+    ring.withoutNotifications = {0, 1, 2, 3};
+    QTest::newRow("ring without notifications") << ring << all << true << true;
+    QTest::newRow("ring without notifications, two nodes viewed") << ring << QVector<int>{0, 1} << true << true;
+    // Two nodes both ways, the second without notifications and tracing from 4.4 s of 20:
+    // at the traces' own times its packets lie rounds (2.7 s) off the first's.
+    ClockedChain::Options pair = ClockedChain::wrappedPair(60000, 20);
+    pair.numberStride = 16;
+    pair.clocks[1].traceStartNs = 4400000000;
+    pair.withoutNotifications = {1};
+    QTest::newRow("pair, one trace without notifications") << pair << all << true << true;
+    // Members of the family with the notifications of some nodes or all left out.
+    QTest::newRow("family seed 1, some without notifications")
+        << ClockedChain::withoutNotificationsAtRandom(ClockedChain::family(1, TimeCourse::longestRun), 0.5, 1)
+        << all << true << true;
+    QTest::newRow("family seed 300, none with notifications")
+        << ClockedChain::withoutNotificationsAtRandom(ClockedChain::family(300, TimeCourse::longestRun), 1, 300)
+        << all << true << true;
 }
 
 // Every arrow the chart draws joins two events of one packet, the one the generator
@@ -727,18 +781,91 @@ void ClockAlignmentTests::arrowsJoinThePairedPackets_data()
 void ClockAlignmentTests::arrowsJoinThePairedPackets()
 {
     QFETCH(ClockedChain::Options, options);
+    QFETCH(QVector<int>, viewed);
     QFETCH(bool, complete);
     QFETCH(bool, hopsRight);
     const ClockedChain chain(options);
     PromptRecorder prompt;
     ViewRoot root(prompt);
-    viewDisplacements(fixture, chain, root);
-    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    if (viewed.isEmpty()) {
+        for (int node = 0; node < chain.nodeCount(); ++node)
+            viewed << node;
+    }
+    for (const int node : viewed)
+        root.addNode(fixture.load(chain.trace(node)));
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root, viewed);
     QVERIFY2(counts.matched && counts.otherPacket == 0 && (counts.wrongHop == 0 || !hopsRight)
                  && (counts.missing == 0 || !complete),
              qPrintable(counts.text()));
     QVERIFY(counts.drawn > counts.expected * 9 / 10);
     QVERIFY(chain.numberWraps(0) >= 1);
+}
+
+void ClockAlignmentTests::unpairedPacketsJoinTheNearestRound_data()
+{
+    constexpr qint64 ms = 1000000;
+    QTest::addColumn<int>("sent");            // packets node 1 sends, 1 ms apart
+    QTest::addColumn<qint64>("receivedAt");   // on node 2's clock
+    QTest::addColumn<qint64>("placedOffset"); // added to node 2's times
+    QTest::addColumn<int>("joined");          // the packet of node 1 joined, -1 for none
+    // Node 1's numbers move on by 4,096 a packet: a round is 16 packets, 16 ms. Node 2
+    // receives one of the number of packets 4, 20, 36 and 52.
+    QTest::newRow("a transfer after packet 20") << 64 << 20 * ms + 50000 << qint64(0) << 20;
+    QTest::newRow("a round after packet 20: packet 36") << 64 << 36 * ms + 50000 << qint64(0) << 36;
+    QTest::newRow("3/8 of a round after packet 20, less a little") << 64 << 20 * ms + 5900000 << qint64(0) << 20;
+    QTest::newRow("3/8 of a round after packet 20, and a little") << 64 << 20 * ms + 6100000 << qint64(0) << -1;
+    QTest::newRow("half a round after packet 20") << 64 << 28 * ms << qint64(0) << -1;
+    QTest::newRow("before node 1's first round of the number") << 64 << -12 * ms << qint64(0) << -1;
+    // Node 2's clock reads 3 s more: placed, it is packet 20; at its own time, none.
+    QTest::newRow("a clock 3 s ahead, placed") << 64 << 3020 * ms + 50000 << -3000 * ms << 20;
+    QTest::newRow("a clock 3 s ahead, not placed") << 64 << 3020 * ms + 50000 << qint64(0) << -1;
+    // A sender of one packet tells no round: the lone packets are one.
+    QTest::newRow("one packet, 3 s apart") << 1 << 3000 * ms << qint64(0) << 0;
+}
+
+// Where the alignment paired nothing, a packet of node 2 is one with node 1's packet of
+// the same number in the round nearest in time, as the nodes are placed, when that lies
+// nearer than the next round by a quarter round; asked from either node.
+void ClockAlignmentTests::unpairedPacketsJoinTheNearestRound()
+{
+    QFETCH(int, sent);
+    QFETCH(qint64, receivedAt);
+    QFETCH(qint64, placedOffset);
+    QFETCH(int, joined);
+    constexpr qint64 ms = 1000000;
+    constexpr int stride = 4096;
+    // Both traces start at 0; node 1 sends packet k at 100 + k ms.
+    const auto numberOf = [](int packet) { return 1 + packet * stride % 65536; };
+    const int number = numberOf(sent > 1 ? 20 : 0);
+    TraceDocument sender(1, "n1");
+    sender.task(1, "t").switchTo(1, 0);
+    for (int packet = 0; packet < sent; ++packet)
+        sender.packet(SYNC_PACKET_SENDING, quint64(100 * ms + packet * ms), 1, numberOf(packet), 0);
+    TraceDocument receiver(2, "n2");
+    receiver.task(1, "t").switchTo(1, 0).packet(SYNC_PACKET_RECEIVING, quint64(100 * ms + receivedAt), 1, number, 1);
+    const PacketTimes first(fixture.load(sender));
+    const PacketTimes second(fixture.load(receiver));
+    const PacketTimes nothing(nullptr);
+    const PacketPairing pairing(first, second, std::make_shared<const RoundMatch>(first, nothing), placedOffset);
+    const quint32 key = PacketIndex::packetKey(1, number);
+    // Node 1's packets of the number are 4, 20, 36 and 52, in rounds 0 to 3.
+    const int rounds = sent > 1 ? 4 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        PacketTimes::Packet packet;
+        QVERIFY(first.find(key, round, &packet));
+        qint32 partner = -1;
+        const bool found = pairing.partnerRound(true, packet, key, round, &partner);
+        const int packetIndex = sent > 1 ? 4 + 16 * round : 0;
+        QCOMPARE(found, packetIndex == joined);
+        if (found)
+            QCOMPARE(partner, 0);
+    }
+    PacketTimes::Packet received;
+    QVERIFY(second.find(key, 0, &received));
+    qint32 partner = -1;
+    QCOMPARE(pairing.partnerRound(false, received, key, 0, &partner), joined >= 0);
+    if (joined >= 0)
+        QCOMPARE(partner, sent > 1 ? (joined - 4) / 16 : 0);
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's
@@ -819,6 +946,25 @@ void ClockAlignmentTests::oneReportPerAlignment()
     root.removeNode(fixture.nodes.back().get());
     QCOMPARE(prompt.informations.size(), 3);
     QCOMPARE(prompt.informations.last().second.count("calc displacement:"), 1);
+}
+
+// A view keeps what each pair's packets tell while both nodes are viewed; a node that
+// takes the place of one that left is aligned with its own packets.
+void ClockAlignmentTests::aNodeThatJoinsIsAlignedAfresh()
+{
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    Node* sender = fixture.load(sendingNode(1, 7, 1000, 1600));
+    Node* first = fixture.load(receivingNode(2, 1, 7, 5000, 5200));
+    Node* later = fixture.load(receivingNode(3, 1, 7, 9000, 9200));
+    root.addNode(sender);
+    root.addNode(first);
+    QCOMPARE(root.pairDisplacement(sender, first), qint64(-3800));
+    root.removeNode(first);
+    root.addNode(later);
+    QCOMPARE(displacementOf(root, 0), qint64(7800));
+    QCOMPARE(displacementOf(root, 1), qint64(0));
+    QVERIFY(prompt.informations.last().second.contains("calc displacement: -7800 nsec\n"));
 }
 
 void ClockAlignmentTests::nodeWithoutEvents()

@@ -245,12 +245,17 @@ ClockedChain::Options ClockedChain::badValuesBesideWraps(quint32 seed)
 
 ClockedChain::Options ClockedChain::wrappedChainOfEight(qint64 packetCount, quint32 numberStride, quint32 seed)
 {
+    return wrappedChain(8, packetCount, numberStride, seed);
+}
+
+ClockedChain::Options ClockedChain::wrappedChain(int nodeCount, qint64 packetCount, quint32 numberStride, quint32 seed)
+{
     Options options;
     options.seed = seed;
     options.packetCount = packetCount;
     options.numberStride = numberStride;
     options.switchesPerMs = 0;
-    for (int node = 0; node < 8; ++node)
+    for (int node = 0; node < nodeCount; ++node)
         options.clocks.append({qint64(node * 7 + 3) * second, double(node % 3 * 5 - 5), 50000000, 0, 25 * second});
     return options;
 }
@@ -282,6 +287,34 @@ ClockedChain::Options ClockedChain::stretchesHeard(qint64 packetCount, qint64 se
         deafFrom = stretch.second;
     }
     options.deafness.append({1, deafFrom, seconds * second});
+    return options;
+}
+
+ClockedChain::Options ClockedChain::deafRing(qint64 packetCount, qint64 seconds, quint32 numberStride, quint32 seed)
+{
+    Options options;
+    options.seed = seed;
+    options.packetCount = packetCount;
+    options.numberStride = numberStride;
+    options.ring = true;
+    options.switchesPerMs = 0;
+    const qint64 end = seconds * second;
+    for (int node = 0; node < 4; ++node) {
+        options.clocks.append({qint64(node * 11 + 5) * second, double(node * 7 - 10), 50000000, 0, end});
+        const qint64 from = node * end / 6;
+        options.deafness.append({node, from + 1000, from + end / 3});
+    }
+    return options;
+}
+
+ClockedChain::Options ClockedChain::withoutNotificationsAtRandom(Options options, double share, quint32 seed)
+{
+    TraceRandom random(seed * 69069u + 1013904223u);
+    options.withoutNotifications.clear();
+    for (int node = 0; node < options.clocks.size(); ++node) {
+        if (share >= 1 || double(random.next()) / 4294967296.0 < share)
+            options.withoutNotifications.append(node);
+    }
     return options;
 }
 
@@ -375,14 +408,21 @@ ClockedChain::ClockedChain(const Options& chainOptions)
     };
     const auto path = [&](int from, int to) {
         std::vector<int> way{from};
-        if (options.star && from != 0 && to != 0)
+        if (options.star && from != 0 && to != 0) {
             way.push_back(0);
-        else
-            for (int node = from + (to > from ? 1 : -1); !options.star && node != to; node += to > from ? 1 : -1)
+        } else if (!options.star) {
+            int step = to > from ? 1 : -1;
+            if (options.ring) {
+                const int upward = ((to - from) % nodes + nodes) % nodes;
+                step = upward <= nodes - upward ? 1 : -1;
+            }
+            for (int node = (from + step + nodes) % nodes; node != to; node = (node + step + nodes) % nodes)
                 way.push_back(node);
+        }
         way.push_back(to);
         return way;
     };
+    const auto notifies = [&](int node) { return !options.withoutNotifications.contains(node); };
     double allShares = 0;
     for (int node = 0; node < nodes; ++node)
         allShares += options.sendShares.value(node, 1.0);
@@ -418,7 +458,9 @@ ClockedChain::ClockedChain(const Options& chainOptions)
         qint64 at = random.between(start, end);
         sends.push_back({from, at, packets});
         planned[size_t(from)].push_back({at, 4, sender, 0, packets});
-        planned[size_t(from)].push_back({at + random.between(8000, 20000), -4, sender, 0, packets});
+        const qint64 sentNotified = at + random.between(8000, 20000);
+        if (notifies(from))
+            planned[size_t(from)].push_back({sentNotified, -4, sender, 0, packets});
         for (size_t hop = 1; hop < way.size(); ++hop) {
             const int node = way[hop];
             at += options.linkLatencyNs + std::min(random.exponential(options.latencySpreadNs), 20 * options.latencySpreadNs);
@@ -426,7 +468,8 @@ ClockedChain::ClockedChain(const Options& chainOptions)
             const qint64 handled = node == to ? random.between(3000, 10000) : random.between(5000, 15000);
             if (traces(node, at, at + handled)) {
                 planned[size_t(node)].push_back({at, type, sender, int(hop) << 16, packets});
-                planned[size_t(node)].push_back({at + handled, -type, sender, int(hop) << 16, packets});
+                if (notifies(node))
+                    planned[size_t(node)].push_back({at + handled, -type, sender, int(hop) << 16, packets});
             }
             at += handled;
         }

@@ -9,13 +9,15 @@
 #include <vector>
 #include <QtGlobal>
 
-// A trace set of nodes on a chain (or a star) whose clocks are known, to check how well
-// the viewer puts their traces on one time line. Each node boots at its own time, runs
-// its clock with its own drift, reads it through a counter of its own rate and traces its
-// own window of the true time; packets travel along the chain in both directions (or
-// one), routed by the nodes between sender and receiver (on a star, by node 1), and take
-// at least the link latency over every link. Runs of bad counter values may replace the
-// readings of some events. The same options give the same bytes.
+// A trace set of nodes on a chain (or a star, or a ring) whose clocks are known, to check
+// how well the viewer puts their traces on one time line. Each node boots at its own
+// time, runs its clock with its own drift, reads it through a counter of its own rate and
+// traces its own window of the true time; packets travel along the chain in both
+// directions (or one), routed by the nodes between sender and receiver (on a star, by
+// node 1; on a ring, the shorter way round), and take at least the link latency over
+// every link. Runs of bad counter values may replace the readings of some events. A node
+// may log its packet events without their notifications. The same options give the same
+// bytes.
 class ClockedChain
 {
 public:
@@ -66,6 +68,11 @@ public:
         // different times meet a sender's numbers in different rounds.
         bool untracedPackets = false;
         bool star = false; // packets between other nodes pass node 1, and only node 1
+        // The last node links back to the first: packets take the shorter way round (the
+        // one toward higher IDs where both ways are as long).
+        bool ring = false;
+        // The nodes (0-based) that log packet events without their notifications.
+        QVector<int> withoutNotifications;
         // How often each node sends, relative to the others (empty: all alike).
         QVector<double> sendShares;
         // The number of each node's first packet (empty: 1).
@@ -113,6 +120,8 @@ public:
     // - eight nodes on a chain over 25 s, packets both ways, every sender's numbers
     //   wrapping once or more;
     static Options wrappedChainOfEight(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
+    // The same with as many nodes as given.
+    static Options wrappedChain(int nodeCount, qint64 packetCount, quint32 numberStride, quint32 seed = 1);
     // - node 1 sends to node 2 over 33 s, which hears it only from 10 to 12 s and from
     //   30 to 32 s, more than a round apart.
     static Options stretchesFarApart(qint64 packetCount, quint32 numberStride, quint32 seed = 1);
@@ -120,6 +129,13 @@ public:
     //   given (from, to, in ns of true time).
     static Options stretchesHeard(qint64 packetCount, qint64 seconds, const QVector<QPair<qint64, qint64>>& heard,
                                   quint32 numberStride = 1, quint32 seed = 1);
+    // A ring of four nodes over `seconds`, packets both ways with numbers that move on by
+    // `numberStride`, each node deaf for a third of the time, node i from i sixths on.
+    static Options deafRing(qint64 packetCount, qint64 seconds, quint32 numberStride, quint32 seed = 1);
+    // The options with each node's notifications left out at random (a draw of its own
+    // per node, from the seed), or with every node's left out where `share` is 1: 0 to 1,
+    // the chance that a node leaves them out.
+    static Options withoutNotificationsAtRandom(Options options, double share, quint32 seed);
 
     explicit ClockedChain(const Options& options);
 

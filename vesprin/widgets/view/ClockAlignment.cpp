@@ -156,10 +156,10 @@ public:
         const double offset = double(a.positiveTime) - double(b.positiveTime);
         // Half of how much longer the first node took to its notification than the
         // second: a guess at the transfer time, used only when nothing bounds the offset
-        // from the other side.
+        // from the other side; none where a node logged no notification.
         const double spans = (double(first.negativeTime) - double(first.positiveTime))
             - (double(second.negativeTime) - double(second.positiveTime));
-        const double transfer = std::max(0.0, std::trunc(spans / 2));
+        const double transfer = a.notified && b.notified ? std::max(0.0, std::trunc(spans / 2)) : 0.0;
         if (aFirst) {
             lower.push_back({double(b.positiveTime), offset});
             lowerTransfer = std::min(lowerTransfer, transfer);
@@ -332,8 +332,8 @@ void pairUnderShift(const RoundMatch& match, qint32 shift, Packets::const_iterat
 
 ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, const PacketTimes& b)
 {
-    auto pairing = std::make_shared<const PacketPairing>(a, b);
-    const RoundMatch& match = pairing->match();
+    auto shared = std::make_shared<const RoundMatch>(a, b);
+    const RoundMatch& match = *shared;
     PairBounds bounds(match);
     const Packets& inA = a.packets();
     const Packets& inB = b.packets();
@@ -353,7 +353,7 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
         pb = endB;
     }
     const double trust = match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0;
-    return {bounds.displacement(), std::move(pairing), trust};
+    return {bounds.displacement(), std::move(shared), trust};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
@@ -533,12 +533,12 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     return result;
 }
 
-std::shared_ptr<const PacketPairing> ClockAlignment::placedPairing(const PacketTimes& a, const PacketTimes& b,
-                                                                   const PairAlignment& aligned, qint64 placedOffset)
+std::shared_ptr<const RoundMatch> ClockAlignment::placedMatch(const PacketTimes& a, const PacketTimes& b,
+                                                              const PairAlignment& aligned, qint64 placedOffset)
 {
     if (std::abs(double(aligned.displacement) - double(placedOffset)) <= waysAgree)
-        return aligned.pairing;
-    return std::make_shared<const PacketPairing>(a, b, double(placedOffset));
+        return aligned.match;
+    return std::make_shared<const RoundMatch>(a, b, double(placedOffset));
 }
 
 qint64 ClockAlignment::saturatedSum(qint64 a, qint64 b)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/view/PacketPairing.h"
 #include "widgets/view/PacketTimes.h"
+#include "widgets/view/RoundMatch.h"
 
 #include <QVector>
 #include <QtGlobal>
@@ -17,15 +17,15 @@ struct PairAlignment {
     // middle of the time the shared packets span; 0 when they share none.
     qint64 displacement = 0;
     // Which packets of a and b are one packet: those the displacement was found from.
-    std::shared_ptr<const PacketPairing> pairing;
+    std::shared_ptr<const RoundMatch> match;
     // How far the displacement may be trusted against other pairs': the packets paired,
     // divided by how badly they fit it (see RoundMatch); 0 when they share none.
     double trust = 0;
 };
 
 // Aligns b's time line with a's from the packets that passed both: the packets are
-// paired stretch by stretch (PacketPairing), and pairs whose bounds still contradict the
-// others are left out. Both must outlive the result's pairing.
+// paired stretch by stretch (RoundMatch), and pairs whose bounds still contradict the
+// others are left out.
 PairAlignment alignPair(const PacketTimes& a, const PacketTimes& b);
 // The displacement of alignPair alone.
 qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
@@ -49,8 +49,8 @@ QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVec
 // where its displacement agrees with the placement's offset of the two (within the
 // tolerance of the placement), else the pairing whose shifts fit that offset, so that a
 // pair that the other pairs outvoted pairs no packets a round apart.
-std::shared_ptr<const PacketPairing> placedPairing(const PacketTimes& a, const PacketTimes& b,
-                                                   const PairAlignment& aligned, qint64 placedOffset);
+std::shared_ptr<const RoundMatch> placedMatch(const PacketTimes& a, const PacketTimes& b, const PairAlignment& aligned,
+                                              qint64 placedOffset);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
 qint64 saturatedSum(qint64 a, qint64 b);

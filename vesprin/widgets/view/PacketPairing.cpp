@@ -1,39 +1,76 @@
 #include "widgets/view/PacketPairing.h"
 
+#include "model/PacketIndex.h"
 
-PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b)
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
+                             qint64 placedOffset)
     : a(a)
     , b(b)
-    , roundMatch(a, b)
-{
-}
-
-PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, double offset)
-    : a(a)
-    , b(b)
-    , roundMatch(a, b, offset)
+    , match(std::move(match))
+    , placedOffset(placedOffset)
 {
 }
 
 bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                  qint32* partner) const
 {
-    const PacketTimes& own = fromA ? a : b;
+    const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
+    return shifts.empty() ? nearestRound(fromA, packet, key, partner)
+                          : pairedRound(fromA, packet, key, round, shifts, partner);
+}
+
+bool PacketPairing::pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
+                                const std::vector<qint32>& shifts, qint32* partner) const
+{
     const PacketTimes& other = fromA ? b : a;
-    const quint32 sender = key >> 16;
     PacketTimes::Packet candidate;
-    if (!own.holdsSender(sender) || !other.holdsSender(sender)) {
-        *partner = round;
-        return other.find(key, round, &candidate);
-    }
     // A packet of round r on b is the packet of round r + shift on a.
-    for (const qint32 shift : roundMatch.shiftsOf(packet, fromA)) {
+    for (const qint32 shift : shifts) {
         const qint32 otherRound = fromA ? round - shift : round + shift;
         if (other.find(key, otherRound, &candidate)
-            && (fromA ? roundMatch.pairs(packet, candidate) : roundMatch.pairs(candidate, packet))) {
+            && (fromA ? match->pairs(packet, candidate) : match->pairs(candidate, packet))) {
             *partner = otherRound;
             return true;
         }
     }
     return false;
+}
+
+bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32* partner) const
+{
+    const PacketTimes& other = fromA ? b : a;
+    constexpr double none = std::numeric_limits<double>::infinity();
+    // The other node's times on the packet's node's time line.
+    const double toOwnLine = fromA ? double(placedOffset) : -double(placedOffset);
+    double nearest = none;
+    double next = none;
+    qint32 nearestRound = 0;
+    for (const PacketTimes::Round& candidate : other.rounds(key)) {
+        const double distance = std::abs(double(candidate.time) + toOwnLine - double(packet.positiveTime));
+        if (distance < nearest) {
+            next = nearest;
+            nearest = distance;
+            nearestRound = candidate.round;
+        } else {
+            next = std::min(next, distance);
+        }
+    }
+    if (nearest == none)
+        return false;
+    // The sender's round as the node that measures it shorter tells it: the nearer a
+    // round must be.
+    double round = none;
+    for (const double perNumber : {a.timePerNumber(packet.sender), b.timePerNumber(packet.sender)}) {
+        if (perNumber > 0)
+            round = std::min(round, perNumber * PacketIndex::numbersPerRound);
+    }
+    const bool clear = round == none ? next == none : nearest + clearMarginOfRound * round <= std::min(next, round - nearest);
+    if (clear)
+        *partner = nearestRound;
+    return clear;
 }

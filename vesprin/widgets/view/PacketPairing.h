@@ -5,31 +5,48 @@
 
 #include <QtGlobal>
 
-// Which packets of two nodes a and b are one packet, as their clock alignment pairs them
-// (RoundMatch::pairs): the packets it bounds the offset of the clocks with are the
-// packets the arrows of a view join. A packet of a stretch that the alignment left
-// unpaired is one packet with none of the other node's. Where a node lists no packet of
-// the sender (its packet events carry no notifications, so that nothing aligns by them),
-// the packet key and the round each node counts pair the two nodes' packets, as the trace
-// format numbers packets.
+#include <memory>
+
+// Which packets of two nodes a and b are one packet: the packets that the packet arrows
+// of a view join. The objective: an arrow joins two events of one packet, and where that
+// cannot be told, there is no arrow, never one a round of the sender off. A packet is
+// known by its key (sender and 16-bit number) and the round of the number; each node
+// counts a sender's rounds on its own and cannot count a round it did not hear, so the
+// rounds one node counts never decide alone. The rule:
+// - where the clock alignment paired the stretch that holds the packet with stretches of
+//   the other node (RoundMatch), its pairing decides: the packet of the round its shift
+//   gives, if the two can be one packet and agree with the offset line;
+// - anywhere else, the other node's packet of the key is the one of the round nearest in
+//   time, on the time line on which the view places the two nodes (each node's times plus
+//   the displacement the alignment gave it, its own times where it placed it nowhere),
+//   where that round lies clearly nearer than the next one: by a quarter of the time the
+//   sender takes for a round of its numbers, as the node that measures it shorter tells
+//   it (PacketTimes::timePerNumber). The next round is the other node's next
+//   nearest of the key, or, where it logged none as near, the one a round from the nearest.
+//   Without a measure of that time (neither node logged the sender's numbers for long
+//   enough to tell its pace) only a lone round of the key is nearest by any measure.
 class PacketPairing
 {
 public:
-    // Both must outlive the pairing.
-    PacketPairing(const PacketTimes& a, const PacketTimes& b);
-    // The pairing whose shifts fit the offset of the clocks given (the amount to add to
-    // b's times to put them on a's time line), see RoundMatch.
-    PacketPairing(const PacketTimes& a, const PacketTimes& b, double offset);
+    static constexpr double clearMarginOfRound = 0.25;
 
-    const RoundMatch& match() const { return roundMatch; }
+    // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
+    // them on a's time line as the view places the two nodes.
+    PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
+                  qint64 placedOffset);
+
     // The round, on the other node, of the packet that is one with a packet of a (fromA)
-    // or of b (as PacketTimes::find gives it, with its key and round); false where the
-    // alignment pairs it with none.
+    // or of b (as PacketTimes::find gives it, with its key and round); false where none is.
     bool partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                       qint32* partner) const;
 
 private:
+    bool pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
+                     const std::vector<qint32>& shifts, qint32* partner) const;
+    bool nearestRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32* partner) const;
+
     const PacketTimes& a;
     const PacketTimes& b;
-    RoundMatch roundMatch;
+    std::shared_ptr<const RoundMatch> match;
+    qint64 placedOffset;
 };

@@ -13,7 +13,7 @@ PacketTimes::PacketTimes(const Node* node)
     if (!node)
         return;
     ownId = quint32(node->id);
-    // A packet has an event of each sign.
+    // A packet has an event of each sign, where the node logs notifications.
     list.reserve(size_t(node->packetIndex.size()) / 2);
     // The events of the key's round being walked: the index gives a key's events newest
     // first, so its rounds descend.
@@ -29,11 +29,12 @@ PacketTimes::PacketTimes(const Node* node)
         const bool marked = std::any_of(inRound.begin(), inRound.end(),
                                         [](const PacketEventRef& ref) { return ref.type == SYNC_MARKER; });
         const OnePacket packet = onePacketOf(inRound.data(), inRound.data() + inRound.size());
-        if (started && !marked && packet.positive && packet.notification && !putTime(*packet.positive)
-            && !putTime(*packet.notification)) {
+        if (started && !marked && packet.positive && !putTime(*packet.positive)
+            && !(packet.notification && putTime(*packet.notification))) {
+            const PacketEventRef& notification = packet.notification ? *packet.notification : *packet.positive;
             list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
-                            packet.positive->type, packet.positive->hop, node->relTs(packet.positive->eventIndex),
-                            node->relTs(packet.notification->eventIndex), 0});
+                            packet.positive->type, packet.positive->hop, bool(packet.notification),
+                            node->relTs(packet.positive->eventIndex), node->relTs(notification.eventIndex), 0});
         }
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
@@ -142,11 +143,6 @@ std::pair<size_t, size_t> PacketTimes::senderRange(quint32 sender) const
     return senderRanges.value(sender, {0, 0});
 }
 
-bool PacketTimes::holdsSender(quint32 sender) const
-{
-    return senderRanges.contains(sender);
-}
-
 bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
 {
     const quint32 sender = key >> 16;
@@ -162,14 +158,38 @@ bool PacketTimes::find(quint32 key, qint32 round, Packet* packet) const
     if (!node)
         return false;
     const QVector<PacketEventRef> inRound = node->packetIndex.values(key, round);
-    const OnePacket found = onePacketOf(inRound.constData(), inRound.constData() + inRound.size());
+    if (!packetOf(key, round, inRound.constData(), inRound.constData() + inRound.size(), packet))
+        return false;
+    packet->stretch = stretchOf(*packet);
+    return true;
+}
+
+std::vector<PacketTimes::Round> PacketTimes::rounds(quint32 key) const
+{
+    std::vector<Round> found;
+    const QVector<PacketEventRef> events = node ? node->packetIndex.values(key) : QVector<PacketEventRef>();
+    for (auto first = events.constBegin(); first != events.constEnd();) {
+        const auto end = std::find_if(first, events.constEnd(),
+                                      [&](const PacketEventRef& ref) { return ref.round != first->round; });
+        Packet packet;
+        if (packetOf(key, first->round, first, end, &packet))
+            found.push_back({first->round, packet.positiveTime});
+        first = end;
+    }
+    return found;
+}
+
+bool PacketTimes::packetOf(quint32 key, qint32 round, const PacketEventRef* newest, const PacketEventRef* end,
+                           Packet* packet) const
+{
+    const OnePacket found = onePacketOf(newest, end);
     if (!found.positive && !found.notification)
         return false;
     const PacketEventRef& shown = found.positive ? *found.positive : *found.notification;
     const PacketEventRef& notification = found.notification ? *found.notification : shown;
-    *packet = {sender, number, found.positive ? shown.type : -shown.type, shown.hop, node->relTs(shown.eventIndex),
-               node->relTs(notification.eventIndex), 0};
-    packet->stretch = stretchOf(*packet);
+    *packet = {key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
+               found.positive ? shown.type : -shown.type, shown.hop, bool(found.notification),
+               node->relTs(shown.eventIndex), node->relTs(notification.eventIndex), -1};
     return true;
 }
 

@@ -13,11 +13,12 @@
 class Node;
 
 // The packets of one node that can align its clock with another's: every packet whose
-// events on the node include a positive and a negative (notification) event and no
-// SYNC_MARKER, and whose times the reader read rather than set aside, with the type and hop of the positive event and the times of both (the
-// oldest positive event and the oldest notification of its kind). A packet is its sender and its number counted on through the
-// sender's wraps (see PacketIndex); the list is ordered by both, so that two nodes meet
-// sender by sender in merging passes.
+// events on the node include a positive one and no SYNC_MARKER, and whose times the
+// reader read rather than set aside, with the type, hop and time of the positive
+// event and the time of its notification where the node logged one (the oldest positive
+// event and the oldest notification of its kind). A packet is its sender and its number
+// counted on through the sender's wraps (see PacketIndex); the list is ordered by both,
+// so that two nodes meet sender by sender in merging passes.
 //
 // A node counts a sender's rounds from the numbers it meets, and cannot count a round it
 // did not see: where the time between two packets of a sender could hold half a round
@@ -33,16 +34,21 @@ public:
         qint64 number;  // round × 65536 + the packet number
         qint32 positiveType;
         quint16 positiveHop;
+        bool notified; // the node logged the packet's notification
         qint64 positiveTime;
-        qint64 negativeTime;
-        qint32 stretch; // of the sender on this node, counted from 0
+        qint64 negativeTime; // of the notification; the positive event's where none
+        qint32 stretch;      // of the sender on this node, counted from 0
     };
 
     explicit PacketTimes(const Node* node);
 
+    // One round of a key on the node: the time of its packet, as find gives it.
+    struct Round {
+        qint32 round;
+        qint64 time;
+    };
+
     const std::vector<Packet>& packets() const { return list; }
-    // Whether the list holds any packet of the sender.
-    bool holdsSender(quint32 sender) const;
     // The node's packet of this key in this round (see PacketIndex): the listed one, or,
     // for one the list leaves out, what its events tell (the time and type of its oldest
     // positive event, else of its oldest notification as if positive) in the stretch it
@@ -54,6 +60,8 @@ public:
     // the round holds events of two packets (a packet of another round counted in it),
     // whatever their types, the others are another packet's.
     QVector<PacketEventRef> events(quint32 key, qint32 round) const;
+    // The rounds of the key that the node holds a packet event of, newest first.
+    std::vector<Round> rounds(quint32 key) const;
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
     double timePerNumber(quint32 sender) const { return perNumberOfSender.value(sender); }
@@ -84,6 +92,11 @@ private:
         std::optional<PacketEventRef> notification;
     };
     static OnePacket onePacketOf(const PacketEventRef* newest, const PacketEventRef* end);
+
+    // The packet of the events of one key's round, newest first, as find gives it but in
+    // no stretch (-1); false when they hold no packet event but sync markers.
+    bool packetOf(quint32 key, qint32 round, const PacketEventRef* newest, const PacketEventRef* end,
+                  Packet* packet) const;
 
     // tick: how many nanoseconds one count of the node's clock takes.
     void markStretches(double tick);

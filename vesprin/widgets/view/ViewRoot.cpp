@@ -4,6 +4,7 @@
 #include "model/TraceTables.h"
 #include "widgets/ViewerPrompt.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketPairing.h"
 #include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewNode.h"
 
@@ -55,6 +56,7 @@ void ViewRoot::removeNode(Node* node)
         if (viewedNodes[row]->id == node->id && viewedNodes[row]->node) {
             if (nodesById.value(node->id) == viewedNodes[row].data())
                 nodesById.remove(node->id);
+            forgetPairsOf(viewedNodes[row].data());
             viewedNodes.removeAt(row);
             nodeOrder.removeAt(row);
             break;
@@ -70,11 +72,22 @@ void ViewRoot::releaseNodes()
 {
     current = nullptr;
     pairings.clear();
+    alignedPairs.clear();
     nodesById.clear();
     nodeOrder.clear();
     viewedNodes.clear();
     linearEnd = 0;
     logarithmicEnd = 0;
+}
+
+void ViewRoot::forgetPairsOf(const ViewNode* viewed)
+{
+    for (auto pair = alignedPairs.begin(); pair != alignedPairs.end();) {
+        if (pair.key().first == viewed || pair.key().second == viewed)
+            pair = alignedPairs.erase(pair);
+        else
+            ++pair;
+    }
 }
 
 void ViewRoot::renumber()
@@ -179,7 +192,7 @@ void ViewRoot::synchronizeClocks()
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
             const ViewNode& b = *viewedNodes[k];
-            const ClockAlignment::PairAlignment aligned = ClockAlignment::alignPair(a.packetTimes(), b.packetTimes());
+            const ClockAlignment::PairAlignment aligned = pairAlignment(a, b);
             alignments[i][k] = aligned;
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
@@ -197,22 +210,34 @@ void ViewRoot::synchronizeClocks()
     report(n > 1 ? pairs.join('\n') : QString());
 }
 
-// Each pair's packets as the placement of the nodes leaves them paired.
+// A pair's packets change no more than its nodes: each pair is aligned once while both
+// are viewed.
+ClockAlignment::PairAlignment ViewRoot::pairAlignment(const ViewNode& a, const ViewNode& b)
+{
+    const auto pair = qMakePair(&a, &b);
+    auto aligned = alignedPairs.find(pair);
+    if (aligned == alignedPairs.end())
+        aligned = alignedPairs.insert(pair, ClockAlignment::alignPair(a.packetTimes(), b.packetTimes()));
+    return *aligned;
+}
+
+// Each pair's packets as the placement of the nodes leaves them paired, on the time line
+// the placement gives the two (a node placed nowhere at 0: its own times).
 void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
                            const QVector<qint64>& displacements, const std::vector<char>& placed)
 {
     pairings.clear();
     for (int i = 0; i < viewedNodes.size(); ++i) {
         for (int k = i + 1; k < viewedNodes.size(); ++k) {
-            const ViewNode* a = viewedNodes[i].data();
-            const ViewNode* b = viewedNodes[k].data();
+            const PacketTimes& a = viewedNodes[i]->packetTimes();
+            const PacketTimes& b = viewedNodes[k]->packetTimes();
             const ClockAlignment::PairAlignment& aligned = alignments[i][k];
-            pairings.insert(qMakePair(a, b),
-                            placed[size_t(i)] && placed[size_t(k)]
-                                ? ClockAlignment::placedPairing(a->packetTimes(), b->packetTimes(), aligned,
-                                                                ClockAlignment::saturatedDifference(displacements[k],
-                                                                                                    displacements[i]))
-                                : aligned.pairing);
+            const qint64 offset = ClockAlignment::saturatedDifference(displacements[k], displacements[i]);
+            const bool bothPlaced = placed[size_t(i)] && placed[size_t(k)];
+            pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()),
+                            std::make_shared<const PacketPairing>(
+                                a, b, bothPlaced ? ClockAlignment::placedMatch(a, b, aligned, offset) : aligned.match,
+                                offset));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "model/PacketRoute.h"
 #include "model/TraceEvent.h"
 #include "widgets/view/ClockAlignment.h"
+#include "widgets/view/PacketPairing.h"
 #include "widgets/view/PacketTimes.h"
 #include "widgets/view/ViewItem.h"
 
@@ -62,9 +63,9 @@ public:
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
     // node's newest first: the packet of the key in the round given on the node `own`,
-    // and on each other node the packet that the clock alignment of the two paired with
-    // it (PacketPairing), none where it paired none; of each node, the packet's events
-    // as the alignment takes them (PacketTimes::events).
+    // and on each other node the packet that is one with it (PacketPairing), none where
+    // none is; of each node, the packet's events as the alignment takes them
+    // (PacketTimes::events).
     QVector<PacketRouteEntry> packetEvents(const ViewNode& own, quint32 packetKey, qint32 round) const;
     // The arrows that the chart draws for an event of the node `own` (its index and
     // record): those of its packet's route over the viewed nodes (packetEvents); none
@@ -96,6 +97,8 @@ private:
     ViewNode* viewNodeOf(const Node* node) const;
     QVector<PacketEventRef> samePacket(const ViewNode& own, const PacketTimes::Packet& packet, const ViewNode& other,
                                        quint32 packetKey, qint32 round) const;
+    ClockAlignment::PairAlignment pairAlignment(const ViewNode& a, const ViewNode& b);
+    void forgetPairsOf(const ViewNode* viewed);
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
                      const QVector<qint64>& displacements, const std::vector<char>& placed);
     void updateEnds();
@@ -110,8 +113,11 @@ private:
     QList<QSharedPointer<ViewNode>> viewedNodes;
     QList<ViewNode*> nodeOrder;
     QHash<int, ViewNode*> nodesById;
+    // Per pair of viewed nodes (in view order), what their shared packets tell, kept while
+    // both are viewed.
+    QHash<QPair<const ViewNode*, const ViewNode*>, ClockAlignment::PairAlignment> alignedPairs;
     // From the last alignment, per pair of viewed nodes (in view order): which of their
-    // packets are one packet.
+    // packets are one packet, as the alignment paired and placed them.
     QHash<QPair<const ViewNode*, const ViewNode*>, std::shared_ptr<const PacketPairing>> pairings;
     qint64 linearEnd = 0;
     qint64 logarithmicEnd = 0;

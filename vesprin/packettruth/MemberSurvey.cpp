@@ -1,0 +1,162 @@
+#include "packettruth/MemberSurvey.h"
+
+#include "model/Node.h"
+#include "model/Project.h"
+#include "model/Tracer.h"
+#include "packettruth/NodeTraceWriter.h"
+#include "packettruth/PacketTraffic.h"
+#include "packettruth/PacketTruth.h"
+#include "widgets/ViewerPrompt.h"
+#include "widgets/view/ViewNode.h"
+#include "widgets/view/ViewRoot.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Writes the member's traces; the truth of their records, or null with *fault.
+std::unique_ptr<PacketTruth> writeTraces(const PacketSystem& system, const QStringList& paths, QString* fault)
+{
+    const PacketTraffic traffic(system);
+    std::vector<std::vector<qint32>> recordOf;
+    std::vector<qint32> recordCounts;
+    for (size_t i = 0; i < system.nodes.size(); ++i) {
+        NodeTraceWriter writer;
+        if (!writer.write(paths[static_cast<int>(i)], system.nodes[i], traffic.nodeEvents[i], fault))
+            return nullptr;
+        recordOf.push_back(std::move(writer.recordOf));
+        recordCounts.push_back(writer.recordCount);
+    }
+    return std::make_unique<PacketTruth>(traffic, recordOf, recordCounts);
+}
+
+} // namespace
+
+MemberSurvey::MemberSurvey(Tracer& tracer, ViewerPrompt& prompt)
+    : tracer(tracer)
+    , prompt(prompt)
+{
+}
+
+ArrowTally MemberSurvey::run(const PacketSystem& system, const QString& folder, QString* fault)
+{
+    QStringList paths;
+    for (const SystemNode& node : system.nodes)
+        paths << QDir(folder).filePath(QString("node%1.trace").arg(node.id));
+    const std::unique_ptr<PacketTruth> truth = writeTraces(system, paths, fault);
+    if (!truth)
+        return ArrowTally();
+    const std::vector<Node*> nodes = open(paths, fault);
+    ArrowTally tally;
+    if (!nodes.empty()) {
+        *fault = checkRecords(nodes, *truth);
+        for (size_t v = 0; fault->isEmpty() && v < system.views.size(); ++v)
+            tally.add(surveyView(nodes, system.views[v], *truth));
+        tally.closeMember();
+        tracer.removeProject(nodes.front()->project);
+    }
+    return fault->isEmpty() ? tally : ArrowTally();
+}
+
+// Opens every trace of the member into its folder's project, as the viewer opens files.
+std::vector<Node*> MemberSurvey::open(const QStringList& paths, QString* fault)
+{
+    std::vector<Node*> nodes;
+    for (const QString& path : paths) {
+        Node* node = tracer.openTracefile(path, &projectsRoot, FROM_TRACER);
+        if (!node) {
+            *fault = QString("the viewer refused %1").arg(path);
+            if (!nodes.empty())
+                tracer.removeProject(nodes.front()->project);
+            return {};
+        }
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// Empty when every node holds the records written for it, each packet event where the
+// truth puts it.
+QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const PacketTruth& truth)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->eventCount() != truth.recordCount(static_cast<int>(i)))
+            return QString("node %1 holds %2 records, not the %3 written").arg(nodes[i]->id).arg(nodes[i]->eventCount())
+                .arg(truth.recordCount(static_cast<int>(i)));
+    }
+    for (const PacketStep& step : truth.steps()) {
+        const Node& node = *nodes[step.node];
+        const TraceEvent record = step.record < node.eventCount() ? node.record(step.record) : TraceEvent();
+        if (step.record >= node.eventCount() || record.type != step.type || record.argument2 != step.param2)
+            return QString("node %1 record %2 is not the packet event written (type %3, param2 %4)")
+                .arg(node.id)
+                .arg(step.record)
+                .arg(step.type)
+                .arg(step.param2);
+    }
+    return QString();
+}
+
+ArrowTally MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::vector<int>& view,
+                                    const PacketTruth& truth) const
+{
+    ViewRoot root(prompt);
+    {
+        const ViewRoot::ReportHold oneReport(root);
+        for (int i : view)
+            root.addNode(nodes[i]);
+    }
+    qint64 offView = 0;
+    const std::vector<ArrowEnds> drawn = drawnArrows(root, nodes, view, &offView);
+    root.releaseNodes();
+    // Unclear: the nodes' own times put the ends a quarter of the sender's round apart or more.
+    const auto unclear = [&nodes, &truth](const ArrowEnds& arrow) {
+        const int a = ArrowEnds::nodeOf(arrow.first);
+        const int b = ArrowEnds::nodeOf(arrow.second);
+        const qint32 recordA = ArrowEnds::recordOf(arrow.first);
+        const qint64 apart = nodes[a]->relTs(recordA) - nodes[b]->relTs(ArrowEnds::recordOf(arrow.second));
+        return std::abs(apart) * 1e-9 >= truth.roundAround(truth.packetAt(a, recordA)) / 4;
+    };
+    ArrowTally tally = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth, unclear);
+    tally.offView = offView;
+    return tally;
+}
+
+// Every arrow the view draws between two of its nodes, once, sorted; the arrows to nodes
+// it does not view are counted in *offView.
+std::vector<ArrowEnds> MemberSurvey::drawnArrows(const ViewRoot& root, const std::vector<Node*>& nodes,
+                                                 const std::vector<int>& view, qint64* offView)
+{
+    QHash<const Node*, int> indexOfNode;
+    QHash<int, int> viewedById;
+    for (int i : view) {
+        indexOfNode.insert(nodes[i], i);
+        viewedById.insert(nodes[i]->id, i);
+    }
+    std::vector<ArrowEnds> drawn;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const ViewNode& viewNode = *root.viewNode(row);
+        const int own = indexOfNode.value(viewNode.node, -1);
+        for (int index = 0; index < viewNode.node->eventCount(); ++index) {
+            const TraceEvent record = viewNode.node->record(index);
+            if (!PacketTruth::isPacketType(record.type))
+                continue;
+            for (const PacketArrow& arrow : root.arrowsOf(viewNode, index, record)) {
+                const int target = viewedById.value(arrow.target.nodeId, -1);
+                if (target < 0)
+                    ++*offView;
+                else
+                    drawn.push_back(ArrowEnds::between(ArrowEnds::end(own, index),
+                                                       ArrowEnds::end(target, arrow.target.eventIndex)));
+            }
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    return drawn;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "packettruth/PacketSystem.h"
+#include "packettruth/PacketTraffic.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// Writes the trace file of one node of a system: its node, four tasks, and its events
+// with the low counter at the node's rate under a high counter of seconds. It tells
+// which record the viewer's reader makes of each event: the reader adds a switch to
+// task 0 before a packet or kernel event while another task runs, and drops the packet
+// events whose second parameter is 0 (hop 0 of the packet numbered 0).
+class NodeTraceWriter
+{
+public:
+    // Writes the file; false with the reason in *error when it cannot.
+    bool write(const QString& path, const SystemNode& node, const std::vector<PlannedEvent>& events,
+               QString* error);
+
+    // Per event, the index of its record in the node's event list; -1 when it makes none.
+    std::vector<qint32> recordOf;
+    // The number of records the reader makes.
+    qint32 recordCount = 0;
+
+private:
+    void numberRecords(const SystemNode& node, const std::vector<PlannedEvent>& events);
+};

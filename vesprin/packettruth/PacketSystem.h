@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// A span of true time in seconds.
+struct TimeSpan {
+    double from = 0.0;
+    double to = 0.0;
+    bool contains(double t) const { return t >= from && t < to; }
+};
+
+// One node of a drawn system: its identity in its trace, its clock, the span its trace
+// covers and the stretches in which it hears nothing. Outside its trace's span it sends,
+// passes on and receives packets without recording them.
+struct SystemNode {
+    int id = 1;
+    int idWidth = 8;                 // 8, or 16 written as wideIds
+    bool notifications = true;       // its trace holds the -4, -5 and -6 events
+    double clockBase = 0.0;          // its clock's reading at true time 0, s
+    double drift = 0.0;              // its clock's rate error: it reads (1 + drift) s per s
+    quint32 lowCounterHz = 1000000000u; // the low counter's rate under a high counter of seconds
+    TimeSpan trace;                  // true time its trace covers: it records only then
+    std::vector<TimeSpan> deaf;      // true time in which packets reaching it are lost there
+
+    double clockAt(double t) const { return clockBase + t * (1.0 + drift); }
+    bool hears(double t) const;
+    bool records(double t) const { return trace.contains(t); }
+};
+
+// Packets that one node sends to another at a steady rate, hop by hop along a route.
+struct PacketFlow {
+    std::vector<int> route; // node indices, sender first, receiver last
+    double rate = 100.0;    // packets per second
+    TimeSpan sending;       // true time in which the sender sends them
+};
+
+// A multi-node system whose traffic a seed draws: nodes, routes and the views of it that
+// are asked for their arrows. Each node numbers the packets it sends in one 16-bit
+// sequence over all its flows, from its first number on.
+struct PacketSystem {
+    QString family;      // the kind of system: topology, or the name of a fixed set
+    QString description; // one line on what was drawn
+    std::vector<SystemNode> nodes;
+    std::vector<PacketFlow> flows;
+    std::vector<quint16> firstNumber; // per node
+    double lossRate = 0.0;           // chance that a hop loses a packet
+    double latencyMin = 50e-6;       // s per hop
+    double latencyMax = 200e-6;      // s per hop; spread enough to reorder close packets
+    double notificationDelay = 20e-6; // s, most that a notification follows its event
+    double switchRate = 100.0;       // task switches per second on every node
+    std::vector<std::vector<int>> views; // node indices in view order
+    quint64 trafficSeed = 1;
+
+    // A random member: a chain, star, ring or mesh of 2 to 12 nodes, each trace with or
+    // without notifications, numbers that wrap, lost packets, drift and offsets, and in
+    // about half the members a node deaf for longer than a round of a sender it hears.
+    static PacketSystem draw(quint64 seed);
+
+    // How the fixed sets give their traces notifications: as the set is told, all, none.
+    enum class Notified { AsTold, All, None };
+    // A ring of 4, each node sending to the next at 2,659 packets/s for 28 s, each
+    // deaf for a stretch longer than a round; two nodes viewed. Told without notifications.
+    static PacketSystem deafRing(Notified notified);
+    // Two nodes sending each other 4,000 packets/s for 36 s; told with one trace
+    // without notifications.
+    static PacketSystem bothWays(Notified notified);
+    // A sender of 4,000 packets/s for 60 s and a receiver that hears it only from 10 to
+    // 12 s and from 30 to 32 s; told with notifications on the sender alone.
+    static PacketSystem deafReceiver(Notified notified);
+    // Every fixed set as told, and with all and with none of its traces notified where
+    // that differs.
+    static std::vector<PacketSystem> fixedSets();
+
+    // "with", "without" or "mixed": whether the traces hold notifications.
+    QString notificationForm() const;
+    qint64 packetCount() const;
+};

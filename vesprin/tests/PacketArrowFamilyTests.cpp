@@ -1,0 +1,119 @@
+// Packet arrows of multi-node systems whose traces know every packet's true events: a
+// few members of the family that the arrow sweep draws (bench/vesprin-arrow-family), with
+// and without notifications, opened as projects and viewed as the viewer views them.
+#include "PromptRecorder.h"
+#include "model/Tracer.h"
+#include "packettruth/MemberSurvey.h"
+#include "packettruth/PacketSystem.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(PacketSystem)
+
+class PacketArrowFamilyTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void routersPassedByAreJoinedOver();
+    void membersJoinOnlyTheirOwnPackets_data();
+    void membersJoinOnlyTheirOwnPackets();
+
+private:
+    // The member's tally; a member the survey could not hold against its truth fails.
+    ArrowTally survey(const PacketSystem& system, QString* fault);
+
+    std::unique_ptr<PromptRecorder> prompt;
+    std::unique_ptr<Tracer> tracer;
+};
+
+void PacketArrowFamilyTests::init()
+{
+    QSettings("Morvane", "Vesprin").clear();
+    prompt = std::make_unique<PromptRecorder>();
+    tracer = std::make_unique<Tracer>(*prompt);
+    tracer->buildTables();
+}
+
+void PacketArrowFamilyTests::cleanup()
+{
+    tracer.reset();
+    prompt.reset();
+}
+
+ArrowTally PacketArrowFamilyTests::survey(const PacketSystem& system, QString* fault)
+{
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    return member.run(system, folder.path(), fault);
+}
+
+// A chain of three nodes, each packet passing the middle one, every node with
+// notifications and no loss: viewed whole, each packet has two arrows between its events
+// and two between its notifications; viewed without the middle node, one of each joins
+// the ends over it. The packet numbered 0 leaves no sending event, so it has one fewer.
+void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
+{
+    PacketSystem system;
+    system.family = "chain";
+    for (int id : {3, 7, 9}) {
+        SystemNode node;
+        node.id = id;
+        node.clockBase = id * 10.0;
+        node.trace = {0.0, 2.0};
+        system.nodes.push_back(node);
+    }
+    PacketFlow flow;
+    flow.route = {0, 1, 2};
+    flow.rate = 10.0;
+    flow.sending = {1.0, 1.35}; // three packets
+    system.flows = {flow};
+    system.firstNumber = {65535, 0, 0}; // numbers 65535, 0, 1
+    system.views = {{0, 1, 2}, {2, 0}};
+
+    QString fault;
+    const ArrowTally tally = survey(system, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(tally.views, 2);
+    QCOMPARE(tally.trueArrows, 3 * 2 - 1 + 3 * 1 - 1);
+    QCOMPARE(tally.trueNotificationArrows, 3 * 2 - 1 + 3 * 1 - 1);
+    QVERIFY2(tally.right(), qPrintable(tally.summary()));
+    QCOMPARE(tally.missingNotifications, 0);
+}
+
+void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets_data()
+{
+    QTest::addColumn<PacketSystem>("system");
+    // Drawn members, by seed: a ring, a chain, a mesh and a star without notifications
+    // (the star's hub deaf for longer than a round of a sender), a chain and a star with
+    // notifications on some traces, and a star, a mesh and a ring with them on all.
+    for (quint64 seed : {5, 50, 99, 88, 56, 7, 27, 13, 97}) {
+        const PacketSystem system = PacketSystem::draw(seed);
+        QTest::newRow(qPrintable(QString("seed %1, %2, notifications %3").arg(seed).arg(system.family, system.notificationForm())))
+            << system;
+    }
+    QTest::newRow("a receiver without notifications that hears its sender 4 s of 60 s")
+        << PacketSystem::deafReceiver(PacketSystem::Notified::AsTold);
+    QTest::newRow("the same receiver with notifications")
+        << PacketSystem::deafReceiver(PacketSystem::Notified::All);
+}
+
+// No arrow joins events of two packets or leaves the view, and every arrow between
+// consecutive events of a packet on the viewed nodes is drawn.
+void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets()
+{
+    QFETCH(PacketSystem, system);
+    QString fault;
+    const ArrowTally tally = survey(system, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(tally.trueArrows > 0);
+    QVERIFY2(tally.right(), qPrintable(tally.summary()));
+}
+
+QTEST_MAIN(PacketArrowFamilyTests)
+#include "PacketArrowFamilyTests.moc"
