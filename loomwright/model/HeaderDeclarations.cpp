@@ -1,0 +1,166 @@
+#include "model/HeaderDeclarations.h"
+
+#include <cstring>
+
+const char* kindText(NameKind kind)
+{
+    static const char* const texts[] = {"macro", "header guard", "type", "tag", "enumerator", "function", "object"};
+    return texts[static_cast<unsigned>(kind)];
+}
+
+HeaderDeclarations::HeaderDeclarations(Output output)
+    : m_output(std::move(output))
+{
+}
+
+void HeaderDeclarations::identifier(std::string_view word)
+{
+    Token& token = push();
+    token.punctuator = 0;
+    token.word = wordOf(word);
+    token.setText(word);
+    judgeReady();
+}
+
+void HeaderDeclarations::punctuator(char c)
+{
+    Token& token = push();
+    token.punctuator = c;
+    token.word = Word::None;
+    judgeReady();
+}
+
+void HeaderDeclarations::finish()
+{
+    const std::size_t end = m_count;
+    for (std::size_t i = 0; i < margin; ++i) {
+        Token& none = push();
+        none.punctuator = ' ';
+        none.word = Word::None;
+    }
+    while (m_next < end)
+        judge(m_next++);
+}
+
+// The words that begin declarations, and those followed by parentheses at file scope
+// without being functions; looked for among the words of their length.
+HeaderDeclarations::Word HeaderDeclarations::wordOf(std::string_view word)
+{
+    const auto among = [word](std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words)
+            if (w == word)
+                return true;
+        return false;
+    };
+    switch (word.size()) {
+    case 4:
+        return word == "enum" ? Word::Enum : Word::Name;
+    case 5:
+        return word == "union" ? Word::Union : word == "__asm" ? Word::NotFunction : Word::Name;
+    case 6:
+        return word == "struct"                   ? Word::Struct
+            : word == "extern"                    ? Word::Extern
+            : among({"sizeof", "typeof"})         ? Word::NotFunction
+                                                  : Word::Name;
+    case 7:
+        return word == "typedef"                                     ? Word::Typedef
+            : among({"__asm__", "alignas", "_Pragma", "_Atomic"})    ? Word::NotFunction
+                                                                     : Word::Name;
+    case 3:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+        return among({"asm", "_Alignas", "__typeof", "__declspec", "__typeof__", "__attribute", "__attribute__",
+                      "static_assert", "__extension__", "_Static_assert"})
+            ? Word::NotFunction
+            : Word::Name;
+    default:
+        return Word::Name;
+    }
+}
+
+void HeaderDeclarations::Token::setText(std::string_view text)
+{
+    if (room.size() < text.size())
+        room.resize(text.size());
+    std::memcpy(room.data(), text.data(), text.size());
+    size = text.size();
+}
+
+HeaderDeclarations::Token& HeaderDeclarations::push()
+{
+    return m_tokens[m_count++ & (window - 1)];
+}
+
+// Judges every token that has its two tokens after it.
+void HeaderDeclarations::judgeReady()
+{
+    while (m_next + margin < m_count)
+        judge(m_next++);
+}
+
+void HeaderDeclarations::judge(std::size_t index)
+{
+    const Token& t = at(index);
+    const bool fileScope = m_braces.empty();
+    if (t.isWord()) {
+        judgeIdentifier(index, fileScope);
+    } else if (t.is('{') && fileScope && at(index - 1).word == Word::Extern) {
+        ++m_linkageBlocks;
+    } else if (t.is('{')) {
+        m_braces.push_back(m_enumPending);
+        m_enumPending = false;
+    } else if (t.is('}') && fileScope && m_linkageBlocks > 0) {
+        --m_linkageBlocks;
+    } else if (t.is('}')) {
+        if (!m_braces.empty())
+            m_braces.pop_back();
+    } else if (t.is('(')) {
+        ++m_parens;
+    } else if (t.is(')')) {
+        m_parens = m_parens > 0 ? m_parens - 1 : 0;
+    } else if (t.is(';')) {
+        m_enumPending = false;
+        if (fileScope) {
+            m_typedefStatement = false;
+            m_parens = 0;
+        }
+    }
+}
+
+void HeaderDeclarations::judgeIdentifier(std::size_t index, bool fileScope)
+{
+    const Token& t = at(index);
+    const Token& next = at(index + 1);
+    if (t.word == Word::Struct || t.word == Word::Union || t.word == Word::Enum) {
+        m_enumPending = t.word == Word::Enum;
+        if (next.isWord()) {
+            m_output(next.text(), NameKind::Tag);
+            // The tag is no declaration of its own.
+            ++m_next;
+        }
+        return;
+    }
+    if (!m_braces.empty() && m_braces.back()) {
+        const Token& previous = at(index - 1);
+        if (m_parens == 0 && (previous.is('{') || previous.is(',')))
+            m_output(t.text(), NameKind::Enumerator);
+        return;
+    }
+    if (!fileScope)
+        return;
+    if (t.word == Word::Typedef) {
+        m_typedefStatement = true;
+        return;
+    }
+    const NameKind declared = m_typedefStatement ? NameKind::Type : NameKind::Object;
+    // "(" then "*" opens a declarator of a pointer to a function, after its type.
+    if (m_parens == 0 && next.is('(') && !at(index + 2).is('*') && t.word != Word::NotFunction)
+        m_output(t.text(), m_typedefStatement ? NameKind::Type : NameKind::Function);
+    else if (m_parens == 0 && (next.is(';') || next.is(',') || next.is('=') || next.is('[')))
+        m_output(t.text(), declared);
+    else if (m_parens == 1 && at(index - 1).is('*') && at(index - 2).is('(') && next.is(')'))
+        m_output(t.text(), declared);
+}
