@@ -100,9 +100,10 @@ std::size_t oneLine(const fs::path& folder)
     return write(folder / "oneline.h", text);
 }
 
+// Every character a token of its own: no comment, literal or line.
 std::size_t punctuation(const fs::path& folder)
 {
-    const std::string marks = "{}()[];,=*+-<>%:#&|^~!?./'\"\\";
+    const std::string marks = "{}()[];,=*+-<>%:#&|^~!?.";
     std::mt19937 random(20261217);
     std::uniform_int_distribution<std::size_t> pick(0, marks.size() - 1);
     std::string text(20 * megabyte, ' ');

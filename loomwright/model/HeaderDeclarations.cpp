@@ -15,6 +15,7 @@ HeaderDeclarations::HeaderDeclarations(Output output)
 
 void HeaderDeclarations::identifier(std::string_view word)
 {
+    m_othersInARow = 0;
     Token& token = push();
     token.punctuator = 0;
     token.word = wordOf(word);
@@ -22,12 +23,37 @@ void HeaderDeclarations::identifier(std::string_view word)
     judgeReady();
 }
 
+// A punctuator that judges nothing after two others like it is dropped: a token is
+// judged by the two before and after it alone, and none of these tells it anything
+// that the two before it do not.
 void HeaderDeclarations::punctuator(char c)
 {
+    const bool judging = isJudging(c);
+    if (!judging && m_othersInARow >= margin)
+        return;
+    m_othersInARow = judging ? 0 : m_othersInARow + 1;
     Token& token = push();
     token.punctuator = c;
     token.word = Word::None;
     judgeReady();
+}
+
+bool HeaderDeclarations::isJudging(char c)
+{
+    switch (c) {
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case ';':
+    case ',':
+    case '=':
+    case '[':
+    case '*':
+        return true;
+    default:
+        return false;
+    }
 }
 
 void HeaderDeclarations::finish()
@@ -43,7 +69,7 @@ void HeaderDeclarations::finish()
 }
 
 // The words that begin declarations, and those followed by parentheses at file scope
-// without being functions; looked for among the words of their length.
+// without being functions; looked for among the words of their first letter.
 HeaderDeclarations::Word HeaderDeclarations::wordOf(std::string_view word)
 {
     const auto among = [word](std::initializer_list<std::string_view> words) {
@@ -52,28 +78,22 @@ HeaderDeclarations::Word HeaderDeclarations::wordOf(std::string_view word)
                 return true;
         return false;
     };
-    switch (word.size()) {
-    case 4:
-        return word == "enum" ? Word::Enum : Word::Name;
-    case 5:
-        return word == "union" ? Word::Union : word == "__asm" ? Word::NotFunction : Word::Name;
-    case 6:
-        return word == "struct"                   ? Word::Struct
-            : word == "extern"                    ? Word::Extern
-            : among({"sizeof", "typeof"})         ? Word::NotFunction
-                                                  : Word::Name;
-    case 7:
-        return word == "typedef"                                     ? Word::Typedef
-            : among({"__asm__", "alignas", "_Pragma", "_Atomic"})    ? Word::NotFunction
-                                                                     : Word::Name;
-    case 3:
-    case 8:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
-        return among({"asm", "_Alignas", "__typeof", "__declspec", "__typeof__", "__attribute", "__attribute__",
-                      "static_assert", "__extension__", "_Static_assert"})
+    switch (word[0]) {
+    case 's':
+        return word == "struct" ? Word::Struct
+            : among({"sizeof", "static_assert"}) ? Word::NotFunction
+                                                 : Word::Name;
+    case 'u':
+        return word == "union" ? Word::Union : Word::Name;
+    case 'e':
+        return word == "enum" ? Word::Enum : word == "extern" ? Word::Extern : Word::Name;
+    case 't':
+        return word == "typedef" ? Word::Typedef : word == "typeof" ? Word::NotFunction : Word::Name;
+    case 'a':
+        return among({"asm", "alignas"}) ? Word::NotFunction : Word::Name;
+    case '_':
+        return among({"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "_Alignas", "_Static_assert",
+                      "__typeof__", "__typeof", "_Pragma", "__extension__", "_Atomic"})
             ? Word::NotFunction
             : Word::Name;
     default:
@@ -104,19 +124,22 @@ void HeaderDeclarations::judgeReady()
 void HeaderDeclarations::judge(std::size_t index)
 {
     const Token& t = at(index);
-    const bool fileScope = m_braces.empty();
+    const bool fileScope = m_braceDepth == 0;
     if (t.isWord()) {
         judgeIdentifier(index, fileScope);
     } else if (t.is('{') && fileScope && at(index - 1).word == Word::Extern) {
         ++m_linkageBlocks;
     } else if (t.is('{')) {
         m_braces.push_back(m_enumPending);
+        ++m_braceDepth;
+        m_inEnumeration = m_enumPending;
         m_enumPending = false;
     } else if (t.is('}') && fileScope && m_linkageBlocks > 0) {
         --m_linkageBlocks;
-    } else if (t.is('}')) {
-        if (!m_braces.empty())
-            m_braces.pop_back();
+    } else if (t.is('}') && !fileScope) {
+        m_braces.pop_back();
+        --m_braceDepth;
+        m_inEnumeration = m_braceDepth > 0 && m_braces.back();
     } else if (t.is('(')) {
         ++m_parens;
     } else if (t.is(')')) {
@@ -143,7 +166,7 @@ void HeaderDeclarations::judgeIdentifier(std::size_t index, bool fileScope)
         }
         return;
     }
-    if (!m_braces.empty() && m_braces.back()) {
+    if (m_inEnumeration) {
         const Token& previous = at(index - 1);
         if (m_parens == 0 && (previous.is('{') || previous.is(',')))
             m_output(t.text(), NameKind::Enumerator);

@@ -28,7 +28,7 @@ public:
     explicit HeaderDeclarations(Output output);
 
     void identifier(std::string_view word);
-    // A number, or any punctuator that judges nothing ('0' for a number).
+    // A punctuator ('0' for a number).
     void punctuator(char c);
     // The end of the header: the last tokens are judged without tokens after them.
     void finish();
@@ -59,6 +59,8 @@ private:
     static const std::size_t margin = 2;
 
     static Word wordOf(std::string_view word);
+    // Whether the punctuator is one that the judgement of a token looks for.
+    static bool isJudging(char c);
     Token& push();
     void judgeReady();
     const Token& at(std::size_t index) const { return m_tokens[index & (window - 1)]; }
@@ -70,8 +72,13 @@ private:
     Token m_tokens[window];
     std::size_t m_count = margin;
     std::size_t m_next = margin;
+    // The punctuators that judge nothing pushed last, one after another.
+    std::size_t m_othersInARow = 0;
     // For each open brace: whether it opens the body of an enumeration.
     std::vector<bool> m_braces;
+    std::size_t m_braceDepth = 0;
+    // Whether the innermost open brace opens the body of an enumeration.
+    bool m_inEnumeration = false;
     int m_parens = 0;
     bool m_typedefStatement = false;
     bool m_enumPending = false;

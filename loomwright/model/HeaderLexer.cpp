@@ -110,12 +110,9 @@ void HeaderLexer::read(const char* text, std::size_t size)
         case State::Number:
             p = number(p, end);
             break;
-        case State::Slash:
-        case State::Less:
-        case State::Percent:
-        case State::Colon:
-        case State::Dot:
-            p = afterPunctuator(p);
+        case State::Punctuator:
+            m_state = State::Code;
+            p += joinPunctuator(m_punctuator, *p);
             break;
         case State::BlockComment:
         case State::BlockCommentStar:
@@ -147,20 +144,8 @@ void HeaderLexer::finish()
     case State::Number:
         emitNumber();
         break;
-    case State::Slash:
-        emitPunctuator('/');
-        break;
-    case State::Less:
-        emitPunctuator('<');
-        break;
-    case State::Percent:
-        emitPunctuator('%');
-        break;
-    case State::Colon:
-        emitPunctuator(':');
-        break;
-    case State::Dot:
-        emitPunctuator('.');
+    case State::Punctuator:
+        emitPunctuator(m_punctuator);
         break;
     default:
         break;
@@ -207,29 +192,20 @@ const char* HeaderLexer::code(const char* p, const char* end)
             m_state = State::Number;
             return p + 1;
         case Special:
-            switch (c) {
-            case '/':
-                m_state = State::Slash;
-                break;
-            case '"':
-            case '\'':
+            if (c == '"' || c == '\'') {
                 m_quote = c;
                 m_state = State::Literal;
-                break;
-            case '<':
-                m_state = State::Less;
-                break;
-            case '%':
-                m_state = State::Percent;
-                break;
-            case ':':
-                m_state = State::Colon;
-                break;
-            default:
-                m_state = State::Dot;
-                break;
+                return p + 1;
             }
-            return p + 1;
+            if (p + 1 == end) {
+                m_state = State::Punctuator;
+                m_punctuator = c;
+                return end;
+            }
+            p += 1 + joinPunctuator(c, p[1]);
+            if (m_state != State::Code)
+                return p;
+            break;
         case Other:
             emitPunctuator(c);
             ++p;
@@ -268,54 +244,46 @@ const char* HeaderLexer::number(const char* p, const char* end)
     return p;
 }
 
-// The character after one that may begin a comment, a digraph or a number.
-const char* HeaderLexer::afterPunctuator(const char* p)
+// A character that may begin a comment, a digraph or a number, with the character
+// after it: how many of that character it takes (0 or 1).
+std::size_t HeaderLexer::joinPunctuator(char first, char next)
 {
-    const char c = *p;
-    const State state = m_state;
-    m_state = State::Code;
-    switch (state) {
-    case State::Slash:
-        if (c == '*' || c == '/') {
-            m_state = c == '*' ? State::BlockComment : State::LineComment;
-            return p + 1;
+    switch (first) {
+    case '/':
+        if (next != '*' && next != '/')
+            break;
+        m_state = next == '*' ? State::BlockComment : State::LineComment;
+        return 1;
+    case '<':
+        if (next == '%' || next == ':') {
+            emitPunctuator(next == '%' ? '{' : '[');
+            return 1;
         }
-        emitPunctuator('/');
-        return p;
-    case State::Less:
-        if (c == '%' || c == ':') {
-            emitPunctuator(c == '%' ? '{' : '[');
-            return p + 1;
-        }
-        emitPunctuator('<');
-        if (c != '<')
-            return p;
+        if (next != '<')
+            break;
         // "<<" is one token: its second '<' begins no digraph.
         emitPunctuator('<');
-        return p + 1;
-    case State::Percent:
-        if (c == ':' || c == '>') {
-            emitPunctuator(c == ':' ? '#' : '}');
-            return p + 1;
-        }
-        emitPunctuator('%');
-        return p;
-    case State::Colon:
-        if (c == '>') {
-            emitPunctuator(']');
-            return p + 1;
-        }
-        emitPunctuator(':');
-        return p;
+        emitPunctuator('<');
+        return 1;
+    case '%':
+        if (next != ':' && next != '>')
+            break;
+        emitPunctuator(next == ':' ? '#' : '}');
+        return 1;
+    case ':':
+        if (next != '>')
+            break;
+        emitPunctuator(']');
+        return 1;
     default:
-        if (classOf(c) == Digit) {
-            m_numberLast = '.';
-            m_state = State::Number;
-            return p;
-        }
-        emitPunctuator('.');
-        return p;
+        if (classOf(next) != Digit)
+            break;
+        m_numberLast = '.';
+        m_state = State::Number;
+        return 0;
     }
+    emitPunctuator(first);
+    return 0;
 }
 
 const char* HeaderLexer::blockComment(const char* p, const char* end)

@@ -47,11 +47,9 @@ private:
         Code,
         Word,
         Number,
-        Slash,
-        Less,
-        Percent,
-        Colon,
-        Dot,
+        // After a character that may begin a comment, a digraph or a number, at
+        // the end of a piece.
+        Punctuator,
         BlockComment,
         BlockCommentStar,
         LineComment,
@@ -62,7 +60,7 @@ private:
     const char* code(const char* p, const char* end);
     const char* word(const char* p, const char* end);
     const char* number(const char* p, const char* end);
-    const char* afterPunctuator(const char* p);
+    std::size_t joinPunctuator(char first, char next);
     const char* blockComment(const char* p, const char* end);
     const char* literal(const char* p, const char* end);
     void emitWord(std::string_view word);
@@ -96,5 +94,6 @@ private:
     char m_numberLast = 0;
     // The quote that ends the literal being read.
     char m_quote = 0;
+    char m_punctuator = 0;
     bool m_skipping = false;
 };

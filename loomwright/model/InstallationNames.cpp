@@ -1,28 +1,32 @@
 #include "model/InstallationNames.h"
 
+#include "cgcore/FatalError.h"
 #include "model/HeaderNames.h"
 #include "model/HeaderWalk.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The top bits of a name's size hold its kind.
-const unsigned kindShift = 29;
-const std::uint32_t sizeMask = (std::uint32_t(1) << kindShift) - 1;
-
 // Names looked up together, at most.
 const std::size_t batchNames = 16 * 1024;
 const std::size_t batchBytes = 1024 * 1024;
 // How many names ahead of the one looked up a batch fetches the slot.
 const std::size_t fetchAhead = 16;
-const std::size_t firstTextPieceBytes = 64 * 1024;
-const std::size_t largestTextPieceBytes = 2 * 1024 * 1024;
+
+// A record: its kind, its header, the size of its name, then the name.
+const std::size_t recordHeadBytes = 1 + 4 + 4;
+const std::size_t firstPieceBytes = 64 * 1024;
+const std::size_t largestPieceBytes = 2 * 1024 * 1024;
+// A place: the piece, counted from 1, in the top bits, and the offset in it below.
+const unsigned offsetBits = 21;
+const std::size_t mostPieces = (std::size_t(1) << (32 - offsetBits)) - 1;
 
 bool isMacro(NameKind kind)
 {
@@ -49,16 +53,6 @@ void prefetch(const void* address)
 }
 
 } // namespace
-
-std::string_view InstallationNames::Entry::text() const
-{
-    return std::string_view(name, sizeAndKind & sizeMask);
-}
-
-NameKind InstallationNames::Entry::kind() const
-{
-    return static_cast<NameKind>(sizeAndKind >> kindShift);
-}
 
 // Feeds each header the walk finds to a reader of its names.
 class InstallationNames::Reading : public HeaderWalk::Visitor
@@ -107,8 +101,14 @@ InstallationNames InstallationNames::read(const std::string& rtosDir, const Warn
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     Reading reading(names, warn);
-    HeaderWalk::walk(base, "share/include", reading);
-    names.lookUpPending();
+    try {
+        HeaderWalk::walk(base, "share/include", reading);
+        names.lookUpPending();
+    } catch (const std::length_error&) {
+        throw FatalError(FatalError::StandardError,
+                         base + "/share/include:0: error: The installation's headers define more names than a run "
+                                "can hold (4 GB of them)\n");
+    }
     return names;
 }
 
@@ -119,24 +119,25 @@ std::optional<std::string> InstallationNames::holder(std::string_view name) cons
     const std::uint64_t slot = m_slots[slotOf(name, hashOf(name))];
     if (slot == 0)
         return std::nullopt;
-    return holderOf(m_entries[(slot >> 32) - 1]);
+    return holderOf(recordAt(static_cast<Place>(slot >> 32)));
 }
 
 void InstallationNames::forEach(
     const std::function<void(std::string_view name, const std::string& holder)>& visit) const
 {
-    for (const Entry& entry : m_entries)
-        visit(entry.text(), holderOf(entry));
+    for (std::size_t piece = 0; piece < m_pieces.size(); ++piece)
+        for (std::size_t offset = 0; offset < m_pieceUsed[piece];) {
+            const Record record = recordAt(static_cast<Place>((piece + 1) << offsetBits | offset));
+            visit(record.name, holderOf(record));
+            offset += recordHeadBytes + record.name.size();
+        }
 }
 
-// No name of a system description can be as long as the sizes that the kind leaves room for.
 void InstallationNames::add(std::string_view name, NameKind kind, std::uint32_t header)
 {
-    if (name.empty() || !isLetter(name[0]) || name.size() > sizeMask)
+    if (name.empty() || !isLetter(name[0]))
         return;
-    m_pending.push_back({m_pendingText.size(),
-                         static_cast<std::uint32_t>(name.size()) | static_cast<std::uint32_t>(kind) << kindShift, header,
-                         hashOf(name)});
+    m_pending.push_back({m_pendingText.size(), static_cast<std::uint32_t>(name.size()), kind, header, hashOf(name)});
     m_pendingText.append(name);
     if (m_pending.size() == batchNames || m_pendingText.size() >= batchBytes)
         lookUpPending();
@@ -144,7 +145,7 @@ void InstallationNames::add(std::string_view name, NameKind kind, std::uint32_t 
 
 void InstallationNames::lookUpPending()
 {
-    reserveSlots(m_entries.size() + m_pending.size());
+    reserveSlots(m_count + m_pending.size());
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = 0; i < m_pending.size(); ++i) {
         if (i + fetchAhead < m_pending.size())
@@ -157,40 +158,65 @@ void InstallationNames::lookUpPending()
 
 void InstallationNames::insert(const Pending& pending)
 {
-    const std::string_view name(m_pendingText.data() + pending.offset, pending.sizeAndKind & sizeMask);
+    const std::string_view name(m_pendingText.data() + pending.offset, pending.size);
     std::uint64_t& slot = m_slots[slotOf(name, pending.hash)];
     if (slot == 0) {
-        m_entries.push_back({keep(name), pending.sizeAndKind, pending.header});
-        slot = static_cast<std::uint64_t>(m_entries.size()) << 32 | pending.hash;
+        slot = static_cast<std::uint64_t>(keep(pending)) << 32 | pending.hash;
+        ++m_count;
         return;
     }
-    Entry& held = m_entries[(slot >> 32) - 1];
-    const auto kind = static_cast<NameKind>(pending.sizeAndKind >> kindShift);
-    if (held.header == pending.header && isMacro(kind) && !isMacro(held.kind()))
-        held.sizeAndKind = pending.sizeAndKind;
+    const auto place = static_cast<Place>(slot >> 32);
+    const Record held = recordAt(place);
+    if (held.header == pending.header && isMacro(pending.kind) && !isMacro(held.kind))
+        setKind(place, pending.kind);
 }
 
-// A copy of the name that stays where it is.
-const char* InstallationNames::keep(std::string_view name)
+// Appends the pending name's record to the pieces.
+InstallationNames::Place InstallationNames::keep(const Pending& pending)
 {
-    if (name.size() > m_textLeft) {
-        const std::size_t piece = m_text.empty() ? firstTextPieceBytes
-                                                 : std::min(2 * m_text.back().size(), largestTextPieceBytes);
-        m_text.emplace_back(std::max(name.size(), piece));
-        m_textNext = m_text.back().data();
-        m_textLeft = m_text.back().size();
+    const std::size_t bytes = recordHeadBytes + pending.size;
+    if (m_pieces.empty() || m_pieces.back().size() - m_pieceUsed.back() < bytes) {
+        if (m_pieces.size() == mostPieces)
+            throw std::length_error("the installation's headers define more names than a run can hold");
+        const std::size_t size = m_pieces.empty() ? firstPieceBytes
+                                                  : std::min(2 * m_pieces.back().size(), largestPieceBytes);
+        m_pieces.emplace_back(std::max(size, bytes));
+        m_pieceUsed.push_back(0);
     }
-    char* kept = m_textNext;
-    std::memcpy(kept, name.data(), name.size());
-    m_textNext += name.size();
-    m_textLeft -= name.size();
-    return kept;
+    char* record = m_pieces.back().data() + m_pieceUsed.back();
+    const auto kind = static_cast<unsigned char>(pending.kind);
+    std::memcpy(record, &kind, 1);
+    std::memcpy(record + 1, &pending.header, 4);
+    std::memcpy(record + 5, &pending.size, 4);
+    std::memcpy(record + recordHeadBytes, m_pendingText.data() + pending.offset, pending.size);
+    const auto place = static_cast<Place>(m_pieces.size() << offsetBits | m_pieceUsed.back());
+    m_pieceUsed.back() += bytes;
+    return place;
 }
 
-std::string InstallationNames::holderOf(const Entry& entry) const
+InstallationNames::Record InstallationNames::recordAt(Place place) const
 {
-    return "the " + std::string(kindText(entry.kind())) + " " + std::string(entry.text())
-        + " of the installation's header " + m_headers[entry.header];
+    const char* record = m_pieces[(place >> offsetBits) - 1].data() + (place & ((Place(1) << offsetBits) - 1));
+    unsigned char kind;
+    Record found;
+    std::uint32_t size;
+    std::memcpy(&kind, record, 1);
+    std::memcpy(&found.header, record + 1, 4);
+    std::memcpy(&size, record + 5, 4);
+    found.kind = static_cast<NameKind>(kind);
+    found.name = std::string_view(record + recordHeadBytes, size);
+    return found;
+}
+
+void InstallationNames::setKind(Place place, NameKind kind)
+{
+    m_pieces[(place >> offsetBits) - 1][place & ((Place(1) << offsetBits) - 1)] = static_cast<char>(kind);
+}
+
+std::string InstallationNames::holderOf(const Record& record) const
+{
+    return "the " + std::string(kindText(record.kind)) + " " + std::string(record.name)
+        + " of the installation's header " + m_headers[record.header];
 }
 
 std::size_t InstallationNames::slotOf(std::string_view name, std::uint32_t hash) const
@@ -199,16 +225,16 @@ std::size_t InstallationNames::slotOf(std::string_view name, std::uint32_t hash)
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t taken = m_slots[slot];
         if (taken == 0
-            || (static_cast<std::uint32_t>(taken) == hash && m_entries[(taken >> 32) - 1].text() == name))
+            || (static_cast<std::uint32_t>(taken) == hash && recordAt(static_cast<Place>(taken >> 32)).name == name))
             return slot;
     }
 }
 
-// Doubles the slots until at most three quarters of them hold the entries.
-void InstallationNames::reserveSlots(std::size_t entries)
+// Doubles the slots until at most three quarters of them hold the names.
+void InstallationNames::reserveSlots(std::size_t names)
 {
     std::size_t size = m_slots.empty() ? 1024 : m_slots.size();
-    while (4 * entries > 3 * size)
+    while (4 * names > 3 * size)
         size *= 2;
     if (size == m_slots.size())
         return;

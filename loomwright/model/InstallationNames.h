@@ -19,7 +19,7 @@
 // is what the compiler sees once it is defined. A name that does not begin with a
 // letter is not kept, since no name of a system description can be it.
 //
-// A name kept costs its bytes and about 27 more; what else the reading holds has a
+// A name kept costs its bytes and about 20 more; what else the reading holds has a
 // fixed size, whatever the size of the headers.
 class InstallationNames
 {
@@ -36,30 +36,32 @@ public:
     // What holds the name, as a message names it ("the macro L1_NO_WAIT of the
     // installation's header share/include/L1_api.h"), or nothing.
     std::optional<std::string> holder(std::string_view name) const;
-    std::size_t size() const { return m_entries.size(); }
+    std::size_t size() const { return m_count; }
     // Each name with its holder, in the order in which they were first read.
     void forEach(const std::function<void(std::string_view name, const std::string& holder)>& visit) const;
 
 private:
     class Reading;
 
-    struct Entry
+    // A name kept: its kind, its header and its bytes, one after another in the
+    // pieces of the records, found by a place: the piece in the top bits and where
+    // the record begins in it below.
+    struct Record
     {
-        const char* name;
-        // The name's bytes, and in the top bits its kind.
-        std::uint32_t sizeAndKind;
+        NameKind kind;
         std::uint32_t header;
-
-        std::string_view text() const;
-        NameKind kind() const;
+        std::string_view name;
     };
-    // A name read, not yet looked up: names are looked up in batches, each fetching
-    // the memory of the slots it will look at while it looks at others, since the
-    // slots are far larger than the processor's caches.
+    using Place = std::uint32_t;
+
+    // A name read and not yet looked up: names are looked up in batches, each
+    // fetching the memory of the slots it will look at while it looks at others,
+    // since the slots are far larger than the processor's caches.
     struct Pending
     {
         std::size_t offset;
-        std::uint32_t sizeAndKind;
+        std::uint32_t size;
+        NameKind kind;
         std::uint32_t header;
         std::uint32_t hash;
     };
@@ -67,22 +69,23 @@ private:
     void add(std::string_view name, NameKind kind, std::uint32_t header);
     void lookUpPending();
     void insert(const Pending& pending);
-    const char* keep(std::string_view name);
-    std::string holderOf(const Entry& entry) const;
+    Place keep(const Pending& pending);
+    Record recordAt(Place place) const;
+    void setKind(Place place, NameKind kind);
+    std::string holderOf(const Record& record) const;
     // The slot of the name (with `hash` its hash): the one that holds it, or the
     // empty one where it belongs.
     std::size_t slotOf(std::string_view name, std::uint32_t hash) const;
-    void reserveSlots(std::size_t entries);
+    void reserveSlots(std::size_t names);
 
     // The headers' paths below the installation folder, by their number.
     std::vector<std::string> m_headers;
-    // The names kept, in pieces that never move, each twice as large as the one
-    // before it up to the size of a huge page.
-    std::vector<std::vector<char, largePages::Allocator<char>>> m_text;
-    char* m_textNext = nullptr;
-    std::size_t m_textLeft = 0;
-    std::vector<Entry, largePages::Allocator<Entry>> m_entries;
-    // Open addressing: 1 + the index of an entry in the high half and the hash of its
+    // The records, in pieces that never move, each twice as large as the one before
+    // it up to the size of a huge page, and the bytes used of each.
+    std::vector<std::vector<char, largePages::Allocator<char>>> m_pieces;
+    std::vector<std::size_t> m_pieceUsed;
+    std::size_t m_count = 0;
+    // Open addressing: the place of a record in the high half and the hash of its
     // name in the low one, or 0 for an empty slot. The hash spares a look at the
     // names of other slots, and growing the slots a look at any name.
     std::vector<std::uint64_t, largePages::Allocator<std::uint64_t>> m_slots;
