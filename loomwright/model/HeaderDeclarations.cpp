@@ -23,9 +23,9 @@ void HeaderDeclarations::identifier(std::string_view word)
     judgeReady();
 }
 
-// A punctuator that judges nothing after two others like it is dropped: a token is
-// judged by the two before and after it alone, and none of these tells it anything
-// that the two before it do not.
+// A punctuator that no judgement looks for, after two such in a row, is dropped: a
+// token is judged by the two tokens before and the two after it, and a third such
+// punctuator in a row changes no judgement.
 void HeaderDeclarations::punctuator(char c)
 {
     const bool judging = isJudging(c);

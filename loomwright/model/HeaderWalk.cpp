@@ -176,7 +176,8 @@ private:
         }
     }
 
-    // Reads up to the end of the file; a file that reads as long as it is ended.
+    // Reads up to the end of the file: a read shorter than a piece that brings what
+    // was read to the file's size ends it without one more read to find its end.
     void readPieces(int file, const std::string& path, std::size_t size)
     {
         std::size_t read = 0;
