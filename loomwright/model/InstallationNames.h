@@ -19,7 +19,7 @@
 // is what the compiler sees once it is defined. A name that does not begin with a
 // letter is not kept, since no name of a system description can be it.
 //
-// A name kept costs its bytes and about 20 more; what else the reading holds has a
+// A name kept costs its bytes and about 25 more; what else the reading holds has a
 // fixed size, whatever the size of the headers.
 class InstallationNames
 {
