@@ -1,6 +1,7 @@
 #include "model/HeaderDeclarations.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 
 const char* kindText(NameKind kind)
 {
@@ -13,177 +14,142 @@ HeaderDeclarations::HeaderDeclarations(Output output)
 {
 }
 
-void HeaderDeclarations::identifier(std::string_view word)
-{
-    m_othersInARow = 0;
-    Token& token = push();
-    token.punctuator = 0;
-    token.word = wordOf(word);
-    token.setText(word);
-    judgeReady();
-}
-
-// A punctuator that no judgement looks for, after two such in a row, is dropped: a
-// token is judged by the two tokens before and the two after it, and a third such
-// punctuator in a row changes no judgement.
-void HeaderDeclarations::punctuator(char c)
-{
-    const bool judging = isJudging(c);
-    if (!judging && m_othersInARow >= margin)
-        return;
-    m_othersInARow = judging ? 0 : m_othersInARow + 1;
-    Token& token = push();
-    token.punctuator = c;
-    token.word = Word::None;
-    judgeReady();
-}
-
-bool HeaderDeclarations::isJudging(char c)
-{
-    switch (c) {
-    case '{':
-    case '}':
-    case '(':
-    case ')':
-    case ';':
-    case ',':
-    case '=':
-    case '[':
-    case '*':
-        return true;
-    default:
-        return false;
-    }
-}
-
 void HeaderDeclarations::finish()
 {
-    const std::size_t end = m_count;
-    for (std::size_t i = 0; i < margin; ++i) {
-        Token& none = push();
-        none.punctuator = ' ';
-        none.word = Word::None;
-    }
-    while (m_next < end)
-        judge(m_next++);
+    // Two tokens that are none.
+    for (int i = 0; i < 2; ++i)
+        if (m_waiting != 0)
+            resolve(None, {});
 }
 
-// The words that begin declarations, and those followed by parentheses at file scope
-// without being functions; looked for among the words of their first letter.
-HeaderDeclarations::Word HeaderDeclarations::wordOf(std::string_view word)
+// The token arrives: the judgement of the token two before it concludes, that of the
+// token before it advances. Whether the token is a tag, which is judged no further.
+bool HeaderDeclarations::resolve(Token token, std::string_view text)
 {
-    const auto among = [word](std::initializer_list<std::string_view> words) {
-        for (std::string_view w : words)
-            if (w == word)
-                return true;
+    Judgement& older = m_judgements[m_older];
+    if (older.wait != Judgement::Wait::Nothing)
+        conclude(older, token);
+    Judgement& newer = m_judgements[m_older ^ 1];
+    const bool tag = newer.wait != Judgement::Wait::Nothing && advance(newer, token, text);
+    m_older ^= 1;
+    return tag;
+}
+
+bool HeaderDeclarations::advance(Judgement& judgement, Token next, std::string_view text)
+{
+    using Wait = Judgement::Wait;
+    switch (judgement.wait) {
+    case Wait::Tag:
+        if (isWord(next)) {
+            judgement.wait = Wait::Output;
+            judgement.setName(text);
+            return true;
+        }
+        break;
+    case Wait::Declarator:
+        if (judgement.outsideParens && is(next, Punctuator::OpenParen) && judgement.mayBeFunction) {
+            judgement.wait = Wait::NoPointer;
+            judgement.kind = judgement.functionKind;
+            return false;
+        }
+        if (judgement.outsideParens
+            && (is(next, Punctuator::Semicolon) || is(next, Punctuator::Comma) || is(next, Punctuator::Equals)
+                || is(next, Punctuator::OpenBracket)))
+            judgement.wait = Wait::Output;
+        else if (judgement.pointerInParens && is(next, Punctuator::CloseParen))
+            judgement.wait = Wait::Output;
+        else
+            break;
         return false;
-    };
-    switch (word[0]) {
-    case 's':
-        return word == "struct" ? Word::Struct
-            : among({"sizeof", "static_assert"}) ? Word::NotFunction
-                                                 : Word::Name;
-    case 'u':
-        return word == "union" ? Word::Union : Word::Name;
-    case 'e':
-        return word == "enum" ? Word::Enum : word == "extern" ? Word::Extern : Word::Name;
-    case 't':
-        return word == "typedef" ? Word::Typedef : word == "typeof" ? Word::NotFunction : Word::Name;
-    case 'a':
-        return among({"asm", "alignas"}) ? Word::NotFunction : Word::Name;
-    case '_':
-        return among({"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "_Alignas", "_Static_assert",
-                      "__typeof__", "__typeof", "_Pragma", "__extension__", "_Atomic"})
-            ? Word::NotFunction
-            : Word::Name;
     default:
-        return Word::Name;
+        return false;
     }
+    judgement.wait = Wait::Nothing;
+    --m_waiting;
+    return false;
 }
 
-void HeaderDeclarations::Token::setText(std::string_view text)
+void HeaderDeclarations::conclude(Judgement& judgement, Token after)
 {
-    if (room.size() < text.size())
-        room.resize(text.size());
-    std::memcpy(room.data(), text.data(), text.size());
-    size = text.size();
+    using Wait = Judgement::Wait;
+    if (judgement.wait == Wait::Output || (judgement.wait == Wait::NoPointer && !is(after, Punctuator::Star)))
+        m_output(judgement.name(), judgement.kind);
+    judgement.wait = Wait::Nothing;
+    --m_waiting;
 }
 
-HeaderDeclarations::Token& HeaderDeclarations::push()
+void HeaderDeclarations::judgeDeclarator(Token word, std::string_view text)
 {
-    return m_tokens[m_count++ & (window - 1)];
+    Judgement& judgement = newest();
+    judgement.outsideParens = m_scope.parens == 0;
+    judgement.pointerInParens = m_scope.parens == 1 && is(m_previous[0], Punctuator::Star)
+        && is(m_previous[1], Punctuator::OpenParen);
+    if (!judgement.outsideParens && !judgement.pointerInParens)
+        return;
+    judgement.wait = Judgement::Wait::Declarator;
+    judgement.kind = m_scope.typedefStatement ? NameKind::Type : NameKind::Object;
+    judgement.functionKind = m_scope.typedefStatement ? NameKind::Type : NameKind::Function;
+    judgement.mayBeFunction = word != NotFunction;
+    judgement.setName(text);
+    ++m_waiting;
 }
 
-// Judges every token that has its two tokens after it.
-void HeaderDeclarations::judgeReady()
+// A brace after `extern` at file scope opens a linkage block; one after `enum` (and
+// its tag) the body of an enumeration.
+void HeaderDeclarations::openSpecialBrace()
 {
-    while (m_next + margin < m_count)
-        judge(m_next++);
-}
-
-void HeaderDeclarations::judge(std::size_t index)
-{
-    const Token& t = at(index);
-    const bool fileScope = m_braceDepth == 0;
-    if (t.isWord()) {
-        judgeIdentifier(index, fileScope);
-    } else if (t.is('{') && fileScope && at(index - 1).word == Word::Extern) {
-        ++m_linkageBlocks;
-    } else if (t.is('{')) {
-        m_braces.push_back(m_enumPending);
-        ++m_braceDepth;
-        m_inEnumeration = m_enumPending;
+    if (m_scope.atFileScope() && m_previous[0] == Extern) {
+        ++m_scope.linkageBlocks;
+        return;
+    }
+    if (m_enumPending) {
+        m_scope.enumeration = m_scope.braces + 1;
+        m_enumerations.push_back(m_scope.enumeration);
         m_enumPending = false;
-    } else if (t.is('}') && fileScope && m_linkageBlocks > 0) {
-        --m_linkageBlocks;
-    } else if (t.is('}') && !fileScope) {
-        m_braces.pop_back();
-        --m_braceDepth;
-        m_inEnumeration = m_braceDepth > 0 && m_braces.back();
-    } else if (t.is('(')) {
-        ++m_parens;
-    } else if (t.is(')')) {
-        m_parens = m_parens > 0 ? m_parens - 1 : 0;
-    } else if (t.is(';')) {
-        m_enumPending = false;
-        if (fileScope) {
-            m_typedefStatement = false;
-            m_parens = 0;
-        }
     }
+    ++m_scope.braces;
 }
 
-void HeaderDeclarations::judgeIdentifier(std::size_t index, bool fileScope)
+// Deep in braces and parentheses a block of punctuators only adds to the counts,
+// whatever their order; near file scope each one is stepped through. Both without
+// a branch that the punctuators decide (but the rare close of an enumeration's
+// body), since hostile text may be punctuation alone.
+void HeaderDeclarations::Scope::read(const Punctuator* run, std::size_t count, std::vector<std::size_t>& enumerations)
 {
-    const Token& t = at(index);
-    const Token& next = at(index + 1);
-    if (t.word == Word::Struct || t.word == Word::Union || t.word == Word::Enum) {
-        m_enumPending = t.word == Word::Enum;
-        if (next.isWord()) {
-            m_output(next.text(), NameKind::Tag);
-            // The tag is no declaration of its own.
-            ++m_next;
+    const std::size_t blockSize = 16;
+    Scope scope = *this;
+    for (std::size_t at = 0; at < count; at += blockSize) {
+        const std::size_t block = std::min(blockSize, count - at);
+        if (scope.deeperThan(block)) {
+            scope.addCounts(run + at, block);
+            continue;
         }
-        return;
+        for (std::size_t i = at; i < at + block; ++i)
+            scope.step(run[i], enumerations);
     }
-    if (m_inEnumeration) {
-        const Token& previous = at(index - 1);
-        if (m_parens == 0 && (previous.is('{') || previous.is(',')))
-            m_output(t.text(), NameKind::Enumerator);
-        return;
-    }
-    if (!fileScope)
-        return;
-    if (t.word == Word::Typedef) {
-        m_typedefStatement = true;
-        return;
-    }
-    const NameKind declared = m_typedefStatement ? NameKind::Type : NameKind::Object;
-    // "(" then "*" opens a declarator of a pointer to a function, after its type.
-    if (m_parens == 0 && next.is('(') && !at(index + 2).is('*') && t.word != Word::NotFunction)
-        m_output(t.text(), m_typedefStatement ? NameKind::Type : NameKind::Function);
-    else if (m_parens == 0 && (next.is(';') || next.is(',') || next.is('=') || next.is('[')))
-        m_output(t.text(), declared);
-    else if (m_parens == 1 && at(index - 1).is('*') && at(index - 2).is('(') && next.is(')'))
-        m_output(t.text(), declared);
+    *this = scope;
+}
+
+bool HeaderDeclarations::Scope::deeperThan(std::size_t count) const
+{
+    return braces > enumeration + count && parens >= 0 && static_cast<std::size_t>(parens) >= count;
+}
+
+// The braces in the high half of a sum, the parentheses in the low one.
+void HeaderDeclarations::Scope::addCounts(const Punctuator* run, std::size_t count)
+{
+    static const std::int64_t brace = std::int64_t(1) << 32;
+    static const std::int64_t counts[] = {0, brace, -brace, 1, -1, 0, 0, 0, 0, 0, 0};
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += counts[static_cast<unsigned char>(run[i])];
+    const auto parensAdded = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+    parens += parensAdded;
+    braces += static_cast<std::size_t>((sum - parensAdded) >> 32);
+}
+
+void HeaderDeclarations::Scope::closeEnumeration(std::vector<std::size_t>& enumerations)
+{
+    enumerations.pop_back();
+    enumeration = enumerations.empty() ? 0 : enumerations.back();
 }

@@ -26,37 +26,26 @@ void Reader::finish()
 void Reader::identifier(std::string_view word)
 {
     m_lineStart = false;
-    if (m_directive == Directive::Name) {
-        m_define = word == "define";
-        m_ifndef = word == "ifndef";
-        if (m_define || m_ifndef)
-            m_directive = Directive::Operand;
-        else
-            endDirective({});
-    } else if (m_directive == Directive::Operand) {
-        endDirective(word);
-    } else {
+    if (m_directive == Directive::None)
         m_declarations.identifier(word);
-    }
-}
-
-void Reader::number()
-{
-    punctuator('0');
+    else
+        directiveWord(word);
 }
 
 // A '#' that begins a line (after blanks and comments) begins a directive.
-void Reader::punctuator(char c)
+void Reader::punctuators(const Punctuator* run, std::size_t count)
 {
     const bool lineStart = m_lineStart;
     m_lineStart = false;
     if (m_directive != Directive::None) {
         endDirective({});
-    } else if (c == '#' && lineStart) {
+    } else if (run[0] == Punctuator::Hash && lineStart) {
         m_directive = Directive::Name;
         m_define = m_ifndef = false;
+        if (count > 1)
+            endDirective({});
     } else {
-        m_declarations.punctuator(c);
+        m_declarations.punctuators(run, count);
     }
 }
 
@@ -65,6 +54,20 @@ void Reader::lineEnd()
     if (m_directive != Directive::None)
         endDirective({});
     m_lineStart = true;
+}
+
+void Reader::directiveWord(std::string_view word)
+{
+    if (m_directive == Directive::Operand) {
+        endDirective(word);
+        return;
+    }
+    m_define = word == "define";
+    m_ifndef = word == "ifndef";
+    if (m_define || m_ifndef)
+        m_directive = Directive::Operand;
+    else
+        endDirective({});
 }
 
 // The directive's name is read, and its operand when it has one that matters: the

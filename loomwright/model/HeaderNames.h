@@ -28,7 +28,7 @@ using Output = std::function<void(std::string_view name, NameKind kind)>;
 
 // Reads one header piece by piece, in one pass and in constant space beside the
 // longest identifier.
-class Reader : private HeaderLexer::Sink
+class Reader
 {
 public:
     explicit Reader(Output output);
@@ -41,18 +41,20 @@ public:
     void finish();
 
 private:
+    friend class HeaderLexer<Reader>;
+
     // Where the reader stands in a line that begins with '#'.
     enum class Directive { None, Name, Operand };
 
-    void identifier(std::string_view word) override;
-    void number() override;
-    void punctuator(char c) override;
-    void lineEnd() override;
+    void identifier(std::string_view word);
+    void punctuators(const Punctuator* run, std::size_t count);
+    void lineEnd();
+    void directiveWord(std::string_view word);
     void endDirective(std::string_view operand);
 
     Output m_output;
     HeaderDeclarations m_declarations;
-    HeaderLexer m_lexer;
+    HeaderLexer<Reader> m_lexer;
     HeaderLines m_lines;
     bool m_lineStart = true;
     Directive m_directive = Directive::None;
