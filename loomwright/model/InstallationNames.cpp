@@ -38,9 +38,34 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+std::uint64_t load(const char* bytes, std::size_t count)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, count);
+    return word;
+}
+
+// Eight bytes at a time, each word mixed in by a multiplication; the last word
+// overlaps the one before it rather than being read a byte at a time.
 std::uint32_t hashOf(std::string_view name)
 {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    const std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+    const char* bytes = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = size * multiplier;
+    const auto mix = [&hash, multiplier](std::uint64_t word) {
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    };
+    if (size < 8) {
+        mix(size >= 4 ? load(bytes, 4) | load(bytes + size - 4, 4) << 32 : load(bytes, size));
+    } else {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            mix(load(bytes + at, 8));
+        mix(load(bytes + size - 8, 8));
+    }
+    hash *= multiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
 }
 
 void prefetch(const void* address)
@@ -238,7 +263,7 @@ void InstallationNames::reserveSlots(std::size_t names)
         size *= 2;
     if (size == m_slots.size())
         return;
-    std::vector<std::uint64_t, largePages::Allocator<std::uint64_t>> slots(size, 0);
+    largePages::Table<std::uint64_t> slots(size);
     const std::size_t mask = size - 1;
     for (const std::uint64_t taken : m_slots) {
         if (taken == 0)

@@ -82,13 +82,13 @@ private:
     std::vector<std::string> m_headers;
     // The records, in pieces that never move, each twice as large as the one before
     // it up to the size of a huge page, and the bytes used of each.
-    std::vector<std::vector<char, largePages::Allocator<char>>> m_pieces;
+    std::vector<largePages::Table<char>> m_pieces;
     std::vector<std::size_t> m_pieceUsed;
     std::size_t m_count = 0;
     // Open addressing: the place of a record in the high half and the hash of its
     // name in the low one, or 0 for an empty slot. The hash spares a look at the
     // names of other slots, and growing the slots a look at any name.
-    std::vector<std::uint64_t, largePages::Allocator<std::uint64_t>> m_slots;
+    largePages::Table<std::uint64_t> m_slots;
     // The names read since the last lookup, one after another.
     std::string m_pendingText;
     std::vector<Pending> m_pending;

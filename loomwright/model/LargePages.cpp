@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <new>
 
 namespace largePages {
@@ -16,10 +17,14 @@ std::size_t mappedBytes(std::size_t bytes)
 
 } // namespace
 
-void* allocate(std::size_t bytes)
+void* allocateZeroed(std::size_t bytes)
 {
-    if (bytes < hugePageBytes)
-        return ::operator new(bytes);
+    if (bytes < hugePageBytes) {
+        void* const block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
     void* const block = ::mmap(nullptr, mappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
@@ -33,7 +38,7 @@ void* allocate(std::size_t bytes)
 void release(void* block, std::size_t bytes)
 {
     if (bytes < hugePageBytes)
-        ::operator delete(block);
+        std::free(block);
     else
         ::munmap(block, mappedBytes(bytes));
 }
