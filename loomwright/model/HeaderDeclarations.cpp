@@ -22,74 +22,22 @@ void HeaderDeclarations::finish()
             resolve(None, {});
 }
 
-// The token arrives: the judgement of the token two before it concludes, that of the
-// token before it advances. Whether the token is a tag, which is judged no further.
-bool HeaderDeclarations::resolve(Token token, std::string_view text)
-{
-    Judgement& older = m_judgements[m_older];
-    if (older.wait != Judgement::Wait::Nothing)
-        conclude(older, token);
-    Judgement& newer = m_judgements[m_older ^ 1];
-    const bool tag = newer.wait != Judgement::Wait::Nothing && advance(newer, token, text);
-    m_older ^= 1;
-    return tag;
-}
-
-bool HeaderDeclarations::advance(Judgement& judgement, Token next, std::string_view text)
-{
-    using Wait = Judgement::Wait;
-    switch (judgement.wait) {
-    case Wait::Tag:
-        if (isWord(next)) {
-            judgement.wait = Wait::Output;
-            judgement.setName(text);
-            return true;
-        }
-        break;
-    case Wait::Declarator:
-        if (judgement.outsideParens && is(next, Punctuator::OpenParen) && judgement.mayBeFunction) {
-            judgement.wait = Wait::NoPointer;
-            judgement.kind = judgement.functionKind;
-            return false;
-        }
-        if (judgement.outsideParens
-            && (is(next, Punctuator::Semicolon) || is(next, Punctuator::Comma) || is(next, Punctuator::Equals)
-                || is(next, Punctuator::OpenBracket)))
-            judgement.wait = Wait::Output;
-        else if (judgement.pointerInParens && is(next, Punctuator::CloseParen))
-            judgement.wait = Wait::Output;
-        else
-            break;
-        return false;
-    default:
-        return false;
-    }
-    judgement.wait = Wait::Nothing;
-    --m_waiting;
-    return false;
-}
-
-void HeaderDeclarations::conclude(Judgement& judgement, Token after)
-{
-    using Wait = Judgement::Wait;
-    if (judgement.wait == Wait::Output || (judgement.wait == Wait::NoPointer && !is(after, Punctuator::Star)))
-        m_output(judgement.name(), judgement.kind);
-    judgement.wait = Wait::Nothing;
-    --m_waiting;
-}
-
 void HeaderDeclarations::judgeDeclarator(Token word, std::string_view text)
 {
-    Judgement& judgement = newest();
-    judgement.outsideParens = m_scope.parens == 0;
-    judgement.pointerInParens = m_scope.parens == 1 && is(m_previous[0], Punctuator::Star)
+    const auto bit = [](Punctuator p) { return 1u << static_cast<unsigned>(p); };
+    const bool outsideParens = m_scope.parens == 0;
+    const bool pointerInParens = m_scope.parens == 1 && is(m_previous[0], Punctuator::Star)
         && is(m_previous[1], Punctuator::OpenParen);
-    if (!judgement.outsideParens && !judgement.pointerInParens)
+    if (!outsideParens && !pointerInParens)
         return;
+    Judgement& judgement = newest();
     judgement.wait = Judgement::Wait::Declarator;
     judgement.kind = m_scope.typedefStatement ? NameKind::Type : NameKind::Object;
     judgement.functionKind = m_scope.typedefStatement ? NameKind::Type : NameKind::Function;
-    judgement.mayBeFunction = word != NotFunction;
+    judgement.declaredBefore = outsideParens ? bit(Punctuator::Semicolon) | bit(Punctuator::Comma)
+            | bit(Punctuator::Equals) | bit(Punctuator::OpenBracket)
+                                             : bit(Punctuator::CloseParen);
+    judgement.functionBeforeParen = outsideParens && word != NotFunction;
     judgement.setName(text);
     ++m_waiting;
 }
@@ -111,9 +59,8 @@ void HeaderDeclarations::openSpecialBrace()
 }
 
 // Deep in braces and parentheses a block of punctuators only adds to the counts,
-// whatever their order; near file scope each one is stepped through. Both without
-// a branch that the punctuators decide (but the rare close of an enumeration's
-// body), since hostile text may be punctuation alone.
+// whatever their order, without a branch that the punctuators decide, since hostile
+// text may be punctuation alone; near file scope each one is stepped through.
 void HeaderDeclarations::Scope::read(const Punctuator* run, std::size_t count, std::vector<std::size_t>& enumerations)
 {
     const std::size_t blockSize = 16;

@@ -81,11 +81,11 @@ private:
 
         Wait wait = Wait::Nothing;
         NameKind kind = NameKind::Object;
-        // Of a declarator: the kind of the name when followed by '(', and what allows it.
+        // Of a declarator: the punctuators after which it declares a name of `kind`
+        // (one bit each), and whether after '(' it declares one of `functionKind`.
+        unsigned declaredBefore = 0;
+        bool functionBeforeParen = false;
         NameKind functionKind = NameKind::Function;
-        bool outsideParens = false;
-        bool pointerInParens = false;
-        bool mayBeFunction = false;
         // The name's bytes, in room kept from one judgement to the next.
         std::vector<char> room;
         std::size_t size = 0;
@@ -110,8 +110,6 @@ private:
         bool inEnumeration() const { return enumeration != 0 && enumeration == braces; }
         // Punctuators of which none opens an enumeration or a linkage block.
         void read(const Punctuator* run, std::size_t count, std::vector<std::size_t>& enumerations);
-        // Without a branch that the punctuators decide (but the rare close of an
-        // enumeration's body), since hostile text may be punctuation alone.
         void step(Punctuator p, std::vector<std::size_t>& enumerations);
         void closeEnumeration(std::vector<std::size_t>& enumerations);
         // Whether `count` punctuators, whatever they are, can neither reach file
@@ -197,19 +195,77 @@ inline void HeaderDeclarations::judgePunctuator(Punctuator p)
 
 inline void HeaderDeclarations::Scope::step(Punctuator p, std::vector<std::size_t>& enumerations)
 {
-    const bool fileScope = braces == 0;
-    const bool close = p == Punctuator::CloseBrace;
-    const bool closesBrace = close & !fileScope;
-    if (closesBrace & (braces == enumeration))
-        closeEnumeration(enumerations);
-    linkageBlocks -= close & fileScope & (linkageBlocks > 0);
-    braces += p == Punctuator::OpenBrace;
-    braces -= closesBrace;
-    parens += p == Punctuator::OpenParen;
-    parens -= (p == Punctuator::CloseParen) & (parens > 0);
-    const bool statementEnd = (p == Punctuator::Semicolon) & fileScope;
-    parens = statementEnd ? 0 : parens;
-    typedefStatement = typedefStatement & !statementEnd;
+    switch (p) {
+    case Punctuator::OpenBrace:
+        ++braces;
+        break;
+    case Punctuator::CloseBrace:
+        if (braces == 0) {
+            linkageBlocks -= linkageBlocks > 0;
+            break;
+        }
+        if (braces == enumeration)
+            closeEnumeration(enumerations);
+        --braces;
+        break;
+    case Punctuator::OpenParen:
+        ++parens;
+        break;
+    case Punctuator::CloseParen:
+        parens -= parens > 0;
+        break;
+    case Punctuator::Semicolon:
+        if (braces == 0) {
+            parens = 0;
+            typedefStatement = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The token arrives: the judgement of the token two before it concludes, that of the
+// token before it advances. Whether the token is a tag, which is judged no further.
+[[gnu::always_inline]] inline bool HeaderDeclarations::resolve(Token token, std::string_view text)
+{
+    Judgement& older = m_judgements[m_older];
+    if (older.wait != Judgement::Wait::Nothing)
+        conclude(older, token);
+    Judgement& newer = m_judgements[m_older ^ 1];
+    m_older ^= 1;
+    return newer.wait != Judgement::Wait::Nothing && advance(newer, token, text);
+}
+
+inline bool HeaderDeclarations::advance(Judgement& judgement, Token next, std::string_view text)
+{
+    using Wait = Judgement::Wait;
+    if (judgement.wait == Wait::Output)
+        return false;
+    const Wait waited = judgement.wait;
+    judgement.wait = Wait::Nothing;
+    if (waited == Wait::Tag && isWord(next)) {
+        judgement.wait = Wait::Output;
+        judgement.setName(text);
+        return true;
+    }
+    if (waited == Wait::Declarator && next < Name && (judgement.declaredBefore >> next & 1) != 0) {
+        judgement.wait = Wait::Output;
+    } else if (waited == Wait::Declarator && is(next, Punctuator::OpenParen) && judgement.functionBeforeParen) {
+        judgement.wait = Wait::NoPointer;
+        judgement.kind = judgement.functionKind;
+    }
+    m_waiting -= judgement.wait == Wait::Nothing;
+    return false;
+}
+
+inline void HeaderDeclarations::conclude(Judgement& judgement, Token after)
+{
+    using Wait = Judgement::Wait;
+    if (judgement.wait == Wait::Output || !is(after, Punctuator::Star))
+        m_output(judgement.name(), judgement.kind);
+    judgement.wait = Wait::Nothing;
+    --m_waiting;
 }
 
 inline void HeaderDeclarations::push(Token token)
@@ -220,7 +276,7 @@ inline void HeaderDeclarations::push(Token token)
 
 // The words that begin declarations, and those followed by parentheses at file scope
 // without being functions; looked for among the words of their first letter.
-inline HeaderDeclarations::Token HeaderDeclarations::wordOf(std::string_view word)
+[[gnu::always_inline]] inline HeaderDeclarations::Token HeaderDeclarations::wordOf(std::string_view word)
 {
     const auto among = [word](std::initializer_list<std::string_view> words) {
         for (std::string_view w : words)

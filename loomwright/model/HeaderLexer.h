@@ -226,7 +226,7 @@ private:
     const char* word(const char* p, const char* end);
     const char* punctuation(const char* p, const char* end);
     const char* run(const char* p, const char* end);
-    const char* join(char first, const char* next);
+    const char* join(char first, const char* next, const char* end);
     const char* number(const char* p, const char* end);
     const char* blockComment(const char* p, const char* end);
     const char* literal(const char* p, const char* end);
@@ -263,7 +263,7 @@ void HeaderLexer<Sink>::read(const char* text, std::size_t size)
             break;
         case State::Pending:
             m_state = State::Code;
-            p = join(m_pending, p);
+            p = join(m_pending, p, end);
             break;
         case State::BlockComment:
         case State::BlockCommentStar:
@@ -377,7 +377,7 @@ const char* HeaderLexer<Sink>::punctuation(const char* p, const char* end)
         m_state = State::Pending;
         return end;
     }
-    return join(*p, p + 1);
+    return join(*p, p + 1, end);
 }
 
 // The punctuators from `p` on, each looked at with the character after it, up to a
@@ -414,13 +414,17 @@ const char* HeaderLexer<Sink>::run(const char* p, const char* end)
 }
 
 // A character that may begin a comment, a digraph or a number, with the character
-// after it: past what they make.
+// after it: past what they make (a comment that ends in the piece included).
 template <class Sink>
-const char* HeaderLexer<Sink>::join(char first, const char* next)
+const char* HeaderLexer<Sink>::join(char first, const char* next, const char* end)
 {
     using namespace headerLexing;
-    if (first == '/' && (*next == '*' || *next == '/')) {
-        m_state = *next == '*' ? State::BlockComment : State::LineComment;
+    if (first == '/' && *next == '*') {
+        m_state = State::BlockComment;
+        return blockComment(next + 1, end);
+    }
+    if (first == '/' && *next == '/') {
+        m_state = State::LineComment;
         return next + 1;
     }
     const unsigned pair = tables.pairs[tables.pairRows[static_cast<unsigned char>(first)]][static_cast<unsigned char>(*next)];
@@ -462,28 +466,27 @@ const char* HeaderLexer<Sink>::number(const char* p, const char* end)
     return p;
 }
 
+// Past the end of the block comment that the text is in, or to the end of the piece.
 template <class Sink>
 const char* HeaderLexer<Sink>::blockComment(const char* p, const char* end)
 {
-    while (p < end) {
-        if (m_state == State::BlockCommentStar) {
-            if (*p == '/') {
-                m_state = State::Code;
-                return p + 1;
-            }
-            if (*p != '*')
-                m_state = State::BlockComment;
-            else
-                ++p;
-            continue;
-        }
-        const void* star = std::memchr(p, '*', static_cast<std::size_t>(end - p));
-        if (!star)
-            return end;
-        p = static_cast<const char*>(star) + 1;
-        m_state = State::BlockCommentStar;
+    using namespace byteBlocks;
+    if (m_state == State::BlockCommentStar && p < end && *p == '/') {
+        m_state = State::Code;
+        return p + 1;
     }
-    return p;
+    for (;;) {
+        const char* const star = findFirst(p, end, [](Block b) { return is(b, '*'); }, '*');
+        if (star + 1 >= end) {
+            m_state = star == end ? State::BlockComment : State::BlockCommentStar;
+            return end;
+        }
+        if (star[1] == '/') {
+            m_state = State::Code;
+            return star + 2;
+        }
+        p = star + 1;
+    }
 }
 
 // A string or character literal ends at its quote, or unterminated at the line's end.

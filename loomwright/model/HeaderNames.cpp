@@ -23,7 +23,7 @@ void Reader::finish()
     m_declarations.finish();
 }
 
-void Reader::identifier(std::string_view word)
+[[gnu::always_inline]] inline void Reader::identifier(std::string_view word)
 {
     m_lineStart = false;
     if (m_directive == Directive::None)
@@ -33,7 +33,7 @@ void Reader::identifier(std::string_view word)
 }
 
 // A '#' that begins a line (after blanks and comments) begins a directive.
-void Reader::punctuators(const Punctuator* run, std::size_t count)
+[[gnu::always_inline]] inline void Reader::punctuators(const Punctuator* run, std::size_t count)
 {
     const bool lineStart = m_lineStart;
     m_lineStart = false;
