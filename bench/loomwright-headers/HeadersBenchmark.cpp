@@ -2,8 +2,11 @@
 // in its `share/include` beside its own header, each set of headers (HeaderSets),
 // and prints for each set the bytes of the headers, the wall time of a run (the best
 // and the median of the runs) and their ratios to the run without them, the least
-// processor time of a run, the peak memory of the run and what the headers add to it. With --before, the generator of the
-// build before runs the same projects, side by side.
+// user and processor (user and system) time of a run, the peak memory of the run
+// and what the headers add to it. Each run of a set follows a run without the
+// headers, so that both meet the machine's load alike; user time, which the load
+// changes least, is the steadiest measure on a busy machine. With --before, the
+// generator of the build before runs the same projects, side by side.
 //
 // The reading should cost about what reading the files costs: with the device
 // headers (40 MB) a run takes at most 3 times the run without them, and the
@@ -40,7 +43,8 @@ struct Measure
 {
     double bestSeconds = 0;
     double medianSeconds = 0;
-    // The processor time (user and system) of the run with the least of it.
+    // The least user time, and the least processor time (user and system), of a run.
+    double userSeconds = 0;
     double processorSeconds = 0;
     double peakMegabytes = 0;
     bool failed = false;
@@ -125,39 +129,64 @@ Measure runOnce(const std::string& generator, const fs::path& project)
     ::wait4(child, &status, 0, &usage);
     Measure measure;
     measure.bestSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measure.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    measure.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+    measure.processorSeconds = measure.userSeconds + static_cast<double>(usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     measure.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
     measure.failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     return measure;
 }
 
-Measure run(const std::string& generator, const fs::path& project, int runs)
+// Folds the runs into one measure.
+class Runs
 {
-    std::vector<double> seconds;
-    Measure measure;
-    measure.processorSeconds = 1e9;
+public:
+    void add(const Measure& one)
+    {
+        m_seconds.push_back(one.bestSeconds);
+        m_least.userSeconds = std::min(m_least.userSeconds, one.userSeconds);
+        m_least.processorSeconds = std::min(m_least.processorSeconds, one.processorSeconds);
+        m_least.peakMegabytes = std::max(m_least.peakMegabytes, one.peakMegabytes);
+        m_least.failed = m_least.failed || one.failed;
+    }
+
+    Measure measure() const
+    {
+        std::vector<double> seconds = m_seconds;
+        std::sort(seconds.begin(), seconds.end());
+        Measure measure = m_least;
+        measure.bestSeconds = seconds.front();
+        measure.medianSeconds = seconds[seconds.size() / 2];
+        return measure;
+    }
+
+private:
+    std::vector<double> m_seconds;
+    Measure m_least{0, 0, 1e9, 1e9, 0, false};
+};
+
+// The runs of the project with the headers, each after a run of the project without
+// them: the measures of both.
+std::pair<Measure, Measure> run(const std::string& generator, const fs::path& plain, const fs::path& project, int runs)
+{
+    Runs withoutHeaders, withHeaders;
     for (int i = 0; i < runs; ++i) {
+        withoutHeaders.add(runOnce(generator, plain));
         const Measure one = runOnce(generator, project);
-        seconds.push_back(one.bestSeconds);
-        measure.processorSeconds = std::min(measure.processorSeconds, one.processorSeconds);
-        measure.peakMegabytes = std::max(measure.peakMegabytes, one.peakMegabytes);
-        measure.failed = measure.failed || one.failed;
+        withHeaders.add(one);
         if (one.bestSeconds > longRunSeconds)
             break;
     }
-    std::sort(seconds.begin(), seconds.end());
-    measure.bestSeconds = seconds.front();
-    measure.medianSeconds = seconds[seconds.size() / 2];
-    return measure;
+    return {withoutHeaders.measure(), withHeaders.measure()};
 }
 
 void print(const char* build, const Measure& measure, const Measure& plain)
 {
-    std::printf("    %-6s %7.3f s best, %7.3f s median: %5.1f and %5.1f times the plain run; processor %7.3f s;"
-                " peak %7.1f MB, %+7.1f MB%s\n",
+    std::printf("    %-6s %7.3f s best, %7.3f s median: %5.2f and %5.2f times the plain run (%5.3f s, %5.3f s);"
+                " user %6.3f s (plain %5.3f s), processor %6.3f s (plain %5.3f s); peak %7.1f MB, %+7.1f MB%s\n",
                 build, measure.bestSeconds, measure.medianSeconds, measure.bestSeconds / plain.bestSeconds,
-                measure.medianSeconds / plain.medianSeconds, measure.processorSeconds, measure.peakMegabytes,
+                measure.medianSeconds / plain.medianSeconds, plain.bestSeconds, plain.medianSeconds, measure.userSeconds,
+                plain.userSeconds, measure.processorSeconds, plain.processorSeconds, measure.peakMegabytes,
                 measure.peakMegabytes - plain.peakMegabytes, measure.failed ? "  (exit code not 0)" : "");
 }
 
@@ -179,25 +208,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path dir = pattern;
-    Measure plainAfter, plainBefore;
-    int index = 0;
+    fs::path plain;
     for (const headerSets::HeaderSet& set : headerSets::all()) {
-        const fs::path setDir = dir / std::to_string(index);
+        const fs::path setDir = dir / std::to_string(&set - headerSets::all().data());
         std::size_t bytes = 0;
         const fs::path project = stage(setDir, set, bytes);
+        if (plain.empty())
+            plain = project;
         std::printf("%s: %.1f MB\n", set.title, static_cast<double>(bytes) / (1024 * 1024));
-        const Measure after = run(GENERATOR, project, runs);
-        if (index == 0)
-            plainAfter = after;
-        print("after", after, plainAfter);
+        const auto after = run(GENERATOR, plain, project, runs);
+        print("after", after.second, after.first);
         if (!before.empty()) {
-            const Measure earlier = run(before, project, runs);
-            if (index == 0)
-                plainBefore = earlier;
-            print("before", earlier, plainBefore);
+            const auto earlier = run(before, plain, project, runs);
+            print("before", earlier.second, earlier.first);
         }
-        fs::remove_all(setDir);
-        ++index;
+        if (project != plain)
+            fs::remove_all(setDir);
     }
     fs::remove_all(dir);
     return 0;

@@ -122,6 +122,40 @@ TEST(HeaderNames, AreReadAsTheCompilerReadsTheLines)
         EXPECT_EQ(namesOf(form.text), form.names) << form.title;
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+// Long runs of punctuators move the scope by their counts: deep in braces and
+// parentheses, back to file scope, past the end of an enumeration's body or of a
+// linkage block, digraphs among them.
+TEST(HeaderNames, AreReadThroughLongRunsOfPunctuation)
+{
+    const std::vector<Form> runs = {
+        {"deep in a structure", "struct S { int x[" + repeated("(", 40) + repeated("{", 40) + "y" + repeated("}", 40)
+             + repeated(")", 40) + "]; };\nint after;\n",
+         {{"S", "tag"}, {"after", "object"}}},
+        {"deep in an enumeration, in digraphs", "enum E { A = " + repeated("<%", 40) + repeated("%>", 40) + ", B };\nint after;\n",
+         {{"E", "tag"}, {"A", "enumerator"}, {"B", "enumerator"}, {"after", "object"}}},
+        {"closing more parentheses than are open, in an enumeration",
+         "enum E { A = " + repeated("(<%", 40) + repeated(")", 30) + repeated("%>)", 40) + ", B };\nint after;\n",
+         {{"E", "tag"}, {"A", "enumerator"}, {"B", "enumerator"}, {"after", "object"}}},
+        {"an enumeration's body closed in a run, deep in braces",
+         repeated("<%", 19) + "enum E { A = " + repeated("(", 20) + repeated("<%", 10) + repeated("%>", 11) + "<%"
+             + repeated(")", 20) + " x, y " + repeated("%>", 20) + ";\nint after;\n",
+         {{"E", "tag"}, {"A", "enumerator"}, {"after", "object"}}},
+        {"closing more than is open", "int f(" + repeated(")", 40) + repeated("}", 40) + ";\nextern \"C\" {\nint inside;\n"
+             + repeated("}", 20) + "\nint after;\n",
+         {{"f", "function"}, {"inside", "object"}, {"after", "object"}}},
+    };
+    for (const Form& run : runs)
+        EXPECT_EQ(namesOf(run.text), run.names) << run.title;
+}
+
 // A header is read in pieces of the size its reads happen to give: cut anywhere, in
 // a line end, a continuation, a digraph, a comment or a name, it defines the same.
 TEST(HeaderNames, AreTheSameWhereverTheReadsCutTheText)
