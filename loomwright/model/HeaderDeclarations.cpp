@@ -52,7 +52,8 @@ void HeaderDeclarations::openSpecialBrace()
     }
     if (m_enumPending) {
         m_scope.enumeration = m_scope.braces + 1;
-        m_enumerations.push_back(m_scope.enumeration);
+        m_enumerations.resize(m_scope.enumeration);
+        m_enumerations.back() = true;
         m_enumPending = false;
     }
     ++m_scope.braces;
@@ -61,7 +62,7 @@ void HeaderDeclarations::openSpecialBrace()
 // Deep in braces and parentheses a block of punctuators only adds to the counts,
 // whatever their order, without a branch that the punctuators decide, since hostile
 // text may be punctuation alone; near file scope each one is stepped through.
-void HeaderDeclarations::Scope::read(const Punctuator* run, std::size_t count, std::vector<std::size_t>& enumerations)
+void HeaderDeclarations::Scope::read(const Punctuator* run, std::size_t count, Enumerations& enumerations)
 {
     const std::size_t blockSize = 16;
     Scope scope = *this;
@@ -95,8 +96,10 @@ void HeaderDeclarations::Scope::addCounts(const Punctuator* run, std::size_t cou
     braces += static_cast<std::size_t>((sum - parensAdded) >> 32);
 }
 
-void HeaderDeclarations::Scope::closeEnumeration(std::vector<std::size_t>& enumerations)
+void HeaderDeclarations::Scope::closeEnumeration(Enumerations& enumerations)
 {
     enumerations.pop_back();
-    enumeration = enumerations.empty() ? 0 : enumerations.back();
+    while (!enumerations.empty() && !enumerations.back())
+        enumerations.pop_back();
+    enumeration = enumerations.size();
 }

@@ -29,7 +29,8 @@ const char* kindText(NameKind kind);
 // braces, parentheses and ';' change where the tokens stand, so a run of
 // punctuators away from identifiers is read as counts, without a judgement per
 // punctuator. The state is the last two tokens, the judgements waiting for the next
-// two, a few counts and the depth of each open enumeration body.
+// two, a few counts and a bit for each open brace up to the innermost
+// enumeration body.
 class HeaderDeclarations
 {
 public:
@@ -94,6 +95,11 @@ private:
         std::string_view name() const { return std::string_view(room.data(), size); }
     };
 
+    // For each open brace up to the innermost one that begins an enumeration's body,
+    // whether it does: a bit each, so that even text of nothing but nested bodies
+    // takes little room.
+    using Enumerations = std::vector<bool>;
+
     // Where the tokens read stand, changed by braces, parentheses and ';' alone.
     struct Scope
     {
@@ -109,9 +115,9 @@ private:
         bool atFileScope() const { return braces == 0; }
         bool inEnumeration() const { return enumeration != 0 && enumeration == braces; }
         // Punctuators of which none opens an enumeration or a linkage block.
-        void read(const Punctuator* run, std::size_t count, std::vector<std::size_t>& enumerations);
-        void step(Punctuator p, std::vector<std::size_t>& enumerations);
-        void closeEnumeration(std::vector<std::size_t>& enumerations);
+        void read(const Punctuator* run, std::size_t count, Enumerations& enumerations);
+        void step(Punctuator p, Enumerations& enumerations);
+        void closeEnumeration(Enumerations& enumerations);
         // Whether `count` punctuators, whatever they are, can neither reach file
         // scope, close an enumeration's body nor close more parentheses than are open.
         bool deeperThan(std::size_t count) const;
@@ -132,8 +138,7 @@ private:
 
     Output m_output;
     Scope m_scope;
-    // The depths of the open braces that begin enumerations' bodies, outermost first.
-    std::vector<std::size_t> m_enumerations;
+    Enumerations m_enumerations;
     // An `enum` was read: the next brace opens its body.
     bool m_enumPending = false;
     // The last token read, and the one before it.
@@ -193,7 +198,7 @@ inline void HeaderDeclarations::judgePunctuator(Punctuator p)
     m_enumPending = m_enumPending && p != Punctuator::Semicolon;
 }
 
-inline void HeaderDeclarations::Scope::step(Punctuator p, std::vector<std::size_t>& enumerations)
+inline void HeaderDeclarations::Scope::step(Punctuator p, Enumerations& enumerations)
 {
     switch (p) {
     case Punctuator::OpenBrace:

@@ -37,7 +37,7 @@ struct Tables
     std::array<std::array<unsigned char, 256>, 5> pairs{};
 };
 
-constexpr unsigned char code(Punctuator punctuator)
+constexpr unsigned char byteOf(Punctuator punctuator)
 {
     return static_cast<unsigned char>(punctuator);
 }
@@ -90,18 +90,18 @@ constexpr Tables makeTables()
             cls = Slash;
         t.classes[c] = cls;
         t.identifierChars[c] = cls == IdentifierStart || cls == Digit;
-        t.runTokens[c] = cls == Punctuation ? code(punctuatorOf(static_cast<char>(c))) : endOfRun;
+        t.runTokens[c] = cls == Punctuation ? byteOf(punctuatorOf(static_cast<char>(c))) : endOfRun;
     }
     t.pairRows['<'] = 1;
     t.pairRows['%'] = 2;
     t.pairRows[':'] = 3;
     t.pairRows['.'] = 4;
-    t.pairs[1]['%'] = digraph | code(Punctuator::OpenBrace);
-    t.pairs[1][':'] = digraph | code(Punctuator::OpenBracket);
-    t.pairs[1]['<'] = doubled | code(Punctuator::Other);
-    t.pairs[2][':'] = digraph | code(Punctuator::Hash);
-    t.pairs[2]['>'] = digraph | code(Punctuator::CloseBrace);
-    t.pairs[3]['>'] = digraph | code(Punctuator::Other);
+    t.pairs[1]['%'] = digraph | byteOf(Punctuator::OpenBrace);
+    t.pairs[1][':'] = digraph | byteOf(Punctuator::OpenBracket);
+    t.pairs[1]['<'] = doubled | byteOf(Punctuator::Other);
+    t.pairs[2][':'] = digraph | byteOf(Punctuator::Hash);
+    t.pairs[2]['>'] = digraph | byteOf(Punctuator::CloseBrace);
+    t.pairs[3]['>'] = digraph | byteOf(Punctuator::Other);
     for (int c = '0'; c <= '9'; ++c)
         t.pairs[4][c] = numberStart;
     return t;
@@ -117,11 +117,6 @@ inline CharClass classOf(char c)
 inline bool isIdentifierChar(char c)
 {
     return tables.identifierChars[static_cast<unsigned char>(c)];
-}
-
-inline bool isDigit(char c)
-{
-    return classOf(c) == Digit;
 }
 
 // The end of the identifier characters from `p` on: a byte at a time for the first
@@ -208,8 +203,8 @@ private:
         Code,
         Word,
         Number,
-        // After a character that may begin a comment, a digraph or a number, at
-        // the end of a piece.
+        // After a punctuator or a slash that ends a piece: with the next character
+        // it may begin a comment, a digraph or a number.
         Pending,
         BlockComment,
         BlockCommentStar,
@@ -388,7 +383,7 @@ template <class Sink>
 const char* HeaderLexer<Sink>::run(const char* p, const char* end)
 {
     using namespace headerLexing;
-    Punctuator run[runCapacity];
+    Punctuator tokens[runCapacity];
     const char* const last = std::min(end - 1, p + (runCapacity - 1));
     std::size_t size = 0;
     while (p < last) {
@@ -399,17 +394,17 @@ const char* HeaderLexer<Sink>::run(const char* p, const char* end)
             break;
         if (pair != 0) {
             // A digraph, or "<<": both characters are read.
-            run[size++] = static_cast<Punctuator>(pair & 0x0F);
+            tokens[size++] = static_cast<Punctuator>(pair & 0x0F);
             if (pair & doubled)
-                run[size++] = Punctuator::Other;
+                tokens[size++] = Punctuator::Other;
             p += 2;
             continue;
         }
-        run[size++] = static_cast<Punctuator>(alone);
+        tokens[size++] = static_cast<Punctuator>(alone);
         ++p;
     }
     if (size > 0)
-        m_sink.punctuators(run, size);
+        m_sink.punctuators(tokens, size);
     return p;
 }
 
