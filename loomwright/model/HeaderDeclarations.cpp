@@ -22,6 +22,15 @@ void HeaderDeclarations::finish()
             resolve(None, {});
 }
 
+void HeaderDeclarations::conclude(Judgement& judgement, Token after)
+{
+    using Wait = Judgement::Wait;
+    if (judgement.wait == Wait::Output || !is(after, Punctuator::Star))
+        m_output(judgement.name(), judgement.kind);
+    judgement.wait = Wait::Nothing;
+    --m_waiting;
+}
+
 void HeaderDeclarations::judgeDeclarator(Token word, std::string_view text)
 {
     const auto bit = [](Punctuator p) { return 1u << static_cast<unsigned>(p); };

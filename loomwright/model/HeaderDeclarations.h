@@ -264,15 +264,6 @@ inline bool HeaderDeclarations::advance(Judgement& judgement, Token next, std::s
     return false;
 }
 
-inline void HeaderDeclarations::conclude(Judgement& judgement, Token after)
-{
-    using Wait = Judgement::Wait;
-    if (judgement.wait == Wait::Output || !is(after, Punctuator::Star))
-        m_output(judgement.name(), judgement.kind);
-    judgement.wait = Wait::Nothing;
-    --m_waiting;
-}
-
 inline void HeaderDeclarations::push(Token token)
 {
     m_previous[1] = m_previous[0];

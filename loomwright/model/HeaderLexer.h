@@ -362,6 +362,13 @@ const char* HeaderLexer<Sink>::punctuation(const char* p, const char* end)
     const CharClass cls = classOf(*p);
     if (cls == Digit)
         return number(p, end);
+    if (cls == Punctuation && p + 1 < end && tables.pairRows[static_cast<unsigned char>(*p)] == 0
+        && tables.runTokens[static_cast<unsigned char>(p[1])] == endOfRun) {
+        // A punctuator alone, the most frequent run between names.
+        const auto alone = static_cast<Punctuator>(tables.runTokens[static_cast<unsigned char>(*p)]);
+        m_sink.punctuators(&alone, 1);
+        return p + 1;
+    }
     if (cls == Punctuation) {
         const char* const runEnd = run(p, end);
         if (runEnd != p)

@@ -26,8 +26,8 @@ struct Defined
 // Receives each name as it is read; the name is valid only during the call.
 using Output = std::function<void(std::string_view name, NameKind kind)>;
 
-// Reads one header piece by piece, in one pass and in constant space beside the
-// longest identifier.
+// Reads one header piece by piece, in one pass and in little space: the longest
+// identifier, and a bit for each open brace up to the innermost enumeration body.
 class Reader
 {
 public:
