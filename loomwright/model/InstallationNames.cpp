@@ -14,16 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names looked up together, at most.
-const std::size_t batchNames = 16 * 1024;
-const std::size_t batchBytes = 1024 * 1024;
+// Names looked up together, at most: few enough that a batch stays in the
+// processor's nearest caches.
+const std::size_t batchNames = 1024;
+const std::size_t batchBytes = 64 * 1024;
 // How many names ahead of the one looked up a batch fetches the slot.
 const std::size_t fetchAhead = 16;
 
 // A record: its kind, its header, the size of its name, then the name.
 const std::size_t recordHeadBytes = 1 + 4 + 4;
+// A small first piece for an installation of few names, then pieces of a huge page
+// each: memory in smaller blocks costs a page fault for every 4 KB filled.
 const std::size_t firstPieceBytes = 64 * 1024;
-const std::size_t largestPieceBytes = 2 * 1024 * 1024;
+const std::size_t largePieceBytes = 2 * 1024 * 1024;
+// The slots of few names, and the fewest slots of more, which fill a huge page.
+const std::size_t firstSlots = 1024;
+const std::size_t largeSlots = largePieceBytes / sizeof(std::uint64_t);
 // A place: the piece, counted from 1, in the top bits, and the offset in it below.
 const unsigned offsetBits = 21;
 const std::size_t mostPieces = (std::size_t(1) << (32 - offsetBits)) - 1;
@@ -172,6 +178,8 @@ void InstallationNames::lookUpPending()
 {
     reserveSlots(m_count + m_pending.size());
     const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = 0; i < std::min(fetchAhead, m_pending.size()); ++i)
+        prefetch(&m_slots[m_pending[i].hash & mask]);
     for (std::size_t i = 0; i < m_pending.size(); ++i) {
         if (i + fetchAhead < m_pending.size())
             prefetch(&m_slots[m_pending[i + fetchAhead].hash & mask]);
@@ -203,8 +211,7 @@ InstallationNames::Place InstallationNames::keep(const Pending& pending)
     if (m_pieces.empty() || m_pieces.back().size() - m_pieceUsed.back() < bytes) {
         if (m_pieces.size() == mostPieces)
             throw std::length_error("the installation's headers define more names than a run can hold");
-        const std::size_t size = m_pieces.empty() ? firstPieceBytes
-                                                  : std::min(2 * m_pieces.back().size(), largestPieceBytes);
+        const std::size_t size = m_pieces.empty() ? firstPieceBytes : largePieceBytes;
         m_pieces.emplace_back(std::max(size, bytes));
         m_pieceUsed.push_back(0);
     }
@@ -255,12 +262,13 @@ std::size_t InstallationNames::slotOf(std::string_view name, std::uint32_t hash)
     }
 }
 
-// Doubles the slots until at most three quarters of them hold the names.
+// Doubles the slots, from the few to the large table at once, until at most three
+// quarters of them hold the names.
 void InstallationNames::reserveSlots(std::size_t names)
 {
-    std::size_t size = m_slots.empty() ? 1024 : m_slots.size();
+    std::size_t size = m_slots.empty() ? firstSlots : m_slots.size();
     while (4 * names > 3 * size)
-        size *= 2;
+        size = std::max(2 * size, largeSlots);
     if (size == m_slots.size())
         return;
     largePages::Table<std::uint64_t> slots(size);

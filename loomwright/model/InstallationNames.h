@@ -80,8 +80,8 @@ private:
 
     // The headers' paths below the installation folder, by their number.
     std::vector<std::string> m_headers;
-    // The records, in pieces that never move, each twice as large as the one before
-    // it up to the size of a huge page, and the bytes used of each.
+    // The records, in pieces that never move, a small one and then pieces of a huge
+    // page, and the bytes used of each.
     std::vector<largePages::Table<char>> m_pieces;
     std::vector<std::size_t> m_pieceUsed;
     std::size_t m_count = 0;
