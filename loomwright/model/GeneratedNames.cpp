@@ -13,6 +13,7 @@
 #include "cgcore/ShownText.h"
 
 #include <algorithm>
+#include <iostream>
 #include <unordered_map>
 #include <vector>
 
@@ -95,8 +96,7 @@ void GeneratedNames::addBuildOwnNames()
 
 void GeneratedNames::addInstallation(const std::string& rtosDir)
 {
-    for (const reservedNames::Reserved& name : reservedNames::installationNames(rtosDir))
-        add(CName, name.name, {name.what, ""});
+    m_installation = InstallationNames::read(rtosDir, [](const std::string& line) { std::cerr << line; });
 }
 
 void GeneratedNames::addNodeName(const Node& node)
@@ -205,15 +205,27 @@ void GeneratedNames::requireOneDriverPerType(const Node& node) const
 // Refuses a name that the build knows before any generated file.
 void GeneratedNames::requireUnreserved(const std::string& name, const Holder& holder) const
 {
+    if (const std::optional<Holder> known = knownHolder(name))
+        refuse(CName, name, *known, holder);
+}
+
+std::optional<GeneratedNames::Holder> GeneratedNames::knownHolder(const std::string& name) const
+{
     const auto held = m_holders[CName].find(name);
-    if (held != m_holders[CName].end() && held->second.place.empty())
-        refuse(CName, name, held->second, holder);
+    if (held != m_holders[CName].end())
+        return held->second.place.empty() ? std::optional<Holder>(held->second) : std::nullopt;
+    if (std::optional<std::string> installed = m_installation.holder(name))
+        return Holder{std::move(*installed), ""};
+    return std::nullopt;
 }
 
 void GeneratedNames::add(Space space, const std::string& name, const Holder& holder)
 {
-    const auto [held, added] = m_holders[space].emplace(name, holder);
     // What the build knows of its own may have several sources; the first is told.
+    if (space == CName && !holder.place.empty())
+        if (const std::optional<Holder> known = knownHolder(name))
+            refuse(space, name, *known, holder);
+    const auto [held, added] = m_holders[space].emplace(name, holder);
     if (!added && !(held->second.place.empty() && holder.place.empty()))
         refuse(space, name, held->second, holder);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/InstallationNames.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -24,8 +27,9 @@ public:
     // system may take.
     explicit GeneratedNames(std::string fileName);
 
-    // What the headers of the installation define (ReservedNames), which every
-    // node's sources include.
+    // What the headers of the installation define (InstallationNames), which every
+    // node's sources include. A folder or header that cannot be read is named in a
+    // warning on standard error.
     void addInstallation(const std::string& rtosDir);
     // A node's name while its system loads: a C name in the node's build.
     void addNodeName(const Node& node);
@@ -43,6 +47,9 @@ private:
     };
 
     void add(Space space, const std::string& name, const Holder& holder);
+    // The holder of a C name that the build knows before any generated file: its
+    // own names and the C dialect's and library's first, then the installation's.
+    std::optional<Holder> knownHolder(const std::string& name) const;
     void addBuildOwnNames();
     void addMakeEntry(const std::string& name, const Holder& holder);
     void addNodeNames(const Node& node);
@@ -57,4 +64,5 @@ private:
 
     std::string m_fileName;
     std::array<std::unordered_map<std::string, Holder>, spaceCount> m_holders;
+    InstallationNames m_installation;
 };

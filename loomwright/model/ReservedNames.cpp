@@ -1,17 +1,9 @@
 #include "model/ReservedNames.h"
 
-#include "model/HeaderNames.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace reservedNames {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> words(const char* text)
 {
@@ -146,25 +138,6 @@ void appendMacroFamilies(std::vector<Reserved>& list)
             }
 }
 
-std::vector<fs::path> headersBelow(const fs::path& folder)
-{
-    std::vector<fs::path> headers;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, error), end;
-    for (; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".h" && it->is_regular_file(error))
-            headers.push_back(it->path());
-    return headers;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 std::vector<Reserved> keywords()
@@ -188,26 +161,6 @@ std::vector<Reserved> libraryMacros()
     for (const LibraryHeader& header : libraryHeaders)
         append(list, header.macros, "the macro ", " of the C library's <" + std::string(header.header) + ">");
     appendMacroFamilies(list);
-    return list;
-}
-
-std::vector<Reserved> installationNames(const std::string& rtosDir)
-{
-    if (rtosDir.empty())
-        return {};
-    std::error_code error;
-    const fs::path root = fs::absolute(rtosDir, error);
-    if (error)
-        return {};
-    std::vector<fs::path> headers = headersBelow(root / "share" / "include");
-    std::sort(headers.begin(), headers.end());
-    std::vector<Reserved> list;
-    for (const fs::path& header : headers) {
-        const std::string shownPath = header.lexically_relative(root).generic_string();
-        for (const headerNames::Defined& defined : headerNames::read(readFile(header)))
-            list.push_back({defined.name, "the " + std::string(defined.kind) + " " + defined.name
-                                              + " of the installation's header " + shownPath});
-    }
     return list;
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 // The names that a node's build knows before any generated file: the keywords of
-// the C dialect it compiles, the macros that the compiler predefines, the macros of
-// the C standard library's headers, and what the installation's own headers
-// define. A name that the system description gives an entity must not be one of
-// them, or the build would read it as that.
+// the C dialect it compiles, the macros that the compiler predefines and the macros
+// of the C standard library's headers; what the installation's own headers define
+// is read by InstallationNames. A name that the system description gives an entity
+// must not be one of them, or the build would read it as that.
 namespace reservedNames {
 
 struct Reserved
@@ -27,9 +27,5 @@ std::vector<Reserved> compilerMacros();
 // The macros of the C standard library's headers, with those of <errno.h> and
 // <signal.h> that the POSIX library adds.
 std::vector<Reserved> libraryMacros();
-// Every name that the headers of the installation define: every `*.h` below its
-// `share/include` folder, the folder that every node's sources are compiled with,
-// in the order of their paths. A folder or header that cannot be read adds nothing.
-std::vector<Reserved> installationNames(const std::string& rtosDir);
 
 } // namespace reservedNames

@@ -8,6 +8,7 @@
 
 #include "GeneratedProject.h"
 #include "SystemFixtures.h"
+#include "model/InstallationNames.h"
 #include "model/ReservedNames.h"
 
 #include <gtest/gtest.h>
@@ -145,17 +146,24 @@ struct KnownNames
         add("keywords of GNU C", reservedNames::keywords());
         add("compiler's predefined macros", reservedNames::compilerMacros());
         add("C library's macros", reservedNames::libraryMacros());
-        add("installation's header names", reservedNames::installationNames(SAMPLE_RTOS_DIR));
+        InstallationNames::read(SAMPLE_RTOS_DIR, [](const std::string& warning) { ADD_FAILURE() << warning; })
+            .forEach([this](std::string_view name, const std::string& holder) {
+                add("installation's header names", std::string(name), holder);
+            });
     }
 
     void add(const std::string& source, const std::vector<reservedNames::Reserved>& names)
     {
-        for (const auto& name : names) {
-            holders.emplace(name.name, name.what);
-            // A name of the system description begins with a letter.
-            if (std::isalpha(static_cast<unsigned char>(name.name[0])))
-                bySource[source].push_back(name.name);
-        }
+        for (const auto& name : names)
+            add(source, name.name, name.what);
+    }
+
+    void add(const std::string& source, const std::string& name, const std::string& holder)
+    {
+        holders.emplace(name, holder);
+        // A name of the system description begins with a letter.
+        if (std::isalpha(static_cast<unsigned char>(name[0])))
+            bySource[source].push_back(name);
     }
 };
 
