@@ -133,7 +133,7 @@ private slots:
         designer.wait();
         const QMap<QString, qint64> written = sizesIn(folder + "/Output");
         if (signalNumber == 0)
-            QCOMPARE(designer.exitCode(), 0);
+            QVERIFY2(designer.exitCode() == 0, designer.err().c_str());
         else
             QCOMPARE(designer.endSignal(), signalNumber);
         QCOMPARE(livingMembersOf(group), QStringList());
