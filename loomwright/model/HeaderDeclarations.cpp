@@ -60,9 +60,9 @@ void HeaderDeclarations::openSpecialBrace()
         return;
     }
     if (m_enumPending) {
-        m_scope.enumeration = m_scope.braces + 1;
-        m_enumerations.resize(m_scope.enumeration);
-        m_enumerations.back() = true;
+        m_enumerations.resize(m_scope.braces, false);
+        m_enumerations.push_back(true);
+        m_scope.enumeration = m_enumerations.size();
         m_enumPending = false;
     }
     ++m_scope.braces;

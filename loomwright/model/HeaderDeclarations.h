@@ -2,7 +2,10 @@
 
 #include "model/HeaderPunctuator.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -61,6 +64,28 @@ private:
         None
     };
 
+    // The words that begin declarations, and those followed by parentheses at file
+    // scope without being functions.
+    struct Keyword
+    {
+        std::string_view word;
+        Token token;
+    };
+    static constexpr Keyword keywords[] = {
+        {"struct", Struct}, {"union", Union}, {"enum", Enum}, {"extern", Extern}, {"typedef", Typedef},
+        {"sizeof", NotFunction}, {"static_assert", NotFunction}, {"typeof", NotFunction}, {"asm", NotFunction},
+        {"alignas", NotFunction}, {"__attribute__", NotFunction}, {"__attribute", NotFunction},
+        {"__declspec", NotFunction}, {"__asm__", NotFunction}, {"__asm", NotFunction}, {"_Alignas", NotFunction},
+        {"_Static_assert", NotFunction}, {"__typeof__", NotFunction}, {"__typeof", NotFunction},
+        {"_Pragma", NotFunction}, {"__extension__", NotFunction}, {"_Atomic", NotFunction}};
+    // For each first character, the sizes of the keywords that begin with it, a bit each.
+    static constexpr std::array<std::uint32_t, 256> keywordSizes = [] {
+        std::array<std::uint32_t, 256> sizes{};
+        for (const Keyword& keyword : keywords)
+            sizes[static_cast<unsigned char>(keyword.word[0])] |= std::uint32_t(1) << keyword.word.size();
+        return sizes;
+    }();
+
     static Token tokenOf(Punctuator p) { return static_cast<Token>(p); }
     static bool is(Token token, Punctuator p) { return token == tokenOf(p); }
     static bool isWord(Token token) { return token >= Name && token != None; }
@@ -117,6 +142,7 @@ private:
         // Punctuators of which none opens an enumeration or a linkage block.
         void read(const Punctuator* run, std::size_t count, Enumerations& enumerations);
         void step(Punctuator p, Enumerations& enumerations);
+        void closeBrace(Enumerations& enumerations);
         void closeEnumeration(Enumerations& enumerations);
         // Whether `count` punctuators, whatever they are, can neither reach file
         // scope, close an enumeration's body nor close more parentheses than are open.
@@ -198,36 +224,32 @@ inline void HeaderDeclarations::judgePunctuator(Punctuator p)
     m_enumPending = m_enumPending && p != Punctuator::Semicolon;
 }
 
+// Parentheses and an opening brace only move a count; a closing brace and a ';' at file
+// scope may end more.
 inline void HeaderDeclarations::Scope::step(Punctuator p, Enumerations& enumerations)
 {
-    switch (p) {
-    case Punctuator::OpenBrace:
-        ++braces;
-        break;
-    case Punctuator::CloseBrace:
-        if (braces == 0) {
-            linkageBlocks -= linkageBlocks > 0;
-            break;
-        }
-        if (braces == enumeration)
-            closeEnumeration(enumerations);
-        --braces;
-        break;
-    case Punctuator::OpenParen:
-        ++parens;
-        break;
-    case Punctuator::CloseParen:
-        parens -= parens > 0;
-        break;
-    case Punctuator::Semicolon:
-        if (braces == 0) {
-            parens = 0;
-            typedefStatement = false;
-        }
-        break;
-    default:
-        break;
+    static const signed char parenSteps[] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0};
+    parens = std::max(0, parens + parenSteps[static_cast<unsigned char>(p)]);
+    if (p == Punctuator::CloseBrace) {
+        closeBrace(enumerations);
+        return;
     }
+    braces += p == Punctuator::OpenBrace;
+    if ((p == Punctuator::Semicolon) & (braces == 0)) {
+        parens = 0;
+        typedefStatement = false;
+    }
+}
+
+inline void HeaderDeclarations::Scope::closeBrace(Enumerations& enumerations)
+{
+    if (braces == 0) {
+        linkageBlocks -= linkageBlocks > 0;
+        return;
+    }
+    if (braces == enumeration)
+        closeEnumeration(enumerations);
+    --braces;
 }
 
 // The token arrives: the judgement of the token two before it concludes, that of the
@@ -270,35 +292,17 @@ inline void HeaderDeclarations::push(Token token)
     m_previous[0] = token;
 }
 
-// The words that begin declarations, and those followed by parentheses at file scope
-// without being functions; looked for among the words of their first letter.
+// Most words have a first letter and a length that no keyword has: they are told
+// apart without comparing their bytes.
 [[gnu::always_inline]] inline HeaderDeclarations::Token HeaderDeclarations::wordOf(std::string_view word)
 {
-    const auto among = [word](std::initializer_list<std::string_view> words) {
-        for (std::string_view w : words)
-            if (w == word)
-                return true;
-        return false;
-    };
-    switch (word[0]) {
-    case 's':
-        return word == "struct" ? Struct : among({"sizeof", "static_assert"}) ? NotFunction : Name;
-    case 'u':
-        return word == "union" ? Union : Name;
-    case 'e':
-        return word == "enum" ? Enum : word == "extern" ? Extern : Name;
-    case 't':
-        return word == "typedef" ? Typedef : word == "typeof" ? NotFunction : Name;
-    case 'a':
-        return among({"asm", "alignas"}) ? NotFunction : Name;
-    case '_':
-        return among({"__attribute__", "__attribute", "__declspec", "__asm__", "__asm", "_Alignas", "_Static_assert",
-                      "__typeof__", "__typeof", "_Pragma", "__extension__", "_Atomic"})
-            ? NotFunction
-            : Name;
-    default:
+    const std::size_t size = word.size();
+    if (size >= 32 || (keywordSizes[static_cast<unsigned char>(word[0])] >> size & 1) == 0)
         return Name;
-    }
+    for (const Keyword& keyword : keywords)
+        if (keyword.word == word)
+            return keyword.token;
+    return Name;
 }
 
 inline void HeaderDeclarations::judgeIdentifier(Token word, std::string_view text)

@@ -119,22 +119,30 @@ inline bool isIdentifierChar(char c)
     return tables.identifierChars[static_cast<unsigned char>(c)];
 }
 
-// The end of the identifier characters from `p` on: a byte at a time for the first
-// ones, since most names are short, in blocks for a long name.
-inline const char* skipIdentifierChars(const char* p, const char* end)
+// The lanes of a block that hold no identifier character.
+inline byteBlocks::Lanes notIdentifierChars(byteBlocks::Block b)
 {
     using namespace byteBlocks;
-    const char* const shortEnd = std::min(end, p + 8);
-    while (p < shortEnd && isIdentifierChar(*p))
-        ++p;
-    if (p < shortEnd || p == end)
+    return ~(between(b | 0x20, 'a', 'z') | between(b, '0', '9') | is(b, '_') | is(b, '$') | (b >= 0x80));
+}
+
+// The end of the identifier characters from `p` on: a block of sixteen bytes tells
+// where most names end at once, without a branch per character; a name cut by the
+// block goes on in blocks, and near the end of the piece a byte at a time.
+[[gnu::always_inline]] inline const char* skipIdentifierChars(const char* p, const char* end)
+{
+    using namespace byteBlocks;
+    if (end - p < 16) {
+        while (p < end && isIdentifierChar(*p))
+            ++p;
         return p;
-    return findFirst(
-        p, end,
-        [](Block b) {
-            return ~(between(b | 0x20, 'a', 'z') | between(b, '0', '9') | is(b, '_') | is(b, '$') | (b >= 0x80));
-        },
-        ' ');
+    }
+    Block block;
+    std::memcpy(&block, p, sizeof block);
+    const std::size_t first = firstSet(notIdentifierChars(block));
+    if (first < 16)
+        return p + first;
+    return findFirst(p + 16, end, [](Block b) { return notIdentifierChars(b); }, ' ');
 }
 
 // The end of the blanks from `p` on.
@@ -220,6 +228,7 @@ private:
     const char* identifier(const char* p, const char* end);
     const char* word(const char* p, const char* end);
     const char* punctuation(const char* p, const char* end);
+    const char* otherPunctuation(const char* p, const char* end);
     const char* run(const char* p, const char* end);
     const char* join(char first, const char* next, const char* end);
     const char* number(const char* p, const char* end);
@@ -355,20 +364,28 @@ const char* HeaderLexer<Sink>::word(const char* p, const char* end)
 }
 
 // A punctuator, a number or a slash at `p`: the run from there, or the one token.
+// A punctuator alone, the most frequent run between names, is handed on at once.
 template <class Sink>
-const char* HeaderLexer<Sink>::punctuation(const char* p, const char* end)
+[[gnu::always_inline]] inline const char* HeaderLexer<Sink>::punctuation(const char* p, const char* end)
+{
+    using namespace headerLexing;
+    const auto c = static_cast<unsigned char>(*p);
+    if (classOf(*p) == Punctuation && p + 1 < end && tables.pairRows[c] == 0
+        && tables.runTokens[static_cast<unsigned char>(p[1])] == endOfRun) {
+        const auto alone = static_cast<Punctuator>(tables.runTokens[c]);
+        m_sink.punctuators(&alone, 1);
+        return p + 1;
+    }
+    return otherPunctuation(p, end);
+}
+
+template <class Sink>
+const char* HeaderLexer<Sink>::otherPunctuation(const char* p, const char* end)
 {
     using namespace headerLexing;
     const CharClass cls = classOf(*p);
     if (cls == Digit)
         return number(p, end);
-    if (cls == Punctuation && p + 1 < end && tables.pairRows[static_cast<unsigned char>(*p)] == 0
-        && tables.runTokens[static_cast<unsigned char>(p[1])] == endOfRun) {
-        // A punctuator alone, the most frequent run between names.
-        const auto alone = static_cast<Punctuator>(tables.runTokens[static_cast<unsigned char>(*p)]);
-        m_sink.punctuators(&alone, 1);
-        return p + 1;
-    }
     if (cls == Punctuation) {
         const char* const runEnd = run(p, end);
         if (runEnd != p)
@@ -479,15 +496,17 @@ const char* HeaderLexer<Sink>::blockComment(const char* p, const char* end)
     }
     for (;;) {
         const char* const star = findFirst(p, end, [](Block b) { return is(b, '*'); }, '*');
-        if (star + 1 >= end) {
+        // Of a run of stars, as rulers of comments have, only the last may end it.
+        const char* const afterStars = findFirst(star, end, [](Block b) { return ~is(b, '*'); }, ' ');
+        if (afterStars == end) {
             m_state = star == end ? State::BlockComment : State::BlockCommentStar;
             return end;
         }
-        if (star[1] == '/') {
+        if (*afterStars == '/') {
             m_state = State::Code;
-            return star + 2;
+            return afterStars + 1;
         }
-        p = star + 1;
+        p = afterStars + 1;
     }
 }
 
