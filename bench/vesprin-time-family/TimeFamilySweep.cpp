@@ -93,7 +93,7 @@ int sweep(const Options& options)
     const TruthCheck check(folder.path());
     std::printf("%-30s %-10s %7s %7s %7s %11s %11s %9s\n", "family", "class", "members", "exact", "wrong",
                 "records-off", "checked", "warnings");
-    std::map<int, Tally> groups; // healthy, faulty, issue
+    std::map<int, Tally> groups; // healthy, faulty, once misread
     qint64 events = 0;
     QElapsedTimer timer;
     timer.start();
@@ -111,7 +111,7 @@ int sweep(const Options& options)
         for (const auto& [memberClass, tally] : byClass)
             printRow(family, className(memberClass), tally);
     }
-    const char* const groupNames[] = {"all healthy", "all faulty", "all issue"};
+    const char* const groupNames[] = {"all healthy", "all faulty", "all misread"};
     for (const auto& [key, tally] : groups) {
         Tally total = tally;
         total.missed.clear();

@@ -39,8 +39,8 @@ constexpr int largestMember = 2000;
 const struct {
     const char* family;
     quint64 seed;
-} misreadOnce[] = {{"issue-idle-1ghz", 6},           {"issue-one-counter-idle-gap", 6},
-                   {"issue-bursts-1mhz-all-ones", 5}, {"issue-32768hz-run-of-8", 5},
+} misreadOnce[] = {{"misread-idle-1ghz", 6},           {"misread-one-counter-idle-gap", 6},
+                   {"misread-bursts-1mhz-all-ones", 5}, {"misread-32768hz-run-of-8", 5},
                    {"healthy-mixed", 5},              {"faulty-random-high", 4},
                    {"faulty-both-wrong", 13}};
 

@@ -42,7 +42,7 @@ const char* runPlaceName(RunPlace place)
 }
 
 // How one family draws its members.
-struct FamilySpec {
+struct FamilyRecipe {
     QString name;
     Forms forms = Forms::Any;
     int shape = -1; // a GapShapes::Shape, or -1 for any
@@ -54,17 +54,17 @@ struct FamilySpec {
     int exampleRun = 0;      // the run of all-ones values of the example
 };
 
-const std::vector<FamilySpec>& familySpecs()
+const std::vector<FamilyRecipe>& familyRecipes()
 {
-    static const std::vector<FamilySpec> specs = [] {
-        std::vector<FamilySpec> list;
+    static const std::vector<FamilyRecipe> recipes = [] {
+        std::vector<FamilyRecipe> list;
         for (int shape = 0; shape < GapShapes::shapeCount; ++shape) {
-            FamilySpec spec;
-            spec.name = "healthy-" + GapShapes::name(static_cast<GapShapes::Shape>(shape));
-            spec.shape = shape;
-            list.push_back(spec);
+            FamilyRecipe recipe;
+            recipe.name = "healthy-" + GapShapes::name(static_cast<GapShapes::Shape>(shape));
+            recipe.shape = shape;
+            list.push_back(recipe);
         }
-        FamilySpec nearWrap;
+        FamilyRecipe nearWrap;
         nearWrap.name = "healthy-start-near-wrap";
         nearWrap.startNearWrap = true;
         list.push_back(nearWrap);
@@ -81,37 +81,37 @@ const std::vector<FamilySpec>& familySpecs()
                       {"faulty-both-wrong", BadKind::BothWrong, Forms::LowCounter},
                       {"faulty-one-counter-in-range", BadKind::InRange, Forms::OneCounter}};
         for (const auto& kind : faulty) {
-            FamilySpec spec;
-            spec.name = kind.name;
-            spec.bad = kind.kind;
-            spec.forms = kind.forms;
-            list.push_back(spec);
+            FamilyRecipe recipe;
+            recipe.name = kind.name;
+            recipe.bad = kind.kind;
+            recipe.forms = kind.forms;
+            list.push_back(recipe);
         }
 
         const struct {
             const char* name;
-            FamilySpec::Example example;
+            FamilyRecipe::Example example;
             quint32 hz;
             int run;
-        } examples[] = {{"issue-idle-1ghz", FamilySpec::IdleSpan, 1000000000, 0},
-                        {"issue-idle-32768hz", FamilySpec::IdleSpan, 32768, 0},
-                        {"issue-idle-100mhz", FamilySpec::IdleSpan, 100000000, 0},
-                        {"issue-idle-one-counter", FamilySpec::IdleSpan, 0, 0},
-                        {"issue-one-counter-idle-gap", FamilySpec::OneIdleGap, 0, 0},
-                        {"issue-bursts-1mhz-all-ones", FamilySpec::BurstsWithRun, 1000000, 1},
-                        {"issue-32768hz-run-of-8", FamilySpec::BurstsWithRun, 32768, 8}};
+        } examples[] = {{"misread-idle-1ghz", FamilyRecipe::IdleSpan, 1000000000, 0},
+                        {"misread-idle-32768hz", FamilyRecipe::IdleSpan, 32768, 0},
+                        {"misread-idle-100mhz", FamilyRecipe::IdleSpan, 100000000, 0},
+                        {"misread-idle-one-counter", FamilyRecipe::IdleSpan, 0, 0},
+                        {"misread-one-counter-idle-gap", FamilyRecipe::OneIdleGap, 0, 0},
+                        {"misread-bursts-1mhz-all-ones", FamilyRecipe::BurstsWithRun, 1000000, 1},
+                        {"misread-32768hz-run-of-8", FamilyRecipe::BurstsWithRun, 32768, 8}};
         for (const auto& example : examples) {
-            FamilySpec spec;
-            spec.name = example.name;
-            spec.example = example.example;
-            spec.exampleHz = example.hz;
-            spec.exampleRun = example.run;
-            spec.bad = example.run > 0 ? BadKind::AllOnes : BadKind::None;
-            list.push_back(spec);
+            FamilyRecipe recipe;
+            recipe.name = example.name;
+            recipe.example = example.example;
+            recipe.exampleHz = example.hz;
+            recipe.exampleRun = example.run;
+            recipe.bad = example.run > 0 ? BadKind::AllOnes : BadKind::None;
+            list.push_back(recipe);
         }
         return list;
     }();
-    return specs;
+    return recipes;
 }
 
 quint64 familySeed(const QString& family, quint64 seed)
@@ -133,9 +133,9 @@ constexpr quint64 highestStart = 100000;
 class MemberDraw
 {
 public:
-    MemberDraw(const FamilySpec& spec, quint64 seed, int largestTrace)
-        : spec(spec)
-        , random(familySeed(spec.name, seed))
+    MemberDraw(const FamilyRecipe& recipe, quint64 seed, int largestTrace)
+        : recipe(recipe)
+        , random(familySeed(recipe.name, seed))
         , largest(std::max(10, largestTrace))
         , trace(pickForm())
     {
@@ -160,7 +160,7 @@ private:
     bool goodEventsReadTrue(const std::vector<int>& setAside) const;
     MemberClass classify(std::vector<int>* setAside, QString* note) const;
 
-    const FamilySpec& spec;
+    const FamilyRecipe& recipe;
     TruthRandom random;
     int largest;
     TruthTrace trace;
@@ -173,13 +173,13 @@ private:
 
 CounterForm MemberDraw::pickForm()
 {
-    if (spec.example != FamilySpec::NoExample) {
-        if (spec.exampleHz == 0)
+    if (recipe.example != FamilyRecipe::NoExample) {
+        if (recipe.exampleHz == 0)
             return CounterForm::oneCounter(oneCounterHz[random.below(4)]);
-        return CounterForm::freeRunning(spec.exampleHz, 0);
+        return CounterForm::freeRunning(recipe.exampleHz, 0);
     }
     const double which = random.unit();
-    if (spec.forms == Forms::OneCounter || (spec.forms == Forms::Any && which < 0.3))
+    if (recipe.forms == Forms::OneCounter || (recipe.forms == Forms::Any && which < 0.3))
         return CounterForm::oneCounter(oneCounterHz[random.below(4)]);
     if (random.chance(0.6)) {
         const quint32 hz[] = {32768, 1000000, 100000000, 1000000000, 2000000000};
@@ -196,11 +196,11 @@ CounterForm MemberDraw::pickForm()
 
 int MemberDraw::eventCount()
 {
-    if (spec.example == FamilySpec::IdleSpan)
+    if (recipe.example == FamilyRecipe::IdleSpan)
         return 40;
-    if (spec.example == FamilySpec::OneIdleGap)
+    if (recipe.example == FamilyRecipe::OneIdleGap)
         return std::min(largest, 10000);
-    if (spec.example == FamilySpec::BurstsWithRun)
+    if (recipe.example == FamilyRecipe::BurstsWithRun)
         return static_cast<int>(random.between(40, 100));
     return static_cast<int>(std::lround(random.logUniform(10.0, largest + 1.0)));
 }
@@ -234,13 +234,13 @@ std::vector<quint64> MemberDraw::oneIdleGapSteps(GapShapes& shapes)
 std::vector<quint64> MemberDraw::drawSteps()
 {
     GapShapes shapes(random, trace.form.limitTicks(), trace.form.periodTicks());
-    if (spec.example == FamilySpec::IdleSpan)
+    if (recipe.example == FamilyRecipe::IdleSpan)
         return idleSpanSteps(shapes);
-    if (spec.example == FamilySpec::OneIdleGap)
+    if (recipe.example == FamilyRecipe::OneIdleGap)
         return oneIdleGapSteps(shapes);
-    const GapShapes::Shape shape = spec.example == FamilySpec::BurstsWithRun
+    const GapShapes::Shape shape = recipe.example == FamilyRecipe::BurstsWithRun
         ? GapShapes::Bursts
-        : static_cast<GapShapes::Shape>(spec.shape >= 0 ? spec.shape : static_cast<int>(random.below(GapShapes::shapeCount)));
+        : static_cast<GapShapes::Shape>(recipe.shape >= 0 ? recipe.shape : static_cast<int>(random.below(GapShapes::shapeCount)));
     shapeName = GapShapes::name(shape);
     return shapes.draw(shape, eventCount() - 1);
 }
@@ -264,11 +264,11 @@ void MemberDraw::capSpan(std::vector<quint64>& steps) const
 
 void MemberDraw::chooseRun(int events)
 {
-    if (spec.bad == BadKind::None)
+    if (recipe.bad == BadKind::None)
         return;
-    const int length = spec.exampleRun > 0 ? spec.exampleRun : static_cast<int>(random.between(1, FewestSetAside::longestRun));
+    const int length = recipe.exampleRun > 0 ? recipe.exampleRun : static_cast<int>(random.between(1, FewestSetAside::longestRun));
     const int run = std::min(length, events - 2);
-    place = spec.example != FamilySpec::NoExample ? RunPlace::Inside : static_cast<RunPlace>(random.below(4));
+    place = recipe.example != FamilyRecipe::NoExample ? RunPlace::Inside : static_cast<RunPlace>(random.below(4));
     switch (place) {
     case RunPlace::First:
         runFirst = 0;
@@ -329,7 +329,7 @@ quint64 MemberDraw::startTicks(std::vector<quint64>& steps)
             span += steps[i];
         return base + random.below(roll - span);
     }
-    if (spec.startNearWrap) {
+    if (recipe.startNearWrap) {
         quint64 first = 1;
         for (size_t i = 0; i < std::min<size_t>(3, steps.size()); ++i)
             first += steps[i];
@@ -407,7 +407,7 @@ Counters MemberDraw::badCounters(int element, Counters before, Counters stuck, q
     const bool one = form.kind() == CounterForm::OneCounter;
     const quint64 hz = form.highCounterHz();
     Counters bad = truth;
-    switch (spec.bad) {
+    switch (recipe.bad) {
     case BadKind::None:
         break;
     case BadKind::AllOnes:
@@ -458,7 +458,7 @@ void MemberDraw::spoilRun()
 {
     if (runFirst < 0)
         return;
-    if (spec.bad == BadKind::InRange) {
+    if (recipe.bad == BadKind::InRange) {
         const BadKind kinds[] = {BadKind::RandomHigh, BadKind::Stuck, BadKind::GoingBack};
         inRangeKind = kinds[random.below(3)];
     }
@@ -536,16 +536,16 @@ FamilyMember MemberDraw::draw(quint64 seed)
     spoilRun();
 
     QString classNote;
-    FamilyMember member{spec.name, seed, trace, MemberClass::Healthy, {}, {}, {}};
+    FamilyMember member{recipe.name, seed, trace, MemberClass::Healthy, {}, {}, {}};
     member.memberClass = classify(&member.setAside, &classNote);
     for (int element = std::max(0, runFirst); element <= runLast; ++element)
         member.badElements.push_back(element);
     member.description = QString("%1, %2 events, %3").arg(trace.form.name()).arg(trace.events.size()).arg(shapeName);
-    if (spec.startNearWrap)
+    if (recipe.startNearWrap)
         member.description += ", start near a wrap";
     if (runFirst >= 0)
         member.description += QString(", %1%2 run of %3 %4 from line %5")
-                                  .arg(badKindName(spec.bad))
+                                  .arg(badKindName(recipe.bad))
                                   .arg(inRangeKind != BadKind::None ? QString(" (") + badKindName(inRangeKind) + ")" : QString())
                                   .arg(runLast - runFirst + 1)
                                   .arg(runPlaceName(place))
@@ -559,16 +559,16 @@ FamilyMember MemberDraw::draw(quint64 seed)
 QStringList TimeFamilies::names()
 {
     QStringList list;
-    for (const FamilySpec& spec : familySpecs())
-        list << spec.name;
+    for (const FamilyRecipe& recipe : familyRecipes())
+        list << recipe.name;
     return list;
 }
 
 FamilyMember TimeFamilies::draw(const QString& family, quint64 seed, int largestTrace)
 {
-    for (const FamilySpec& spec : familySpecs()) {
-        if (family == spec.name)
-            return MemberDraw(spec, seed, largestTrace).draw(seed);
+    for (const FamilyRecipe& recipe : familyRecipes()) {
+        if (family == recipe.name)
+            return MemberDraw(recipe, seed, largestTrace).draw(seed);
     }
     qFatal("no family %s", qPrintable(family));
 }
