@@ -104,6 +104,73 @@ bool fieldsOf(const QByteArray &entries, int fieldsPerEntry, QList<QByteArray> *
     return fields->size() % fieldsPerEntry == 0;
 }
 
+// One entry of a record of some form from its fields, starting at `first`; false
+// where they are not what a save of that form writes.
+using EntryReader = bool (*)(const QList<QByteArray> &fields, int first, SaveRecord::Entry *entry);
+
+// The kind, the file's place, its temporary, the digests of its new bytes and of the
+// bytes they replace.
+bool placesEntry(const QList<QByteArray> &fields, int first, SaveRecord::Entry *entry)
+{
+    entry->place = fields.at(first + 1);
+    entry->temporary = fields.at(first + 2);
+    entry->newDigest = fields.at(first + 3);
+    entry->replacedDigest = fields.at(first + 4);
+    return kindOf(fields.at(first), true, &entry->kind) && isPlace(entry->place) && isPlace(entry->temporary)
+        && !entry->temporary.contains('/') && isDigest(entry->newDigest)
+        && (entry->replacedDigest.isEmpty() || isDigest(entry->replacedDigest) || entry->replacedDigest == unreadable);
+}
+
+// The kind, the file's place, its temporary and the digest of its new bytes.
+bool placesWithoutReplacedEntry(const QList<QByteArray> &fields, int first, SaveRecord::Entry *entry)
+{
+    entry->place = fields.at(first + 1);
+    entry->temporary = fields.at(first + 2);
+    entry->newDigest = fields.at(first + 3);
+    return kindOf(fields.at(first), true, &entry->kind) && isPlace(entry->place) && isPlace(entry->temporary)
+        && !entry->temporary.contains('/');
+}
+
+// "replace" or "create", the temporary file, the file.
+bool wholePathsEntry(const QList<QByteArray> &fields, int first, SaveRecord::Entry *entry)
+{
+    entry->temporary = fields.at(first + 1);
+    entry->place = fields.at(first + 2);
+    return kindOf(fields.at(first), false, &entry->kind) && isWholePath(entry->temporary) && isWholePath(entry->place);
+}
+
+struct Layout {
+    SaveRecord::Form form;
+    int fieldsPerEntry;
+    EntryReader entryFrom;
+};
+
+// The entries after a record's first line, read by the layout of its form;
+// `unwhole` is the reading where they do not end with a whole entry.
+SaveRecord::Reading entriesOf(const QByteArray &entries, const Layout &layout, const SaveRecord::Reading &unwhole)
+{
+    QList<QByteArray> fields;
+    if (!fieldsOf(entries, layout.fieldsPerEntry, &fields))
+        return unwhole;
+    SaveRecord::Reading reading;
+    for (int field = 0; field < fields.size(); field += layout.fieldsPerEntry) {
+        SaveRecord::Entry entry;
+        if (!layout.entryFrom(fields, field, &entry))
+            return notARecord();
+        reading.entries << entry;
+    }
+    reading.whole = true;
+    reading.form = layout.form;
+    return reading;
+}
+
+SaveRecord::Reading entriesNotWhole()
+{
+    return refused(QString::fromLatin1(cutOrDamaged).arg(QStringLiteral("its entries are not whole")));
+}
+
+// The current form ends with the digest of all before it, so a record cut short
+// or damaged anywhere is told by that alone.
 SaveRecord::Reading readPlaces(const QByteArray &bytes)
 {
     const int headerSize = int(sizeof placesHeader) - 1;
@@ -115,69 +182,19 @@ SaveRecord::Reading readPlaces(const QByteArray &bytes)
         || closing.mid(int(sizeof closingMark) - 1, digestSize) != SaveRecord::digestOf(body))
         return refused(QString::fromLatin1(cutOrDamaged).arg(QStringLiteral("it does not end with the digest of what "
                                                                              "it holds")));
-    const int fieldsPerEntry = 5;
-    QList<QByteArray> fields;
-    if (!fieldsOf(body.mid(headerSize), fieldsPerEntry, &fields))
-        return notARecord();
-    SaveRecord::Reading reading;
-    for (int field = 0; field < fields.size(); field += fieldsPerEntry) {
-        SaveRecord::Entry entry;
-        entry.place = fields.at(field + 1);
-        entry.temporary = fields.at(field + 2);
-        entry.newDigest = fields.at(field + 3);
-        entry.replacedDigest = fields.at(field + 4);
-        if (!kindOf(fields.at(field), true, &entry.kind) || !isPlace(entry.place) || !isPlace(entry.temporary)
-            || entry.temporary.contains('/') || !isDigest(entry.newDigest)
-            || !(entry.replacedDigest.isEmpty() || isDigest(entry.replacedDigest) || entry.replacedDigest == unreadable))
-            return notARecord();
-        reading.entries << entry;
-    }
-    reading.whole = true;
-    reading.form = SaveRecord::Form::Places;
-    return reading;
+    return entriesOf(body.mid(headerSize), {SaveRecord::Form::Places, 5, placesEntry}, notARecord());
 }
 
 SaveRecord::Reading readPlacesWithoutReplaced(const QByteArray &bytes)
 {
-    const int fieldsPerEntry = 4;
-    QList<QByteArray> fields;
-    if (!fieldsOf(bytes.mid(int(sizeof placesWithoutReplacedHeader) - 1), fieldsPerEntry, &fields))
-        return refused(QString::fromLatin1(cutOrDamaged).arg(QStringLiteral("its entries are not whole")));
-    SaveRecord::Reading reading;
-    for (int field = 0; field < fields.size(); field += fieldsPerEntry) {
-        SaveRecord::Entry entry;
-        entry.place = fields.at(field + 1);
-        entry.temporary = fields.at(field + 2);
-        entry.newDigest = fields.at(field + 3);
-        if (!kindOf(fields.at(field), true, &entry.kind) || !isPlace(entry.place) || !isPlace(entry.temporary)
-            || entry.temporary.contains('/'))
-            return notARecord();
-        reading.entries << entry;
-    }
-    reading.whole = true;
-    reading.form = SaveRecord::Form::PlacesWithoutReplaced;
-    return reading;
+    return entriesOf(bytes.mid(int(sizeof placesWithoutReplacedHeader) - 1),
+                     {SaveRecord::Form::PlacesWithoutReplaced, 4, placesWithoutReplacedEntry}, entriesNotWhole());
 }
 
 SaveRecord::Reading readWholePaths(const QByteArray &bytes)
 {
-    // "replace" or "create", the temporary file, the file.
-    const int fieldsPerEntry = 3;
-    QList<QByteArray> fields;
-    if (!fieldsOf(bytes.mid(int(sizeof wholePathsHeader) - 1), fieldsPerEntry, &fields))
-        return refused(QString::fromLatin1(cutOrDamaged).arg(QStringLiteral("its entries are not whole")));
-    SaveRecord::Reading reading;
-    for (int field = 0; field < fields.size(); field += fieldsPerEntry) {
-        SaveRecord::Entry entry;
-        entry.temporary = fields.at(field + 1);
-        entry.place = fields.at(field + 2);
-        if (!kindOf(fields.at(field), false, &entry.kind) || !isWholePath(entry.temporary) || !isWholePath(entry.place))
-            return notARecord();
-        reading.entries << entry;
-    }
-    reading.whole = true;
-    reading.form = SaveRecord::Form::WholePaths;
-    return reading;
+    return entriesOf(bytes.mid(int(sizeof wholePathsHeader) - 1), {SaveRecord::Form::WholePaths, 3, wholePathsEntry},
+                     entriesNotWhole());
 }
 
 } // namespace
