@@ -192,5 +192,12 @@ TemporaryFileSignalsHeld::~TemporaryFileSignalsHeld()
 
 void TemporaryFileSignalsHeld::releaseInChild() const
 {
+    // The child shares none of this program's files or builds: a signal before it runs
+    // its program ends it as that program would, not by this program's handler.
+    for (const int signalNumber : endingSignals) {
+        struct sigaction current = {};
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == removeListedFilesAndEnd)
+            ::signal(signalNumber, SIG_DFL);
+    }
     ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
 }

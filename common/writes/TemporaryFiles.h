@@ -45,7 +45,8 @@ public:
     TemporaryFileSignalsHeld();
     ~TemporaryFileSignalsHeld();
     // In a child process forked while they are held, before it runs its
-    // program: lets it take the signals as the thread did before they were held.
+    // program: lets it take the signals as the thread did before they were held, ended
+    // by them as its program will be rather than by the handler of this one.
     void releaseInChild() const;
     TemporaryFileSignalsHeld(const TemporaryFileSignalsHeld&) = delete;
     TemporaryFileSignalsHeld& operator=(const TemporaryFileSignalsHeld&) = delete;

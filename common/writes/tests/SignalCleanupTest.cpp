@@ -120,4 +120,45 @@ TEST(SignalCleanup, TemporaryFilesGoWithTheSignalThatEndsTheProcess)
     }
 }
 
+// A child forked while the signals are held, and signalled before it runs its
+// program, ends by the signal as that program would: the handler of its parent does
+// not run in it to remove the parent's temporary files.
+TEST(SignalCleanup, AChildSignalledBeforeItRunsItsProgramLeavesItsParentsFiles)
+{
+    std::string name = (fs::temp_directory_path() / "signal-child-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(&name[0]));
+    const fs::path folder = name;
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        removeTemporaryFilesOnSignals();
+        try {
+            StagedFile kept((folder / "kept").string(), "new kept");
+            pid_t child = -1;
+            {
+                const TemporaryFileSignalsHeld held;
+                child = ::fork();
+                if (child == 0) {
+                    held.releaseInChild();
+                    std::raise(SIGTERM);
+                    ::_exit(0);
+                }
+            }
+            int status = 0;
+            if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM)
+                ::_exit(4);
+            kept.commit();
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(folder / "kept"), "new kept");
+    fs::remove_all(folder);
+}
+
 } // namespace
