@@ -122,7 +122,7 @@ QByteArray recordOf(const QList<SaveJournal::Entry> &entries, const QByteArray &
         named.newDigest = entry.digest;
         // What the file holds now is what it replaces.
         if (!entry.create)
-            named.replacedDigest = entry.replacedDigest.isEmpty() ? SaveRecord::digestOfFile(entry.target, false)
+            named.replacedDigest = entry.replacedDigest.isEmpty() ? SaveRecord::digestOfFile(entry.target, true)
                                                                   : entry.replacedDigest;
         recorded << named;
     }
@@ -263,7 +263,7 @@ Judgement judgeWithoutReplaced(const Found &found, bool beside)
                         .arg(QFile::decodeName(found.temporary))};
         return {Judgement::Pending, QString(), true};
     }
-    if (holds(SaveRecord::digestOfFile(found.target, false), found.newDigest))
+    if (holds(SaveRecord::digestOfFile(found.target, true), found.newDigest))
         return {Judgement::InPlace, QString()};
     return {Judgement::Blocked,
             QStringLiteral("what the save wrote for it is neither there nor in %1 beside it (a copy of the project "
@@ -282,7 +282,7 @@ Judgement judge(const Found &found)
     if (found.form == SaveRecord::Form::PlacesWithoutReplaced)
         return judgeWithoutReplaced(found, beside);
     const bool newBeside = beside && holds(SaveRecord::digestOfFile(found.temporary, false), found.newDigest);
-    const QByteArray inPlace = SaveRecord::digestOfFile(found.target, false);
+    const QByteArray inPlace = SaveRecord::digestOfFile(found.target, true);
     const bool old = inPlace.isEmpty() ? found.replacedDigest.isEmpty() : holds(inPlace, found.replacedDigest);
     // A new file linked into its place before the save was cut short holds
     // its new bytes under both names.

@@ -544,6 +544,38 @@ private slots:
         QVERIFY(SaveRecord::read(whole).whole);
     }
 
+    // A save into a copy of the project puts a file of its own where a link of the
+    // copy leads out of it; cut short, it completes: the bytes it replaces are those
+    // the link led to, read the same way when the save is written and completed.
+    void aSaveCutShortThatPutsAFileWhereALinkWasCompletes()
+    {
+        writeAll(path("elsewhere/shared.c"), "old s");
+        const QString folder = project("relinked");
+        const QString link = folder + "/s.c";
+        QVERIFY(QFile::link(path("elsewhere/shared.c"), link));
+        const QString temporary =
+            folder + '/' + QFile::decodeName(AtomicFile::temporaryName("s.c")).replace("XXXXXX", "Kq7Z2w");
+        writeAll(temporary, "new s");
+        QByteArray record;
+        {
+            SaveJournal journal;
+            QString error;
+            QVERIFY2(journal.begin(folder,
+                                   {{QFile::encodeName(temporary), QFile::encodeName(link), QFile::encodeName(link),
+                                     SaveRecord::digestOf("new s"), QByteArray(), false}},
+                                   &error),
+                     qPrintable(error));
+            record = readAll(SaveJournal::pathIn(folder));
+        }
+        writeAll(SaveJournal::pathIn(folder), record);
+        const SaveJournal::Completion completion = SaveJournal::complete(folder);
+        QCOMPARE(completion.state, SaveJournal::Completion::Completed);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(link), QByteArray("new s"));
+        QCOMPARE(readAll(path("elsewhere/shared.c")), QByteArray("old s"));
+        QVERIFY(!QFileInfo::exists(temporary));
+    }
+
     // A record of an earlier Korvel, which names whole paths, in the folder it
     // was written in, is not followed when it names a file that a link leads
     // to elsewhere, and says so: that file lies outside the folder.
