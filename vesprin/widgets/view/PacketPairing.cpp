@@ -51,7 +51,10 @@ bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, 
     double next = none;
     qint32 nearestRound = 0;
     for (const PacketTimes::Round& candidate : other.rounds(key)) {
-        const double distance = std::abs(double(candidate.time) + toOwnLine - double(packet.positiveTime));
+        if (!(fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
+                    : PacketTimes::canBeOnePacket(candidate.packet, packet)))
+            continue;
+        const double distance = std::abs(double(candidate.packet.positiveTime) + toOwnLine - double(packet.positiveTime));
         if (distance < nearest) {
             next = nearest;
             nearest = distance;

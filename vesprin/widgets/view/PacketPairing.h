@@ -16,8 +16,8 @@
 // - where the clock alignment paired the stretch that holds the packet with stretches of
 //   the other node (RoundMatch), its pairing decides: the packet of the round its shift
 //   gives, if the two can be one packet and agree with the offset line;
-// - anywhere else, the other node's packet of the key is the one of the round nearest in
-//   time, on the time line on which the view places the two nodes (each node's times plus
+// - anywhere else, the other node's packet of the key is, of those that can be one packet
+//   with it, the one of the round nearest in time, on the time line on which the view places the two nodes (each node's times plus
 //   the displacement the alignment gave it, its own times where it placed it nowhere),
 //   where that round lies clearly nearer than the next one: by a quarter of the time the
 //   sender takes for a round of its numbers, as the node that measures it shorter tells

@@ -173,7 +173,7 @@ std::vector<PacketTimes::Round> PacketTimes::rounds(quint32 key) const
                                       [&](const PacketEventRef& ref) { return ref.round != first->round; });
         Packet packet;
         if (packetOf(key, first->round, first, end, &packet))
-            found.push_back({first->round, packet.positiveTime});
+            found.push_back({first->round, packet});
         first = end;
     }
     return found;

@@ -45,7 +45,7 @@ public:
     // One round of a key on the node: the time of its packet, as find gives it.
     struct Round {
         qint32 round;
-        qint64 time;
+        Packet packet;
     };
 
     const std::vector<Packet>& packets() const { return list; }
@@ -60,7 +60,8 @@ public:
     // the round holds events of two packets (a packet of another round counted in it),
     // whatever their types, the others are another packet's.
     QVector<PacketEventRef> events(quint32 key, qint32 round) const;
-    // The rounds of the key that the node holds a packet event of, newest first.
+    // The rounds of the key that the node holds a packet event of, newest first, each
+    // with its packet.
     std::vector<Round> rounds(quint32 key) const;
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
