@@ -137,6 +137,17 @@ std::size_t oneNameAgain(const fs::path& folder)
     return write(folder / "again.h", text);
 }
 
+// Enumeration bodies opened one after another deep in braces: what the reader keeps
+// of them must not grow with the depth each time.
+std::size_t enumerationsDeepInBraces(const fs::path& folder)
+{
+    const std::size_t half = 2 * megabyte;
+    std::string text(half, '{');
+    while (text.size() < 2 * half)
+        text += "enum{}";
+    return write(folder / "enumerations.h", text);
+}
+
 std::size_t nothing(const fs::path&)
 {
     return 0;
@@ -177,6 +188,7 @@ const std::vector<HeaderSet>& all()
         {"20 MB of punctuation", punctuation},
         {"20,000 small headers in 20 folders", manyFiles},
         {"20 MB of one #define again and again", oneNameAgain},
+        {"4 MB of enumeration bodies deep in braces", enumerationsDeepInBraces},
     };
     return sets;
 }

@@ -55,14 +55,11 @@ void HeaderDeclarations::judgeDeclarator(Token word, std::string_view text)
 // its tag) the body of an enumeration.
 void HeaderDeclarations::openSpecialBrace()
 {
-    if (m_scope.atFileScope() && m_previous[0] == Extern) {
-        ++m_scope.linkageBlocks;
+    if (m_scope.atFileScope() && m_previous[0] == Extern)
         return;
-    }
     if (m_enumPending) {
-        m_enumerations.resize(m_scope.braces, false);
-        m_enumerations.push_back(true);
-        m_scope.enumeration = m_enumerations.size();
+        m_enumerations.push_back(m_scope.braces + 1);
+        m_scope.enumeration = m_scope.braces + 1;
         m_enumPending = false;
     }
     ++m_scope.braces;
@@ -108,7 +105,5 @@ void HeaderDeclarations::Scope::addCounts(const Punctuator* run, std::size_t cou
 void HeaderDeclarations::Scope::closeEnumeration(Enumerations& enumerations)
 {
     enumerations.pop_back();
-    while (!enumerations.empty() && !enumerations.back())
-        enumerations.pop_back();
-    enumeration = enumerations.size();
+    enumeration = enumerations.empty() ? 0 : enumerations.back();
 }

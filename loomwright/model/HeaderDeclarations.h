@@ -120,10 +120,9 @@ private:
         std::string_view name() const { return std::string_view(room.data(), size); }
     };
 
-    // For each open brace up to the innermost one that begins an enumeration's body,
-    // whether it does: a bit each, so that even text of nothing but nested bodies
-    // takes little room.
-    using Enumerations = std::vector<bool>;
+    // The depths of the open braces that begin an enumeration's body, the innermost
+    // last.
+    using Enumerations = std::vector<std::size_t>;
 
     // Where the tokens read stand, changed by braces, parentheses and ';' alone.
     struct Scope
@@ -133,8 +132,6 @@ private:
         // The depth of the innermost open brace that begins an enumeration's body, or 0.
         std::size_t enumeration = 0;
         int parens = 0;
-        // The open `extern "C" {` blocks (the string is no token): what they hold stays at file scope.
-        int linkageBlocks = 0;
         bool typedefStatement = false;
 
         bool atFileScope() const { return braces == 0; }
@@ -243,10 +240,10 @@ inline void HeaderDeclarations::Scope::step(Punctuator p, Enumerations& enumerat
 
 inline void HeaderDeclarations::Scope::closeBrace(Enumerations& enumerations)
 {
-    if (braces == 0) {
-        linkageBlocks -= linkageBlocks > 0;
+    // At file scope it closes an `extern "C" {` block (or nothing): what such a block
+    // holds stays at file scope.
+    if (braces == 0)
         return;
-    }
     if (braces == enumeration)
         closeEnumeration(enumerations);
     --braces;

@@ -148,6 +148,11 @@ TEST(HeaderNames, AreReadThroughLongRunsOfPunctuation)
          repeated("<%", 19) + "enum E { A = " + repeated("(", 20) + repeated("<%", 10) + repeated("%>", 11) + "<%"
              + repeated(")", 20) + " x, y " + repeated("%>", 20) + ";\nint after;\n",
          {{"E", "tag"}, {"A", "enumerator"}, {"after", "object"}}},
+        {"enumerations within one another, deep in braces",
+         repeated("{", 30) + "struct S { enum F { B } f; enum E { A, C } e; };" + repeated("}", 30)
+             + "\nenum G { D };\nint after;\n",
+         {{"S", "tag"}, {"F", "tag"}, {"B", "enumerator"}, {"E", "tag"}, {"A", "enumerator"}, {"C", "enumerator"},
+          {"G", "tag"}, {"D", "enumerator"}, {"after", "object"}}},
         {"closing more than is open", "int f(" + repeated(")", 40) + repeated("}", 40) + ";\nextern \"C\" {\nint inside;\n"
              + repeated("}", 20) + "\nint after;\n",
          {{"f", "function"}, {"inside", "object"}, {"after", "object"}}},
