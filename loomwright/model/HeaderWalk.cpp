@@ -133,13 +133,17 @@ private:
     {
         struct stat status;
         if (::fstatat(folder, name.c_str(), &status, 0) != 0) {
-            // What cannot be looked at is a header by its name, else maybe a folder.
+            // What cannot be looked at is a header by its name, else maybe a folder;
+            // a link to nothing named otherwise holds no header.
             if (header)
                 warnHeader(path, std::strerror(errno));
-            else
+            else if (errno != ENOENT)
                 warnFolder(path, std::strerror(errno));
         } else if (S_ISDIR(status.st_mode)) {
             enterFolder(folder, path, name);
+        } else if (header && !S_ISREG(status.st_mode)) {
+            // Not opened: opening a device or a pipe may do more than read it.
+            warnHeader(path, "not a regular file");
         } else if (header) {
             read(folder, path, name);
         }
@@ -163,7 +167,7 @@ private:
     void read(int folder, const std::string& path, const std::string& name)
     {
         // Without waiting: a pipe named like a header must not stop the walk.
-        const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat status;
         if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
             warnHeader(path, std::strerror(errno));

@@ -199,11 +199,14 @@ TEST(InstallationHeaders, ThatCannotBeReadAreNamedAndTheRestIsRead)
     fs::permissions(installation.include() / "0locked", fs::perms::owner_all);
 }
 
-TEST(InstallationHeaders, ThatAreNoFilesAreNamedWithoutWaitingForThem)
+// A pipe and a link to nothing named like headers are named; a link to nothing named
+// otherwise is no folder of headers and is left alone.
+TEST(InstallationHeaders, ThatAreNoFilesAreNamedWithoutOpeningThem)
 {
     Installation installation;
     ASSERT_EQ(::mkfifo((installation.include() / "pipe.h").c_str(), 0644), 0);
     fs::create_symlink("missing.h", installation.include() / "gone.h");
+    fs::create_symlink("nowhere", installation.include() / "gone");
     installation.write("L1_api.h", "#define L1_NO_WAIT 0\n");
     const TaskRun run(installation, "L1_NO_WAIT");
     EXPECT_EQ(run.result().err,
