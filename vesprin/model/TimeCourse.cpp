@@ -7,8 +7,9 @@ namespace {
 constexpr quint64 latestNanosecond = ~quint64(0);
 // The second that each decrease of a single counter counts.
 constexpr quint64 secondOfADecrease = 1000000000u;
-// An early decision leaves this many of the newest instants waiting: the course through
-// the instants before them no longer depends on the instants to come.
+// An early decision leaves this many of the newest instants waiting and takes the course
+// through the instants before them as if the trace ended there: a run set aside may
+// still reach back over the ones left.
 constexpr size_t leftWaiting = 2 * (TimeCourse::longestRun + 1);
 
 quint64 saturatedSum(quint64 a, quint64 b)
