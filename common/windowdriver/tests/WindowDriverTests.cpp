@@ -1,0 +1,153 @@
+#include "windowdriver/DialogDismisser.h"
+#include "windowdriver/Leftovers.h"
+#include "windowdriver/RandomActionDriver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A dialog that will not be closed, as one an operation holds open would be.
+class ClingingDialog : public QDialog
+{
+public:
+    void reject() override {}
+    void done(int) override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent*) override {}
+};
+
+} // namespace
+
+class WindowDriverTests : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameSeedDrawsSameRun();
+    void dismissesEveryKindOfDialogEveryWay_data();
+    void dismissesEveryKindOfDialogEveryWay();
+    void dismissesBoxOpenedByDismissal();
+    void namesDialogThatWillNotClose();
+    void tellsLeftovers();
+};
+
+void WindowDriverTests::sameSeedDrawsSameRun()
+{
+    auto runOf = [](quint64 seed) {
+        RandomActionDriver driver(seed);
+        QString drawn;
+        driver.addAction("a", 1, [&] { drawn += 'a'; });
+        driver.addAction("b", 3, [&] { drawn += 'b'; });
+        driver.addAction("never", 0, [&] { drawn += 'x'; });
+        driver.run(200);
+        return drawn;
+    };
+    const QString first = runOf(7);
+    QCOMPARE(first.size(), 200);
+    QCOMPARE(runOf(7), first);
+    QVERIFY(runOf(8) != first);
+    QVERIFY(!first.contains('x'));
+    // Weight 3 against 1: "b" is drawn about three times as often.
+    QVERIFY(first.count('b') > 2 * first.count('a'));
+}
+
+void WindowDriverTests::dismissesEveryKindOfDialogEveryWay_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("kind");
+    for (int way = 0; way <= static_cast<int>(DialogDismisser::Way::AnyButton); ++way) {
+        for (const char* kind : {"question", "input", "plain"})
+            QTest::addRow("%s way %d", kind, way) << way << QString::fromLatin1(kind);
+    }
+}
+
+void WindowDriverTests::dismissesEveryKindOfDialogEveryWay()
+{
+    QFETCH(int, way);
+    QFETCH(QString, kind);
+    QMainWindow window;
+    window.show();
+    DialogDismisser dismisser(1);
+    dismisser.setWays({static_cast<DialogDismisser::Way>(way)});
+    if (kind == "question") {
+        QMessageBox::question(&window, "Question", "Go on?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    } else if (kind == "input") {
+        QInputDialog::getText(&window, "Name", "Name:");
+    } else {
+        QDialog dialog(&window);
+        dialog.setWindowTitle("Plain");
+        dialog.exec();
+    }
+    QVERIFY(dismisser.dismissed() >= 1);
+    QVERIFY(dismisser.stubborn().isEmpty());
+}
+
+void WindowDriverTests::dismissesBoxOpenedByDismissal()
+{
+    QMainWindow window;
+    window.show();
+    DialogDismisser dismisser(3);
+    QDialog outer(&window);
+    outer.setWindowTitle("Outer");
+    bool innerShown = false;
+    connect(&outer, &QDialog::finished, [&] {
+        innerShown = true;
+        QMessageBox::warning(&window, "Inner", "Something failed.");
+    });
+    outer.exec();
+    QVERIFY(innerShown);
+    // A try may leave a dialog open (Return on one without a default button): it is tried again.
+    QVERIFY(dismisser.dismissed() >= 2);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(dismisser.stubborn().isEmpty());
+}
+
+void WindowDriverTests::namesDialogThatWillNotClose()
+{
+    QMainWindow window;
+    window.show();
+    DialogDismisser dismisser(5);
+    ClingingDialog clinging;
+    clinging.setWindowTitle("Waiting");
+    clinging.setModal(true);
+    clinging.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!dismisser.stubborn().isEmpty(), 5000);
+    QVERIFY(dismisser.stubborn().first().contains("Waiting"));
+    clinging.hide();
+}
+
+void WindowDriverTests::tellsLeftovers()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QSet<QString> before = Leftovers::entriesUnder(folder.path());
+    QFile made(folder.filePath("made.tmp"));
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    QCOMPARE(Leftovers::newEntries(folder.path(), before), QStringList{"made.tmp"});
+
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    QVERIFY(sleeper.waitForStarted());
+    QVERIFY(Leftovers::childProcesses().contains(sleeper.processId()));
+    sleeper.kill();
+    sleeper.waitForFinished();
+    QVERIFY(!Leftovers::childProcesses().contains(sleeper.processId()));
+
+    QWidget shown;
+    shown.setWindowTitle("Left open");
+    shown.show();
+    QVERIFY(Leftovers::visibleWindows().join(' ').contains("Left open"));
+    QVERIFY(Leftovers::visibleWindows({&shown}).isEmpty());
+}
+
+QTEST_MAIN(WindowDriverTests)
+#include "WindowDriverTests.moc"
