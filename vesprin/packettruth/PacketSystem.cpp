@@ -15,6 +15,21 @@ bool SystemNode::hears(double t) const
     return std::none_of(deaf.begin(), deaf.end(), [t](const TimeSpan& span) { return span.contains(t); });
 }
 
+void SystemNode::drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin)
+{
+    const double length = round * random.between(1.05, 1.5);
+    const double start = random.between(from + margin, to - length - margin);
+    deaf.push_back({start, start + length});
+}
+
+void SystemNode::drawShortDeafness(DrawRandom& random, double from, double to, double longest)
+{
+    for (int k = random.chance(0.3) ? random.integer(1, 2) : 0; k > 0; --k) {
+        const double start = random.between(from, to);
+        deaf.push_back({start, start + random.between(0.05, longest)});
+    }
+}
+
 quint64 SystemNode::clockNs(double t) const
 {
     return static_cast<quint64>(std::llround(clockAt(t) * 1e9));
@@ -119,35 +134,16 @@ double drawDuration(const std::vector<DeafHearer>& hearers, DrawRandom& random)
 void drawDeafnessAndTraces(PacketSystem& system, const std::vector<DeafHearer>& hearers, double duration,
                            DrawRandom& random)
 {
-    for (const DeafHearer& hearer : hearers) {
-        const double length = hearer.round * random.between(1.05, 1.5);
-        const double from = random.between(flowStart + 0.5, flowStart + duration - length - 0.5);
-        system.nodes[hearer.node].deaf.push_back({from, from + length});
-    }
+    for (const DeafHearer& hearer : hearers)
+        system.nodes[hearer.node].drawLongDeafness(random, hearer.round, flowStart, flowStart + duration, 0.5);
     for (SystemNode& node : system.nodes) {
-        for (int k = random.chance(0.3) ? random.integer(1, 2) : 0; k > 0; --k) {
-            const double from = random.between(flowStart, flowStart + duration);
-            node.deaf.push_back({from, from + random.between(0.05, 1.0)});
-        }
+        node.drawShortDeafness(random, flowStart, flowStart + duration, 1.0);
         const double latest = flowStart + duration + 1.0;
         node.trace.from = random.chance(0.3) ? random.between(0.0, latest * 0.4) : random.between(0.0, 1.9);
         node.trace.to = random.chance(0.2) ? random.between(latest * 0.6, latest) : latest - random.between(0.0, 0.95);
     }
 }
 
-// Every flow sends throughout, but some light ones only for a while; the near flows
-// always throughout, so that their hearers miss more than a round.
-void drawSending(PacketSystem& system, size_t lightFlows, double duration, DrawRandom& random)
-{
-    for (size_t i = 0; i < system.flows.size(); ++i) {
-        PacketFlow& flow = system.flows[i];
-        flow.sending = {flowStart, flowStart + duration};
-        if (i < lightFlows && random.chance(0.3)) {
-            const double from = random.between(flowStart, flowStart + duration * 0.8);
-            flow.sending = {from, random.between(from + duration * 0.1, flowStart + duration)};
-        }
-    }
-}
 
 // Half the senders start close enough to the end of a round to wrap within half of what
 // they send.
@@ -187,7 +183,7 @@ PacketSystem PacketSystem::draw(quint64 seed)
     const std::vector<DeafHearer> hearers = longMember ? drawNearFlows(system, layout, random) : std::vector<DeafHearer>();
     const double duration = drawDuration(hearers, random);
     drawDeafnessAndTraces(system, hearers, duration, random);
-    drawSending(system, lightFlows, duration, random);
+    system.drawSending(random, lightFlows, flowStart, duration);
     drawFirstNumbers(system, duration, random);
     drawLinksAndTasks(system, random);
     system.drawViews(random);
@@ -271,6 +267,18 @@ PacketSystem PacketSystem::notified(Notified how) const
     }
     system.description = system.describe();
     return system;
+}
+
+void PacketSystem::drawSending(DrawRandom& random, size_t mayPause, double from, double duration)
+{
+    for (size_t i = 0; i < flows.size(); ++i) {
+        PacketFlow& flow = flows[i];
+        flow.sending = {from, from + duration};
+        if (i < mayPause && random.chance(0.3)) {
+            const double start = random.between(from, from + duration * 0.8);
+            flow.sending = {start, random.between(start + duration * 0.1, from + duration)};
+        }
+    }
 }
 
 void PacketSystem::drawViews(DrawRandom& random)

@@ -50,6 +50,12 @@ struct SystemNode {
     qint64 roundPackets() const;
     bool hears(double t) const;
     bool records(double t) const { return trace.contains(t); }
+    // Deaf for 1.05 to 1.5 times `round` s, starting after `from` + `margin` and ending
+    // before `to` - `margin`.
+    void drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin);
+    // In three nodes of ten, one or two deaf stretches of 0.05 to `longest` s, starting
+    // between `from` and `to`.
+    void drawShortDeafness(DrawRandom& random, double from, double to, double longest);
 };
 
 // Packets that one node sends to another at a steady rate, hop by hop along a route.
@@ -101,6 +107,9 @@ struct PacketSystem {
     // The set as told, or with every trace's notifications given or taken (and its
     // family named so); the description written anew.
     PacketSystem notified(Notified how) const;
+    // Every flow sends from `from` for `duration` s; each of the first `mayPause` flows,
+    // in three of ten, only for a while within that.
+    void drawSending(DrawRandom& random, size_t mayPause, double from, double duration);
     // The view of all nodes in a random order, and one to three views of random subsets
     // of at least two nodes.
     void drawViews(DrawRandom& random);

@@ -129,17 +129,10 @@ std::vector<DeafHearer> drawDeafFlows(PacketSystem& system, const SystemLayout& 
 
 void drawDeafness(PacketSystem& system, const std::vector<DeafHearer>& hearers, double duration, DrawRandom& random)
 {
-    for (const DeafHearer& hearer : hearers) {
-        const double length = hearer.round * random.between(1.05, 1.5);
-        const double from = random.between(flowStart + 0.3, flowStart + duration - length - 0.3);
-        system.nodes[hearer.node].deaf.push_back({from, from + length});
-    }
-    for (SystemNode& node : system.nodes) {
-        for (int k = random.chance(0.3) ? random.integer(1, 2) : 0; k > 0; --k) {
-            const double from = random.between(flowStart, flowStart + duration);
-            node.deaf.push_back({from, from + random.between(0.05, 0.5)});
-        }
-    }
+    for (const DeafHearer& hearer : hearers)
+        system.nodes[hearer.node].drawLongDeafness(random, hearer.round, flowStart, flowStart + duration, 0.3);
+    for (SystemNode& node : system.nodes)
+        node.drawShortDeafness(random, flowStart, flowStart + duration, 0.5);
 }
 
 // Most traces start before the flows and end within a second of the last packet, some
@@ -162,18 +155,6 @@ void drawTraces(PacketSystem& system, double duration, bool opening, DrawRandom&
     }
 }
 
-// Every flow sends throughout; some of the flows without a hearer only for a while.
-void drawSending(PacketSystem& system, size_t steadyFlows, double duration, DrawRandom& random)
-{
-    for (size_t i = 0; i < system.flows.size(); ++i) {
-        PacketFlow& flow = system.flows[i];
-        flow.sending = {flowStart, flowStart + duration};
-        if (i < steadyFlows && random.chance(0.3)) {
-            const double from = random.between(flowStart, flowStart + duration * 0.8);
-            flow.sending = {from, random.between(from + duration * 0.1, flowStart + duration)};
-        }
-    }
-}
 
 // Half the senders start near the end of the numbers, to wrap soon.
 void drawFirstNumbers(PacketSystem& system, DrawRandom& random)
@@ -244,7 +225,7 @@ PacketSystem PlacementFamily::draw(quint64 seed)
         duration = std::max(duration, hearer.round * 1.6 + random.between(1.0, 3.0));
     Placement::drawDeafness(system, hearers, duration, random);
     Placement::drawTraces(system, duration, random.chance(0.5), random);
-    Placement::drawSending(system, steadyFlows, duration, random);
+    system.drawSending(random, steadyFlows, Placement::flowStart, duration);
     Placement::drawFirstNumbers(system, random);
     Placement::drawLinksAndTasks(system, random);
     for (SystemNode& node : system.nodes)
