@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ public:
     // is written. Throws WriteFailure.
     StagedFile(std::string path, const std::string& contents);
     StagedFile(std::string path, const std::string& contents, const StagingOptions& options);
+    // Stages a copy of the file at source, its bytes and permissions, read as they
+    // are written, without holding them all. A source that is no plain file, or
+    // cannot be read, is refused. Throws WriteFailure naming path.
+    static StagedFile copyOf(std::string path, const std::string& source,
+                             const StagingOptions& options = StagingOptions());
     ~StagedFile();
     StagedFile(StagedFile&& other) noexcept;
     StagedFile(const StagedFile&) = delete;
@@ -87,6 +93,11 @@ public:
     static bool removeIfAbandoned(int folder, const std::string& name);
 
 private:
+    // Stages what write (given the open temporary file, it returns 0 or an error)
+    // puts into the temporary file, with the permissions of mode when it is not
+    // negative, else those that replacing or making the file gives.
+    StagedFile(std::string path, const StagingOptions& options, int mode, const std::function<int(int)>& write);
+
     [[noreturn]] void fail(int error);
     void removeTemporary();
     void releaseLock();
