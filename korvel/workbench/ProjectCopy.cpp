@@ -23,11 +23,8 @@ bool copyFolders(const QString &from, const QString &to, MadePaths *made)
     QStringList failures;
     // The trash keeps files for the undo stack, which the copy does not take along.
     const QStringList leftOut{PXSourceTrash::folder(from)};
-    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")}) {
-        QStringList copied;
-        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut, &copied);
-        made->note(copied);
-    }
+    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")})
+        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut, made);
     if (failures.isEmpty())
         return true;
     PXPrompt::instance()->critical(QStringLiteral("Korvel"),
