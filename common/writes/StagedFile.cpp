@@ -183,6 +183,14 @@ int writeWhole(int fd, const std::string& contents)
     return writeBytes(fd, contents.data(), contents.size());
 }
 
+int flushFileSystemOf(const std::string& path)
+{
+    if (flushesFileSystem)
+        return flushToDisk(path, true);
+    ::sync();
+    return 0;
+}
+
 StagedFile::StagedFile(std::string path, const std::string& contents)
     : StagedFile(std::move(path), contents, StagingOptions())
 {

@@ -27,6 +27,11 @@ private:
 // write; 0, or the error that ended the write (a write that takes no byte: EIO).
 int writeWhole(int fd, const std::string& contents);
 
+// Puts on the disk all that has been written to the file system that holds the path
+// (elsewhere than on Linux: to every file system), for many files written one by one
+// a single flush; 0, or the error.
+int flushFileSystemOf(const std::string& path);
+
 // How a file is staged where the defaults do not serve.
 struct StagingOptions
 {
