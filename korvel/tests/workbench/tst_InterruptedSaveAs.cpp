@@ -119,6 +119,10 @@ private:
 
 void TestInterruptedSaveAs::initTestCase()
 {
+    // The designer takes SIGINT and SIGQUIT as a user's does, even when a shell
+    // started this test in the background, where they are ignored.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
     QVERIFY(m_dir.isValid());
     m_projectFolder = m_dir.filePath("project/sample");
     QVERIFY(SystemFixture::copyTree(SAMPLE_PROJECTS_DIR "/sample", m_projectFolder));
