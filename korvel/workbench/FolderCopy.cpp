@@ -99,9 +99,10 @@ QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &l
     QStringList absoluteLeftOut;
     for (const QString &path : leftOut)
         absoluteLeftOut << QFileInfo(path).absoluteFilePath();
-    // What a copy without a command around it makes stays.
-    MadePaths kept;
-    FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut, made ? made : &kept);
+    // Without a command around it, the copy is the command: once it has ended,
+    // what it made stays.
+    MadePaths ownMade;
+    FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut, made ? made : &ownMade);
     copy.copyFolder(from.absolutePath(), to.absolutePath());
     return copy.failures;
 }
