@@ -107,8 +107,8 @@ void takeBack(const char* path)
         ::unlink(path);
 }
 
-// Frees and drops the listed paths of the owner, in the order they were listed;
-// takeBack() is applied to each first when given, the newest first.
+// Unlists the paths of the owner, applying apply (when given) to each of them
+// first, the newest first.
 void unlistMadePaths(const MadePathsTakenBack* owner, void (*apply)(const char*))
 {
     for (auto made = madePaths.rbegin(); made != madePaths.rend(); ++made) {
