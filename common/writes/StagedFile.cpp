@@ -140,13 +140,13 @@ int flushToDisk(const std::string& path, bool wholeFileSystem)
     return error;
 }
 
-} // namespace
-
-int writeWhole(int fd, const std::string& contents)
+// Writes the bytes to the open file, again after an interrupted or short write; 0,
+// or the error that ended the write (a write that takes no byte: EIO).
+int writeBytes(int fd, const char* data, std::size_t size)
 {
     std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
+    while (written < size) {
+        const ssize_t count = ::write(fd, data + written, size - written);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -158,23 +158,85 @@ int writeWhole(int fd, const std::string& contents)
     return 0;
 }
 
+// Copies the rest of the file open as `in` to the file open as `out`; 0, or the
+// error that ended the copy.
+int copyWhole(int in, int out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return 0;
+        if (const int error = writeBytes(out, buffer, std::size_t(count)))
+            return error;
+    }
+}
+
+} // namespace
+
+int writeWhole(int fd, const std::string& contents)
+{
+    return writeBytes(fd, contents.data(), contents.size());
+}
+
+int flushFileSystemOf(const std::string& path)
+{
+    if (flushesFileSystem)
+        return flushToDisk(path, true);
+    ::sync();
+    return 0;
+}
+
 StagedFile::StagedFile(std::string path, const std::string& contents)
     : StagedFile(std::move(path), contents, StagingOptions())
 {
 }
 
 StagedFile::StagedFile(std::string path, const std::string& contents, const StagingOptions& options)
+    : StagedFile(std::move(path), options, -1, [&contents](int fd) { return writeWhole(fd, contents); })
+{
+}
+
+StagedFile StagedFile::copyOf(std::string path, const std::string& source, const StagingOptions& options)
+{
+    // Not blocked by a pipe put in the source's place.
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    int error = in < 0 ? errno : ::fstat(in, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+        if (in >= 0)
+            ::close(in);
+        throw WriteFailure(path, std::strerror(error));
+    }
+    try {
+        StagedFile copy(std::move(path), options, int(info.st_mode & 0777), [in](int fd) { return copyWhole(in, fd); });
+        ::close(in);
+        return copy;
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+}
+
+StagedFile::StagedFile(std::string path, const StagingOptions& options, int mode,
+                       const std::function<int(int)>& write)
     : m_path(std::move(path)), m_createOnly(options.createOnly)
 {
-    mode_t mode = 0;
-    if (const int error = m_createOnly ? creationMode(m_path, mode) : replacementMode(m_path, mode))
+    mode_t allowed = 0;
+    if (const int error = m_createOnly ? creationMode(m_path, allowed) : replacementMode(m_path, allowed))
         fail(error);
+    if (mode >= 0)
+        allowed = mode_t(mode);
     std::string temporary = folderOf(m_path) + "/" + options.temporaryName;
     const int fd = options.locked ? createLocked(temporary, m_lock) : temporaryFiles::create(temporary);
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = ::fchmod(fd, mode) == 0 ? writeWhole(fd, contents) : errno;
+    int error = ::fchmod(fd, allowed) == 0 ? write(fd) : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)

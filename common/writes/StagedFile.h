@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ private:
 // Writes all the contents to the open file, again after an interrupted or short
 // write; 0, or the error that ended the write (a write that takes no byte: EIO).
 int writeWhole(int fd, const std::string& contents);
+
+// Puts on the disk all that has been written to the file system that holds the path
+// (elsewhere than on Linux: to every file system), for many files written one by one
+// a single flush; 0, or the error.
+int flushFileSystemOf(const std::string& path);
 
 // How a file is staged where the defaults do not serve.
 struct StagingOptions
@@ -60,6 +66,11 @@ public:
     // is written. Throws WriteFailure.
     StagedFile(std::string path, const std::string& contents);
     StagedFile(std::string path, const std::string& contents, const StagingOptions& options);
+    // Stages a copy of the file at source, its bytes and permissions, read as they
+    // are written, without holding them all. A source that is no plain file, or
+    // cannot be read, is refused. Throws WriteFailure naming path.
+    static StagedFile copyOf(std::string path, const std::string& source,
+                             const StagingOptions& options = StagingOptions());
     ~StagedFile();
     StagedFile(StagedFile&& other) noexcept;
     StagedFile(const StagedFile&) = delete;
@@ -87,6 +98,11 @@ public:
     static bool removeIfAbandoned(int folder, const std::string& name);
 
 private:
+    // Stages what write (given the open temporary file, it returns 0 or an error)
+    // puts into the temporary file, with the permissions of mode when it is not
+    // negative, else those that replacing or making the file gives.
+    StagedFile(std::string path, const StagingOptions& options, int mode, const std::function<int(int)>& write);
+
     [[noreturn]] void fail(int error);
     void removeTemporary();
     void releaseLock();

@@ -4,12 +4,14 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,14 @@ std::vector<char*> listedPaths;
 // Free slots; room for all of them is kept, so freeing one allocates nothing.
 std::vector<std::size_t> freeSlots;
 std::unordered_map<std::string, std::size_t> slotOf;
+// The paths that unfinished commands made, in the order they were listed, each with
+// the object that listed it; they change only while the signals are held back.
+struct MadePath
+{
+    const MadePathsTakenBack* owner;
+    char* path;
+};
+std::vector<MadePath> madePaths;
 std::mutex listMutex;
 // The thread that writes the files and takes the ending signals.
 pthread_t signalledThread;
@@ -89,6 +99,31 @@ void unlist(const std::string& path)
     slotOf.erase(listed);
 }
 
+// Removes a path that a command made: a folder only when it is empty, a file or a
+// link itself. Async-signal-safe.
+void takeBack(const char* path)
+{
+    if (::rmdir(path) != 0 && errno == ENOTDIR)
+        ::unlink(path);
+}
+
+// Unlists the paths of the owner, applying apply (when given) to each of them
+// first, the newest first.
+void unlistMadePaths(const MadePathsTakenBack* owner, void (*apply)(const char*))
+{
+    for (auto made = madePaths.rbegin(); made != madePaths.rend(); ++made) {
+        if (made->owner == owner && apply)
+            apply(made->path);
+    }
+    const auto kept = std::remove_if(madePaths.begin(), madePaths.end(), [owner](const MadePath& made) {
+        if (made.owner != owner)
+            return false;
+        std::free(made.path);
+        return true;
+    });
+    madePaths.erase(kept, madePaths.end());
+}
+
 extern "C" void removeListedFilesAndEnd(int signalNumber)
 {
     // Only the writing thread reads the list, where it does not hold the signal back
@@ -103,6 +138,9 @@ extern "C" void removeListedFilesAndEnd(int signalNumber)
         if (path)
             ::unlink(path);
     }
+    // After the temporary files, which may lie in the folders made.
+    for (auto made = madePaths.rbegin(); made != madePaths.rend(); ++made)
+        takeBack(made->path);
     // Held back until the handler returns, the signal then ends the program.
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
@@ -159,6 +197,32 @@ void remove(const std::string& path)
 }
 
 } // namespace temporaryFiles
+
+MadePathsTakenBack::~MadePathsTakenBack()
+{
+    const ListChange change;
+    unlistMadePaths(this, nullptr);
+}
+
+void MadePathsTakenBack::add(const std::string& path)
+{
+    const ListChange change;
+    char* const copy = ::strdup(path.c_str());
+    if (!copy)
+        throw std::bad_alloc();
+    try {
+        madePaths.push_back(MadePath{this, copy});
+    } catch (...) {
+        std::free(copy);
+        throw;
+    }
+}
+
+void MadePathsTakenBack::removeAll()
+{
+    const ListChange change;
+    unlistMadePaths(this, takeBack);
+}
 
 void removeTemporaryFilesOnSignals()
 {

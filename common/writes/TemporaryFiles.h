@@ -22,6 +22,31 @@ void remove(const std::string& path);
 
 } // namespace temporaryFiles
 
+// The files and folders that a command of many steps has made so far, which it takes
+// back when it fails (removeAll()), and which the signals after which the temporary
+// files go (removeTemporaryFilesOnSignals()) take back too, after those files, when
+// they end the program before the command has finished. Taking back removes the
+// paths listed, the newest first: a file or a link itself (never what a link leads
+// to), a folder only when it is empty by then, so that whatever else came to lie in
+// it stays. The paths are listed where the signal handler reads them; a path made and
+// listed while TemporaryFileSignalsHeld lives is never made without being listed. When
+// the command has finished, the object goes and what it made stays. For the thread that
+// writes the files.
+class MadePathsTakenBack
+{
+public:
+    MadePathsTakenBack() = default;
+    // Unlists the paths, which stay.
+    ~MadePathsTakenBack();
+    MadePathsTakenBack(const MadePathsTakenBack&) = delete;
+    MadePathsTakenBack& operator=(const MadePathsTakenBack&) = delete;
+
+    // Lists a path that the command has made, or is about to make.
+    void add(const std::string& path);
+    // Removes the paths listed, the newest first, and unlists them.
+    void removeAll();
+};
+
 // From now on SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE and SIGXCPU remove the listed
 // temporary files first, then end the program as they would have without (so its exit
 // status still tells the signal); a signal that the program was started to ignore

@@ -1,8 +1,10 @@
 #include "workbench/FolderCopy.h"
 
+#include "workbench/MadePaths.h"
 #include "workbench/ProjectLocation.h"
 
 #include "files/AtomicFile.h"
+#include "writes/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +12,26 @@
 
 namespace {
 
+// The temporary file that holds a file's copy until it is whole: a name of its
+// own length, which fits wherever the file's name does.
+const char copyTemporaryName[] = ".korvel-copy-XXXXXX";
+
 class FolderCopy
 {
 public:
-    FolderCopy(const QString &root, const QString &copyRoot, const QStringList &leftOut)
+    FolderCopy(const QString &root, const QString &copyRoot, const QStringList &leftOut, MadePaths *made)
         : m_root(root)
         , m_copyRoot(copyRoot)
         , m_leftOut(leftOut)
+        , m_made(made)
     {
     }
 
     void copyFolder(const QString &from, const QString &to)
     {
-        if (!QFileInfo(to).isDir()) {
-            if (!QDir().mkdir(to)) {
-                failures << to;
-                return;
-            }
-            made << to;
+        if (!QFileInfo(to).isDir() && !m_made->make(to, [&to] { return QDir().mkdir(to); })) {
+            failures << to;
+            return;
         }
         // Hidden entries too, and the system ones, among which broken links.
         const QFileInfoList entries =
@@ -44,17 +48,31 @@ public:
                 copyFolder(entry.filePath(), target);
             // Pipes, sockets and devices are not files to copy; reading a pipe
             // would wait for a writer.
-            else if (entry.isFile() && QFile::copy(entry.filePath(), target))
-                made << target;
-            else
+            else if (!entry.isFile() || !copyFile(entry.filePath(), target))
                 failures << target;
         }
     }
 
     QStringList failures;
-    QStringList made;
 
 private:
+    bool copyFile(const QString &from, const QString &to)
+    {
+        StagingOptions options;
+        options.temporaryName = copyTemporaryName;
+        options.createOnly = true;
+        try {
+            StagedFile copy = StagedFile::copyOf(QFile::encodeName(to).toStdString(),
+                                                 QFile::encodeName(from).toStdString(), options);
+            return m_made->make(to, [&copy] {
+                copy.commit();
+                return true;
+            });
+        } catch (const WriteFailure &) {
+            return false;
+        }
+    }
+
     void copyLink(const QFileInfo &link, const QString &target)
     {
         QString pointsTo = link.symLinkTarget();
@@ -64,27 +82,27 @@ private:
             if (pointsTo.isEmpty())
                 pointsTo = QStringLiteral(".");
         }
-        if (QFile::link(pointsTo, target))
-            made << target;
-        else
+        if (!m_made->make(target, [&pointsTo, &target] { return QFile::link(pointsTo, target); }))
             failures << target;
     }
 
     QString m_root;
     QString m_copyRoot;
     QStringList m_leftOut;
+    MadePaths *m_made;
 };
 
 } // namespace
 
-QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut, QStringList *made)
+QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &leftOut, MadePaths *made)
 {
     QStringList absoluteLeftOut;
     for (const QString &path : leftOut)
         absoluteLeftOut << QFileInfo(path).absoluteFilePath();
-    FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut);
+    // Without a command around it, the copy is the command: once it has ended,
+    // what it made stays.
+    MadePaths ownMade;
+    FolderCopy copy(from.absolutePath(), to.absolutePath(), absoluteLeftOut, made ? made : &ownMade);
     copy.copyFolder(from.absolutePath(), to.absolutePath());
-    if (made)
-        *made = copy.made;
     return copy.failures;
 }

@@ -1,7 +1,8 @@
 #include "workbench/MadePaths.h"
 
-#include "workbench/ProjectLocation.h"
+#include "project/PXPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,35 +13,45 @@ bool MadePaths::makeFolder(const QString &path)
     for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(folder);
          folder = QFileInfo(folder).path())
         missing.prepend(folder);
-    const bool made = ProjectLocation::makeFolder(path);
-    for (const QString &folder : qAsConst(missing)) {
-        if (QFileInfo(folder).isDir())
-            m_paths << folder;
+    bool made = false;
+    {
+        const TemporaryFileSignalsHeld held;
+        made = QDir().mkpath(path);
+        for (const QString &folder : qAsConst(missing)) {
+            if (QFileInfo(folder).isDir())
+                note(folder);
+        }
     }
+    if (!made)
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       QCoreApplication::translate("MadePaths", "Could not create the folder %1.")
+                                           .arg(path));
     return made;
 }
 
-void MadePaths::note(const QStringList &paths)
+bool MadePaths::make(const QString &path, const std::function<bool()> &make)
 {
-    m_paths << paths;
+    const TemporaryFileSignalsHeld held;
+    if (!make())
+        return false;
+    note(path);
+    return true;
 }
 
 void MadePaths::noteToBeMade(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            m_paths << path;
+            note(path);
     }
 }
 
 void MadePaths::removeAll()
 {
-    for (auto path = m_paths.crbegin(); path != m_paths.crend(); ++path) {
-        const QFileInfo info(*path);
-        if (info.isDir() && !info.isSymLink())
-            QDir().rmdir(*path);
-        else
-            QFile::remove(*path);
-    }
-    m_paths.clear();
+    m_made.removeAll();
+}
+
+void MadePaths::note(const QString &path)
+{
+    m_made.add(QFile::encodeName(path).toStdString());
 }

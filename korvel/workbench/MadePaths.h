@@ -1,18 +1,26 @@
 #pragma once
 
+#include "writes/TemporaryFiles.h"
+
 #include <QStringList>
 
+#include <functional>
+
 // What a command made on disk, folders and files, to take back when the command
-// fails: only what it made is removed, the newest first, and a folder only when
-// it is empty by then, so that whatever else came to lie in it stays.
+// fails or a signal ends the designer before the command has finished: only what
+// it made is removed, the newest first, and a folder only when it is empty by then,
+// so that whatever else came to lie in it stays (MadePathsTakenBack). Once the
+// command has finished, the object goes and what it made stays.
 class MadePaths
 {
 public:
     // Makes the folder with every missing parent and notes those it made; a
     // failure is shown through the prompt and gives false.
     bool makeFolder(const QString &path);
-    // Notes paths the command made otherwise, in the order it made them.
-    void note(const QStringList &paths);
+    // Makes path with make, which tells whether it made it (or throws), and notes
+    // it when it did; a signal that ends the designer meanwhile waits until it is
+    // noted.
+    bool make(const QString &path, const std::function<bool()> &make);
     // Notes the paths among these that do not exist yet, which the command is
     // about to make.
     void noteToBeMade(const QStringList &paths);
@@ -20,5 +28,7 @@ public:
     void removeAll();
 
 private:
-    QStringList m_paths;
+    void note(const QString &path);
+
+    MadePathsTakenBack m_made;
 };

@@ -8,13 +8,23 @@
 #include "project/PXSourceTrash.h"
 #include "project/PXSystem.h"
 
+#include "writes/StagedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace ProjectCopy {
 
 namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ProjectCopy", text);
+}
 
 bool copyFolders(const QString &from, const QString &to, MadePaths *made)
 {
@@ -23,19 +33,21 @@ bool copyFolders(const QString &from, const QString &to, MadePaths *made)
     QStringList failures;
     // The trash keeps files for the undo stack, which the copy does not take along.
     const QStringList leftOut{PXSourceTrash::folder(from)};
-    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")}) {
-        QStringList copied;
-        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut, &copied);
-        made->note(copied);
+    for (const QString &folder : {QStringLiteral("/Source"), QStringLiteral("/Include")})
+        failures << copyDirectory(QDir(from + folder), QDir(to + folder), leftOut, made);
+    if (!failures.isEmpty()) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"),
+                                       tr("The copy in %1 is incomplete; these could not be made:\n%2")
+                                           .arg(to, failures.join(QLatin1Char('\n'))));
+        return false;
     }
-    if (failures.isEmpty())
-        return true;
-    PXPrompt::instance()->critical(QStringLiteral("Korvel"),
-                                   QCoreApplication::translate("ProjectCopy",
-                                                               "The copy in %1 is incomplete; these could not be "
-                                                               "made:\n%2")
-                                       .arg(to, failures.join(QLatin1Char('\n'))));
-    return false;
+    // On the disk before the project file that tells the copy is whole.
+    if (const int error = flushFileSystemOf(QFile::encodeName(to).toStdString())) {
+        PXPrompt::instance()->critical(QStringLiteral("Korvel"), tr("The copy in %1 could not be put on the disk: %2")
+                                                                     .arg(to, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    return true;
 }
 
 // Moves the project to the project file at projectPath and saves it there; on

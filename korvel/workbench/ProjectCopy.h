@@ -13,6 +13,8 @@ namespace ProjectCopy {
 // file in the new place. A folder that exists or lies inside the project's own
 // folder is refused. Every failure is shown through the prompt and gives false;
 // the project then keeps its old place, and what the copy made is removed again.
+// So it is when a signal (SIGTERM, SIGINT, SIGHUP and the like) ends the designer
+// before the copy is saved whole; once it is, the copy stays.
 bool saveAs(PXProject *project, const QString &projectPath);
 
 } // namespace ProjectCopy

@@ -74,12 +74,4 @@ bool accepts(const QString &folder, const QString &copiedProjectFolder)
     return refused.isEmpty();
 }
 
-bool makeFolder(const QString &path)
-{
-    if (QDir().mkpath(path))
-        return true;
-    report(tr("Could not create the folder %1.").arg(path));
-    return false;
-}
-
 } // namespace ProjectLocation

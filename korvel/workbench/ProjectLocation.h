@@ -4,8 +4,7 @@
 
 #include <optional>
 
-// Where a new project, or a copy of one, may be placed, and the making of its
-// folders.
+// Where a new project, or a copy of one, may be placed.
 namespace ProjectLocation {
 
 // Why a project cannot be placed in folder, or an empty text when it can: the
@@ -14,10 +13,6 @@ namespace ProjectLocation {
 QString refusal(const QString &folder, const QString &copiedProjectFolder = QString());
 // The same as a check: a refusal is shown through the prompt and gives false.
 bool accepts(const QString &folder, const QString &copiedProjectFolder = QString());
-
-// Makes the folder with every missing parent; a failure is shown through the
-// prompt and gives false.
-bool makeFolder(const QString &path);
 
 // The path of path relative to folder ("" for the folder itself) when it lies
 // within the folder, as written or with the links of both resolved; nothing

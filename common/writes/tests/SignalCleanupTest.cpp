@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -116,6 +117,110 @@ TEST(SignalCleanup, TemporaryFilesGoWithTheSignalThatEndsTheProcess)
         } else {
             EXPECT_TRUE(names.empty()) << *names.begin();
         }
+        fs::remove_all(folder);
+    }
+}
+
+// Every path under the folder, relative to it, sorted; links are not followed.
+std::set<std::string> treeOf(const fs::path& folder)
+{
+    std::set<std::string> paths;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+        paths.insert(fs::relative(it->path(), folder).string());
+    return paths;
+}
+
+// The child: a command that has finished made `done`; the command under way made
+// the folder `made` with a folder, a file and a link in it (and has a file staged
+// there), a file in the folder `there` that was there before, and the folder
+// `shared`, in which another program then put a file. With signalNumber 0 the
+// command fails and takes back what it made; else it stops itself.
+[[noreturn]] void makeAndStop(const fs::path& folder, int signalNumber)
+{
+    removeTemporaryFilesOnSignals();
+    try {
+        {
+            MadePathsTakenBack finished;
+            fs::create_directory(folder / "done");
+            finished.add((folder / "done").string());
+        }
+        MadePathsTakenBack made;
+        const auto make = [&made](const fs::path& path, bool isFolder) {
+            const TemporaryFileSignalsHeld held;
+            if (isFolder)
+                fs::create_directory(path);
+            else
+                std::ofstream(path) << "made";
+            made.add(path.string());
+        };
+        make(folder / "made", true);
+        make(folder / "made" / "sub", true);
+        make(folder / "made" / "sub" / "a.c", false);
+        {
+            const TemporaryFileSignalsHeld held;
+            fs::create_symlink(folder / "there", folder / "made" / "link");
+            made.add((folder / "made" / "link").string());
+        }
+        make(folder / "there" / "b.c", false);
+        make(folder / "shared", true);
+        std::ofstream(folder / "shared" / "theirs") << "theirs";
+        std::optional<StagedFile> staged;
+        staged.emplace((folder / "made" / "sub" / "c.c").string(), "staged");
+        if (signalNumber == 0) {
+            // As a failed command does: its staged file goes first.
+            staged.reset();
+            made.removeAll();
+            ::_exit(0);
+        }
+        std::raise(SIGSTOP);
+    } catch (...) {
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+// What a command under way has made goes with a signal that ends the process, as it
+// goes when the command fails: the newest first, a file or a link itself, a folder
+// only once empty; what was there before and what others put there stay, and so does
+// what a finished command made. SIGKILL leaves all.
+TEST(SignalCleanup, WhatAnUnfinishedCommandMadeGoesWithTheSignal)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"taken back by the command", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP},
+        {"SIGQUIT", SIGQUIT},  {"SIGPIPE", SIGPIPE}, {"SIGXCPU", SIGXCPU}, {"SIGKILL", SIGKILL}};
+    for (const auto& [title, signalNumber] : cases) {
+        SCOPED_TRACE(title);
+        std::string name = (fs::temp_directory_path() / "signal-made-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(&name[0]));
+        const fs::path folder = name;
+        fs::create_directory(folder / "there");
+        std::ofstream(folder / "there" / "kept.c") << "kept";
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            makeAndStop(folder, signalNumber);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        if (signalNumber != 0) {
+            ASSERT_TRUE(WIFSTOPPED(status)) << status;
+            ::kill(child, signalNumber);
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), signalNumber);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        const std::set<std::string> left = treeOf(folder);
+        if (signalNumber == SIGKILL) {
+            EXPECT_TRUE(left.count("made/sub/a.c"));
+            EXPECT_TRUE(left.count("there/b.c"));
+        } else {
+            EXPECT_EQ(left, (std::set<std::string>{"done", "shared", "shared/theirs", "there", "there/kept.c"}));
+        }
+        EXPECT_EQ(readFile(folder / "there" / "kept.c"), "kept");
         fs::remove_all(folder);
     }
 }

@@ -216,6 +216,46 @@ TEST(StagedFile, ANewFileIsMadeOnlyWhereThereIsNone)
     }
 }
 
+// A copy of a file takes its bytes, however many, and its permissions whatever
+// the umask; a source that is no plain file (a pipe, which a read would wait on)
+// or cannot be read is refused and leaves nothing, and so is a copy where a file is.
+TEST(StagedFile, ACopyTakesTheBytesAndPermissionsOfItsSource)
+{
+    TempDir dir;
+    const fs::path source = dir.path() / "source.bin";
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes += char(i * 7 % 251);
+    std::ofstream(source, std::ios::binary) << bytes;
+    ASSERT_EQ(::chmod(source.c_str(), 0751), 0);
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+    std::ofstream(dir.path() / "taken") << "theirs";
+    StagingOptions options;
+    options.createOnly = true;
+    const mode_t umask = ::umask(077);
+    try {
+        StagedFile copy = StagedFile::copyOf((dir.path() / "copy.bin").string(), source.string(), options);
+        copy.commit();
+    } catch (const WriteFailure& failure) {
+        ADD_FAILURE() << failure.what();
+    }
+    ::umask(umask);
+    EXPECT_EQ(readFile(dir.path() / "copy.bin"), bytes);
+    struct stat info;
+    ASSERT_EQ(::stat((dir.path() / "copy.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0751u);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"pipe", "from-pipe"}, {"missing", "from-missing"}, {"source.bin", "taken"}};
+    for (const auto& [from, to] : refused) {
+        SCOPED_TRACE(from);
+        EXPECT_THROW(StagedFile::copyOf((dir.path() / to).string(), (dir.path() / from).string(), options),
+                     WriteFailure);
+    }
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"copy.bin", "pipe", "source.bin", "taken"}));
+    EXPECT_EQ(readFile(dir.path() / "taken"), "theirs");
+}
+
 // Files staged together: one that cannot be staged leaves all as they were, and
 // none takes its place before all are staged.
 TEST(StagedFiles, AFileThatCannotBeStagedChangesNone)

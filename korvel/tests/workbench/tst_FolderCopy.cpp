@@ -41,6 +41,22 @@ private slots:
         QCOMPARE(readFile(m_to + "/.trash/old.c"), QByteArray("old\n"));
     }
 
+    // A copied file has the permissions of the original, whatever the umask;
+    // nothing but the copies is left in the folders.
+    void permissionsKept()
+    {
+        QVERIFY(::chmod(QFile::encodeName(m_from + "/sub/b.c").constData(), 0751) == 0);
+        const mode_t umask = ::umask(077);
+        const QStringList failures = copyDirectory(QDir(m_from), QDir(m_to));
+        ::umask(umask);
+        QCOMPARE(failures, QStringList());
+        struct stat info;
+        QVERIFY(::stat(QFile::encodeName(m_to + "/sub/b.c").constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0751));
+        QCOMPARE(QDir(m_to + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"b.c"});
+    }
+
     // The temporary files of a save, held by a save that still runs or left by
     // one that was killed, are not copied: nothing else named like them is left.
     void temporaryFilesOfSavesAreNotCopied()
