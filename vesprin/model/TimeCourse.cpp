@@ -43,6 +43,9 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
         return {true, true, false, 0};
+    // A high counter that went down says that no wrap came between.
+    if (!eachDecreaseWraps && to.highCounter < from.highCounter)
+        return {false, true, false, 0};
     const bool lowCounterWraps =
         eachDecreaseWraps || (to.highCounter == from.highCounter && to.lowCounter < from.lowCounter);
     return {true, false, lowCounterWraps && period - behind < longestTold(), period - behind};
@@ -256,6 +259,8 @@ TimeCourse::Placed TimeCourse::keep(const Instant& instant)
         }
         placed.inRange = placed.inRange && reading.counted <= latestNanosecond - carried;
         placed.ts = saturatedSum(reading.counted, carried);
+        if (!from.told && (from.wraps || reading.highCounter <= latestReading.highCounter))
+            placed.placement = AfterUntoldGap;
     }
     started = true;
     latestReading = reading;

@@ -11,27 +11,33 @@
 //
 // The plain reading: an instant lies where its counters put it, and a time below the one
 // before moves on by one period of the low counter; with one counter, each decrease of it
-// counts one more second. The counters tell a step from one instant to the next when it
-// goes forward by less than half a period of the low counter (a second with one counter),
-// counting the period it moves on by where its time lies below the one before; where it
-// does, the low counter must have gone down while the high one stayed (any decrease, with
-// one counter). No healthy trace takes any other step: one further forward (a high
-// counter that leaps, a low one far off), or one back that no wrap explains.
+// counts one more second. A time more than a period below moves on by nothing, nor does
+// one whose high counter went down (with a low counter: a high counter that went down says
+// that no wrap came between); such a step is one back. The counters tell a step from one
+// instant to the next when it goes forward by less than half a period of the low counter
+// (a second with one counter), counting the period it moves on by where its time lies
+// below the one before; where it does, the low counter must have gone down while the high
+// one stayed (any decrease, with one counter). No healthy trace takes any other step: one
+// further forward (a high counter that leaps, a low one far off), or one back.
 //
-// The objective: where the plain reading takes such steps, the course sets runs of up to
-// `longestRun` instants aside. Of all ways to do so, it is the one whose kept instants,
-// read plainly, take the fewest steps that the counters do not tell; of those, the one
-// with the fewest runs; then the fewest instants set aside; then the one that keeps the
-// earliest first instant; then the one that ends earliest (the fewest periods). A run
-// passes only over instants between which a step is not told, and never over an instant
-// that fits (one the counters would tell from the kept instants beside the run and to
-// them): setting it aside would remove nothing. So a trace whose steps are all told is
-// read plainly. The course is the least-cost path over the instants, each step weighed by
-// that order.
+// The objective: the course departs from the plain reading only where the counters show a
+// step that no healthy trace takes, and never against what they say themselves. There it
+// sets runs of up to `longestRun` instants aside. Of all ways to do so, it is the one
+// whose kept instants, read plainly, take the fewest steps that the counters do not tell;
+// of those, the one with the fewest runs; then the fewest instants set aside; then the one
+// that keeps the earliest first instant; then the one that ends earliest (the fewest
+// periods). A run passes only over instants between which a step is not told, and never
+// over an instant that fits (one the counters would tell from the kept instants beside the
+// run and to them): setting it aside would remove nothing. So a trace whose steps are all
+// told is read plainly. The course is the least-cost path over the instants, each step
+// weighed by that order.
 //
 // Set-aside instants lie at the time of the kept instant before them (at the start, of the
 // first kept one). A step back that the plain reading leaves holds the instant at the time
-// before it, and the instants after it keep their spacing from there.
+// before it, and the instants after it keep their spacing from there. A step forward that
+// the counters do not tell stays a gap; where the low counter alone reads it so (the high
+// counter did not go on with it), a jump back of the low counter would read the same, and
+// the instant after it is placed as AfterUntoldGap.
 //
 // An instant is decided once the course through it is the same for every way the trace
 // may go on: when the 8 steps before it and the 8 after it are told (then no run can pass
@@ -50,8 +56,9 @@ public:
         quint32 highCounter;
     };
 
-    // As the plain reading gives it (wraps included), set aside, or held at the time before.
-    enum Placement { AsCounted, SetAside, HeldBack };
+    // As the plain reading gives it (wraps included), also after a gap that the low counter
+    // alone reads and does not tell; set aside; or held at the time before.
+    enum Placement { AsCounted, AfterUntoldGap, SetAside, HeldBack };
 
     struct Placed {
         quint64 ts;

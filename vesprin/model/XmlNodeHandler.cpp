@@ -264,8 +264,10 @@ bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
         failedLine = waiting.front().line;
         if (!placed.inRange)
             return stop(timeOutOfRange);
-        if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0)
+        if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0) {
             node.timeJumpLine = waiting.front().line;
+            node.timeJumpReadAsGap = placed.placement == TimeCourse::AfterUntoldGap;
+        }
         do {
             if (placed.placement == TimeCourse::SetAside)
                 node.setAsideRecords.push_back(node.events.size());
