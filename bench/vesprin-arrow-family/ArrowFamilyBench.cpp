@@ -8,7 +8,7 @@
 #include "packettruth/ArrowTally.h"
 #include "packettruth/MemberSurvey.h"
 #include "packettruth/PacketSystem.h"
-#include "widgets/ViewerPrompt.h"
+#include "packettruth/QuietPrompt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,19 +22,6 @@
 #include <map>
 
 namespace {
-
-// Tells refusals on standard error and drops the alignment's information boxes.
-class QuietPrompt : public ViewerPrompt
-{
-public:
-    void warning(const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
-    void critical(const QString& text) override { std::fprintf(stderr, "critical: %s\n", qPrintable(text)); }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QColor color(QWidget*, const QColor&, const QString&) override { return QColor(); }
-    void popUpMenu(QMenu*, const QPoint&) override {}
-    void information(const QString&, const QString&) override {}
-    bool question(const QString&) override { return false; }
-};
 
 QTextStream out(stdout);
 
