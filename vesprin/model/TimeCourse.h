@@ -16,9 +16,11 @@
 // that no wrap came between); such a step is one back. The counters tell a step from one
 // instant to the next when it goes forward by less than half a period of the low counter
 // (a second with one counter), counting the period it moves on by where its time lies
-// below the one before; where it does, the low counter must have gone down while the high
-// one stayed (any decrease, with one counter). No healthy trace takes any other step: one
-// further forward (a high counter that leaps, a low one far off), or one back.
+// below the one before, and the high counter did not go down; where it moves on by a
+// period, the low counter must have gone down while the high one stayed (any decrease,
+// with one counter). No healthy trace takes any other step: one further forward (a high
+// counter that leaps, a low one far off), one back, or one where the high counter went
+// down.
 //
 // The objective: the course departs from the plain reading only where the counters show a
 // step that no healthy trace takes, and never against what they say themselves. There it

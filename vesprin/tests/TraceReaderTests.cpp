@@ -790,6 +790,16 @@ void TraceReaderTests::countersOffTheirCourse_data()
                                20, highCounterOneLess),
                       20)
         << 20;
+    // The same after a pause of 1.5 s: the six events after the pause, set aside, would
+    // leave a step from before the pause to the first one lower, on by 0.5 s, which the
+    // counters do not tell, as its high counter went down.
+    QTest::newRow("running free: the high counter one less after a pause")
+        << heldBackAt(readFrom(laterFrom(readFrom(courseWith(40, 500000000, true, {}, pausedBeforeEvent20<1500>), 0,
+                                                  highCounterOne),
+                                         0, s10 / 10),
+                               26, highCounterOneLess),
+                      26)
+        << 26;
     // Where the high counter should have gone on by one at the step and stays, the low
     // counter going down, the counters read a wrap, longer than they tell: it stands, and
     // the warning names it.
