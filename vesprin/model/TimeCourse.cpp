@@ -32,6 +32,7 @@ void TimeCourse::setLowCounterPeriod(quint64 lowCounterPeriod)
 {
     eachDecreaseWraps = lowCounterPeriod == 0;
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
+    longestTold = eachDecreaseWraps ? period : period / 2;
 }
 
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
@@ -39,19 +40,19 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
     if (to.counted >= from.counted) {
         // A high counter that went down tells no step, the low counter's as little.
         const quint64 forward = to.counted - from.counted;
-        return {false, false, forward < longestTold() && to.highCounter >= from.highCounter, forward};
+        return {false, false, forward < longestTold && to.highCounter >= from.highCounter, forward};
     }
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
         return {true, true, false, 0};
     const quint64 on = period - behind;
     if (eachDecreaseWraps)
-        return {true, false, on < longestTold(), on};
+        return {true, false, on < longestTold, on};
     // A high counter that went down says that no wrap came between.
     if (to.highCounter < from.highCounter)
         return {false, true, false, 0};
     const bool lowCounterWraps = to.highCounter == from.highCounter && to.lowCounter < from.lowCounter;
-    return {true, false, lowCounterWraps && on < longestTold(), on};
+    return {true, false, lowCounterWraps && on < longestTold, on};
 }
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const

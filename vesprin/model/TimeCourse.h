@@ -107,9 +107,6 @@ private:
     };
 
     Step step(const Reading& from, const Reading& to) const;
-    // The longest step forward the counters tell (exclusive): half the low counter's
-    // period, or one second for a single counter.
-    quint64 longestTold() const { return eachDecreaseWraps ? period : period / 2; }
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
     void reweighAll();
@@ -133,6 +130,9 @@ private:
     qint64 indexOf(size_t k) const { return firstWaiting + qint64(k); }
 
     quint64 period = 0; // of the low counter, or the second of a decrease of one counter
+    // The longest step forward the counters tell (exclusive): half the low counter's
+    // period, or one second for a single counter.
+    quint64 longestTold = 0;
     bool eachDecreaseWraps = false;
     SlidingQueue<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants
