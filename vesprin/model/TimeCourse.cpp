@@ -38,7 +38,7 @@ void TimeCourse::setLowCounterPeriod(quint64 lowCounterPeriod)
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
     if (to.counted >= from.counted) {
-        // A high counter that went down tells no step, the low counter's as little.
+        // Where the high counter went down, the counters tell no step, whatever the low one did.
         const quint64 forward = to.counted - from.counted;
         return {false, false, forward < longestTold && to.highCounter >= from.highCounter, forward};
     }

@@ -141,9 +141,9 @@ void Tracer::tellTimeJump(const Node& node)
     if (node.timeJumpLine == 0 || !showsMessagesFor(node.source))
         return;
     const QString text = node.timeJumpReadAsGap
-        ? QString("The times in tracefile '%1' move on at line %2 by more than the counters can tell: the step is "
-                  "read as a gap, though a counter that jumped back there reads the same, and then the events from "
-                  "there on lie too late.")
+        ? QString("The times in tracefile '%1' move on at line %2 in a step that the counters cannot tell from a "
+                  "counter that jumped: the step is read as the counters give it, and if a counter jumped there, the "
+                  "events from there on lie off.")
         : QString("The times in tracefile '%1' jump back at line %2: an event out of place is put at the time of its "
                   "neighbour, and where the times go on from further back, the events from there on are moved on to "
                   "follow the earlier ones, keeping their own spacing.");

@@ -174,9 +174,9 @@ void TracerTests::timeJumpIsToldOnce_data()
     const QString jump = "The times in tracefile 'glitch.trace' jump back at line %1: an event out of place is put "
                          "at the time of its neighbour, and where the times go on from further back, the events "
                          "from there on are moved on to follow the earlier ones, keeping their own spacing.";
-    const QString gap = "The times in tracefile 'glitch.trace' move on at line %1 by more than the counters can "
-                        "tell: the step is read as a gap, though a counter that jumped back there reads the same, "
-                        "and then the events from there on lie too late.";
+    const QString gap = "The times in tracefile 'glitch.trace' move on at line %1 in a step that the counters "
+                        "cannot tell from a counter that jumped: the step is read as the counters give it, and if a "
+                        "counter jumped there, the events from there on lie off.";
     QTest::newRow("times that go back twice") << glitchedTrace(6000, {0, 1, 2, 5000})
                                               << jump.arg(glitchedTraceFirstEventLine);
     // At 1 MHz, the low counter's period is 4,294.967 s: a jump back of 320 s reads as
