@@ -193,7 +193,7 @@ bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
     if (high == 0)
         return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
     node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
-    course.setLowCounterPeriod(node.clock.lowCounterPeriod());
+    course.setCounters(node.clock);
     return true;
 }
 

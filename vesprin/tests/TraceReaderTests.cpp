@@ -55,6 +55,7 @@ private slots:
     void counterGlitchKeepsTheLaterSpacing();
     void countersOffTheirCourse_data();
     void countersOffTheirCourse();
+    void highCounterOfTheFinerUnitGoesDownAtEachStep();
     void counterFormsReadExactly_data();
     void counterFormsReadExactly();
     void timeBeyond64BitsIsRefused_data();
@@ -957,6 +958,28 @@ void TraceReaderTests::countersOffTheirCourse()
         QCOMPARE(node->tasks.value(task)->percent, float(double(runTimes[task]) * 100.0 / float(total)));
     }
     QCOMPARE(node->timeJumpLine, outOfCourse < 0 ? 0 : firstEventLine + outOfCourse);
+}
+
+// Whole seconds in the low counter at 1 Hz and the nanoseconds of the second in the high
+// counter at 1 GHz: the high counter goes down at every step of the low one, a step on that
+// the counters tell. The trace reads plainly, without a warning.
+void TraceReaderTests::highCounterOfTheFinerUnitGoesDownAtEachStep()
+{
+    const QVector<QPair<quint32, quint32>> readings{
+        {10, 900000000}, {11, 100000000}, {11, 950000000}, {12, 50000000}, {14, 0}};
+    QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"1\" highCounterHz=\"1000000000\"/>\n";
+    for (const auto& [seconds, nanoseconds] : readings) {
+        document += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"1\"/>\n")
+                        .arg(seconds)
+                        .arg(nanoseconds)
+                        .toUtf8();
+    }
+    const auto node = files.load(document + "</t>\n");
+    QVERIFY(node);
+    QCOMPARE(node->eventCount(), readings.size());
+    for (int i = 0; i < readings.size(); ++i)
+        QCOMPARE(node->record(i).ts, readings[i].first * quint64(1000000000) + readings[i].second);
+    QCOMPARE(node->timeJumpLine, 0);
 }
 
 Q_DECLARE_METATYPE(CounterForms::Member)
