@@ -40,8 +40,8 @@
 // first kept one). A step back that the plain reading leaves holds the instant at the time
 // before it, and the instants after it keep their spacing from there. A step forward that
 // the counters do not tell stays a gap; where the low counter alone reads it so (no high
-// counter of the coarser unit went on with it), a jump back of the low counter would read the same, and
-// the instant after it is placed as AfterUntoldGap.
+// counter of the coarser unit went on with it), a jump back of the low counter would read
+// the same, and the instant after it is placed as AfterUntoldGap.
 //
 // An instant is decided once the course through it is the same for every way the trace
 // may go on: when the 8 steps before it and the 8 after it are told (then no run can pass
