@@ -111,9 +111,11 @@ public:
     quint64 totalLogLength = 0;
     float totalLogLengthAccumulator = 0.0f;
     CounterClock clock; // the counter frequencies and the wrap count
-    // The line of the first event whose time is not the counters' plain reading: set aside
-    // or held back at the time before (see TimeCourse); 0 when there is none.
+    // The line of the first event whose time is not the counters' plain reading (set aside
+    // or held back at the time before), or that follows a step read as a gap that the
+    // counters cannot tell from a jump back (see TimeCourse); 0 when there is none.
     int timeJumpLine = 0;
+    bool timeJumpReadAsGap = false; // that event follows such a gap
     // The records, in ascending order, that the time course set aside: their times were
     // put beside their neighbours', not read.
     std::vector<qint32> setAsideRecords;

@@ -28,24 +28,34 @@ bool TimeCourse::Cost::operator<(const Cost& other) const
         < std::tie(other.untoldSteps, other.runs, other.setAside, other.firstKept, other.span);
 }
 
-void TimeCourse::setLowCounterPeriod(quint64 lowCounterPeriod)
+void TimeCourse::setCounters(const CounterClock& clock)
 {
+    const quint64 lowCounterPeriod = clock.lowCounterPeriod();
     eachDecreaseWraps = lowCounterPeriod == 0;
+    highCounterIsCoarser = !eachDecreaseWraps && clock.highCounterHz < clock.lowCounterHz;
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
+    longestTold = eachDecreaseWraps ? period : period / 2;
 }
 
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
     if (to.counted >= from.counted) {
+        // Where the high counter of the coarser unit went down, the counters tell no step,
+        // whatever the low one did.
         const quint64 forward = to.counted - from.counted;
-        return {false, false, forward < longestTold(), forward};
+        return {false, false, forward < longestTold && !highCounterWentDown(from, to), forward};
     }
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
         return {true, true, false, 0};
-    const bool lowCounterWraps =
-        eachDecreaseWraps || (to.highCounter == from.highCounter && to.lowCounter < from.lowCounter);
-    return {true, false, lowCounterWraps && period - behind < longestTold(), period - behind};
+    const quint64 on = period - behind;
+    if (eachDecreaseWraps)
+        return {true, false, on < longestTold, on};
+    // A high counter of the coarser unit that went down says that no wrap came between.
+    if (highCounterWentDown(from, to))
+        return {false, true, false, 0};
+    const bool lowCounterWraps = to.highCounter == from.highCounter && to.lowCounter < from.lowCounter;
+    return {true, false, lowCounterWraps && on < longestTold, on};
 }
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const
@@ -256,6 +266,8 @@ TimeCourse::Placed TimeCourse::keep(const Instant& instant)
         }
         placed.inRange = placed.inRange && reading.counted <= latestNanosecond - carried;
         placed.ts = saturatedSum(reading.counted, carried);
+        if (!from.told && (from.wraps || !highCounterWentOn(latestReading, reading)))
+            placed.placement = AfterUntoldGap;
     }
     started = true;
     latestReading = reading;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CounterClock.h"
 #include "model/SlidingQueue.h"
 
 #include <QtGlobal>
@@ -11,27 +12,36 @@
 //
 // The plain reading: an instant lies where its counters put it, and a time below the one
 // before moves on by one period of the low counter; with one counter, each decrease of it
-// counts one more second. The counters tell a step from one instant to the next when it
-// goes forward by less than half a period of the low counter (a second with one counter),
-// counting the period it moves on by where its time lies below the one before; where it
-// does, the low counter must have gone down while the high one stayed (any decrease, with
-// one counter). No healthy trace takes any other step: one further forward (a high
-// counter that leaps, a low one far off), or one back that no wrap explains.
+// counts one more second. A time more than a period below moves on by nothing, nor does
+// one whose high counter went down where it counts the coarser unit (a lower frequency
+// than the low counter's: such a high counter that went down says that no wrap came
+// between); such a step is one back. The counters tell a step from one instant to the next
+// when it goes forward by less than half a period of the low counter (a second with one
+// counter), counting the period it moves on by where its time lies below the one before,
+// and a high counter of the coarser unit did not go down; where it moves on by a period,
+// the low counter must have gone down while the high one stayed (any decrease, with one
+// counter). No healthy trace takes any other step: one further forward (a high counter
+// that leaps, a low one far off), one back, or one where a high counter of the coarser
+// unit went down. A high counter of the finer unit goes down whenever the low one steps.
 //
-// The objective: where the plain reading takes such steps, the course sets runs of up to
-// `longestRun` instants aside. Of all ways to do so, it is the one whose kept instants,
-// read plainly, take the fewest steps that the counters do not tell; of those, the one
-// with the fewest runs; then the fewest instants set aside; then the one that keeps the
-// earliest first instant; then the one that ends earliest (the fewest periods). A run
-// passes only over instants between which a step is not told, and never over an instant
-// that fits (one the counters would tell from the kept instants beside the run and to
-// them): setting it aside would remove nothing. So a trace whose steps are all told is
-// read plainly. The course is the least-cost path over the instants, each step weighed by
-// that order.
+// The objective: the course departs from the plain reading only where the counters show a
+// step that no healthy trace takes, and never against what they say themselves. There it
+// sets runs of up to `longestRun` instants aside. Of all ways to do so, it is the one
+// whose kept instants, read plainly, take the fewest steps that the counters do not tell;
+// of those, the one with the fewest runs; then the fewest instants set aside; then the one
+// that keeps the earliest first instant; then the one that ends earliest (the fewest
+// periods). A run passes only over instants between which a step is not told, and never
+// over an instant that fits (one the counters would tell from the kept instants beside the
+// run and to them): setting it aside would remove nothing. So a trace whose steps are all
+// told is read plainly. The course is the least-cost path over the instants, each step
+// weighed by that order.
 //
 // Set-aside instants lie at the time of the kept instant before them (at the start, of the
 // first kept one). A step back that the plain reading leaves holds the instant at the time
-// before it, and the instants after it keep their spacing from there.
+// before it, and the instants after it keep their spacing from there. A step forward that
+// the counters do not tell stays a gap; where the low counter alone reads it so (no high
+// counter of the coarser unit went on with it), a jump back of the low counter would read
+// the same, and the instant after it is placed as AfterUntoldGap.
 //
 // An instant is decided once the course through it is the same for every way the trace
 // may go on: when the 8 steps before it and the 8 after it are told (then no run can pass
@@ -50,8 +60,9 @@ public:
         quint32 highCounter;
     };
 
-    // As the plain reading gives it (wraps included), set aside, or held at the time before.
-    enum Placement { AsCounted, SetAside, HeldBack };
+    // As the plain reading gives it (wraps included), also after a gap that the low counter
+    // alone reads and does not tell; set aside; or held at the time before.
+    enum Placement { AsCounted, AfterUntoldGap, SetAside, HeldBack };
 
     struct Placed {
         quint64 ts;
@@ -59,9 +70,10 @@ public:
         bool inRange; // false when the time lies beyond 64 bits
     };
 
-    // How many nanoseconds the low counter takes to pass 2^32; 0: the trace has a single
-    // counter, each decrease of which counts one second.
-    void setLowCounterPeriod(quint64 lowCounterPeriod);
+    // The trace's counter frequencies: the low counter's period (2^32 counts), or with a
+    // single counter, each decrease of which counts one second; and which counter counts
+    // the coarser unit.
+    void setCounters(const CounterClock& clock);
 
     void add(const Reading& reading);
     // The trace has ended: decides the instants still waiting.
@@ -98,9 +110,15 @@ private:
     };
 
     Step step(const Reading& from, const Reading& to) const;
-    // The longest step forward the counters tell (exclusive): half the low counter's
-    // period, or one second for a single counter.
-    quint64 longestTold() const { return eachDecreaseWraps ? period : period / 2; }
+    // Whether the high counter went down (went on) where it counts the coarser unit.
+    bool highCounterWentDown(const Reading& from, const Reading& to) const
+    {
+        return highCounterIsCoarser && to.highCounter < from.highCounter;
+    }
+    bool highCounterWentOn(const Reading& from, const Reading& to) const
+    {
+        return highCounterIsCoarser && to.highCounter > from.highCounter;
+    }
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
     void reweighAll();
@@ -124,7 +142,13 @@ private:
     qint64 indexOf(size_t k) const { return firstWaiting + qint64(k); }
 
     quint64 period = 0; // of the low counter, or the second of a decrease of one counter
+    // The longest step forward the counters tell (exclusive): half the low counter's
+    // period, or one second for a single counter.
+    quint64 longestTold = 0;
     bool eachDecreaseWraps = false;
+    // The high counter runs slower than the low one (two counters, or a low counter running
+    // free under a high one): a healthy one never goes down.
+    bool highCounterIsCoarser = false;
     SlidingQueue<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants
     size_t toldInARow = 0;   // steps told up to the newest instant

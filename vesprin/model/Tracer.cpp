@@ -134,17 +134,20 @@ Node* Tracer::addNode(std::unique_ptr<Node> node, QTreeWidgetItem* projectsRoot)
     return added;
 }
 
-// Where a trace's times left their course, the reader put them back; the user learns
-// where, once per file.
+// Where a trace's times left their course, the reader put them back, or read a gap that
+// its counters cannot tell from a jump back; the user learns where, once per file.
 void Tracer::tellTimeJump(const Node& node)
 {
     if (node.timeJumpLine == 0 || !showsMessagesFor(node.source))
         return;
-    const QString text = QString("The times in tracefile '%1' jump back at line %2: an event out of place is put at "
-                                 "the time of its neighbour, and where the times go on from further back, the events "
-                                 "from there on are moved on to follow the earlier ones, keeping their own spacing.")
-                             .arg(node.fileName, QString::number(node.timeJumpLine));
-    messages.warning(aboutFile(text, node.filePath()));
+    const QString text = node.timeJumpReadAsGap
+        ? QString("The times in tracefile '%1' move on at line %2 in a step that the counters cannot tell from a "
+                  "counter that jumped: the step is read as the counters give it, and if a counter jumped there, the "
+                  "events from there on lie off.")
+        : QString("The times in tracefile '%1' jump back at line %2: an event out of place is put at the time of its "
+                  "neighbour, and where the times go on from further back, the events from there on are moved on to "
+                  "follow the earlier ones, keeping their own spacing.");
+    messages.warning(aboutFile(text.arg(node.fileName, QString::number(node.timeJumpLine)), node.filePath()));
 }
 
 void Tracer::removeProject(Project* project)

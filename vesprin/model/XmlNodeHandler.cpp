@@ -193,7 +193,7 @@ bool Node::XmlNodeHandler::readTrace(const Attributes& attributes)
     if (high == 0)
         return stop("Attribute 'highCounterHz' is not a frequency above 0 in the <trace> tag. Parsing stopped.");
     node.clock.setFrequencies(static_cast<quint32>(PrefixedNumber::intOrZero(lowHz)), high);
-    course.setLowCounterPeriod(node.clock.lowCounterPeriod());
+    course.setCounters(node.clock);
     return true;
 }
 
@@ -264,8 +264,10 @@ bool Node::XmlNodeHandler::placeWaiting(bool atEnd)
         failedLine = waiting.front().line;
         if (!placed.inRange)
             return stop(timeOutOfRange);
-        if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0)
+        if (placed.placement != TimeCourse::AsCounted && node.timeJumpLine == 0) {
             node.timeJumpLine = waiting.front().line;
+            node.timeJumpReadAsGap = placed.placement == TimeCourse::AfterUntoldGap;
+        }
         do {
             if (placed.placement == TimeCourse::SetAside)
                 node.setAsideRecords.push_back(node.events.size());

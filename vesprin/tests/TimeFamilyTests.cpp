@@ -44,13 +44,14 @@ const struct {
                    {"healthy-mixed", 5},              {"faulty-random-high", 4},
                    {"faulty-both-wrong", 13}};
 
-// The classes the time course does not read yet as they must be read: a high counter one
-// lower is read as a wrap, a jump back without its warning. Their rows are expected to
-// fail; once the course reads them, the rows pass unexpectedly and the class leaves this
-// list.
-bool notYetRead(MemberClass memberClass)
+// Members of a step class whose counters also read as one fewest set of events set aside,
+// with every step one a healthy trace gives: the time course reads them so, not as the
+// class says (it sets aside the event one lower and reads the next one on from the event
+// before it, or the few instants after a jump back). Their rows are expected to fail.
+bool readAsTheFewestSet(const FamilyMember& member)
 {
-    return memberClass == MemberClass::HeldBack || memberClass == MemberClass::WarnedGap;
+    return (member.memberClass == MemberClass::HeldBack || member.memberClass == MemberClass::WarnedGap)
+        && FewestSetAside(member.trace).verdict() == FewestSetAside::OneWay;
 }
 
 } // namespace
@@ -161,8 +162,8 @@ void TimeFamilyTests::membersReadAsTheirClassSays()
     const MemberOutcome outcome = TruthCheck(folder.path()).check(member);
     const QString report = member.description + ", class " + className(member.memberClass) + ": " + outcome.summary();
     QVERIFY2(!outcome.generatorFault, qPrintable(report));
-    if (notYetRead(member.memberClass))
-        QEXPECT_FAIL("", "the time course does not read this class yet", Abort);
+    if (readAsTheFewestSet(member))
+        QEXPECT_FAIL("", "the counters read as one fewest set aside, and the time course reads them so", Abort);
     QVERIFY2(outcome.exact() && outcome.warningRight(), qPrintable(report));
 }
 

@@ -55,6 +55,7 @@ private slots:
     void counterGlitchKeepsTheLaterSpacing();
     void countersOffTheirCourse_data();
     void countersOffTheirCourse();
+    void highCounterOfTheFinerUnitGoesDownAtEachStep();
     void counterFormsReadExactly_data();
     void counterFormsReadExactly();
     void timeBeyond64BitsIsRefused_data();
@@ -673,6 +674,56 @@ QTestData& operator<<(QTestData& data, const CourseRow& row)
     return data << row.readings << row.times << row.runTimes;
 }
 
+// The row whose events from `from` on read the counters `readAs` gives for theirs.
+CourseRow readFrom(CourseRow row, int from, CounterReading (*readAs)(const CounterReading&))
+{
+    for (int i = from; i < row.readings.size(); ++i)
+        row.readings[i] = readAs(row.readings[i]);
+    return row;
+}
+
+// The row whose event `at` is held at the time of the one before it, the events after it
+// keeping their spacing from there.
+CourseRow heldBackAt(CourseRow row, int at)
+{
+    const quint64 heldFor = row.times[at] - row.times[at - 1];
+    for (int i = at; i < row.times.size(); ++i)
+        row.times[i] -= heldFor;
+    row.runTimes = runTimesOf(row.readings, row.times);
+    return row;
+}
+
+// The row whose events from `from` on lie `laterNs` later.
+CourseRow laterFrom(CourseRow row, int from, quint64 laterNs)
+{
+    for (int i = from; i < row.times.size(); ++i)
+        row.times[i] += laterNs;
+    row.runTimes = runTimesOf(row.readings, row.times);
+    return row;
+}
+
+CounterReading highCounterOneLess(const CounterReading& reading)
+{
+    return {reading.low, reading.high - 1, reading.task};
+}
+
+CounterReading highCounterOne(const CounterReading& reading)
+{
+    return {reading.low, 1, reading.task};
+}
+
+CounterReading oneSecondEarlier(const CounterReading& reading)
+{
+    return {reading.low - 1000000000, reading.high, reading.task};
+}
+
+// 1 ms apart, with a pause of `pauseMs` before event 20.
+template <quint64 pauseMs>
+quint64 pausedBeforeEvent20(int i)
+{
+    return (quint64(i) + (i >= 20 ? pauseMs : 0)) * 1000000;
+}
+
 } // namespace
 
 void TraceReaderTests::countersOffTheirCourse_data()
@@ -680,11 +731,12 @@ void TraceReaderTests::countersOffTheirCourse_data()
     QTest::addColumn<QVector<CounterReading>>("readings");
     QTest::addColumn<QVector<quint64>>("times");     // of every event, ns
     QTest::addColumn<QVector<qint64>>("runTimes");   // of tasks 0 and 1, ns
-    QTest::addColumn<int>("outOfCourse");            // the first event set aside or held back, -1: none
+    QTest::addColumn<int>("outOfCourse");            // the event the warning names, -1: none
     const quint32 broken = 4294967295u;
     const quint32 oneCounter = 4294967295u; // the low counter of a trace of one counter
     const quint64 s10 = 10000000000;
     const quint64 ms = 1000000;
+    const quint64 start = s10;
     QTest::newRow("in order") << QVector<CounterReading>{{0, 10, 0}, {1000000, 10, 1}, {3000000, 10, 0}}
                               << QVector<quint64>{s10, s10 + ms, s10 + 3 * ms} << QVector<qint64>{1000000, 2000000}
                               << -1;
@@ -713,8 +765,8 @@ void TraceReaderTests::countersOffTheirCourse_data()
         << -1;
     // The low counter goes back by 1 s and stays behind for more events than a run set
     // aside may hold: the plain reading stands, a wrap of the low counter, which moves the
-    // events from there on by its period of 4.294967296 s, less the second (and is not
-    // told as a departure from it).
+    // events from there on by its period of 4.294967296 s, less the second. A gap of
+    // 3.29 s is longer than the counters tell: the warning names the step.
     QVector<CounterReading> jumpBack;
     QVector<quint64> jumpBackTimes;
     for (int i = 0; i <= 2 * TimeCourse::longestRun + 1; ++i) {
@@ -722,7 +774,44 @@ void TraceReaderTests::countersOffTheirCourse_data()
         jumpBack.append({quint32(2000000000 - (behind ? 1000000000 : 0) + i * 1000000), 0, i % 2});
         jumpBackTimes.append(quint64(2000000000 + i * 1000000) + (behind ? 4294967296 - 1000000000 : 0));
     }
-    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << runTimesOf(jumpBack, jumpBackTimes) << -1;
+    QTest::newRow("a jump back of 1 s") << jumpBack << jumpBackTimes << runTimesOf(jumpBack, jumpBackTimes)
+                                        << TimeCourse::longestRun + 1;
+    // The same jump where the low counter reads less than the second: it passes below 0,
+    // a step on by 3.29 s without a wrap, which reads the same.
+    QTest::newRow("a jump back of 1 s through 0")
+        << laterFrom(readFrom(courseWith(40, 300000000, true, {}), 20, oneSecondEarlier), 20, 4294967296 - 1000000000)
+        << 20;
+    // A high counter that goes down says that no wrap came between: the event is held at
+    // the time of the one before, the events after it keep their spacing, and the warning
+    // names it. Two counters, and a low counter running free under a high one of 1.
+    QTest::newRow("two counters: the high counter one less from the middle on")
+        << heldBackAt(readFrom(courseWith(40, start, false, {}), 20, highCounterOneLess), 20) << 20;
+    QTest::newRow("running free: the high counter one less from the middle on")
+        << heldBackAt(readFrom(laterFrom(readFrom(courseWith(40, 1000000000, true, {}), 0, highCounterOne), 0, s10 / 10),
+                               20, highCounterOneLess),
+                      20)
+        << 20;
+    // The same after a pause of 1.5 s: the six events after the pause, set aside, would
+    // leave a step from before the pause to the first one lower, on by 0.5 s, which the
+    // counters do not tell, as its high counter went down.
+    QTest::newRow("running free: the high counter one less after a pause")
+        << heldBackAt(readFrom(laterFrom(readFrom(courseWith(40, 500000000, true, {}, pausedBeforeEvent20<1500>), 0,
+                                                  highCounterOne),
+                                         0, s10 / 10),
+                               26, highCounterOneLess),
+                      26)
+        << 26;
+    // Where the high counter should have gone on by one at the step and stays, the low
+    // counter going down, the counters read a wrap, longer than they tell: it stands, and
+    // the warning names it.
+    QTest::newRow("two counters: the high counter stays over a second's end")
+        << laterFrom(readFrom(courseWith(40, start - 19500000, false, {}), 20, highCounterOneLess), 20,
+                     4294967296 - 1000000000)
+        << 20;
+    // A pause longer than the low counter tells, which the high counter counts: read as it
+    // is, without a warning.
+    QTest::newRow("two counters: a pause of 3 s")
+        << courseWith(40, start, false, {}, pausedBeforeEvent20<3000>) << -1;
 
     // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
     // decrease after the glitch counts no second.
@@ -751,7 +840,6 @@ void TraceReaderTests::countersOffTheirCourse_data()
 
     // Runs of bad values, anywhere, on a course of 1 ms steps; the numbers are the
     // indices of the bad events and the counters (low, high) they read.
-    const quint64 start = 10000000000;
     QTest::newRow("two all-ones high counters in a row") << courseWith(30, start, false, {{5, 1, broken}, {6, 2, broken}}) << 5;
     QTest::newRow("two rising high counters") << courseWith(30, start, false, {{5, 0, 1000}, {6, 0, 2000}}) << 5;
     QTest::newRow("two falling high counters") << courseWith(30, start, false, {{5, 0, 2}, {6, 0, 1}}) << 5;
@@ -870,6 +958,28 @@ void TraceReaderTests::countersOffTheirCourse()
         QCOMPARE(node->tasks.value(task)->percent, float(double(runTimes[task]) * 100.0 / float(total)));
     }
     QCOMPARE(node->timeJumpLine, outOfCourse < 0 ? 0 : firstEventLine + outOfCourse);
+}
+
+// Whole seconds in the low counter at 1 Hz and the nanoseconds of the second in the high
+// counter at 1 GHz: the high counter goes down at every step of the low one, a step on that
+// the counters tell. The trace reads plainly, without a warning.
+void TraceReaderTests::highCounterOfTheFinerUnitGoesDownAtEachStep()
+{
+    const QVector<QPair<quint32, quint32>> readings{
+        {10, 900000000}, {11, 100000000}, {11, 950000000}, {12, 50000000}, {14, 0}};
+    QByteArray document = "<t>\n<node id=\"1\"/>\n<trace lowCounterHz=\"1\" highCounterHz=\"1000000000\"/>\n";
+    for (const auto& [seconds, nanoseconds] : readings) {
+        document += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"1\"/>\n")
+                        .arg(seconds)
+                        .arg(nanoseconds)
+                        .toUtf8();
+    }
+    const auto node = files.load(document + "</t>\n");
+    QVERIFY(node);
+    QCOMPARE(node->eventCount(), readings.size());
+    for (int i = 0; i < readings.size(); ++i)
+        QCOMPARE(node->record(i).ts, readings[i].first * quint64(1000000000) + readings[i].second);
+    QCOMPARE(node->timeJumpLine, 0);
 }
 
 Q_DECLARE_METATYPE(CounterForms::Member)

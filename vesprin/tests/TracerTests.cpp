@@ -25,6 +25,25 @@ QString fixture(const QString& path)
     return QString(FIXTURES_DIR "/traces/") + path;
 }
 
+// A trace of `events` task switches 1 ms apart, read by a low counter at 1 MHz running free
+// (from 1,000 s), which from event `jumpAt` on reads `jumpUs` earlier; the event at
+// `glitchAt` has a high counter of all ones, 136 years ahead. The event with index i
+// stands on line jumpingBackTraceFirstEventLine + i.
+constexpr int jumpingBackTraceFirstEventLine = 4;
+QByteArray jumpingBackTrace(int events, int jumpAt, quint32 jumpUs, int glitchAt)
+{
+    QByteArray text = "<t>\n<node id=\"3\" name=\"jumpy\"/>\n<trace lowCounterHz=\"1000000\" highCounterHz=\"1\"/>\n";
+    for (int i = 0; i < events; ++i) {
+        const quint32 low = 1000000000u + quint32(i) * 1000 - (i >= jumpAt ? jumpUs : 0);
+        text += QString("<event type=\"0\" lowCounter=\"%1\" highCounter=\"%2\" param1=\"1\" param2=\"%3\"/>\n")
+                    .arg(qint32(low))
+                    .arg(i == glitchAt ? 4294967295u : 0)
+                    .arg(i % 3)
+                    .toUtf8();
+    }
+    return text + "</t>\n";
+}
+
 } // namespace
 
 class TracerTests : public QObject
@@ -38,6 +57,7 @@ private slots:
     void refusalsSayWhyAndWhere_data();
     void refusalsSayWhyAndWhere();
     void sameNameInTwoFoldersIsToldApart();
+    void timeJumpIsToldOnce_data();
     void timeJumpIsToldOnce();
     void alreadyOpenBeforeReading();
     void clashingNodeIdInOneFolder();
@@ -147,22 +167,37 @@ void TracerTests::sameNameInTwoFoldersIsToldApart()
     QVERIFY(messages->warnings.first().endsWith("\nFile: " + QDir::toNativeSeparators(broken)));
 }
 
-// Times that go back twice in one file: one message, at the first place.
+void TracerTests::timeJumpIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("trace");
+    QTest::addColumn<QString>("warning");
+    const QString jump = "The times in tracefile 'glitch.trace' jump back at line %1: an event out of place is put "
+                         "at the time of its neighbour, and where the times go on from further back, the events "
+                         "from there on are moved on to follow the earlier ones, keeping their own spacing.";
+    const QString gap = "The times in tracefile 'glitch.trace' move on at line %1 in a step that the counters "
+                        "cannot tell from a counter that jumped: the step is read as the counters give it, and if a "
+                        "counter jumped there, the events from there on lie off.";
+    QTest::newRow("times that go back twice") << glitchedTrace(6000, {0, 1, 2, 5000})
+                                              << jump.arg(glitchedTraceFirstEventLine);
+    // At 1 MHz, the low counter's period is 4,294.967 s: a jump back of 320 s reads as
+    // a gap of 3,974.967 s; later, three events read 136 years ahead.
+    QTest::newRow("a jump back read as a gap, then a glitch")
+        << jumpingBackTrace(2000, 1000, 320000000, 1500) << gap.arg(jumpingBackTraceFirstEventLine + 1000);
+}
+
+// Times that leave their course twice in one file: one message, at the first place.
 void TracerTests::timeJumpIsToldOnce()
 {
+    QFETCH(QByteArray, trace);
+    QFETCH(QString, warning);
     QTemporaryDir folder;
     const QString path = folder.filePath("glitch.trace");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(glitchedTrace(6000, {0, 1, 2, 5000}));
+    file.write(trace);
     file.close();
     QVERIFY(tracer->openTracefile(path, root, FROM_CMDLINE));
-    const QString jump = QString("The times in tracefile 'glitch.trace' jump back at line %1: an event out of place "
-                                 "is put at the time of its neighbour, and where the times go on from further back, "
-                                 "the events from there on are moved on to follow the earlier ones, keeping their "
-                                 "own spacing.")
-                             .arg(glitchedTraceFirstEventLine);
-    QCOMPARE(messages->warnings, QStringList{aboutFile(jump, path)});
+    QCOMPARE(messages->warnings, QStringList{aboutFile(warning, path)});
 }
 
 void TracerTests::alreadyOpenBeforeReading()
