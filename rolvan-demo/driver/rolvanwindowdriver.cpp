@@ -38,6 +38,8 @@ constexpr int slowdown = 1;
 #endif
 
 constexpr int packetSize = 24;
+// How often a check looks again while it waits for the window.
+constexpr int pollMs = 5;
 const QString connectedText = QStringLiteral("CONNECTED");
 const QString disconnectedText = QStringLiteral("DISCONNECTED");
 
@@ -179,8 +181,7 @@ bool RolvanWindowDriver::waitFor(const std::function<bool()> &condition)
     while (!condition()) {
         if (clock.elapsed() > m_patienceMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RandomActionDriver::settle(pollMs);
     }
     return true;
 }
