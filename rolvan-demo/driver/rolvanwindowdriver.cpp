@@ -323,6 +323,8 @@ void RolvanWindowDriver::closeAsUser()
         QCoreApplication::sendEvent(m_window->windowHandle(), &close);
     }
     check(waitFor([this] { return !m_window->isVisible(); }), QStringLiteral("the window did not close"));
+    // The program's event loop ends once its last window that quits on closing has closed.
+    check(m_window->testAttribute(Qt::WA_QuitOnClose), QStringLiteral("closing the window does not end the program"));
     const QStringList shown = Leftovers::visibleWindows();
     check(shown.isEmpty(), QStringLiteral("windows still shown after the window closed: ") + shown.join(", "));
     m_window.reset();
