@@ -122,6 +122,39 @@ ModelFolders::Folder ModelFolders::make(Kind kind)
     return folder;
 }
 
+ModelFolders::Folder ModelFolders::changeOnDisk(const Folder &folder)
+{
+    Folder changed = folder;
+    const bool model = m_draw(2);
+    const QString name = model ? modelFile : materialFile;
+    const QString victim = folder.path.isNull() ? name : folder.path + '/' + name;
+    switch (m_draw(3)) {
+    case 0: {
+        QFile file(victim);
+        write(victim, mutated(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+        changed.outcome = Outcome::Either;
+        break;
+    }
+    case 1:
+        write(victim, QByteArray());
+        changed.outcome = Outcome::Either;
+        break;
+    default:
+        QFile::remove(victim);
+        // Without its material file an intact model fails; a changed one may fail before
+        // it names its materials, or name none.
+        if (model || folder.outcome == Outcome::Loads) {
+            changed.outcome = Outcome::Fails;
+            changed.failure = cannotOpen + victim;
+            return changed;
+        }
+        changed.outcome = Outcome::Either;
+        break;
+    }
+    changed.failure.clear();
+    return changed;
+}
+
 void ModelFolders::copyShippedInto(const QString &folder) const
 {
     write(folder + '/' + modelFile, shipped("rolvan.obj"));

@@ -39,6 +39,10 @@ public:
     ModelFolders(const QString &shippedFolder, const QString &scratchFolder, Draw draw);
 
     Folder make(Kind kind);
+    // Changes the model files of a folder made here, or of the working folder, on disk:
+    // mutates one of them, empties it or removes it. Returns what starting from the
+    // folder must give now. The shipped folder is never changed.
+    Folder changeOnDisk(const Folder &folder);
     // Copies the shipped model into the folder.
     void copyShippedInto(const QString &folder) const;
 

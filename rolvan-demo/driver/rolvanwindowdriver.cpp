@@ -206,6 +206,7 @@ void RolvanWindowDriver::addWindowActions()
     addAction(QStringLiteral("press a key in the window"), 2, [this] { pressWindowKey(); });
     addAction(QStringLiteral("close the program and start it again"), 1, [this] { startAgain(); });
     addAction(QStringLiteral("start a second instance"), 1, [this] { secondInstance(); });
+    addAction(QStringLiteral("the model files change on disk"), 1, [this] { changeModelFilesOnDisk(); });
 }
 
 void RolvanWindowDriver::addStatePeerActions()
@@ -283,6 +284,7 @@ void RolvanWindowDriver::start(const ModelFolders::Folder &folder)
           QStringLiteral("the program started with %1, which must fail with \"%2\"").arg(folder.describe(), folder.failure));
     check(m_prompt.texts.isEmpty(), QStringLiteral("the program could not listen on its ports: ") + m_prompt.texts.join(' '));
     m_window = std::move(window);
+    m_windowFolder = folder;
     if (!m_started) {
         m_ports = LinkPorts{m_window->link()->inputPort(), m_window->link()->outputPort()};
         m_started = true;
@@ -306,6 +308,40 @@ void RolvanWindowDriver::startAgain()
     if (!m_window)
         start(m_folders->make(ModelFolders::Kind::Shipped));
     check(m_window != nullptr, QStringLiteral("the program did not start again with the shipped model"));
+}
+
+// The files of the model folder the window started from change on disk while it runs:
+// the window read them at its start and goes on with the model it has; a start from
+// that folder now reads them as they are. The shipped folder is left alone, and the
+// working folder gets its model back.
+void RolvanWindowDriver::changeModelFilesOnDisk()
+{
+    if (m_windowFolder.kind == ModelFolders::Kind::Shipped)
+        return;
+    const Rolvan *model = m_window->view()->model();
+    const auto tables = [model] {
+        return QVector<int>{model->positions.size(), model->normals.size(), model->indices.size(),
+                            model->meshes.size(), model->groups.size(), model->materials.size()};
+    };
+    const QVector<int> before = tables();
+    m_windowFolder = m_folders->changeOnDisk(m_windowFolder);
+    note(QStringLiteral("now %1 must %2").arg(m_windowFolder.describe(),
+                                               m_windowFolder.outcome == ModelFolders::Outcome::Fails ? "fail"
+                                                                                                       : "load or fail"));
+    RandomActionDriver::settle(m_driver.draw(100));
+    check(m_window->isVisible() && tables() == before, QStringLiteral("the window's model changed with its files"));
+    const ModelFolders::Folder changed = m_windowFolder;
+    if (m_driver.chance(0.5)) {
+        closeAsUser();
+        start(changed);
+        if (!m_window)
+            start(m_folders->make(ModelFolders::Kind::Shipped));
+    }
+    if (changed.kind != ModelFolders::Kind::WorkingFolder)
+        return;
+    m_folders->copyShippedInto(QDir::currentPath());
+    if (m_windowFolder.kind == ModelFolders::Kind::WorkingFolder)
+        m_windowFolder = m_folders->make(ModelFolders::Kind::WorkingFolder);
 }
 
 // Closes the window by Escape or by the title bar's close button, checks that it

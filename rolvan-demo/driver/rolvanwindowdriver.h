@@ -74,6 +74,7 @@ private:
     // The program as a whole.
     void start(const ModelFolders::Folder &folder);
     void startAgain();
+    void changeModelFilesOnDisk();
     void closeAsUser();
     void checkNothingLeftOnPorts();
     void checkLoadedModel();
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<ModelFolders> m_folders;
     RecordingBoxPrompt m_prompt;
     std::unique_ptr<Window> m_window;
+    // The model folder the window started from.
+    ModelFolders::Folder m_windowFolder;
     bool m_started = false;
     LinkPorts m_ports;
     std::vector<std::unique_ptr<DrivenPeer>> m_statePeers;
