@@ -23,8 +23,8 @@ class Window;
 // Drives the demo's window as its user and its peers would, by actions drawn from a
 // seed: the slider moved by mouse and keys, the 3-D view turned, the camera buttons,
 // the window resized, minimised and restored, closed and started again (also with
-// model folders that are missing or hold broken files), a second instance while the
-// ports are taken, and peers on both ports that connect, send states, partial, split,
+// model folders that are missing or hold broken files), the model files changed on
+// disk while the window runs, a second instance while the ports are taken, and peers on both ports that connect, send states, partial, split,
 // garbage or oversized packets, read or never read, and go. Along the way it checks
 // that the window shows the last state its peer sent and sends the slider's values,
 // and at the end it closes the window as a user does and checks that nothing is left:
