@@ -304,7 +304,13 @@ void RolvanWindowDriver::start(const ModelFolders::Folder &folder)
 void RolvanWindowDriver::startAgain()
 {
     closeAsUser();
-    start(m_folders->make(ModelFolders::Kind(m_driver.draw(ModelFolders::kindCount))));
+    startOrShipped(m_folders->make(ModelFolders::Kind(m_driver.draw(ModelFolders::kindCount))));
+}
+
+// Starts the program with the folder, and with the shipped model when that does not start.
+void RolvanWindowDriver::startOrShipped(const ModelFolders::Folder &folder)
+{
+    start(folder);
     if (!m_window)
         start(m_folders->make(ModelFolders::Kind::Shipped));
     check(m_window != nullptr, QStringLiteral("the program did not start again with the shipped model"));
@@ -333,9 +339,7 @@ void RolvanWindowDriver::changeModelFilesOnDisk()
     const ModelFolders::Folder changed = m_windowFolder;
     if (m_driver.chance(0.5)) {
         closeAsUser();
-        start(changed);
-        if (!m_window)
-            start(m_folders->make(ModelFolders::Kind::Shipped));
+        startOrShipped(changed);
     }
     if (changed.kind != ModelFolders::Kind::WorkingFolder)
         return;

@@ -74,6 +74,7 @@ private:
     // The program as a whole.
     void start(const ModelFolders::Folder &folder);
     void startAgain();
+    void startOrShipped(const ModelFolders::Folder &folder);
     void changeModelFilesOnDisk();
     void closeAsUser();
     void checkNothingLeftOnPorts();
