@@ -67,4 +67,55 @@ QStringList newEntries(const QString& folder, const QSet<QString>& before)
     return added;
 }
 
+QString TcpSocket::describe() const
+{
+    return listening ? QStringLiteral("listening on %1").arg(localPort)
+                     : QStringLiteral("connected from %1 to %2").arg(localPort).arg(remotePort);
+}
+
+namespace {
+
+// The inodes of the sockets among this process's file descriptors.
+QSet<QByteArray> socketInodes()
+{
+    QSet<QByteArray> inodes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        // A descriptor of a socket links to "socket:[<inode>]".
+        const QByteArray target = QFile::symLinkTarget(descriptors.filePath(entry)).toLatin1();
+        const int open = target.indexOf("socket:[");
+        if (open >= 0)
+            inodes.insert(target.mid(open + 8, target.size() - open - 9));
+    }
+    return inodes;
+}
+
+quint16 portOf(const QByteArray& address)
+{
+    return quint16(address.mid(address.lastIndexOf(':') + 1).toUInt(nullptr, 16));
+}
+
+} // namespace
+
+QList<TcpSocket> tcpSockets()
+{
+    const QSet<QByteArray> inodes = socketInodes();
+    constexpr char listenState[] = "0A";
+    QList<TcpSocket> sockets;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the column names
+        // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode ..."
+        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 10 || !inodes.contains(fields[9]))
+                continue;
+            sockets.append({portOf(fields[1]), portOf(fields[2]), fields[3] == listenState});
+        }
+    }
+    return sockets;
+}
+
 } // namespace Leftovers

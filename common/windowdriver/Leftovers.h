@@ -19,4 +19,15 @@ QSet<QString> entriesUnder(const QString& folder);
 // The entries under `folder` that are not among `before`, sorted.
 QStringList newEntries(const QString& folder, const QSet<QString>& before);
 
+// A TCP socket this process holds open.
+struct TcpSocket {
+    quint16 localPort = 0;
+    quint16 remotePort = 0;
+    bool listening = false;
+    // "listening on 3030" or "connected from 3030 to 40112".
+    QString describe() const;
+};
+// The TCP sockets, IPv4 and IPv6, that this process holds open.
+QList<TcpSocket> tcpSockets();
+
 } // namespace Leftovers

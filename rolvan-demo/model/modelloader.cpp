@@ -1,6 +1,7 @@
 #include "model/modelloader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -53,8 +54,10 @@ QString ModelLoader::filePath(const QString &suffix) const
 
 void ModelLoader::readFile(const QString &path, LineHandler handler, int &lineNumber)
 {
+    // Only a plain file (or a link to one) is read: a pipe would keep the loader
+    // waiting for a writer, and a device may never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw QStringLiteral("Unable to find or open the file:\n") + path;
     char buffer[lineBufferSize];
     qint64 length = 0;

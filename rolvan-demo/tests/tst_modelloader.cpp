@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // One mesh "tire" in the group "wheel": a triangle whose corners use normals 1 to 3.
@@ -61,6 +63,8 @@ private slots:
     void findsTheFilesInTheFolder_data();
     void findsTheFilesInTheFolder();
     void refusesNormalsBeyondSixteenBitIndices();
+    void refusesFilesThatAreNoPlainFiles_data();
+    void refusesFilesThatAreNoPlainFiles();
     void readsTheShippedModel();
 
 private:
@@ -368,6 +372,35 @@ void ModelLoaderTest::refusesNormalsBeyondSixteenBitIndices()
     QCOMPARE(load(obj), geometryError(65541, "parseObjFace", "Normal index out of range."));
     QCOMPARE(m_model.indices.size(), 3);
     QCOMPARE(m_model.indices.constLast(), quint16(65535));
+}
+
+void ModelLoaderTest::refusesFilesThatAreNoPlainFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    for (const char *file : {"rolvan.obj", "rolvan.mtl"}) {
+        for (const char *kind : {"pipe", "device", "folder"})
+            QTest::addRow("%s is a %s", file, kind) << file << kind;
+    }
+}
+
+// A pipe or a device in place of a model file would keep the loader waiting for a
+// writer or reading forever; like a folder, it is a file that cannot be opened.
+void ModelLoaderTest::refusesFilesThatAreNoPlainFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    writeFile(m_dir->filePath("rolvan.obj"), triangleObj);
+    writeFile(m_dir->filePath("rolvan.mtl"), blackMtl);
+    const QString path = m_dir->filePath(file);
+    QVERIFY(QFile::remove(path));
+    if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkdir(path));
+    QCOMPARE(loadInto(m_model, m_dir->path()), "Unable to find or open the file:\n" + path);
 }
 
 void ModelLoaderTest::readsTheShippedModel()

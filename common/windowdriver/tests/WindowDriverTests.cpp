@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +39,7 @@ private slots:
     void dismissesBoxOpenedByDismissal();
     void namesDialogThatWillNotClose();
     void tellsLeftovers();
+    void tellsOpenTcpSockets();
 };
 
 void WindowDriverTests::sameSeedDrawsSameRun()
@@ -147,6 +150,40 @@ void WindowDriverTests::tellsLeftovers()
     shown.show();
     QVERIFY(Leftovers::visibleWindows().join(' ').contains("Left open"));
     QVERIFY(Leftovers::visibleWindows({&shown}).isEmpty());
+}
+
+void WindowDriverTests::tellsOpenTcpSockets()
+{
+    auto onPort = [](quint16 port) {
+        QStringList open;
+        for (const Leftovers::TcpSocket& socket : Leftovers::tcpSockets()) {
+            if (socket.localPort == port || socket.remotePort == port)
+                open.append(socket.describe());
+        }
+        open.sort();
+        return open;
+    };
+    auto server = std::make_unique<QTcpServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server->serverPort();
+    QCOMPARE(onPort(port), QStringList{QStringLiteral("listening on %1").arg(port)});
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(server->waitForNewConnection(5000));
+    QTcpSocket* accepted = server->nextPendingConnection();
+    QVERIFY(accepted);
+    const quint16 clientPort = client.localPort();
+    QStringList open{QStringLiteral("connected from %1 to %2").arg(clientPort).arg(port),
+                     QStringLiteral("connected from %1 to %2").arg(port).arg(clientPort),
+                     QStringLiteral("listening on %1").arg(port)};
+    open.sort();
+    QCOMPARE(onPort(port), open);
+
+    server.reset(); // closes the accepted socket with it
+    client.abort();
+    QCOMPARE(onPort(port), QStringList());
 }
 
 QTEST_MAIN(WindowDriverTests)
