@@ -32,6 +32,7 @@ class WindowDriverTests : public QObject
     Q_OBJECT
 private slots:
     void sameSeedDrawsSameRun();
+    void runStopsWhenToldAndGoesOnInParts();
     void dismissesEveryKindOfDialogEveryWay_data();
     void dismissesEveryKindOfDialogEveryWay();
     void dismissesBoxOpenedByDismissal();
@@ -57,6 +58,25 @@ void WindowDriverTests::sameSeedDrawsSameRun()
     QVERIFY(!first.contains('x'));
     // Weight 3 against 1: "b" is drawn about three times as often.
     QVERIFY(first.count('b') > 2 * first.count('a'));
+}
+
+void WindowDriverTests::runStopsWhenToldAndGoesOnInParts()
+{
+    RandomActionDriver driver(11);
+    int count = 0;
+    QStringList sunk;
+    driver.setLogSink([&](const QString& line) { sunk << line; });
+    driver.addAction("count", 1, [&] { ++count; });
+    driver.run(10, [&] { return count == 4; });
+    QCOMPARE(count, 4);
+    QCOMPARE(driver.actionsRun(), 4);
+    driver.note("between");
+    driver.run(2);
+    QCOMPARE(driver.actionsRun(), 6);
+    // The second part numbers on from the first, and the sink saw every line as written.
+    QCOMPARE(driver.log(), (QStringList{"0: count", "1: count", "2: count", "3: count", "    between", "4: count",
+                                        "5: count"}));
+    QCOMPARE(sunk, driver.log());
 }
 
 void WindowDriverTests::dismissesEveryKindOfDialogEveryWay_data()
