@@ -18,11 +18,14 @@
 #include "workbench/MainWindowFilePage.h"
 #include "workbench/TabDockWidget.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -148,10 +151,17 @@ private:
     void typeIntoPage();
     void switchPage();
     void closeSomePage();
+    // The current page's widget that takes the mouse (a diagram's viewport),
+    // and a point in it.
+    QWidget *pageSurface(QPoint *at);
+    void clickInPage();
+    void dragInPage();
+    QTreeView *showDock(MainWindow::Dock which);
     QTreeView *showSomeDock();
     QModelIndex someRow(QTreeView *tree);
     void openFromDock();
     void contextMenuInDock();
+    void editProperty();
     void reopenProject();
     void secondStart();
     // Sends the close event that Alt+F4 makes the window system send; true
@@ -177,6 +187,7 @@ private:
     int m_dismisserLinesNoted = 0;
     bool m_lastWindowClosed = false;
     bool m_windowHeld = false;
+    bool m_operationHeld = false;
     int m_sessions = 0;
     QTimer m_loopWatch;
 };
@@ -326,12 +337,15 @@ void DriverRun::addPageActions()
     m_driver.addAction(QStringLiteral("type into the page"), 8, [this] { typeIntoPage(); });
     m_driver.addAction(QStringLiteral("switch page"), 3, [this] { switchPage(); });
     m_driver.addAction(QStringLiteral("close a page"), 2, [this] { closeSomePage(); });
+    m_driver.addAction(QStringLiteral("click in the page"), 6, [this] { clickInPage(); });
+    m_driver.addAction(QStringLiteral("drag in the page"), 3, [this] { dragInPage(); });
 }
 
 void DriverRun::addDockActions()
 {
     m_driver.addAction(QStringLiteral("open from a dock"), 6, [this] { openFromDock(); });
     m_driver.addAction(QStringLiteral("context menu in a dock"), 3, [this] { contextMenuInDock(); });
+    m_driver.addAction(QStringLiteral("edit a property"), 5, [this] { editProperty(); });
 }
 
 void DriverRun::addDiskActions()
@@ -392,6 +406,14 @@ bool DriverRun::afterAction()
     const QStringList &dismissed = m_dismisser->log();
     for (; m_dismisserLinesNoted < dismissed.size(); ++m_dismisserLinesNoted)
         m_driver.note(dismissed.at(m_dismisserLinesNoted));
+    // Between actions no dialog is open and no operation may count as running:
+    // one that does holds back every close and open that comes after.
+    if (PXProjectOperations::isRunning() && !m_operationHeld) {
+        m_operationHeld = true;
+        m_failures << QStringLiteral("a project operation still counts as running after action %1, with no dialog "
+                                     "open")
+                          .arg(m_driver.actionsRun() - 1);
+    }
     return !m_window->isVisible();
 }
 
@@ -459,18 +481,77 @@ void DriverRun::closeSomePage()
     page->close();
 }
 
+QWidget *DriverRun::pageSurface(QPoint *at)
+{
+    MainWindowPage *page = m_window->currentPage();
+    if (!page)
+        return nullptr;
+    auto *view = page->findChild<QAbstractScrollArea *>();
+    QWidget *surface = view ? view->viewport() : static_cast<QWidget *>(page);
+    if (surface->width() <= 0 || surface->height() <= 0)
+        return nullptr;
+    *at = QPoint(m_driver.draw(surface->width()), m_driver.draw(surface->height()));
+    m_driver.note(QStringLiteral("%1 at %2,%3").arg(page->windowTitle()).arg(at->x()).arg(at->y()));
+    return surface;
+}
+
+void DriverRun::clickInPage()
+{
+    QPoint at;
+    QWidget *surface = pageSurface(&at);
+    if (!surface)
+        return m_driver.note(QStringLiteral("no page"));
+    switch (m_driver.draw(3)) {
+    case 0:
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at);
+        break;
+    case 1:
+        m_driver.note(QStringLiteral("double click"));
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(surface, Qt::LeftButton, Qt::NoModifier, at);
+        break;
+    default: {
+        m_driver.note(QStringLiteral("context menu"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+        QCoreApplication::sendEvent(surface, &event);
+    }
+    }
+}
+
+void DriverRun::dragInPage()
+{
+    // Only over a diagram: dragging selected text starts a drag and drop that
+    // only the window system's own release of the button ends.
+    if (!m_window->currentPage() || !m_window->currentPage()->findChild<QGraphicsView *>())
+        return m_driver.note(QStringLiteral("no diagram"));
+    QPoint from;
+    QWidget *surface = pageSurface(&from);
+    if (!surface)
+        return m_driver.note(QStringLiteral("no page"));
+    const QPoint to(m_driver.draw(surface->width()), m_driver.draw(surface->height()));
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+QTreeView *DriverRun::showDock(MainWindow::Dock which)
+{
+    TabDockWidget *dock = m_window->dock(which);
+    m_driver.note(dock->windowTitle());
+    m_window->showDock(dock);
+    RandomActionDriver::settle();
+    auto *tree = dock->widget()->findChild<QTreeView *>();
+    if (tree)
+        tree->expandAll();
+    return tree;
+}
+
 QTreeView *DriverRun::showSomeDock()
 {
     const MainWindow::Dock docks[] = {MainWindow::FilesDock, MainWindow::NodesDock, MainWindow::EntitiesDock,
                                       MainWindow::BodiesDock, MainWindow::GroupsDock};
-    TabDockWidget *dock = m_window->dock(docks[m_driver.draw(int(std::size(docks)))]);
-    m_driver.note(dock->windowTitle());
-    m_window->showDock(dock);
-    RandomActionDriver::settle();
-    auto *tree = dock->findChild<QTreeView *>();
-    if (tree)
-        tree->expandAll();
-    return tree;
+    return showDock(docks[m_driver.draw(int(std::size(docks)))]);
 }
 
 QModelIndex DriverRun::someRow(QTreeView *tree)
@@ -490,7 +571,10 @@ QModelIndex DriverRun::someRow(QTreeView *tree)
         return QModelIndex();
     const QModelIndex chosen = m_driver.pick(rows);
     m_driver.note(chosen.data().toString());
+    // The dock's view becomes the active view, on which the Edit commands act.
+    tree->setFocus(Qt::MouseFocusReason);
     tree->setCurrentIndex(chosen);
+    emit tree->clicked(chosen);
     return chosen;
 }
 
@@ -512,6 +596,37 @@ void DriverRun::contextMenuInDock()
     const QPoint at = tree->visualRect(row).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
+void DriverRun::editProperty()
+{
+    // What the Properties dock shows is what a dock selects; a folder's row selects nothing.
+    auto *properties = m_window->dock(MainWindow::PropertiesDock)->widget()->findChild<QTreeView *>();
+    for (int tries = 0; tries < 4 && (!properties->model() || properties->model()->rowCount() == 0); ++tries)
+        someRow(showSomeDock());
+    QTreeView *tree = showDock(MainWindow::PropertiesDock);
+    const QModelIndex row = someRow(tree);
+    if (!row.isValid())
+        return;
+    const QModelIndex value = row.sibling(row.row(), 1);
+    // Making the value current opens its editor, as a click does.
+    tree->setCurrentIndex(value);
+    RandomActionDriver::settle();
+    QWidget *editor = tree->indexWidget(value);
+    if (!editor)
+        return m_driver.note(QStringLiteral("no editor"));
+    editor->setFocus(Qt::MouseFocusReason);
+    static const char *const values[] = {"7", "name_2", "", "-1", "x y", "0x10", "Board"};
+    const QString text = QLatin1String(values[m_driver.draw(int(std::size(values)))]);
+    m_driver.note(QStringLiteral("%1, typed \"%2\"").arg(DialogDismisser::describe(editor), text));
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    QTest::keyClicks(editor, text);
+    static const Qt::Key ends[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Down,
+                                   Qt::Key_unknown};
+    const Qt::Key end = ends[m_driver.draw(int(std::size(ends)))];
+    if (end != Qt::Key_unknown && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), end);
 }
 
 void DriverRun::reopenProject()
