@@ -87,14 +87,16 @@ void report(SeedRun &run, bool timedOut, Totals &totals)
 {
     const QString output = QString::fromLocal8Bit(run.process.readAll());
     const int mark = output.lastIndexOf(QLatin1String(outcomeMark));
-    const QStringList numbers = mark >= 0 ? output.mid(mark + int(qstrlen(outcomeMark))).split(QLatin1Char(' ')) : QStringList();
+    // The sanitizers' summaries may follow the outcome's line.
+    const QStringList numbers = mark >= 0 ? output.mid(mark + int(qstrlen(outcomeMark))).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '))
+                                          : QStringList();
     const bool passed = !timedOut && numbers.size() == 4 && numbers.at(0) == QLatin1String("1")
         && run.process.exitStatus() == QProcess::NormalExit && run.process.exitCode() == 0;
     ++totals.seeds;
     if (numbers.size() == 4) {
         totals.actions += numbers.at(1).toLongLong();
         totals.makeRuns += numbers.at(2).toLongLong();
-        totals.dialogs += numbers.at(3).trimmed().toLongLong();
+        totals.dialogs += numbers.at(3).toLongLong();
     }
     QTextStream out(stdout);
     const QString how = timedOut ? QStringLiteral("hung, ended after %1 s").arg(run.clock.elapsed() / 1000)
@@ -103,7 +105,7 @@ void report(SeedRun &run, bool timedOut, Totals &totals)
                  : QStringLiteral("FAILED (exit code %1)").arg(run.process.exitCode());
     out << "seed " << run.seed << ": " << how;
     if (numbers.size() == 4)
-        out << ", " << numbers.at(1) << " actions, " << numbers.at(2) << " make runs, " << numbers.at(3).trimmed()
+        out << ", " << numbers.at(1) << " actions, " << numbers.at(2) << " make runs, " << numbers.at(3)
             << " dialogs";
     out << ", " << run.clock.elapsed() << " ms\n";
     if (!passed) {

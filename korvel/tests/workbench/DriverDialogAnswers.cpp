@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,9 +32,39 @@ bool DriverDialogAnswers::answer(QWidget *dialog)
         return chooseInFileDialog(dialog);
     if (qobject_cast<NewFileWizard *>(dialog))
         return fillNewFileWizard(dialog);
-    if (qobject_cast<SaveProjectAsWizard *>(dialog) || qobject_cast<NewProjectWizard *>(dialog))
-        return fillProjectWizard(dialog);
-    return false;
+    if ((qobject_cast<SaveProjectAsWizard *>(dialog) || qobject_cast<NewProjectWizard *>(dialog))
+        && fillProjectWizard(dialog))
+        return true;
+    return useAControl(dialog);
+}
+
+bool DriverDialogAnswers::useAControl(QWidget *dialog)
+{
+    if (qobject_cast<QMessageBox *>(dialog) || !m_driver.chance(0.25))
+        return false;
+    // A button of the dialog's own (Browse, +), not one that ends it, or a field typed into.
+    QList<QWidget *> controls;
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && !qobject_cast<QDialogButtonBox *>(button->parentWidget())
+            && !qobject_cast<QWizard *>(button->parentWidget()))
+            controls << button;
+    }
+    for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+        if (field->isVisible() && field->isEnabled())
+            controls << field;
+    }
+    if (controls.isEmpty())
+        return false;
+    QWidget *control = controls.at(m_driver.draw(controls.size()));
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        m_driver.note(DialogDismisser::describe(dialog) + QStringLiteral(": pressed \"%1\"").arg(button->text()));
+        button->click();
+    } else {
+        m_driver.note(DialogDismisser::describe(dialog) + QStringLiteral(": typed into a field"));
+        control->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(control, QStringLiteral("x1"));
+    }
+    return true;
 }
 
 bool DriverDialogAnswers::answerWhileClosing(QWidget *dialog)

@@ -10,7 +10,8 @@ class RandomActionDriver;
 // How the random runs of the main window answer the dialogs they meet, beside
 // dismissing them: sometimes a wizard is filled in and finished (a copy or a new
 // project under the copies folder, a new file), a file dialog chooses the
-// project or the copies folder, a popup menu runs one of its entries. While
+// project or the copies folder, a popup menu runs one of its entries, a button
+// of a dialog's own (Browse, +) is pressed or a field typed into. While
 // closing, the questions are answered so that closing goes on: No (discard)
 // where a box offers it, else its default.
 class DriverDialogAnswers
@@ -38,6 +39,8 @@ private:
     bool fillNewFileWizard(QWidget *dialog);
     bool chooseInFileDialog(QWidget *dialog);
     bool chooseMenuEntry(QWidget *dialog);
+    // Presses one of the dialog's own buttons or types into one of its fields.
+    bool useAControl(QWidget *dialog);
     QString freshName(const char *stem);
 
     RandomActionDriver &m_driver;

@@ -151,9 +151,9 @@ private:
     void typeIntoPage();
     void switchPage();
     void closeSomePage();
-    // The current page's widget that takes the mouse (a diagram's viewport),
-    // and a point in it.
-    QWidget *pageSurface(QPoint *at);
+    // The current page's widget that takes the mouse (a diagram's viewport,
+    // else the text's), and a point in it; null without one.
+    QWidget *pageSurface(bool diagramOnly, QPoint *at);
     void clickInPage();
     void dragInPage();
     QTreeView *showDock(MainWindow::Dock which);
@@ -188,6 +188,7 @@ private:
     bool m_lastWindowClosed = false;
     bool m_windowHeld = false;
     bool m_operationHeld = false;
+    bool m_modalLeft = false;
     int m_sessions = 0;
     QTimer m_loopWatch;
 };
@@ -414,6 +415,15 @@ bool DriverRun::afterAction()
                                      "open")
                           .arg(m_driver.actionsRun() - 1);
     }
+    // Nor may a modal window be left: the window system's close requests to
+    // the main window would be dropped while one is.
+    if (QWindow *modal = QGuiApplication::modalWindow(); modal && !m_modalLeft) {
+        m_modalLeft = true;
+        m_failures << QStringLiteral("a modal window is left after action %1: %2 \"%3\"%4")
+                          .arg(m_driver.actionsRun() - 1)
+                          .arg(QString::fromLatin1(modal->metaObject()->className()), modal->title(),
+                               modal->isVisible() ? QString() : QStringLiteral(", hidden"));
+    }
     return !m_window->isVisible();
 }
 
@@ -481,12 +491,20 @@ void DriverRun::closeSomePage()
     page->close();
 }
 
-QWidget *DriverRun::pageSurface(QPoint *at)
+QWidget *DriverRun::pageSurface(bool diagramOnly, QPoint *at)
 {
     MainWindowPage *page = m_window->currentPage();
     if (!page)
         return nullptr;
-    auto *view = page->findChild<QAbstractScrollArea *>();
+    QAbstractScrollArea *view = nullptr;
+    for (auto *diagram : page->findChildren<QGraphicsView *>()) {
+        if (diagram->isVisible())
+            view = diagram;
+    }
+    if (!view && !diagramOnly)
+        view = page->findChild<QAbstractScrollArea *>();
+    if (!view && diagramOnly)
+        return nullptr;
     QWidget *surface = view ? view->viewport() : static_cast<QWidget *>(page);
     if (surface->width() <= 0 || surface->height() <= 0)
         return nullptr;
@@ -498,7 +516,7 @@ QWidget *DriverRun::pageSurface(QPoint *at)
 void DriverRun::clickInPage()
 {
     QPoint at;
-    QWidget *surface = pageSurface(&at);
+    QWidget *surface = pageSurface(false, &at);
     if (!surface)
         return m_driver.note(QStringLiteral("no page"));
     switch (m_driver.draw(3)) {
@@ -522,12 +540,10 @@ void DriverRun::dragInPage()
 {
     // Only over a diagram: dragging selected text starts a drag and drop that
     // only the window system's own release of the button ends.
-    if (!m_window->currentPage() || !m_window->currentPage()->findChild<QGraphicsView *>())
-        return m_driver.note(QStringLiteral("no diagram"));
     QPoint from;
-    QWidget *surface = pageSurface(&from);
+    QWidget *surface = pageSurface(true, &from);
     if (!surface)
-        return m_driver.note(QStringLiteral("no page"));
+        return m_driver.note(QStringLiteral("no diagram"));
     const QPoint to(m_driver.draw(surface->width()), m_driver.draw(surface->height()));
     QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
     QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
