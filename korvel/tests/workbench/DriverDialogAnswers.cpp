@@ -27,7 +27,7 @@ bool DriverDialogAnswers::answer(QWidget *dialog)
     if (m_closing)
         return answerWhileClosing(dialog);
     if (qobject_cast<QMenu *>(dialog))
-        return chooseMenuEntry(dialog);
+        return closeMainWindowUnder(dialog) || chooseMenuEntry(dialog);
     if (qobject_cast<QFileDialog *>(dialog))
         return chooseInFileDialog(dialog);
     if (qobject_cast<NewFileWizard *>(dialog))
@@ -132,6 +132,16 @@ bool DriverDialogAnswers::chooseInFileDialog(QWidget *dialog)
     // As the dialog's own button does; QFileDialog keeps accept() to itself.
     static_cast<QDialog *>(files)->accept();
     return true;
+}
+
+bool DriverDialogAnswers::closeMainWindowUnder(QWidget *menu)
+{
+    if (!m_places.closeMainWindow || !m_driver.chance(0.2))
+        return false;
+    m_driver.note(DialogDismisser::describe(menu) + QStringLiteral(": Alt+F4 on the main window meanwhile"));
+    m_places.closeMainWindow();
+    // The menu stays for the dismisser.
+    return false;
 }
 
 bool DriverDialogAnswers::chooseMenuEntry(QWidget *dialog)

@@ -11,7 +11,8 @@ class RandomActionDriver;
 // dismissing them: sometimes a wizard is filled in and finished (a copy or a new
 // project under the copies folder, a new file), a file dialog chooses the
 // project or the copies folder, a popup menu runs one of its entries, a button
-// of a dialog's own (Browse, +) is pressed or a field typed into. While
+// of a dialog's own (Browse, +) is pressed or a field typed into, the main
+// window is asked to close while a popup menu is open. While
 // closing, the questions are answered so that closing goes on: No (discard)
 // where a box offers it, else its default.
 class DriverDialogAnswers
@@ -25,6 +26,9 @@ public:
         QString rtosDir;
         // The project file to choose in the Open Project dialog.
         std::function<QString()> projectFile;
+        // Asks the main window to close, as the window manager does; while a
+        // popup menu is open (which blocks no window) the request reaches it.
+        std::function<void()> closeMainWindow;
     };
 
     DriverDialogAnswers(RandomActionDriver &driver, Places places);
@@ -39,6 +43,7 @@ private:
     bool fillNewFileWizard(QWidget *dialog);
     bool chooseInFileDialog(QWidget *dialog);
     bool chooseMenuEntry(QWidget *dialog);
+    bool closeMainWindowUnder(QWidget *menu);
     // Presses one of the dialog's own buttons or types into one of its fields.
     bool useAControl(QWidget *dialog);
     QString freshName(const char *stem);

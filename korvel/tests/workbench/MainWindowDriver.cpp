@@ -158,14 +158,19 @@ private:
     void dragInPage();
     QTreeView *showDock(MainWindow::Dock which);
     QTreeView *showSomeDock();
-    QModelIndex someRow(QTreeView *tree);
+    // A row of the tree, drawn among all rows or, with topLevel, among the
+    // top-level ones (nodes, entities, bodies); it becomes current and clicked.
+    QModelIndex someRow(QTreeView *tree, bool topLevel = false);
     void openFromDock();
     void contextMenuInDock();
     void editProperty();
     void reopenProject();
     void secondStart();
-    // Sends the close event that Alt+F4 makes the window system send; true
-    // when the window has closed.
+    // Sends the close event that Alt+F4 makes the window system send, unless a
+    // modal window blocks the main window (the window system's request is then
+    // dropped).
+    void sendAltF4();
+    // Alt+F4, and a turn of the event loop; true when the window has closed.
     bool altF4();
     void closeAtEnd();
     void checkLeftovers();
@@ -198,7 +203,8 @@ DriverRun::DriverRun(const MainWindowDriver::Settings &settings)
     , m_copies(m_scratch.path() + QStringLiteral("/copies"))
     , m_driver(settings.seed)
     , m_disk(m_driver)
-    , m_answers(m_driver, {m_copies, QStringLiteral(SAMPLE_RTOS_DIR), [this] { return m_projectFile; }})
+    , m_answers(m_driver, {m_copies, QStringLiteral(SAMPLE_RTOS_DIR), [this] { return m_projectFile; },
+                           [this] { sendAltF4(); }})
 {
     m_driver.setLogSink(settings.logSink);
 }
@@ -556,7 +562,8 @@ QTreeView *DriverRun::showDock(MainWindow::Dock which)
     TabDockWidget *dock = m_window->dock(which);
     m_driver.note(dock->windowTitle());
     m_window->showDock(dock);
-    RandomActionDriver::settle();
+    // Until it has slid in: its rows have their places then.
+    RandomActionDriver::settle(200);
     auto *tree = dock->widget()->findChild<QTreeView *>();
     if (tree)
         tree->expandAll();
@@ -570,7 +577,7 @@ QTreeView *DriverRun::showSomeDock()
     return showDock(docks[m_driver.draw(int(std::size(docks)))]);
 }
 
-QModelIndex DriverRun::someRow(QTreeView *tree)
+QModelIndex DriverRun::someRow(QTreeView *tree, bool topLevel)
 {
     std::vector<QModelIndex> rows;
     const QAbstractItemModel *model = tree ? tree->model() : nullptr;
@@ -580,7 +587,8 @@ QModelIndex DriverRun::someRow(QTreeView *tree)
         parents.pop_back();
         for (int row = 0; row < model->rowCount(parent); ++row) {
             rows.push_back(model->index(row, 0, parent));
-            parents.push_back(rows.back());
+            if (!topLevel)
+                parents.push_back(rows.back());
         }
     }
     if (rows.empty())
@@ -605,7 +613,8 @@ void DriverRun::openFromDock()
 void DriverRun::contextMenuInDock()
 {
     QTreeView *tree = showSomeDock();
-    const QModelIndex row = someRow(tree);
+    // The objects' menus are on the top-level rows mostly.
+    const QModelIndex row = someRow(tree, m_driver.chance(0.7));
     if (!row.isValid())
         return;
     tree->scrollTo(row);
@@ -674,10 +683,18 @@ void DriverRun::secondStart()
                           .arg(QString::fromLocal8Bit(second.readAll()));
 }
 
+void DriverRun::sendAltF4()
+{
+    QWindow *window = m_window->windowHandle();
+    if (!window || (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != window))
+        return m_driver.note(QStringLiteral("Alt+F4 dropped: a modal window blocks the main window"));
+    QCloseEvent closing;
+    QCoreApplication::sendEvent(window, &closing);
+}
+
 bool DriverRun::altF4()
 {
-    QCloseEvent closing;
-    QCoreApplication::sendEvent(m_window->windowHandle(), &closing);
+    sendAltF4();
     // A close that waits for a turn of the event loop has had it.
     RandomActionDriver::settle(50);
     return !m_window->isVisible();
