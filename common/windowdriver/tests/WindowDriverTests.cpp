@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +39,7 @@ private slots:
     void dismissesEveryKindOfDialogEveryWay();
     void dismissesBoxOpenedByDismissal();
     void namesDialogThatWillNotClose();
+    void answerThatDestroysItsPopup();
     void tellsLeftovers();
 };
 
@@ -142,6 +145,25 @@ void WindowDriverTests::namesDialogThatWillNotClose()
     QTRY_VERIFY_WITH_TIMEOUT(!dismisser.stubborn().isEmpty(), 5000);
     QVERIFY(dismisser.stubborn().first().contains("Waiting"));
     clinging.hide();
+}
+
+// An answer may end in more than the dialog: the popup it was asked about is
+// gone when it returns, and nothing more is done to it.
+void WindowDriverTests::answerThatDestroysItsPopup()
+{
+    QMainWindow window;
+    window.show();
+    DialogDismisser dismisser(9);
+    QPointer<QMenu> menu = new QMenu;
+    menu->addAction("Entry");
+    dismisser.setAnswerer([](QWidget* dialog) {
+        delete dialog;
+        return false;
+    });
+    menu->popup(QPoint(10, 10));
+    QTRY_VERIFY(menu.isNull());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dismisser.stubborn().isEmpty());
 }
 
 void WindowDriverTests::tellsLeftovers()
