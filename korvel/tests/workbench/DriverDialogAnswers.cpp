@@ -140,8 +140,8 @@ bool DriverDialogAnswers::closeMainWindowUnder(QWidget *menu)
         return false;
     m_driver.note(DialogDismisser::describe(menu) + QStringLiteral(": Alt+F4 on the main window meanwhile"));
     m_places.closeMainWindow();
-    // The menu stays for the dismisser.
-    return false;
+    // The menu, when it is still there, is left to the dismisser's next try.
+    return true;
 }
 
 bool DriverDialogAnswers::chooseMenuEntry(QWidget *dialog)
