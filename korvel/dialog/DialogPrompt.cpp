@@ -13,12 +13,13 @@
 #include "project/PXMetaTemplate.h"
 #include "project/PXProjectOperations.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMenu>
 #include <QProgressDialog>
 
 DialogPrompt::DialogPrompt() = default;
@@ -203,6 +204,20 @@ void DialogPrompt::about(QWidget *parent)
 {
     PXProjectOperations::Operation asking;
     AboutDialog(parent).exec();
+}
+
+void DialogPrompt::cancelOpen()
+{
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        dialog->reject();
+        if (QApplication::activeModalWidget() == dialog)
+            break;
+    }
 }
 
 void DialogPrompt::beginProgress(const QString &label, int maximum)

@@ -48,6 +48,8 @@ public:
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
+    // Closes the open menus and rejects the open modal dialogs, the innermost first.
+    void cancelOpen() override;
 
 protected:
     void showInformation(const QString &title, const QString &text) override;

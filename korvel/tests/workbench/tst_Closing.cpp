@@ -1,0 +1,150 @@
+// Closing the main window with the program's own boxes and wizards: after the
+// New File and Save Project As wizards dismissed with Escape the window closes, and a close request
+// that reaches the window while a dialog of a project operation waits for its
+// answer cancels that dialog and closes the window instead of waiting for it.
+#include "WorkbenchTestSupport.h"
+
+#include "KorvelMain.h"
+#include "dialog/DialogPrompt.h"
+#include "project/PXProject.h"
+#include "project/PXSystem.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+// A key as the window system delivers it: to the focus widget of the active
+// window; lost when no window has the keyboard.
+void press(Qt::Key key)
+{
+    if (QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow())
+        QTest::keyClick(target, key);
+}
+
+// A close request to the window that no modal window stops, as a logout sends
+// it to every window.
+void requestClose(QWidget *window)
+{
+    QCloseEvent closing;
+    QCoreApplication::sendEvent(window->windowHandle(), &closing);
+}
+
+} // namespace
+
+class TestClosing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void closesAfterTwoDialogsDismissedWithEscape();
+    void aCloseRequestCancelsTheDialogThatWaits_data();
+    void aCloseRequestCancelsTheDialogThatWaits();
+
+private:
+    // Runs the action, and calls act once its dialog has shown; a dialog still
+    // open half a second later is rejected and named in m_leftOpen.
+    void runWhileOpen(MainWindow::Action action, const std::function<void()> &act);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogPrompt> m_prompt;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_leftOpen;
+};
+
+void TestClosing::init()
+{
+    clearSettings();
+    m_leftOpen.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prompt = std::make_unique<DialogPrompt>();
+    PXPrompt::install(m_prompt.get());
+    m_window = std::make_unique<MainWindow>();
+    plugInLayers(*m_window);
+    QMetaObject::invokeMethod(m_window.get(), "openProject", Q_ARG(QString, copySampleProject(*m_dir)));
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestClosing::cleanup()
+{
+    m_window.reset();
+    PXPrompt::install(nullptr);
+    m_prompt.reset();
+    m_dir.reset();
+}
+
+void TestClosing::runWhileOpen(MainWindow::Action action, const std::function<void()> &act)
+{
+    // The timers go with the action: none is left to the next one.
+    QObject running;
+    QTimer::singleShot(100, &running, act);
+    QTimer::singleShot(600, &running, [this] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            m_leftOpen << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    m_window->action(action)->trigger();
+}
+
+// The New File wizard and then the Save Project As wizard dismissed with Escape, then Alt+F4 (a close request that Qt passes to the
+// window only while no modal window blocks it): the window closes.
+void TestClosing::closesAfterTwoDialogsDismissedWithEscape()
+{
+    runWhileOpen(MainWindow::NewFile, [] { press(Qt::Key_Escape); });
+    runWhileOpen(MainWindow::SaveProjectAs, [] { press(Qt::Key_Escape); });
+    QCOMPARE(m_leftOpen, QStringList());
+    QVERIFY(!QGuiApplication::modalWindow());
+    requestClose(m_window.get());
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestClosing::aCloseRequestCancelsTheDialogThatWaits_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("Save Project As") << int(MainWindow::SaveProjectAs) << false;
+    QTest::newRow("New File, system modified") << int(MainWindow::NewFile) << true;
+    QTest::newRow("Project Settings") << int(MainWindow::ProjectSettings) << false;
+    QTest::newRow("Run's question, system modified") << int(MainWindow::Run) << true;
+}
+
+// A close request that reaches the window while one of its dialogs waits for
+// an answer (a logout sends it to every window) cancels the dialog; then the
+// window asks its own questions and closes.
+void TestClosing::aCloseRequestCancelsTheDialogThatWaits()
+{
+    QFETCH(int, action);
+    QFETCH(bool, modified);
+    if (modified)
+        m_window->project()->system()->undoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+    // The questions the closing asks, answered No whenever they come.
+    QStringList asked;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&asked] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answerer.start(50);
+    runWhileOpen(MainWindow::Action(action), [this] { requestClose(m_window.get()); });
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_leftOpen, QStringList());
+    QCOMPARE(asked, modified ? QStringList{"The system has been modified.\nDo you want to save your changes?"}
+                             : QStringList());
+}
+
+QTEST_MAIN(TestClosing)
+#include "tst_Closing.moc"
