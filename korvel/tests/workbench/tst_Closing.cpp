@@ -4,6 +4,7 @@
 // answer cancels that dialog and closes the window instead of waiting for it.
 #include "WorkbenchTestSupport.h"
 
+#include "FakeMake.h"
 #include "KorvelMain.h"
 #include "dialog/DialogPrompt.h"
 #include "project/PXProject.h"
@@ -49,6 +50,7 @@ private slots:
     void closesAfterTwoDialogsDismissedWithEscape();
     void aCloseRequestCancelsTheDialogThatWaits_data();
     void aCloseRequestCancelsTheDialogThatWaits();
+    void aCloseRequestDuringABuildStopsIt();
 
 private:
     // Runs the action, and calls act once its dialog has shown; a dialog still
@@ -144,6 +146,26 @@ void TestClosing::aCloseRequestCancelsTheDialogThatWaits()
     QCOMPARE(m_leftOpen, QStringList());
     QCOMPARE(asked, modified ? QStringList{"The system has been modified.\nDo you want to save your changes?"}
                              : QStringList());
+}
+
+// A close request while a build runs and a wizard waits for its answer: the
+// wizard is cancelled, the build ends with what it started, as Stop ends it,
+// and the window closes.
+void TestClosing::aCloseRequestDuringABuildStopsIt()
+{
+    const QString childFile = m_dir->path() + QStringLiteral("/child");
+    qputenv("FAKE_MAKE_CHILD", childFile.toUtf8());
+    qputenv("FAKE_MAKE_HOLD", (m_dir->path() + QStringLiteral("/never")).toUtf8());
+    PXSettings::instance()->setMake(writeFakeMake(m_dir->path()));
+    m_window->action(MainWindow::Build)->trigger();
+    const qint64 child = waitForChildId(childFile);
+    qunsetenv("FAKE_MAKE_CHILD");
+    qunsetenv("FAKE_MAKE_HOLD");
+    QVERIFY(child > 0);
+    runWhileOpen(MainWindow::SaveProjectAs, [this] { requestClose(m_window.get()); });
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_leftOpen, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(!processIsAlive(child), 5000);
 }
 
 QTEST_MAIN(TestClosing)
