@@ -53,8 +53,9 @@ private slots:
     void aCloseRequestDuringABuildStopsIt();
 
 private:
-    // Runs the action, and calls act once its dialog has shown; a dialog still
-    // open half a second later is rejected and named in m_leftOpen.
+    // Runs the action, and calls act once its dialog has shown and has the
+    // keyboard; a dialog still open five seconds later is rejected and named
+    // in m_leftOpen.
     void runWhileOpen(MainWindow::Action action, const std::function<void()> &act);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -90,8 +91,16 @@ void TestClosing::runWhileOpen(MainWindow::Action action, const std::function<vo
 {
     // The timers go with the action: none is left to the next one.
     QObject running;
-    QTimer::singleShot(100, &running, act);
-    QTimer::singleShot(600, &running, [this] {
+    QTimer waitForDialog;
+    connect(&waitForDialog, &QTimer::timeout, &running, [&waitForDialog, act] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || QApplication::activeWindow() != dialog)
+            return;
+        waitForDialog.stop();
+        act();
+    });
+    waitForDialog.start(20);
+    QTimer::singleShot(5000, &running, [this] {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             m_leftOpen << dialog->windowTitle();
             dialog->reject();
