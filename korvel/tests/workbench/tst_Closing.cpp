@@ -31,8 +31,8 @@ void press(Qt::Key key)
         QTest::keyClick(target, key);
 }
 
-// A close request to the window that no modal window stops, as a logout sends
-// it to every window.
+// A close request straight to the window, past any modal window, as a logout
+// or a window manager that ignores modality sends it.
 void requestClose(QWidget *window)
 {
     QCloseEvent closing;
