@@ -1,5 +1,6 @@
-// Closing the main window with the program's own boxes and wizards: after the
-// New File and Save Project As wizards dismissed with Escape the window closes, and a close request
+// Closing the main window with the program's own boxes and wizards: each
+// dialog gives the keyboard back to the window that had it, so that after the
+// New File and Save Project As wizards dismissed with Escape Alt+F4 closes the window, and a close request
 // that reaches the window while a dialog of a project operation waits for its
 // answer cancels that dialog and closes the window instead of waiting for it.
 #include "WorkbenchTestSupport.h"
@@ -31,12 +32,26 @@ void press(Qt::Key key)
         QTest::keyClick(target, key);
 }
 
+// Escape until the dialog has gone: the first one closes a field's open edit.
+void dismissWithEscape()
+{
+    for (int tries = 0; tries < 3 && QApplication::activeModalWidget(); ++tries)
+        press(Qt::Key_Escape);
+}
+
 // A close request straight to the window, past any modal window, as a logout
 // or a window manager that ignores modality sends it.
 void requestClose(QWidget *window)
 {
     QCloseEvent closing;
     QCoreApplication::sendEvent(window->windowHandle(), &closing);
+}
+
+// Alt+F4 as a window manager sends it: a close request to the active window.
+void closeActiveWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        requestClose(active);
 }
 
 } // namespace
@@ -47,6 +62,8 @@ class TestClosing : public QObject
 private slots:
     void init();
     void cleanup();
+    void theKeyboardComesBackAfterEachDialog_data();
+    void theKeyboardComesBackAfterEachDialog();
     void closesAfterTwoDialogsDismissedWithEscape();
     void aCloseRequestCancelsTheDialogThatWaits_data();
     void aCloseRequestCancelsTheDialogThatWaits();
@@ -109,15 +126,40 @@ void TestClosing::runWhileOpen(MainWindow::Action action, const std::function<vo
     m_window->action(action)->trigger();
 }
 
-// The New File wizard and then the Save Project As wizard dismissed with Escape, then Alt+F4 (a close request that Qt passes to the
-// window only while no modal window blocks it): the window closes.
+void TestClosing::theKeyboardComesBackAfterEachDialog_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("New File") << int(MainWindow::NewFile);
+    QTest::newRow("Save Project As") << int(MainWindow::SaveProjectAs);
+    QTest::newRow("New Project") << int(MainWindow::NewProject);
+    QTest::newRow("Project Settings") << int(MainWindow::ProjectSettings);
+    QTest::newRow("Options") << int(MainWindow::Options);
+    QTest::newRow("About") << int(MainWindow::About);
+}
+
+// Each dialog has the keyboard while it is open, so that Escape reaches it,
+// and once it has gone the main window has the keyboard again, with or without
+// a window manager to give it back.
+void TestClosing::theKeyboardComesBackAfterEachDialog()
+{
+    QFETCH(int, action);
+    for (int round = 0; round < 2; ++round) {
+        runWhileOpen(MainWindow::Action(action), dismissWithEscape);
+        QCOMPARE(m_leftOpen, QStringList());
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    }
+}
+
+// The New File wizard and then the Save Project As wizard dismissed with
+// Escape, then Alt+F4: the window closes.
 void TestClosing::closesAfterTwoDialogsDismissedWithEscape()
 {
     runWhileOpen(MainWindow::NewFile, [] { press(Qt::Key_Escape); });
     runWhileOpen(MainWindow::SaveProjectAs, [] { press(Qt::Key_Escape); });
     QCOMPARE(m_leftOpen, QStringList());
     QVERIFY(!QGuiApplication::modalWindow());
-    requestClose(m_window.get());
+    QTRY_VERIFY(QApplication::activeWindow());
+    closeActiveWindow();
     QVERIFY(!m_window->isVisible());
 }
 
