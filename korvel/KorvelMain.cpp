@@ -36,6 +36,18 @@ private:
 
 } // namespace
 
+void plugInLayers(MainWindow &window)
+{
+    // Dock views (dock()->setWidget), the source page (setPageFactory), the
+    // diagram pages (setDiagramPageFactories) and the find bars (installFindBars).
+    for (const QString &suffix : MainWindow::sourceSuffixes())
+        window.setPageFactory(suffix, FlowChart::create);
+    installDockViews(window);
+    PropertyListView::install(&window);
+    window.setDiagramPageFactories(TopologyDiagram::create, ApplicationDiagram::create);
+    Find::install(&window);
+}
+
 int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &whenShown)
 {
     reportWritesPastFileSizeLimit();
@@ -55,16 +67,7 @@ int korvelMain(int argc, char **argv, const std::function<void(MainWindow &)> &w
     InstalledPrompt prompt;
 
     MainWindow window;
-    // The layers above the frame plug their parts in here, before the start-up
-    // project opens: dock views (dock()->setWidget), the source page
-    // (setPageFactory), the diagram pages (setDiagramPageFactories) and the find
-    // bars (installFindBars).
-    for (const QString &suffix : MainWindow::sourceSuffixes())
-        window.setPageFactory(suffix, FlowChart::create);
-    installDockViews(window);
-    PropertyListView::install(&window);
-    window.setDiagramPageFactories(TopologyDiagram::create, ApplicationDiagram::create);
-    Find::install(&window);
+    plugInLayers(window);
     window.openStartupProject();
     window.show();
     if (whenShown)

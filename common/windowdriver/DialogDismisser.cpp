@@ -73,10 +73,15 @@ void DialogDismisser::dismiss(QWidget* dialog)
             m_stubborn.append(describe(dialog));
         return;
     }
+    const QString described = describe(dialog);
+    QPointer<QWidget> guarded(dialog);
     if (m_triesOnSeen == 1 && m_answerer && m_answerer(dialog)) {
-        m_log.append(describe(dialog) + QStringLiteral(": answered"));
+        m_log.append(described + QStringLiteral(": answered"));
         return;
     }
+    // What the answerer did may have closed the dialog and destroyed it.
+    if (!guarded || !guarded->isVisible())
+        return;
     Way way = m_triesOnSeen > tries ? Way::Reject
                                     : m_ways[std::uniform_int_distribution<int>(0, m_ways.size() - 1)(m_random)];
     if (qobject_cast<QMenu*>(dialog))

@@ -17,7 +17,7 @@ void RandomActionDriver::addAction(const QString& name, int weight, Action actio
     m_totalWeight += weight;
 }
 
-void RandomActionDriver::run(int steps)
+void RandomActionDriver::run(int steps, const std::function<bool()>& stop)
 {
     for (int step = 0; step < steps && m_totalWeight > 0; ++step) {
         int ticket = draw(m_totalWeight);
@@ -29,15 +29,25 @@ void RandomActionDriver::run(int steps)
             }
             ticket -= entry.weight;
         }
-        m_log.append(QStringLiteral("%1: %2").arg(step).arg(chosen->name));
+        append(QStringLiteral("%1: %2").arg(m_actionsRun).arg(chosen->name));
         chosen->action();
+        ++m_actionsRun;
         settle();
+        if (stop && stop())
+            return;
     }
 }
 
 void RandomActionDriver::note(const QString& line)
 {
-    m_log.append(QStringLiteral("    ") + line);
+    append(QStringLiteral("    ") + line);
+}
+
+void RandomActionDriver::append(const QString& line)
+{
+    m_log.append(line);
+    if (m_sink)
+        m_sink(line);
 }
 
 int RandomActionDriver::draw(int bound)

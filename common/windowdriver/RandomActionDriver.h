@@ -20,8 +20,15 @@ public:
 
     // Adds an action drawn with the chance weight / (sum of all weights).
     void addAction(const QString& name, int weight, Action action);
-    // Runs `steps` drawn actions, each followed by a settling of the event loop.
-    void run(int steps);
+    // Runs `steps` drawn actions, each followed by a settling of the event loop;
+    // stops early once `stop`, when given, returns true after an action. The log
+    // numbers the actions from the first run on, so a run may go on in parts.
+    void run(int steps, const std::function<bool()>& stop = {});
+    // The actions run so far.
+    int actionsRun() const { return m_actionsRun; }
+    // Also hands each line to `sink` as it is written, so that a run that hangs
+    // shows how far it came.
+    void setLogSink(std::function<void(const QString&)> sink) { m_sink = std::move(sink); }
     // Notes a line in the log (what an action chose, say).
     void note(const QString& line);
 
@@ -45,6 +52,8 @@ public:
     static void settle(int milliseconds = 0);
 
 private:
+    void append(const QString& line);
+
     struct Entry {
         QString name;
         int weight = 0;
@@ -55,5 +64,7 @@ private:
     std::mt19937_64 m_random;
     std::vector<Entry> m_actions;
     int m_totalWeight = 0;
+    int m_actionsRun = 0;
     QStringList m_log;
+    std::function<void(const QString&)> m_sink;
 };

@@ -13,6 +13,8 @@ class QProgressDialog;
 // when it starts. Each box, dialog, wizard and menu is a project operation while
 // it is open (PXProjectOperations): the project work that its event loop would
 // run meanwhile (a posted reload, an open, a changed file) waits until it has closed.
+// Each takes the keyboard as it opens and gives it back, once closed, to the
+// window that had it.
 class DialogPrompt : public PXPrompt
 {
 public:
@@ -48,6 +50,8 @@ public:
     void beginProgress(const QString &label, int maximum) override;
     void advanceProgress() override;
     void endProgress() override;
+    // Closes the open menus and rejects the open modal dialogs, the innermost first.
+    void cancelOpen() override;
 
 protected:
     void showInformation(const QString &title, const QString &text) override;

@@ -136,6 +136,11 @@ public:
     virtual void advanceProgress() = 0;
     virtual void endProgress() = 0;
 
+    // Cancels every box, dialog, wizard and menu that is open, as its Cancel or
+    // Escape would, so that the operations waiting for their answers end (the
+    // window closes meanwhile). Nothing is open in a prompt without windows.
+    virtual void cancelOpen() {}
+
 protected:
     // The message boxes themselves, as information, warning and critical tell them.
     virtual void showInformation(const QString &title, const QString &text) = 0;

@@ -10,8 +10,10 @@
 #include <QWebPage>
 #include <QWebSettings>
 
-HelpNetworkReply::HelpNetworkReply(const QNetworkRequest &request, const QByteArray &fileData, const QString &mimeType)
-    : m_data(fileData)
+HelpNetworkReply::HelpNetworkReply(const QNetworkRequest &request, const QByteArray &fileData, const QString &mimeType,
+                                   QNetworkAccessManager *manager)
+    : QNetworkReply(manager)
+    , m_data(fileData)
     , m_fullLength(fileData.size())
 {
     setRequest(request);
@@ -70,7 +72,7 @@ QNetworkReply *HelpNetworkAccessManager::createRequest(Operation, const QNetwork
     QByteArray data = m_engine->fileData(request.url());
     if (data.isEmpty())
         data = QByteArray(" ");
-    return new HelpNetworkReply(request, data, mimeType(request.url().toString()));
+    return new HelpNetworkReply(request, data, mimeType(request.url().toString()), this);
 }
 
 HelpBrowser::HelpBrowser(QHelpEngineCore *engine, QWidget *parent)

@@ -11,11 +11,14 @@ class QHelpEngineCore;
 
 // One answered request of a help page: the file's bytes, handed over through
 // signals queued for the next turn of the event loop, finished() last and once.
+// It goes with its manager, as the manager's own replies do: its end calls
+// into the manager.
 class HelpNetworkReply : public QNetworkReply
 {
     Q_OBJECT
 public:
-    HelpNetworkReply(const QNetworkRequest &request, const QByteArray &fileData, const QString &mimeType);
+    HelpNetworkReply(const QNetworkRequest &request, const QByteArray &fileData, const QString &mimeType,
+                     QNetworkAccessManager *manager);
 
     qint64 bytesAvailable() const override;
     void abort() override {}

@@ -1169,10 +1169,14 @@ void MainWindow::updateActions()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Not inside a project operation's question: the window closes once it has ended.
+    // Not inside a project operation's question: the window closes once it has
+    // ended, asking its own questions then. Closing does not wait for answers
+    // that may never come: what the operation has open is cancelled, so that it
+    // ends now.
     if (PXProjectOperations::isRunning()) {
         event->ignore();
         PXProjectOperations::later(this, closeWindowWork, [this] { close(); });
+        PXPrompt::instance()->cancelOpen();
         return;
     }
     if (closeProject())

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,10 +36,12 @@ class WindowDriverTests : public QObject
     Q_OBJECT
 private slots:
     void sameSeedDrawsSameRun();
+    void runStopsWhenToldAndGoesOnInParts();
     void dismissesEveryKindOfDialogEveryWay_data();
     void dismissesEveryKindOfDialogEveryWay();
     void dismissesBoxOpenedByDismissal();
     void namesDialogThatWillNotClose();
+    void answerThatDestroysItsPopup();
     void tellsLeftovers();
     void tellsOpenTcpSockets();
 };
@@ -60,6 +64,25 @@ void WindowDriverTests::sameSeedDrawsSameRun()
     QVERIFY(!first.contains('x'));
     // Weight 3 against 1: "b" is drawn about three times as often.
     QVERIFY(first.count('b') > 2 * first.count('a'));
+}
+
+void WindowDriverTests::runStopsWhenToldAndGoesOnInParts()
+{
+    RandomActionDriver driver(11);
+    int count = 0;
+    QStringList sunk;
+    driver.setLogSink([&](const QString& line) { sunk << line; });
+    driver.addAction("count", 1, [&] { ++count; });
+    driver.run(10, [&] { return count == 4; });
+    QCOMPARE(count, 4);
+    QCOMPARE(driver.actionsRun(), 4);
+    driver.note("between");
+    driver.run(2);
+    QCOMPARE(driver.actionsRun(), 6);
+    // The second part numbers on from the first, and the sink saw every line as written.
+    QCOMPARE(driver.log(), (QStringList{"0: count", "1: count", "2: count", "3: count", "    between", "4: count",
+                                        "5: count"}));
+    QCOMPARE(sunk, driver.log());
 }
 
 void WindowDriverTests::dismissesEveryKindOfDialogEveryWay_data()
@@ -125,6 +148,25 @@ void WindowDriverTests::namesDialogThatWillNotClose()
     QTRY_VERIFY_WITH_TIMEOUT(!dismisser.stubborn().isEmpty(), 5000);
     QVERIFY(dismisser.stubborn().first().contains("Waiting"));
     clinging.hide();
+}
+
+// An answer may end in more than the dialog: the popup it was asked about is
+// gone when it returns, and nothing more is done to it.
+void WindowDriverTests::answerThatDestroysItsPopup()
+{
+    QMainWindow window;
+    window.show();
+    DialogDismisser dismisser(9);
+    QPointer<QMenu> menu = new QMenu;
+    menu->addAction("Entry");
+    dismisser.setAnswerer([](QWidget* dialog) {
+        delete dialog;
+        return false;
+    });
+    menu->popup(QPoint(10, 10));
+    QTRY_VERIFY(menu.isNull());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dismisser.stubborn().isEmpty());
 }
 
 void WindowDriverTests::tellsLeftovers()

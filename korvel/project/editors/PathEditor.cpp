@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 PathEditor::PathEditor(QWidget *parent)
@@ -26,9 +27,11 @@ QString PathEditor::value() const
     return m_lineEdit->text();
 }
 
-void PathEditor::takeChosenPath(const QString &chosen)
+void PathEditor::browseWith(const std::function<QString(const QString &start)> &choose)
 {
-    if (!chosen.isEmpty())
+    const QPointer<PathEditor> shown(this);
+    const QString chosen = choose(value());
+    if (shown && !chosen.isEmpty())
         m_lineEdit->setText(QDir::toNativeSeparators(chosen));
 }
 
@@ -40,7 +43,9 @@ FilePathEditor::FilePathEditor(QWidget *parent)
 
 void FilePathEditor::getFileName()
 {
-    takeChosenPath(PXPrompt::instance()->file(tr("Chose file"), value(), tr("All Files (*)")));
+    browseWith([](const QString &start) {
+        return PXPrompt::instance()->file(tr("Chose file"), start, tr("All Files (*)"));
+    });
 }
 
 DirPathEditor::DirPathEditor(QWidget *parent)
@@ -51,5 +56,5 @@ DirPathEditor::DirPathEditor(QWidget *parent)
 
 void DirPathEditor::getDirName()
 {
-    takeChosenPath(PXPrompt::instance()->folder(tr("Chose directory"), value()));
+    browseWith([](const QString &start) { return PXPrompt::instance()->folder(tr("Chose directory"), start); });
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QToolButton;
 
@@ -20,9 +22,11 @@ signals:
 protected:
     explicit PathEditor(QWidget *parent);
     QToolButton *browseButton() const { return m_browseButton; }
-    // Puts a path chosen in a dialog into the line edit with native separators;
-    // an empty one (the dialog was cancelled) changes nothing.
-    void takeChosenPath(const QString &chosen);
+    // Asks for a path, starting at the one shown, and puts the one chosen into
+    // the line edit with native separators; an empty one (the dialog was
+    // cancelled) changes nothing. An item view may destroy the editor while the
+    // dialog is open (the focus left the editor): the choice then goes nowhere.
+    void browseWith(const std::function<QString(const QString &start)> &choose);
 
 private:
     QLineEdit *m_lineEdit;

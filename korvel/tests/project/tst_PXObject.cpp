@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
@@ -363,18 +364,24 @@ void TestPXObject::pathEditorsBrowse_data()
 {
     QTest::addColumn<bool>("directory");
     QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("editorGoes");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("file chosen") << false << true << "file|Chose file|";
-    QTest::newRow("file cancelled") << false << false << "file|Chose file|";
-    QTest::newRow("folder chosen") << true << true << "folder|Chose directory|";
-    QTest::newRow("folder cancelled") << true << false << "folder|Chose directory|";
+    QTest::newRow("file chosen") << false << true << false << "file|Chose file|";
+    QTest::newRow("file cancelled") << false << false << false << "file|Chose file|";
+    QTest::newRow("folder chosen") << true << true << false << "folder|Chose directory|";
+    QTest::newRow("folder cancelled") << true << false << false << "folder|Chose directory|";
+    QTest::newRow("file chosen, editor gone meanwhile") << false << true << true << "file|Chose file|";
+    QTest::newRow("folder chosen, editor gone meanwhile") << true << true << true << "folder|Chose directory|";
 }
 
-// The browse button asks through the prompt, starting at the path shown.
+// The browse button asks through the prompt, starting at the path shown. An
+// item view may destroy the editor while the file dialog is open (its focus
+// left the editor): the choice then goes nowhere.
 void TestPXObject::pathEditorsBrowse()
 {
     QFETCH(bool, directory);
     QFETCH(bool, chosen);
+    QFETCH(bool, editorGoes);
     QFETCH(QString, asked);
     const QString start = QStringLiteral("/opt/rtos");
     const QString target = QStringLiteral("/opt/rtos/sub/main.c");
@@ -386,8 +393,18 @@ void TestPXObject::pathEditorsBrowse()
                                    : static_cast<PathEditor *>(new FilePathEditor(&parent));
     editor->setValue(start);
     QSignalSpy synced(editor, &PathEditor::sync);
+    QPointer<PathEditor> shown(editor);
+    if (editorGoes) {
+        prompt.whileAsked = [editor](const QString &) {
+            editor->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+    }
     editor->findChild<QToolButton *>()->click();
     QCOMPARE(prompt.calls, QStringList{asked + start});
+    QCOMPARE(shown.isNull(), editorGoes);
+    if (editorGoes)
+        return;
     QCOMPARE(editor->value(), chosen ? QDir::toNativeSeparators(target) : start);
     QCOMPARE(synced.size(), chosen ? 1 : 0);
 }

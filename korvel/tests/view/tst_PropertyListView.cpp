@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUndoStack>
@@ -59,6 +60,7 @@ private slots:
     void longNamesSizeNoWindow_data();
     void longNamesSizeNoWindow();
     void aWindowClosedDuringAnInvalidEditTakesItBack();
+    void aPageTakingTheFocusBackWhileAListClosesShowsNothing();
 
 private:
     QToolButton *button(QWidget *editor, const QString &text) const;
@@ -516,3 +518,29 @@ void TestPropertyListView::aWindowClosedDuringAnInvalidEditTakesItBack()
 
 QTEST_MAIN(TestPropertyListView)
 #include "tst_PropertyListView.moc"
+
+// A page that takes the focus shows nothing in the dock, which settles the open
+// edit; closing a choice's list gives the focus back to that page, which shows
+// nothing anew from inside that settling. The dock is empty afterwards, the
+// edit settled.
+void TestPropertyListView::aPageTakingTheFocusBackWhileAListClosesShowsNothing()
+{
+    QTemporaryDir dir;
+    QFile notes(dir.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    auto *page = qobject_cast<MainWindowFilePage *>(m_window->openFile(notes.fileName()));
+    QVERIFY(page && page->editor());
+    m_window->selectObject(m_system->entity("Logger"));
+    QWidget *editor = openEditor(m_tree, "memoryGroup");
+    QVERIFY(editor);
+    auto *choice = editor->findChild<QComboBox *>();
+    choice->showPopup();
+    QVERIFY(QApplication::activePopupWidget());
+    // As a click into the page does while the list is open.
+    page->editor()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!m_tree->model());
+    QVERIFY(!m_view->object());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(m_stack->count(), 0);
+}

@@ -110,6 +110,17 @@ private slots:
         QCOMPARE(emitted.count("finished"), 1);
     }
 
+    // A help page closed before its requests are served takes them along: a
+    // reply that finished later would call into the manager that is gone.
+    void aReplyGoesWithItsManager()
+    {
+        auto manager = std::make_unique<HelpNetworkAccessManager>(m_window->project()->system()->helpEngine(), nullptr);
+        QPointer<QNetworkReply> reply = manager->get(QNetworkRequest(QUrl("qthelp://morvane.rtos/rtos/task.html")));
+        manager.reset();
+        QVERIFY(reply.isNull());
+        QCoreApplication::processEvents();
+    }
+
     void aPageIsServedWhole()
     {
         HelpNetworkAccessManager manager(m_window->project()->system()->helpEngine(), nullptr);

@@ -119,6 +119,10 @@ void PropertyTreeView::commitPendingEdit()
             break;
         }
     }
+    // Closing the editor moves the focus (a choice's list gives it back), and
+    // what takes it may already have settled the edit and let the model go.
+    if (!m_model)
+        return;
     // An edit whose editor closed unannounced is settled too.
     if (m_settling == RevertInvalidEdits)
         m_model->checkIsValid();
