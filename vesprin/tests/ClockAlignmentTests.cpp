@@ -93,6 +93,7 @@ private slots:
     void tracesThatOpenWithPacketEvents_data();
     void tracesThatOpenWithPacketEvents();
     void chainThroughAThirdNode();
+    void unrelatedGroupsAreEachAligned();
     void wrongPairsAreOutvoted();
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
@@ -216,6 +217,30 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(evenlyTrusted(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
     QCOMPARE(evenlyTrusted({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+}
+
+// Nodes 1 and 2 share a packet, nodes 3 and 4 another, and no packet relates the two
+// pairs: each pair is aligned as if it were viewed alone (before, the pair without the
+// reference kept its nodes' own times, 1800 ns apart).
+void ClockAlignmentTests::unrelatedGroupsAreEachAligned()
+{
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    root.addNode(fixture.load(receivingNode(2, 1, 7, 5000, 5200)));
+    root.addNode(fixture.load(sendingNode(3, 9, 4000, 4100)));
+    root.addNode(fixture.load(receivingNode(4, 3, 9, 2000, 2100)));
+    // A: +3800 (pair 1-2); B: pair 3-4 puts node 4 at +2000 against node 3.
+    QCOMPARE(displacementOf(root, 0), qint64(3800));
+    QCOMPARE(displacementOf(root, 1), qint64(0));
+    QCOMPARE(displacementOf(root, 2), qint64(0));
+    QCOMPARE(displacementOf(root, 3), qint64(2000));
+
+    const QVector<QVector<qint64>> matrix{{0, 500, 0, 0}, {-500, 0, 0, 0}, {0, 0, 0, -300}, {0, 0, 300, 0}};
+    std::vector<int> groups;
+    QCOMPARE(ClockAlignment::displacements(matrix, QVector<QVector<double>>(4, QVector<double>(4, 1)), &groups),
+             (QVector<qint64>{0, 500, 300, 0}));
+    QCOMPARE(groups, (std::vector<int>{1, 1, 2, 2}));
 }
 
 // Nodes 100 ns apart whose pairs with the last node were paired wrongly (milliseconds off):

@@ -39,11 +39,14 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // another), of as many ways the best trusted together, a way trusted less than a
 // sixteenth of the best way to the node having no vote; it goes where they put it (their
 // median by trust). So pairs whose packets were paired a round off place no node that
-// more or better pairs place, the reference's own included. A node that no chain relates
-// to the reference stays at 0.
-// `placed`, when given, tells which nodes a chain relates to the reference.
+// more or better pairs place, the reference's own included. The nodes that no chain
+// relates to the reference are placed in the same way among themselves, group by group
+// (the nodes chains relate to one another), each group as if it were viewed alone: no
+// packet tells where one group lies against another. A node that shares no pair stays at
+// 0.
+// `components`, when given, tells each node's group, counted from 1 (the reference's).
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<char>* placed = nullptr);
+                              std::vector<int>* components = nullptr);
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
 // where its displacement agrees with the placement's offset of the two (within the
