@@ -264,6 +264,18 @@ bool benchWrappedCost(qint64 packets, const TraceTables& tables)
     return true;
 }
 
+// Each node's packets read, and every pair aligned; the displacements added to *sum.
+std::vector<PacketTimes> readAndAlign(const std::vector<std::unique_ptr<Node>>& nodes, qint64* sum)
+{
+    std::vector<PacketTimes> times;
+    for (const auto& node : nodes)
+        times.emplace_back(node.get());
+    for (size_t a = 0; a < times.size(); ++a)
+        for (size_t b = a + 1; b < times.size(); ++b)
+            *sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+    return times;
+}
+
 bool benchCost(qint64 packets, const TraceTables& tables)
 {
     const ClockedChain chain(ClockedChain::fourNodes(packets));
@@ -275,12 +287,7 @@ bool benchCost(qint64 packets, const TraceTables& tables)
     for (int run = 0; run < costRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        std::vector<PacketTimes> times;
-        for (const auto& node : nodes)
-            times.emplace_back(node.get());
-        for (size_t a = 0; a < times.size(); ++a)
-            for (size_t b = a + 1; b < times.size(); ++b)
-                sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+        const std::vector<PacketTimes> times = readAndAlign(nodes, &sum);
         const double ms = timer.nsecsElapsed() / 1e6;
         best = run == 0 ? ms : std::min(best, ms);
     }
@@ -332,12 +339,7 @@ bool benchHostileCost(qint64 packets, const TraceTables& tables)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        std::vector<PacketTimes> times;
-        for (const auto& node : nodes)
-            times.emplace_back(node.get());
-        for (size_t a = 0; a < times.size(); ++a)
-            for (size_t b = a + 1; b < times.size(); ++b)
-                sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+        const std::vector<PacketTimes> times = readAndAlign(nodes, &sum);
         const double aligning = timer.nsecsElapsed() / 1e6;
         stretches = 0;
         for (const PacketTimes& node : times)
