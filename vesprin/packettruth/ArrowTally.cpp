@@ -6,7 +6,8 @@
 #include <iterator>
 
 ArrowTally ArrowTally::ofView(const std::vector<ArrowEnds>& drawn, const std::vector<ArrowEnds>& expected,
-                              const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear)
+                              const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear,
+                              const std::function<bool(const ArrowEnds&)>& untimed)
 {
     ArrowTally tally;
     tally.views = 1;
@@ -40,6 +41,7 @@ ArrowTally ArrowTally::ofView(const std::vector<ArrowEnds>& drawn, const std::ve
         const bool notifications = joinsNotifications(arrow);
         ++(notifications ? tally.missingNotifications : tally.missing);
         tally.missingUnclear += !notifications && unclear(arrow) ? 1 : 0;
+        tally.missingUntimed += untimed(arrow) ? 1 : 0;
     }
     return tally;
 }
@@ -60,6 +62,7 @@ void ArrowTally::add(const ArrowTally& other)
     missing += other.missing;
     missingUnclear += other.missingUnclear;
     missingNotifications += other.missingNotifications;
+    missingUntimed += other.missingUntimed;
     membersWrong += other.membersWrong;
     membersMissing += other.membersMissing;
     membersOther += other.membersOther;

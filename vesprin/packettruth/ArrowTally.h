@@ -28,19 +28,27 @@ struct ArrowTally {
     qint64 missing = 0;                // true event arrows not drawn
     qint64 missingUnclear = 0;         // of those, the unclear ones
     qint64 missingNotifications = 0;   // true notification arrows not drawn
+    qint64 missingUntimed = 0;         // of the missing arrows of both kinds, those with an end that its trace holds before its first timed record
     qint64 membersWrong = 0;           // members with an arrow joining two packets, or off the view
     qint64 membersMissing = 0;         // members missing a true event arrow
     qint64 membersOther = 0;           // members missing a notification arrow or drawing one of the other arrows
 
     // The tally of one view: the arrows it drew between its nodes and the ones it had to
-    // draw, both sorted and without repeats, and which of these are unclear.
+    // draw, both sorted and without repeats, which of these are unclear, and which have an
+    // end without a time of its own.
     static ArrowTally ofView(const std::vector<ArrowEnds>& drawn, const std::vector<ArrowEnds>& expected,
-                             const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear);
+                             const PacketTruth& truth, const std::function<bool(const ArrowEnds&)>& unclear,
+                             const std::function<bool(const ArrowEnds&)>& untimed);
 
     void add(const ArrowTally& other);
     // Counts the views summed here as one member.
     void closeMember();
     // No arrow joins two packets or leaves the view, and none of the event arrows is missing.
     bool right() const { return wrongPacket == 0 && offView == 0 && missing == 0; }
+    // Arrows drawn that join two packets, leave the view, or join events of one packet
+    // that do not follow each other (passing a viewed router by).
+    qint64 wrongArrows() const { return wrongPacket + offView + otherSamePacket; }
+    // True arrows of both kinds not drawn.
+    qint64 missingArrows() const { return missing + missingNotifications; }
     QString summary() const;
 };

@@ -17,25 +17,32 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+// What the member's written traces hold: each packet's records, and where each record
+// belongs in time.
+struct MemberSurvey::Truth {
+    std::unique_ptr<PacketTruth> packets;
+    std::unique_ptr<PlacementTruth> placement;
 
-// Writes the member's traces; the truth of their records, or null with *fault.
-std::unique_ptr<PacketTruth> writeTraces(const PacketSystem& system, const QStringList& paths, QString* fault)
-{
-    const PacketTraffic traffic(system);
-    std::vector<std::vector<qint32>> recordOf;
-    std::vector<qint32> recordCounts;
-    for (size_t i = 0; i < system.nodes.size(); ++i) {
-        NodeTraceWriter writer;
-        if (!writer.write(paths[static_cast<int>(i)], system.nodes[i], traffic.nodeEvents[i], fault))
-            return nullptr;
-        recordOf.push_back(std::move(writer.recordOf));
-        recordCounts.push_back(writer.recordCount);
+    // Writes the member's traces; false with *fault when it cannot.
+    bool write(const PacketSystem& system, const QStringList& paths, QString* fault)
+    {
+        const PacketTraffic traffic(system);
+        std::vector<std::vector<qint32>> recordOf;
+        std::vector<qint32> recordCounts;
+        std::vector<PlacementTruth::NodeRecords> records;
+        for (size_t i = 0; i < system.nodes.size(); ++i) {
+            NodeTraceWriter writer;
+            if (!writer.write(paths[static_cast<int>(i)], system.nodes[i], traffic.nodeEvents[i], fault))
+                return false;
+            recordOf.push_back(std::move(writer.recordOf));
+            recordCounts.push_back(writer.recordCount);
+            records.push_back({std::move(writer.recordNs), writer.firstPlainRecord});
+        }
+        packets = std::make_unique<PacketTruth>(traffic, recordOf, recordCounts);
+        placement = std::make_unique<PlacementTruth>(system, *packets, std::move(records));
+        return true;
     }
-    return std::make_unique<PacketTruth>(traffic, recordOf, recordCounts);
-}
-
-} // namespace
+};
 
 MemberSurvey::MemberSurvey(Tracer& tracer, ViewerPrompt& prompt)
     : tracer(tracer)
@@ -45,22 +52,37 @@ MemberSurvey::MemberSurvey(Tracer& tracer, ViewerPrompt& prompt)
 
 ArrowTally MemberSurvey::run(const PacketSystem& system, const QString& folder, QString* fault)
 {
+    ArrowTally tally;
+    for (const ViewSurvey& view : surveyViews(system, folder, fault))
+        tally.add(view.arrows);
+    if (!fault->isEmpty())
+        return ArrowTally();
+    tally.closeMember();
+    return tally;
+}
+
+std::vector<ViewSurvey> MemberSurvey::surveyViews(const PacketSystem& system, const QString& folder, QString* fault)
+{
     QStringList paths;
     for (const SystemNode& node : system.nodes)
         paths << QDir(folder).filePath(QString("node%1.trace").arg(node.id));
-    const std::unique_ptr<PacketTruth> truth = writeTraces(system, paths, fault);
-    if (!truth)
-        return ArrowTally();
+    Truth truth;
+    if (!truth.write(system, paths, fault))
+        return {};
     const std::vector<Node*> nodes = open(paths, fault);
-    ArrowTally tally;
-    if (!nodes.empty()) {
-        *fault = checkRecords(nodes, *truth);
-        for (size_t v = 0; fault->isEmpty() && v < system.views.size(); ++v)
-            tally.add(surveyView(nodes, system.views[v], *truth));
-        tally.closeMember();
-        tracer.removeProject(nodes.front()->project);
+    if (nodes.empty())
+        return {};
+    std::vector<ViewSurvey> surveys;
+    *fault = checkRecords(nodes, *truth.packets);
+    if (fault->isEmpty()) {
+        std::vector<NodePlacement> ownTimes;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ownTimes.push_back(truth.placement->ownTimesOf(static_cast<int>(i), *nodes[i]));
+        for (const std::vector<int>& view : system.views)
+            surveys.push_back(surveyView(nodes, view, truth, ownTimes));
     }
-    return fault->isEmpty() ? tally : ArrowTally();
+    tracer.removeProject(nodes.front()->project);
+    return fault->isEmpty() ? surveys : std::vector<ViewSurvey>();
 }
 
 // Opens every trace of the member into its folder's project, as the viewer opens files.
@@ -102,15 +124,20 @@ QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const Packet
     return QString();
 }
 
-ArrowTally MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::vector<int>& view,
-                                    const PacketTruth& truth) const
+ViewSurvey MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::vector<int>& view, const Truth& member,
+                                    const std::vector<NodePlacement>& ownTimes) const
 {
+    const PacketTruth& truth = *member.packets;
+    const PlacementTruth& placement = *member.placement;
     ViewRoot root(prompt);
     {
         const ViewRoot::ReportHold oneReport(root);
         for (int i : view)
             root.addNode(nodes[i]);
     }
+    std::vector<qint64> displacements;
+    for (int row = 0; row < root.childCount(); ++row)
+        displacements.push_back(root.viewNode(row)->displacement);
     qint64 offView = 0;
     const std::vector<ArrowEnds> drawn = drawnArrows(root, nodes, view, &offView);
     root.releaseNodes();
@@ -122,9 +149,21 @@ ArrowTally MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::
         const qint64 apart = nodes[a]->relTs(recordA) - nodes[b]->relTs(ArrowEnds::recordOf(arrow.second));
         return std::abs(apart) * 1e-9 >= truth.roundAround(truth.packetAt(a, recordA)) / 4;
     };
-    ArrowTally tally = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth, unclear);
-    tally.offView = offView;
-    return tally;
+    const auto untimed = [&placement](const ArrowEnds& arrow) {
+        return !placement.timed(ArrowEnds::nodeOf(arrow.first), ArrowEnds::recordOf(arrow.first))
+            || !placement.timed(ArrowEnds::nodeOf(arrow.second), ArrowEnds::recordOf(arrow.second));
+    };
+    ViewSurvey survey;
+    survey.view = view;
+    survey.arrows = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth, unclear, untimed);
+    survey.arrows.offView = offView;
+    survey.placement = placement.placementOf(view, displacements, nodes);
+    for (NodePlacement& placed : survey.placement.nodes) {
+        placed.ownTimesWrong = ownTimes[placed.node].ownTimesWrong;
+        placed.firstWrongRecord = ownTimes[placed.node].firstWrongRecord;
+        placed.firstWrongBy = ownTimes[placed.node].firstWrongBy;
+    }
+    return survey;
 }
 
 // Every arrow the view draws between two of its nodes, once, sorted; the arrows to nodes

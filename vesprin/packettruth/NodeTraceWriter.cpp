@@ -18,14 +18,14 @@ void appendNumber(std::string& text, qint64 value)
 
 void appendEvent(std::string& text, const SystemNode& node, const PlannedEvent& event)
 {
-    const quint64 seconds = event.ns / 1000000000u;
-    const quint64 low = event.ns % 1000000000u * node.lowCounterHz / 1000000000u;
+    const Counters counters = node.counters.countersAt(node.ticksAt(event.ns));
     text += "<event type=\"";
     appendNumber(text, event.type);
+    // The low counter is read as a signed number: its bit pattern is written.
     text += "\" lowCounter=\"";
-    appendNumber(text, static_cast<qint64>(low));
+    appendNumber(text, static_cast<qint32>(counters.low));
     text += "\" highCounter=\"";
-    appendNumber(text, static_cast<qint64>(seconds));
+    appendNumber(text, counters.high);
     text += "\" param1=\"";
     appendNumber(text, event.param1);
     text += "\" param2=\"";
@@ -43,8 +43,10 @@ std::string header(const SystemNode& node)
     text += "<tasks>\n<task id=\"0\" name=\"Kernel\" priority=\"0\"/>\n<task id=\"1\" name=\"Sender\" priority=\"10\"/>\n"
             "<task id=\"2\" name=\"Receiver\" priority=\"11\"/>\n<task id=\"3\" name=\"Idle\" priority=\"255\"/>\n"
             "</tasks>\n<hubs>\n</hubs>\n<trace lowCounterHz=\"";
-    appendNumber(text, node.lowCounterHz);
-    text += "\" highCounterHz=\"1\"/>\n";
+    appendNumber(text, node.counters.lowCounterHz());
+    text += "\" highCounterHz=\"";
+    appendNumber(text, node.counters.highCounterHz());
+    text += "\"/>\n";
     return text;
 }
 
@@ -81,20 +83,24 @@ void NodeTraceWriter::numberRecords(const SystemNode& node, const std::vector<Pl
     const qint32 localMask = static_cast<qint32>((1u << node.idWidth) - 1u);
     const int kernelRequest = 2;
     recordOf.assign(events.size(), -1);
-    qint32 record = 0;
+    recordNs.clear();
+    firstPlainRecord = -1;
     qint32 task = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         const PlannedEvent& event = events[i];
         const bool packetEvent = PacketTruth::isPacketType(event.type);
         if (task != 0 && (packetEvent || event.type == kernelRequest)) {
-            ++record; // the reader's switch to task 0
+            recordNs.push_back(event.ns); // the reader's switch to task 0
             task = 0;
         }
         if (packetEvent && event.param2 == 0)
             continue;
-        recordOf[i] = record++;
+        if (!packetEvent && firstPlainRecord < 0)
+            firstPlainRecord = static_cast<qint32>(recordNs.size());
+        recordOf[i] = static_cast<qint32>(recordNs.size());
+        recordNs.push_back(event.ns);
         if (event.type == 0)
             task = event.param2 & localMask;
     }
-    recordCount = record;
+    recordCount = static_cast<qint32>(recordNs.size());
 }

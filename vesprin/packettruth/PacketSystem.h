@@ -1,9 +1,14 @@
 #pragma once
 
+#include "timetruth/CounterForm.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
 #include <vector>
+
+class DrawRandom;
 
 // A span of true time in seconds.
 struct TimeSpan {
@@ -12,20 +17,37 @@ struct TimeSpan {
     bool contains(double t) const { return t >= from && t < to; }
 };
 
-// One node of a drawn system: its identity in its trace, its clock, the span its trace
-// covers and the stretches in which it hears nothing. Outside its trace's span it sends,
-// passes on and receives packets without recording them.
+// One node of a drawn system: its identity in its trace, its clock and the counters that
+// carry it, the span its trace covers and the stretches in which it hears nothing.
+// Outside its trace's span it sends, passes on and receives packets without recording
+// them.
 struct SystemNode {
     int id = 1;
     int idWidth = 8;                 // 8, or 16 written as wideIds
     bool notifications = true;       // its trace holds the -4, -5 and -6 events
     double clockBase = 0.0;          // its clock's reading at true time 0, s
     double drift = 0.0;              // its clock's rate error: it reads (1 + drift) s per s
-    quint32 lowCounterHz = 1000000000u; // the low counter's rate under a high counter of seconds
+    // How its events carry the clock: by default a low counter at 1 GHz under a high
+    // counter of seconds.
+    CounterForm counters = CounterForm::twoCounters(1000000000u, 1);
+    quint16 numberStep = 1;          // how far its packet numbers move on from one packet it sends to the next
+    // Packet events its trace holds before its first task switch (at most those of the
+    // trace's first 0.3 s); 0: the trace opens with a task switch.
+    int leadingPacketEvents = 0;
+    // Most true seconds between two of its task switches.
+    double longestQuiet = std::numeric_limits<double>::infinity();
     TimeSpan trace;                  // true time its trace covers: it records only then
     std::vector<TimeSpan> deaf;      // true time in which packets reaching it are lost there
 
     double clockAt(double t) const { return clockBase + t * (1.0 + drift); }
+    // Its clock at true time t, in whole nanoseconds.
+    quint64 clockNs(double t) const;
+    // The ticks of its finest counter since the counters were zero, at a clock reading.
+    quint64 ticksAt(quint64 clockNs) const;
+    // A tick of its finest counter, in ns.
+    double tickNs() const { return 1e9 / static_cast<double>(counters.tickHz()); }
+    // The packets it sends before its numbers come round again.
+    qint64 roundPackets() const;
     bool hears(double t) const;
     bool records(double t) const { return trace.contains(t); }
 };
@@ -35,11 +57,13 @@ struct PacketFlow {
     std::vector<int> route; // node indices, sender first, receiver last
     double rate = 100.0;    // packets per second
     TimeSpan sending;       // true time in which the sender sends them
+
+    static PacketFlow steady(std::vector<int> route, double rate, TimeSpan sending);
 };
 
 // A multi-node system whose traffic a seed draws: nodes, routes and the views of it that
 // are asked for their arrows. Each node numbers the packets it sends in one 16-bit
-// sequence over all its flows, from its first number on.
+// sequence over all its flows, from its first number on, by its number step.
 struct PacketSystem {
     QString family;      // the kind of system: topology, or the name of a fixed set
     QString description; // one line on what was drawn
@@ -74,6 +98,16 @@ struct PacketSystem {
     // that differs.
     static std::vector<PacketSystem> fixedSets();
 
+    // The set as told, or with every trace's notifications given or taken (and its
+    // family named so); the description written anew.
+    PacketSystem notified(Notified how) const;
+    // The view of all nodes in a random order, and one to three views of random subsets
+    // of at least two nodes.
+    void drawViews(DrawRandom& random);
+    // One line on the nodes, their traces and deaf stretches, and the flows.
+    QString describe() const;
+    // Packets per second that a node sends over all its flows.
+    double sendingRate(int node) const;
     // "with", "without" or "mixed": whether the traces hold notifications.
     QString notificationForm() const;
     qint64 packetCount() const;

@@ -13,10 +13,8 @@ const int packetReceiving = 6;
 const int taskSwitch = 0;
 const int taskCount = 4; // tasks 0 to 3 on every node
 
-quint64 clockNs(const SystemNode& node, double t)
-{
-    return static_cast<quint64>(std::llround(node.clockAt(t) * 1e9));
-}
+// A trace that opens with packet events switches tasks first at most this long after its start, s.
+const double longestOpening = 0.3;
 
 } // namespace
 
@@ -25,9 +23,11 @@ PacketTraffic::PacketTraffic(const PacketSystem& system)
 {
     DrawRandom random(system.trafficSeed);
     for (int sender = 0; sender < static_cast<int>(system.nodes.size()); ++sender) {
+        roundPackets.push_back(system.nodes[sender].roundPackets());
+        const quint16 step = system.nodes[sender].numberStep;
         qint64 serial = 0;
         for (const Sending& sending : sendingsOf(system, sender, random)) {
-            const quint16 number = static_cast<quint16>(system.firstNumber[sender] + serial);
+            const quint16 number = static_cast<quint16>(system.firstNumber[sender] + serial * step);
             packets.push_back({sender, serial++, number, sending.t});
             send(system, system.flows[sending.flow], sending.t, static_cast<qint32>(packets.size() - 1), random);
         }
@@ -87,28 +87,50 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
     event.param1 = static_cast<qint32>((static_cast<quint32>(system.nodes[sent.sender].id) << at.idWidth) | 1u);
     event.param2 = static_cast<qint32>((static_cast<quint32>(hop) << 16) | sent.number);
     event.packet = packet;
-    event.ns = clockNs(at, t);
+    event.ns = at.clockNs(t);
+    event.at = t;
     nodeEvents[node].push_back(event);
     if (at.notifications) {
         event.type = -type;
-        event.ns = clockNs(at, t + random.between(1e-6, std::max(1e-6, system.notificationDelay)));
+        event.at = t + random.between(1e-6, std::max(1e-6, system.notificationDelay));
+        event.ns = at.clockNs(event.at);
         nodeEvents[node].push_back(event);
     }
 }
 
-// A switch at the trace's start and end, and at random moments between.
+// A switch at the trace's start (or after the packet events it opens with) and end, and
+// at random moments between.
 void PacketTraffic::addSwitches(const PacketSystem& system, int node, DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
     PlannedEvent event;
     event.type = taskSwitch;
     event.param1 = 1;
-    for (double t = at.trace.from; t < at.trace.to; t += random.exponential(1.0 / system.switchRate)) {
-        event.ns = clockNs(at, t);
+    for (double t = firstSwitch(at, nodeEvents[node]); t < at.trace.to;
+         t += std::min(random.exponential(1.0 / system.switchRate), at.longestQuiet)) {
+        event.ns = at.clockNs(t);
+        event.at = t;
         event.param2 = random.integer(0, taskCount - 1);
         nodeEvents[node].push_back(event);
     }
-    event.ns = clockNs(at, at.trace.to);
+    event.ns = at.clockNs(at.trace.to);
+    event.at = at.trace.to;
     event.param2 = 0;
     nodeEvents[node].push_back(event);
+}
+
+// The trace's start, or the moment between the packet events it opens with and the next.
+double PacketTraffic::firstSwitch(const SystemNode& node, const std::vector<PlannedEvent>& packetEvents) const
+{
+    const size_t leading = static_cast<size_t>(node.leadingPacketEvents);
+    if (leading == 0 || packetEvents.empty())
+        return node.trace.from;
+    std::vector<double> times;
+    times.reserve(packetEvents.size());
+    for (const PlannedEvent& event : packetEvents)
+        times.push_back(event.at);
+    const size_t kept = std::min(leading + 1, times.size());
+    std::partial_sort(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(kept), times.end());
+    const double between = kept > leading ? (times[leading - 1] + times[leading]) / 2 : times[kept - 1] + 1e-6;
+    return std::min(between, node.trace.from + longestOpening);
 }

@@ -9,6 +9,7 @@
 // One event that a node's trace holds, at a time of the node's own clock.
 struct PlannedEvent {
     quint64 ns = 0;      // the node's clock, ns
+    double at = 0.0;     // true s
     qint32 type = 0;
     qint32 param1 = 0;
     qint32 param2 = 0;
@@ -28,7 +29,8 @@ struct SentPacket {
 // the order its trace holds them. A packet leaves an event (and, where the node's trace
 // has them, its notification) on each node it reaches while that node records; it is
 // lost on a hop at the system's loss rate, and at a node that is deaf when it arrives.
-// Task switches at the system's rate run through every trace, from its start to its end.
+// Task switches at the system's rate run through every trace, from its start (or after
+// the packet events it opens with) to its end.
 class PacketTraffic
 {
 public:
@@ -36,6 +38,7 @@ public:
 
     std::vector<std::vector<PlannedEvent>> nodeEvents; // per node, in trace order
     std::vector<SentPacket> packets; // sender after sender, each in the order of its serials
+    std::vector<qint64> roundPackets; // per node, the packets it sends before its numbers come round
 
 private:
     struct Sending {
@@ -47,4 +50,5 @@ private:
     void addPacketEvent(const PacketSystem& system, int node, double t, int type, int hop, qint32 packet,
                         DrawRandom& random);
     void addSwitches(const PacketSystem& system, int node, DrawRandom& random);
+    double firstSwitch(const SystemNode& node, const std::vector<PlannedEvent>& packetEvents) const;
 };

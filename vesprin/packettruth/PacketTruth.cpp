@@ -6,6 +6,7 @@
 PacketTruth::PacketTruth(const PacketTraffic& traffic, const std::vector<std::vector<qint32>>& recordOf,
                          const std::vector<qint32>& recordCounts)
     : packets(traffic.packets)
+    , roundPackets(traffic.roundPackets)
     , packetOfRecord(traffic.nodeEvents.size())
     , notificationRecords(traffic.nodeEvents.size())
 {
@@ -21,7 +22,7 @@ PacketTruth::PacketTruth(const PacketTraffic& traffic, const std::vector<std::ve
             notificationRecords[node][record] = events[i].type < 0;
             packetSteps.push_back({events[i].packet, static_cast<qint32>(node), events[i].type,
                                    static_cast<quint16>(static_cast<quint32>(events[i].param2) >> 16), record,
-                                   events[i].param2});
+                                   events[i].param2, events[i].at});
         }
     }
     std::sort(packetSteps.begin(), packetSteps.end(), [](const PacketStep& a, const PacketStep& b) {
@@ -43,8 +44,8 @@ qint32 PacketTruth::packetAt(int node, qint32 record) const
 
 double PacketTruth::roundAround(qint32 id) const
 {
-    const qint64 round = 65536;
     const SentPacket& sent = packets[id];
+    const qint64 round = roundPackets[sent.sender];
     if (id + round < static_cast<qint64>(packets.size()) && packets[id + round].sender == sent.sender)
         return packets[id + round].sentAt - sent.sentAt;
     if (id - round >= 0 && packets[id - round].sender == sent.sender)

@@ -31,6 +31,7 @@ struct PacketStep {
     quint16 hop = 0;
     qint32 record = 0;
     qint32 param2 = 0;
+    double at = 0.0; // true s
 };
 
 // Which record of which node belongs to which packet, and so which arrows a view must
@@ -66,6 +67,7 @@ public:
 
 private:
     std::vector<SentPacket> packets;
+    std::vector<qint64> roundPackets; // per sender
     std::vector<PacketStep> packetSteps; // by packet, events before notifications, by hop
     std::vector<std::vector<qint32>> packetOfRecord;
     std::vector<std::vector<bool>> notificationRecords;

@@ -1,5 +1,6 @@
 #include "timetruth/TimeFamilies.h"
 
+#include "timetruth/CounterStep.h"
 #include "timetruth/FewestSetAside.h"
 #include "timetruth/GapShapes.h"
 #include "timetruth/TruthRandom.h"
@@ -17,21 +18,25 @@ QString className(MemberClass memberClass)
     case MemberClass::Plain:
         return "plain";
     case MemberClass::Unclear:
+        return "unclear";
+    case MemberClass::HeldBack:
+        return "held-back";
+    case MemberClass::WarnedGap:
         break;
     }
-    return "unclear";
+    return "warned-gap";
 }
 
 namespace {
 
-enum class Forms { Any, LowCounter, OneCounter };
-enum class BadKind { None, AllOnes, RandomHigh, RandomLow, Stuck, GoingBack, BothWrong, InRange };
+enum class Forms { Any, LowCounter, OneCounter, HighCounter, FreeRunning };
+enum class BadKind { None, AllOnes, RandomHigh, RandomLow, Stuck, GoingBack, BothWrong, InRange, HighBackByOne, JumpBack };
 enum class RunPlace { Anywhere, BesideWrap, First, Last, Inside };
 
 const char* badKindName(BadKind kind)
 {
     static const char* const names[] = {"none", "all-ones", "random-high", "random-low", "stuck",
-                                        "going-back", "both-wrong", "in-range"};
+                                        "going-back", "both-wrong", "in-range", "high-back-by-one", "jump-back"};
     return names[static_cast<int>(kind)];
 }
 
@@ -49,9 +54,11 @@ struct FamilyRecipe {
     bool startNearWrap = false;
     BadKind bad = BadKind::None;
     // The shapes that the time course was found to misread.
-    enum Example { NoExample, IdleSpan, OneIdleGap, BurstsWithRun } example = NoExample;
-    quint32 exampleHz = 0;   // the free-running counter of the example, 0 for one counter
+    enum Example { NoExample, IdleSpan, OneIdleGap, BurstsWithRun, StepInMiddle } example = NoExample;
+    quint32 exampleHz = 0;   // the free-running counter of the example, 0 for one counter; the
+                             // low counter under a high counter of seconds of a high counter step
     int exampleRun = 0;      // the run of all-ones values of the example
+    double exampleJump = 0.0; // s the counter of a jump back example goes back
 };
 
 const std::vector<FamilyRecipe>& familyRecipes()
@@ -79,7 +86,9 @@ const std::vector<FamilyRecipe>& familyRecipes()
                       {"faulty-stuck", BadKind::Stuck, Forms::LowCounter},
                       {"faulty-going-back", BadKind::GoingBack, Forms::LowCounter},
                       {"faulty-both-wrong", BadKind::BothWrong, Forms::LowCounter},
-                      {"faulty-one-counter-in-range", BadKind::InRange, Forms::OneCounter}};
+                      {"faulty-one-counter-in-range", BadKind::InRange, Forms::OneCounter},
+                      {"faulty-high-back-by-one", BadKind::HighBackByOne, Forms::HighCounter},
+                      {"faulty-free-running-jump-back", BadKind::JumpBack, Forms::FreeRunning}};
         for (const auto& kind : faulty) {
             FamilyRecipe recipe;
             recipe.name = kind.name;
@@ -107,6 +116,23 @@ const std::vector<FamilyRecipe>& familyRecipes()
             recipe.exampleHz = example.hz;
             recipe.exampleRun = example.run;
             recipe.bad = example.run > 0 ? BadKind::AllOnes : BadKind::None;
+            list.push_back(recipe);
+        }
+
+        const struct {
+            const char* name;
+            BadKind kind;
+            quint32 hz;
+            double jump;
+        } steps[] = {{"misread-high-back-by-one-1ghz", BadKind::HighBackByOne, 1000000000, 0.0},
+                     {"misread-free-running-1mhz-back-320s", BadKind::JumpBack, 1000000, 320.0}};
+        for (const auto& step : steps) {
+            FamilyRecipe recipe;
+            recipe.name = step.name;
+            recipe.example = FamilyRecipe::StepInMiddle;
+            recipe.bad = step.kind;
+            recipe.exampleHz = step.hz;
+            recipe.exampleJump = step.jump;
             list.push_back(recipe);
         }
         return list;
@@ -157,6 +183,10 @@ private:
     void chooseTypes(const std::vector<quint64>& steps);
     Counters badCounters(int element, Counters before, Counters stuck, qint64 reach);
     void spoilRun();
+    bool stepsCounters() const { return recipe.bad == BadKind::HighBackByOne || recipe.bad == BadKind::JumpBack; }
+    CounterStep counterStep() const;
+    void makeRoomForStep(std::vector<quint64>& steps) const;
+    void placeStep();
     bool goodEventsReadTrue(const std::vector<int>& setAside) const;
     MemberClass classify(std::vector<int>* setAside, QString* note) const;
 
@@ -173,6 +203,25 @@ private:
 
 CounterForm MemberDraw::pickForm()
 {
+    if (recipe.example == FamilyRecipe::StepInMiddle) {
+        if (recipe.bad == BadKind::HighBackByOne)
+            return CounterForm::twoCounters(recipe.exampleHz, 1);
+        return CounterForm::freeRunning(recipe.exampleHz, 0);
+    }
+    if (recipe.forms == Forms::HighCounter || recipe.forms == Forms::FreeRunning) {
+        const quint32 hz[] = {32768, 1000000, 100000000, 1000000000, 2000000000};
+        if (recipe.forms == Forms::FreeRunning || random.chance(0.3)) {
+            const quint32 lowest = recipe.forms == Forms::HighCounter ? 1 : 0;
+            const quint32 high = random.chance(0.5) ? lowest : static_cast<quint32>(random.between(1, 1000));
+            return CounterForm::freeRunning(hz[random.below(5)], high);
+        }
+        const struct {
+            quint32 low;
+            quint32 high;
+        } pairs[] = {{32768, 1}, {1000000, 1}, {100000000, 1}, {1000000000, 1}, {2000000000, 1}, {1000000, 1000}, {100000000, 100}};
+        const auto& pair = pairs[random.below(7)];
+        return CounterForm::twoCounters(pair.low, pair.high);
+    }
     if (recipe.example != FamilyRecipe::NoExample) {
         if (recipe.exampleHz == 0)
             return CounterForm::oneCounter(oneCounterHz[random.below(4)]);
@@ -202,6 +251,8 @@ int MemberDraw::eventCount()
         return std::min(largest, 10000);
     if (recipe.example == FamilyRecipe::BurstsWithRun)
         return static_cast<int>(random.between(40, 100));
+    if (recipe.example == FamilyRecipe::StepInMiddle)
+        return static_cast<int>(random.between(40, 400));
     return static_cast<int>(std::lround(random.logUniform(10.0, largest + 1.0)));
 }
 
@@ -266,6 +317,20 @@ void MemberDraw::chooseRun(int events)
 {
     if (recipe.bad == BadKind::None)
         return;
+    if (stepsCounters()) {
+        // In the middle half, in seven members of ten; the others stay healthy, and so do
+        // members too short for a step with nine events on either side.
+        const int clear = CounterStep::clearEvents;
+        if (recipe.example == FamilyRecipe::StepInMiddle)
+            runFirst = events / 2;
+        else if (random.chance(0.7))
+            runFirst = static_cast<int>(random.between(std::max(clear, events / 4), std::min(events - clear - 1, 3 * events / 4)));
+        if (runFirst < clear || runFirst + clear >= events)
+            runFirst = -1;
+        runLast = runFirst;
+        place = RunPlace::Inside;
+        return;
+    }
     const int length = recipe.exampleRun > 0 ? recipe.exampleRun : static_cast<int>(random.between(1, FewestSetAside::longestRun));
     const int run = std::min(length, events - 2);
     place = recipe.example != FamilyRecipe::NoExample ? RunPlace::Inside : static_cast<RunPlace>(random.below(4));
@@ -442,6 +507,9 @@ Counters MemberDraw::badCounters(int element, Counters before, Counters stuck, q
             bad = form.countersAt(static_cast<quint64>(std::max<qint64>(0, reading)));
         break;
     }
+    case BadKind::HighBackByOne:
+    case BadKind::JumpBack:
+        break; // steps the counters keep, taken by CounterStep
     case BadKind::InRange:
         if (inRangeKind == BadKind::Stuck)
             bad = stuck;
@@ -475,6 +543,33 @@ void MemberDraw::spoilRun()
     const qint64 reach = static_cast<qint64>(trace.events[left].trueTicks - trace.events[std::max(0, left - 8)].trueTicks) + 1;
     for (int element = runFirst; element <= runLast; ++element)
         trace.events[element].counters = badCounters(element, before, stuck, reach);
+}
+
+CounterStep MemberDraw::counterStep() const
+{
+    return CounterStep(recipe.bad == BadKind::HighBackByOne ? CounterStep::HighBackByOne : CounterStep::JumpBack, trace.form,
+                       static_cast<quint64>(recipe.exampleJump * static_cast<double>(trace.form.tickHz())));
+}
+
+// The nine events before the step lie within a tenth of its room.
+void MemberDraw::makeRoomForStep(std::vector<quint64>& steps) const
+{
+    if (runFirst < CounterStep::clearEvents)
+        return;
+    const quint64 room = counterStep().room();
+    for (int i = runFirst - CounterStep::clearEvents; i < runFirst; ++i)
+        steps[i] = std::min(steps[i], room / 100);
+}
+
+// Moves the step to the nearest event where it shows as it should (none: the member is
+// healthy) and marks that event alone as bad.
+void MemberDraw::placeStep()
+{
+    if (runFirst < 0)
+        return;
+    runFirst = runLast = counterStep().eventFor(trace, runFirst);
+    for (size_t i = 0; i < trace.events.size(); ++i)
+        trace.events[i].bad = static_cast<int>(i) == runFirst;
 }
 
 // Whether the plain reading of the events left after the set puts every good event at
@@ -529,21 +624,39 @@ FamilyMember MemberDraw::draw(quint64 seed)
     std::vector<quint64> steps = drawSteps();
     capSpan(steps);
     chooseRun(static_cast<int>(steps.size()) + 1);
-    fitRun(steps);
+    if (stepsCounters())
+        makeRoomForStep(steps);
+    else
+        fitRun(steps);
     const quint64 start = startTicks(steps);
     fillEvents(steps, start);
+    if (stepsCounters())
+        placeStep();
     chooseTypes(steps);
-    spoilRun();
+    CounterStep counterStep = this->counterStep();
+    if (stepsCounters() && runFirst >= 0)
+        counterStep.take(trace, runFirst, random);
+    else
+        spoilRun();
 
     QString classNote;
     FamilyMember member{recipe.name, seed, trace, MemberClass::Healthy, {}, {}, {}};
-    member.memberClass = classify(&member.setAside, &classNote);
+    if (stepsCounters()) {
+        member.memberClass = runFirst < 0 ? MemberClass::Healthy
+            : recipe.bad == BadKind::HighBackByOne ? MemberClass::HeldBack : MemberClass::WarnedGap;
+        member.stepElement = counterStep.element();
+        member.stepShift = counterStep.shift();
+    } else {
+        member.memberClass = classify(&member.setAside, &classNote);
+    }
     for (int element = std::max(0, runFirst); element <= runLast; ++element)
         member.badElements.push_back(element);
     member.description = QString("%1, %2 events, %3").arg(trace.form.name()).arg(trace.events.size()).arg(shapeName);
     if (recipe.startNearWrap)
         member.description += ", start near a wrap";
-    if (runFirst >= 0)
+    if (stepsCounters() && runFirst >= 0)
+        member.description += ", " + counterStep.describe();
+    else if (runFirst >= 0)
         member.description += QString(", %1%2 run of %3 %4 from line %5")
                                   .arg(badKindName(recipe.bad))
                                   .arg(inRangeKind != BadKind::None ? QString(" (") + badKindName(inRangeKind) + ")" : QString())

@@ -17,6 +17,11 @@ enum class MemberClass {
               // it, no warning
     Unclear,  // several fewest sets, or one that holds good events or moves them: counted
               // only
+    HeldBack,  // the high counter one lower from one event on, the low counter running on:
+               // that event at the time of the one before, the events after at the
+               // counters' spacing from it, the warning at its line
+    WarnedGap, // a free-running counter set back by less than half a period at one event:
+               // read as a gap of a period less the jump, the warning at its line
 };
 QString className(MemberClass memberClass);
 
@@ -28,6 +33,8 @@ struct FamilyMember {
     std::vector<int> badElements; // ascending
     std::vector<int> setAside;    // the one fewest set of a SetAside member, ascending
     QString description;          // counter form, step shape, size and the bad run
+    int stepElement = -1;         // where the counters of a HeldBack or WarnedGap member step
+    qint64 stepShift = 0;         // ticks the events from the step on read before their true time
 };
 
 // The families of one-node traces whose true times are known: healthy traces of every

@@ -55,8 +55,31 @@ struct Expectation {
     bool generatorFault = false;
 };
 
+// A member whose counters step at one event: the events before it read true, the events
+// from it on their true time less the step's shift; the warning names the step's line.
+// The plain rule must read the events before it true, and read a gap as the member does.
+Expectation expectStep(const FamilyMember& member, const std::vector<TruthRecord>& records)
+{
+    const TruthTrace& trace = member.trace;
+    const CounterForm& form = trace.form;
+    Expectation expected;
+    expected.warningLines = {TruthTrace::lineOf(member.stepElement)};
+    const std::vector<qint64> plain = trace.plainReadings(records);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const int element = records[r].element;
+        const bool after = element >= member.stepElement;
+        const qint64 reading = form.readingOf(trace.events[element].trueTicks) - (after ? member.stepShift : 0);
+        if ((!after || member.memberClass == MemberClass::WarnedGap) && plain[r] != reading)
+            expected.generatorFault = true;
+        expected.ns.push_back(static_cast<qint64>(form.nanoseconds(reading)));
+    }
+    return expected;
+}
+
 Expectation expect(const FamilyMember& member, const std::vector<TruthRecord>& records)
 {
+    if (member.memberClass == MemberClass::HeldBack || member.memberClass == MemberClass::WarnedGap)
+        return expectStep(member, records);
     const TruthTrace& trace = member.trace;
     const CounterForm& form = trace.form;
     Expectation expected;

@@ -1,0 +1,221 @@
+#include "ViewOutcome.h"
+
+#include "packettruth/MemberSurvey.h"
+#include "packettruth/PacketSystem.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <map>
+
+ViewOutcome ViewOutcome::of(const QString& member, const PacketSystem& system, int view, const ViewSurvey& survey)
+{
+    ViewOutcome outcome;
+    outcome.member = member;
+    outcome.family = system.family;
+    outcome.view = view;
+    QStringList ids;
+    for (int node : survey.view)
+        ids << QString::number(system.nodes[node].id);
+    outcome.nodes = ids.join(',');
+    outcome.right = survey.right();
+    outcome.off = survey.placement.offCount();
+    outcome.worstMs = survey.placement.worstOffNs() / 1e6;
+    outcome.wrongArrows = survey.arrows.wrongArrows();
+    outcome.missingArrows = survey.arrows.missingArrows();
+    outcome.ownTimesWrong = survey.placement.ownTimesWrongCount();
+    outcome.unrelated = static_cast<int>(survey.view.size()) - survey.placement.relatedCount();
+    return outcome;
+}
+
+QString ViewOutcome::line() const
+{
+    return QStringList{member,
+                       family,
+                       QString::number(view),
+                       nodes,
+                       right ? "right" : "WRONG",
+                       QString("off %1").arg(off),
+                       QString("worst-ms %1").arg(worstMs, 0, 'f', 3),
+                       QString("wrong-arrows %1").arg(wrongArrows),
+                       QString("missing-arrows %1").arg(missingArrows),
+                       QString("own-times-wrong %1").arg(ownTimesWrong),
+                       QString("unrelated %1").arg(unrelated)}
+        .join('\t');
+}
+
+bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
+{
+    const QStringList fields = line.split('\t');
+    if (fields.size() != 11 || (fields[4] != "right" && fields[4] != "WRONG"))
+        return false;
+    const auto number = [&fields](int index, const char* name, bool* ok) {
+        const QString field = fields[index];
+        *ok = *ok && field.startsWith(QString(name) + ' ');
+        return field.mid(static_cast<int>(qstrlen(name)) + 1);
+    };
+    bool ok = true;
+    bool converted = false;
+    outcome->member = fields[0];
+    outcome->family = fields[1];
+    outcome->view = fields[2].toInt(&converted);
+    ok = ok && converted;
+    outcome->nodes = fields[3];
+    outcome->right = fields[4] == "right";
+    const auto integer = [&](int index, const char* name) {
+        const qint64 value = number(index, name, &ok).toLongLong(&converted);
+        ok = ok && converted;
+        return value;
+    };
+    outcome->off = static_cast<int>(integer(5, "off"));
+    outcome->worstMs = number(6, "worst-ms", &ok).toDouble(&converted);
+    ok = ok && converted;
+    outcome->wrongArrows = integer(7, "wrong-arrows");
+    outcome->missingArrows = integer(8, "missing-arrows");
+    outcome->ownTimesWrong = static_cast<int>(integer(9, "own-times-wrong"));
+    outcome->unrelated = static_cast<int>(integer(10, "unrelated"));
+    return ok;
+}
+
+QString ViewOutcome::brief() const
+{
+    if (right)
+        return "right";
+    QStringList wrong;
+    if (off > 0)
+        wrong << QString("%1 nodes off (worst %2 ms)").arg(off).arg(worstMs, 0, 'f', 3);
+    if (ownTimesWrong > 0)
+        wrong << QString("%1 nodes' own times wrong").arg(ownTimesWrong);
+    if (wrongArrows > 0)
+        wrong << QString("%1 wrong arrows").arg(wrongArrows);
+    if (missingArrows > 0)
+        wrong << QString("%1 missing arrows").arg(missingArrows);
+    return wrong.join(", ");
+}
+
+bool OutcomeComparison::read(const QString& path, std::vector<ViewOutcome>* outcomes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QString("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        ++lineNumber;
+        if (line.isEmpty())
+            continue;
+        ViewOutcome outcome;
+        if (!ViewOutcome::parse(line, &outcome)) {
+            *error = QString("%1:%2: not a line of an outcome file").arg(path).arg(lineNumber);
+            return false;
+        }
+        outcomes->push_back(outcome);
+    }
+    return true;
+}
+
+namespace {
+
+struct Counts {
+    int bothRight = 0;
+    int bothWrong = 0;
+    int rightToWrong = 0;
+    int wrongToRight = 0;
+    int onlyFirst = 0;
+    int onlySecond = 0;
+
+    void add(bool inFirst, bool rightFirst, bool inSecond, bool rightSecond)
+    {
+        if (!inSecond)
+            ++onlyFirst;
+        else if (!inFirst)
+            ++onlySecond;
+        else if (rightFirst && rightSecond)
+            ++bothRight;
+        else if (!rightFirst && !rightSecond)
+            ++bothWrong;
+        else
+            ++(rightFirst ? rightToWrong : wrongToRight);
+    }
+    QString text(const char* what) const
+    {
+        return QString("%1: %2 right in both, %3 wrong in both, %4 right in the first and wrong in the second, %5 "
+                       "wrong in the first and right in the second, %6 only in the first, %7 only in the second\n")
+            .arg(what)
+            .arg(bothRight)
+            .arg(bothWrong)
+            .arg(rightToWrong)
+            .arg(wrongToRight)
+            .arg(onlyFirst)
+            .arg(onlySecond);
+    }
+};
+
+// A member's views by number, and whether all of them are right.
+struct MemberViews {
+    QString family;
+    std::map<int, const ViewOutcome*> views;
+    bool right() const
+    {
+        for (const auto& view : views) {
+            if (!view.second->right)
+                return false;
+        }
+        return true;
+    }
+};
+
+std::map<QString, MemberViews> byMember(const std::vector<ViewOutcome>& outcomes)
+{
+    std::map<QString, MemberViews> members;
+    for (const ViewOutcome& outcome : outcomes) {
+        members[outcome.member].family = outcome.family;
+        members[outcome.member].views[outcome.view] = &outcome;
+    }
+    return members;
+}
+
+} // namespace
+
+int OutcomeComparison::compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out)
+{
+    const std::map<QString, MemberViews> first = byMember(before);
+    const std::map<QString, MemberViews> second = byMember(after);
+    Counts views;
+    Counts members;
+    QStringList worse;
+    QStringList worseViews;
+    for (const auto& [name, was] : first) {
+        const auto now = second.find(name);
+        const bool present = now != second.end();
+        members.add(true, was.right(), present, present && now->second.right());
+        for (const auto& [number, view] : was.views) {
+            const ViewOutcome* later = present && now->second.views.count(number) ? now->second.views.at(number) : nullptr;
+            views.add(true, view->right, later != nullptr, later && later->right);
+            if (view->right && later && !later->right)
+                worseViews << QString("  %1 [%2] view %3 (nodes %4): %5")
+                                  .arg(name, was.family)
+                                  .arg(number)
+                                  .arg(later->nodes, later->brief());
+        }
+        if (present && was.right() && !now->second.right())
+            worse << QString("  %1 [%2]").arg(name, was.family);
+    }
+    for (const auto& [name, now] : second) {
+        if (first.count(name) == 0) {
+            members.add(false, false, true, now.right());
+            for (std::size_t i = 0; i < now.views.size(); ++i)
+                views.add(false, false, true, false);
+        }
+    }
+    out << "Members right in the first and wrong in the second (" << worse.size() << "):\n";
+    for (const QString& line : worse)
+        out << line << "\n";
+    out << "Views right in the first and wrong in the second (" << worseViews.size() << "):\n";
+    for (const QString& line : worseViews)
+        out << line << "\n";
+    out << members.text("members") << views.text("views");
+    return views.rightToWrong;
+}

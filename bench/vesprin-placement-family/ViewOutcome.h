@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+#include <QtGlobal>
+
+#include <vector>
+
+struct ViewSurvey;
+struct PacketSystem;
+
+// The outcome of one view of one member, as one line of an outcome file:
+//   member <TAB> family <TAB> view <TAB> node ids <TAB> right|WRONG <TAB> off N <TAB>
+//   worst-ms X <TAB> wrong-arrows N <TAB> missing-arrows N <TAB> own-times-wrong N <TAB>
+//   unrelated N
+// Members and views are told apart by the member's name and the view's number.
+struct ViewOutcome {
+    QString member;  // "seed 17", or "set " and the fixed set's name
+    QString family;
+    int view = 0;    // 1 for the member's first view
+    QString nodes;   // the viewed nodes' ids in view order, comma-separated
+    bool right = false;
+    int off = 0;
+    double worstMs = 0.0;
+    qint64 wrongArrows = 0;
+    qint64 missingArrows = 0;
+    int ownTimesWrong = 0;
+    int unrelated = 0;
+
+    static ViewOutcome of(const QString& member, const PacketSystem& system, int view, const ViewSurvey& survey);
+    QString line() const;
+    // False when the line is not one of an outcome file.
+    static bool parse(const QString& line, ViewOutcome* outcome);
+    QString key() const { return member + " / view " + QString::number(view); }
+    // What went wrong, in a few words.
+    QString brief() const;
+};
+
+// Reads outcome files and compares two of them: the members right in the first and
+// wrong in the second, and the counts of views and members both ways.
+class OutcomeComparison
+{
+public:
+    // Reads a file; false with *error when it cannot or holds a line of another kind.
+    static bool read(const QString& path, std::vector<ViewOutcome>* outcomes, QString* error);
+    // Prints the comparison; the number of views right in the first and wrong in the second.
+    static int compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out);
+};
