@@ -21,6 +21,7 @@ private slots:
     void cleanup();
 
     void routersPassedByAreJoinedOver();
+    void aRouterDeafForLongerThanARound();
     void membersJoinOnlyTheirOwnPackets_data();
     void membersJoinOnlyTheirOwnPackets();
 
@@ -84,6 +85,39 @@ void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
     QCOMPARE(tally.trueNotificationArrows, 3 * 2 - 1 + 3 * 1 - 1);
     QVERIFY2(tally.right(), qPrintable(tally.summary()));
     QCOMPARE(tally.missingNotifications, 0);
+}
+
+// A router and a receiver viewed as a pair: node 1 sends to node 3 through the router,
+// node 2, which sends to node 3 too, each 800 packets a second with numbers that move on
+// by 128 (a round of 0.64 s), and the router is deaf for 0.74 s. Both nodes hear node 1's
+// packets in a stretch before the deafness and one after; a stretch before on one node
+// and one after on the other share no packet, though their numbers match some rounds
+// apart. The pair is placed by the stretches that lie together in time, and every arrow
+// joins two events of one packet (before, the receiver was placed three rounds off).
+void PacketArrowFamilyTests::aRouterDeafForLongerThanARound()
+{
+    PacketSystem system;
+    system.family = "chain";
+    for (int id : {1, 2, 3}) {
+        SystemNode node;
+        node.id = id;
+        node.clockBase = id * 17.3;
+        node.numberStep = 128;
+        node.trace = {1.0 + 0.1 * id, 6.5};
+        system.nodes.push_back(node);
+    }
+    system.nodes[1].deaf = {{3.5, 4.24}};
+    system.flows = {PacketFlow::steady({0, 1, 2}, 800, {1.5, 6.3}), PacketFlow::steady({1, 2}, 800, {1.5, 6.3})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{1, 2}};
+
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    QString fault;
+    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(views.size(), size_t(1));
+    QVERIFY2(views[0].right(), qPrintable(views[0].placement.summary() + "; " + views[0].arrows.summary()));
 }
 
 void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets_data()

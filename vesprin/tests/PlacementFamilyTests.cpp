@@ -44,7 +44,7 @@ void PlacementFamilyTests::cleanup()
 
 // The fixed sets that views place off: the rows are expected to fail until the alignment
 // places them; then they pass unexpectedly and leave this list.
-const QStringList placedOffToday = {"opening chain", "deaf router ring"};
+const QStringList placedOffToday = {};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {

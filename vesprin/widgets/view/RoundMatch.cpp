@@ -268,6 +268,30 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
+// When a node's packets of each stretch of a sender came: the times of its first and last.
+using StretchSpans = std::map<std::pair<quint32, qint32>, std::pair<double, double>>;
+
+StretchSpans stretchSpans(const std::vector<Packet>& packets)
+{
+    StretchSpans spans;
+    for (const Packet& packet : packets) {
+        const double time = double(packet.positiveTime);
+        const auto found = spans.emplace(std::make_pair(packet.sender, packet.stretch), std::make_pair(time, time));
+        if (!found.second) {
+            found.first->second.first = std::min(found.first->second.first, time);
+            found.first->second.second = std::max(found.first->second.second, time);
+        }
+    }
+    return spans;
+}
+
+// Whether two stretches, one of a's and one of b's, lie apart in time on a's time line
+// when b's times are moved by the offset: then they share no packet there.
+bool apart(const std::pair<double, double>& inA, const std::pair<double, double>& inB, double offset)
+{
+    return inB.first + offset > inA.second || inB.second + offset < inA.first;
+}
+
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
 double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
 {
@@ -368,13 +392,30 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     // The offset that the pairs of stretches fit best, each weighing as many packets as
     // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
     // that the right one holds tightly.
+    // Two stretches share packets only where they lie together in time: at an offset that
+    // puts them apart (stretches before and after a stretch in which both nodes were deaf,
+    // or one that the other node did not trace), their numbers match only a round or more
+    // apart. Such a pair of stretches is left out there and pays half a round, what the
+    // bounds of a shift half a round off that agrees with the offset lie from it.
+    const StretchSpans spansOfStretchesA = stretchSpans(a.packets());
+    const StretchSpans spansOfStretchesB = stretchSpans(b.packets());
+    const auto spanOf = [](const StretchSpans& spans, quint32 sender, qint32 stretch) {
+        return spans.at(std::make_pair(sender, stretch));
+    };
     double leastMisfit = infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
     for (double offset : offsets) {
         double total = 0;
-        for (size_t r = 0; r < runs.size(); ++r)
-            total += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Stretches& stretches = trials[runs[r].first].stretches;
+            const bool shareNothing = leftOut[r] < infinity
+                && apart(spanOf(spansOfStretchesA, stretches.sender, stretches.inA),
+                         spanOf(spansOfStretchesB, stretches.sender, stretches.inB), offset);
+            total += weights[r]
+                * (shareNothing ? leftOut[r] / violationWeight
+                                : std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]));
+        }
         if (total < leastMisfit) {
             leastMisfit = total;
             lineOffset = offset;
