@@ -399,19 +399,19 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     // bounds of a shift half a round off that agrees with the offset lie from it.
     const StretchSpans spansOfStretchesA = stretchSpans(a.packets());
     const StretchSpans spansOfStretchesB = stretchSpans(b.packets());
-    const auto spanOf = [](const StretchSpans& spans, quint32 sender, qint32 stretch) {
-        return spans.at(std::make_pair(sender, stretch));
-    };
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> runSpans;
+    for (const auto& run : runs) {
+        const Stretches& stretches = trials[run.first].stretches;
+        runSpans.emplace_back(spansOfStretchesA.at({stretches.sender, stretches.inA}),
+                              spansOfStretchesB.at({stretches.sender, stretches.inB}));
+    }
     double leastMisfit = infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r) {
-            const Stretches& stretches = trials[runs[r].first].stretches;
-            const bool shareNothing = leftOut[r] < infinity
-                && apart(spanOf(spansOfStretchesA, stretches.sender, stretches.inA),
-                         spanOf(spansOfStretchesB, stretches.sender, stretches.inB), offset);
+            const bool shareNothing = leftOut[r] < infinity && apart(runSpans[r].first, runSpans[r].second, offset);
             total += weights[r]
                 * (shareNothing ? leftOut[r] / violationWeight
                                 : std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]));
