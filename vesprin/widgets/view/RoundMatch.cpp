@@ -424,7 +424,13 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     lineKnown = true;
     for (double weight : weights)
         sharedPackets += weight;
-    lineMisfit = leastMisfit / sharedPackets;
+    // How badly the packets fit the line, every pair of stretches counted as it fits it,
+    // those that the line puts apart in time too: a pair that needs stretches left out is
+    // trusted no more for it.
+    double misfit = 0;
+    for (size_t r = 0; r < runs.size(); ++r)
+        misfit += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], lineOffset), lineOffset), leftOut[r]);
+    lineMisfit = misfit / sharedPackets;
     for (const auto& run : runs) {
         const quint32 sender = trials[run.first].stretches.sender;
         // The shift that fits the line best; where it does not agree (a drift that the
