@@ -12,6 +12,24 @@
 
 Q_DECLARE_METATYPE(PacketSystem)
 
+namespace {
+
+// A chain of nodes with these IDs, each clock reading `secondsPerId` seconds per ID at 0.
+PacketSystem chainOf(const std::vector<int>& ids, double secondsPerId)
+{
+    PacketSystem system;
+    system.family = "chain";
+    for (int id : ids) {
+        SystemNode node;
+        node.id = id;
+        node.clockBase = id * secondsPerId;
+        system.nodes.push_back(node);
+    }
+    return system;
+}
+
+} // namespace
+
 class PacketArrowFamilyTests : public QObject
 {
     Q_OBJECT
@@ -60,15 +78,9 @@ ArrowTally PacketArrowFamilyTests::survey(const PacketSystem& system, QString* f
 // the ends over it. The packet numbered 0 leaves no sending event, so it has one fewer.
 void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
 {
-    PacketSystem system;
-    system.family = "chain";
-    for (int id : {3, 7, 9}) {
-        SystemNode node;
-        node.id = id;
-        node.clockBase = id * 10.0;
+    PacketSystem system = chainOf({3, 7, 9}, 10.0);
+    for (SystemNode& node : system.nodes)
         node.trace = {0.0, 2.0};
-        system.nodes.push_back(node);
-    }
     PacketFlow flow;
     flow.route = {0, 1, 2};
     flow.rate = 10.0;
@@ -96,15 +108,10 @@ void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
 // joins two events of one packet (before, the receiver was placed three rounds off).
 void PacketArrowFamilyTests::aRouterDeafForLongerThanARound()
 {
-    PacketSystem system;
-    system.family = "chain";
-    for (int id : {1, 2, 3}) {
-        SystemNode node;
-        node.id = id;
-        node.clockBase = id * 17.3;
+    PacketSystem system = chainOf({1, 2, 3}, 17.3);
+    for (SystemNode& node : system.nodes) {
         node.numberStep = 128;
-        node.trace = {1.0 + 0.1 * id, 6.5};
-        system.nodes.push_back(node);
+        node.trace = {1.0 + 0.1 * node.id, 6.5};
     }
     system.nodes[1].deaf = {{3.5, 4.24}};
     system.flows = {PacketFlow::steady({0, 1, 2}, 800, {1.5, 6.3}), PacketFlow::steady({1, 2}, 800, {1.5, 6.3})};
