@@ -28,6 +28,9 @@ constexpr size_t straysPer = 32;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 // How much more a nanosecond of a bound beyond the offset weighs than one of room.
 constexpr double violationWeight = 32;
+// Bounds that fit an offset tighter than this (ns) tell no more about the round: a few
+// packets fit any shift about as tightly.
+constexpr double tightestTelling = 1e6;
 
 // The packets of one sender in a list ordered by sender and number.
 struct Span {
@@ -389,14 +392,21 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
         const double round = roundTimes.value(sender);
         leftOut.push_back(round > 0 ? violationWeight * round / 2 : infinity);
     }
-    // The offset that the pairs of stretches fit best, each weighing as many packets as
-    // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
-    // that the right one holds tightly.
+    // The offset that the packets tell most surely. A pair of stretches tells for an
+    // offset as many times over as it holds packets, each by the logarithm of how many
+    // times tighter than chance its best shift's bounds fit it: chance is half a round of
+    // the sender, what the bounds of a shift half a round off that agrees lie from the
+    // offset. The right shift's bounds lie within the packets' transfer times, a wrong
+    // shift's scatter as unevenly as the sender sent, so many packets that the right shift
+    // holds tightly outweigh a few that only a wrong one pairs. A pair that fits looser
+    // than chance tells against the offset, never more than one whose shifts all lie half
+    // a round or more from it.
     // Two stretches share packets only where they lie together in time: at an offset that
     // puts them apart (stretches before and after a stretch in which both nodes were deaf,
     // or one that the other node did not trace), their numbers match only a round or more
-    // apart. Such a pair of stretches is left out there and pays half a round, what the
-    // bounds of a shift half a round off that agrees with the offset lie from it.
+    // apart, and the pair tells nothing there, for or against: a receiver hears a sender
+    // before and after the sender's trace, so how many packets an offset leaves apart says
+    // nothing about which offset is right.
     const StretchSpans spansOfStretchesA = stretchSpans(a.packets());
     const StretchSpans spansOfStretchesB = stretchSpans(b.packets());
     std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> runSpans;
@@ -405,19 +415,20 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
         runSpans.emplace_back(spansOfStretchesA.at({stretches.sender, stretches.inA}),
                               spansOfStretchesB.at({stretches.sender, stretches.inB}));
     }
-    double leastMisfit = infinity;
+    double mostEvidence = -infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
     for (double offset : offsets) {
         double total = 0;
         for (size_t r = 0; r < runs.size(); ++r) {
-            const bool shareNothing = leftOut[r] < infinity && apart(runSpans[r].first, runSpans[r].second, offset);
-            total += weights[r]
-                * (shareNothing ? leftOut[r] / violationWeight
-                                : std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]));
+            if (leftOut[r] < infinity && apart(runSpans[r].first, runSpans[r].second, offset))
+                continue;
+            const double misfit = std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
+            const double chance = leftOut[r] < infinity ? leftOut[r] / violationWeight : 0.0;
+            total += weights[r] * std::log((chance + tightestTelling) / (misfit + tightestTelling));
         }
-        if (total < leastMisfit) {
-            leastMisfit = total;
+        if (total > mostEvidence) {
+            mostEvidence = total;
             lineOffset = offset;
         }
     }
