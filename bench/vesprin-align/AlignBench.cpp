@@ -27,6 +27,16 @@
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
 //
+//   vesprin_align_bench --hostile [--packets N ...]
+//
+// Cost on hostile input (default 150,000 and 600,000 packets): 8 nodes on a chain over 25 s
+// whose numbers move on by 256 (a round of a sender's numbers takes a few tenths of a
+// second), each node deaf 20 times for 0.2 to 0.5 s (the senders' packets split into many
+// stretches), 20 runs of 1 to 8 bad counter values on
+// every node and traces that open with 20 ms of packet events before their first task
+// switch: the time to read the packets of the eight nodes and to align the 28 pairs, and
+// to add the nodes to a view, the best of 3.
+//
 //   vesprin_align_bench --big-arrows
 //
 // The arrows of 12 nodes on a chain over 25 s, 600,000 packets both ways with numbers
@@ -254,6 +264,18 @@ bool benchWrappedCost(qint64 packets, const TraceTables& tables)
     return true;
 }
 
+// Each node's packets read, and every pair aligned; the displacements added to *sum.
+std::vector<PacketTimes> readAndAlign(const std::vector<std::unique_ptr<Node>>& nodes, qint64* sum)
+{
+    std::vector<PacketTimes> times;
+    for (const auto& node : nodes)
+        times.emplace_back(node.get());
+    for (size_t a = 0; a < times.size(); ++a)
+        for (size_t b = a + 1; b < times.size(); ++b)
+            *sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+    return times;
+}
+
 bool benchCost(qint64 packets, const TraceTables& tables)
 {
     const ClockedChain chain(ClockedChain::fourNodes(packets));
@@ -265,17 +287,73 @@ bool benchCost(qint64 packets, const TraceTables& tables)
     for (int run = 0; run < costRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        std::vector<PacketTimes> times;
-        for (const auto& node : nodes)
-            times.emplace_back(node.get());
-        for (size_t a = 0; a < times.size(); ++a)
-            for (size_t b = a + 1; b < times.size(); ++b)
-                sum += ClockAlignment::pairDisplacement(times[a], times[b]);
+        const std::vector<PacketTimes> times = readAndAlign(nodes, &sum);
         const double ms = timer.nsecsElapsed() / 1e6;
         best = run == 0 ? ms : std::min(best, ms);
     }
     std::printf("4 nodes, %7lld packets: aligning %8.1f ms (goal < 1000 ms: %s)   [checksum %lld]\n",
                 static_cast<long long>(chain.packetsWritten()), best, best < 1000 ? "met" : "MISSED",
+                static_cast<long long>(sum));
+    return true;
+}
+
+ClockedChain::Options hostileChain(qint64 packets)
+{
+    constexpr qint64 ms = 1000000;
+    ClockedChain::Options options = ClockedChain::wrappedChain(8, packets, 256);
+    options.firstSwitchAfterNs = 20 * ms;
+    options.switchesPerMs = 1;
+    quint32 draw = 12345;
+    const auto next = [&draw](quint32 below) {
+        draw = draw * 1103515245u + 12345u;
+        return (draw >> 8) % below;
+    };
+    for (int node = 0; node < 8; ++node) {
+        for (int deaf = 0; deaf < 20; ++deaf) {
+            const qint64 from = qint64(next(24000)) * ms;
+            options.deafness.append({node, from, from + qint64(200 + next(301)) * ms});
+        }
+        for (int run = 0; run < 20; ++run) {
+            ClockedChain::BadRun bad;
+            bad.node = node;
+            bad.at = (run + 0.5) / 20;
+            bad.length = int(1 + next(8));
+            bad.kind = ClockedChain::BadKind(next(ClockedChain::badKinds));
+            bad.besideWrap = false;
+            options.badRuns << bad;
+        }
+    }
+    return options;
+}
+
+bool benchHostileCost(qint64 packets, const TraceTables& tables)
+{
+    const ClockedChain chain(hostileChain(packets));
+    const auto nodes = loadChain(chain, tables);
+    if (nodes.size() != 8)
+        return false;
+    double bestAlign = 0;
+    double bestView = 0;
+    qint64 sum = 0;
+    size_t stretches = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::vector<PacketTimes> times = readAndAlign(nodes, &sum);
+        const double aligning = timer.nsecsElapsed() / 1e6;
+        stretches = 0;
+        for (const PacketTimes& node : times)
+            for (const PacketTimes::Packet& packet : node.packets())
+                stretches = std::max(stretches, size_t(packet.stretch + 1));
+        timer.restart();
+        viewDisplacements(nodes);
+        const double viewing = timer.nsecsElapsed() / 1e6;
+        bestAlign = run == 0 ? aligning : std::min(bestAlign, aligning);
+        bestView = run == 0 ? viewing : std::min(bestView, viewing);
+    }
+    std::printf("hostile: 8 nodes, %7lld packets (up to %zu stretches of a sender on a node): reading and aligning the "
+                "pairs %8.1f ms, adding the nodes to a view %8.1f ms   [checksum %lld]\n",
+                static_cast<long long>(chain.packetsWritten()), stretches, bestAlign, bestView,
                 static_cast<long long>(sum));
     return true;
 }
@@ -566,6 +644,7 @@ int main(int argc, char** argv)
     double withoutShare = 0;
     bool paint = true;
     bool big = false;
+    bool hostile = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -586,6 +665,8 @@ int main(int argc, char** argv)
             paint = false;
         else if (arguments[i] == "--big-arrows")
             big = true;
+        else if (arguments[i] == "--hostile")
+            hostile = true;
     }
     const TraceTables tables = TraceTables::builtIn();
     if (big)
@@ -594,6 +675,13 @@ int main(int argc, char** argv)
         return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
+    if (hostile) {
+        for (const qint64 packets : packetCounts.isEmpty() ? QList<qint64>{150000, 600000} : packetCounts) {
+            if (!benchHostileCost(packets, tables))
+                return 1;
+        }
+        return 0;
+    }
     if (wrapped) {
         if (!benchWrappedAccuracy(tables))
             return 1;

@@ -55,12 +55,14 @@ public:
     int eventCount() const { return events.size(); }
     // The full record of one event, 0 <= index < eventCount().
     TraceEvent record(int index) const;
+    // Whether the record lies on the trace's time line: it follows the first record
+    // without sync. The records before it, and that one, stand at relTs 0 whatever their
+    // counters read.
+    bool onTimeLine(int index) const { return firstPlainEvent >= 0 && index > firstPlainEvent; }
     // The record's relTs and duration alone, for views that walk many events.
     qint64 relTs(int index) const
     {
-        return firstPlainEvent >= 0 && index > firstPlainEvent
-            ? static_cast<qint64>(events.at(index).ts - events.at(0).ts)
-            : 0;
+        return onTimeLine(index) ? static_cast<qint64>(events.at(index).ts - events.at(0).ts) : 0;
     }
     quint64 duration(int index) const
     {

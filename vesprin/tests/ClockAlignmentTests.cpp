@@ -89,7 +89,11 @@ private slots:
     void oneNodeNeedsNoAlignment();
     void onePacketBetweenTwoNodes();
     void keysWithASyncMarkerAreSkipped();
+    void packetEventsBeforeTheFirstTimedRecordBoundNothing();
+    void tracesThatOpenWithPacketEvents_data();
+    void tracesThatOpenWithPacketEvents();
     void chainThroughAThirdNode();
+    void unrelatedGroupsAreEachAligned();
     void wrongPairsAreOutvoted();
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
@@ -173,6 +177,24 @@ void ClockAlignmentTests::keysWithASyncMarkerAreSkipped()
              qint64(-3800));
 }
 
+// A's trace opens with the sending of packet 7 at 1000, before its first task switch at
+// 2000, so the reader stands it at 0: that time is the trace's own guess, no evidence.
+// Packet 8 alone bounds the offset: A sends it at 3000 (2000 on its time line), B
+// receives it at 7000, so the offset is at least -5000; packet 7, received at 4000, would
+// have put it at -4000.
+void ClockAlignmentTests::packetEventsBeforeTheFirstTimedRecordBoundNothing()
+{
+    TraceDocument a(1, "a");
+    a.task(1, "t").packet(SYNC_PACKET_SENDING, 1000, 1, 7, 0).switchTo(1, 2000);
+    a.packet(SYNC_PACKET_SENDING, 3000, 1, 8, 0);
+    TraceDocument b = receivingNode(2, 1, 7, 4000, 0);
+    b.packet(SYNC_PACKET_RECEIVING, 7000, 1, 8, 1);
+    const PacketTimes timesOfA(fixture.load(a));
+    QCOMPARE(timesOfA.packets().size(), size_t(1));
+    QCOMPARE(timesOfA.packets().front().number, qint64(8));
+    QCOMPARE(ClockAlignment::pairDisplacement(timesOfA, PacketTimes(fixture.load(b))), qint64(-5000));
+}
+
 // X and Y share a packet, Y and Z share one, X and Z none: X's row is the reference, so
 // Z is placed through Y.
 void ClockAlignmentTests::chainThroughAThirdNode()
@@ -195,6 +217,30 @@ void ClockAlignmentTests::chainThroughAThirdNode()
     QCOMPARE(evenlyTrusted(matrix), (QVector<qint64>{0, 4200, 2400}));
     // No positive entry: row 0 is the reference.
     QCOMPARE(evenlyTrusted({{0, -5}, {0, 0}}), (QVector<qint64>{0, -5}));
+}
+
+// Nodes 1 and 2 share a packet, nodes 3 and 4 another, and no packet relates the two
+// pairs: each pair is aligned as if it were viewed alone (before, the pair without the
+// reference kept its nodes' own times, 1800 ns apart).
+void ClockAlignmentTests::unrelatedGroupsAreEachAligned()
+{
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    root.addNode(fixture.load(receivingNode(2, 1, 7, 5000, 5200)));
+    root.addNode(fixture.load(sendingNode(3, 9, 4000, 4100)));
+    root.addNode(fixture.load(receivingNode(4, 3, 9, 2000, 2100)));
+    // A: +3800 (pair 1-2); B: pair 3-4 puts node 4 at +2000 against node 3.
+    QCOMPARE(displacementOf(root, 0), qint64(3800));
+    QCOMPARE(displacementOf(root, 1), qint64(0));
+    QCOMPARE(displacementOf(root, 2), qint64(0));
+    QCOMPARE(displacementOf(root, 3), qint64(2000));
+
+    const QVector<QVector<qint64>> matrix{{0, 500, 0, 0}, {-500, 0, 0, 0}, {0, 0, 0, -300}, {0, 0, 300, 0}};
+    std::vector<int> groups;
+    QCOMPARE(ClockAlignment::displacements(matrix, QVector<QVector<double>>(4, QVector<double>(4, 1)), &groups),
+             (QVector<qint64>{0, 500, 300, 0}));
+    QCOMPARE(groups, (std::vector<int>{1, 1, 2, 2}));
 }
 
 // Nodes 100 ns apart whose pairs with the last node were paired wrongly (milliseconds off):
@@ -591,6 +637,47 @@ void ClockAlignmentTests::wrappedPacketNumbers()
         const qint64 error = chain.placementError(displacements, node);
         QVERIFY2(error <= allowed, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
     }
+}
+
+void ClockAlignmentTests::tracesThatOpenWithPacketEvents_data()
+{
+    QTest::addColumn<qint64>("firstSwitchAfter");
+    QTest::newRow("a task switch first") << qint64(0);
+    QTest::newRow("packet events for 30 ms before the first task switch") << qint64(30000000);
+}
+
+// A sender, a router and a receiver on a chain without notifications, traces that start
+// 12 ms apart, numbers that move on by 256 (a round of about 0.3 s) and a receiver deaf
+// for longer than a round. Where each trace opens with the packet events of its first
+// 30 ms, which the reader stands at 0, the nodes are placed as where it opens with a task
+// switch: within 1 ms, and every arrow joins the hops of one packet.
+void ClockAlignmentTests::tracesThatOpenWithPacketEvents()
+{
+    QFETCH(qint64, firstSwitchAfter);
+    constexpr qint64 ms = 1000000;
+    ClockedChain::Options options;
+    options.clocks = {{7000 * ms, 15, 1000000000, 0, 1000 * ms},
+                      {91000 * ms, -20, 100000000, 12 * ms, 1000 * ms},
+                      {3000 * ms, 5, 1000000000, 25 * ms, 1000 * ms}};
+    options.packetCount = 800;
+    options.bothDirections = false;
+    options.sendShares = {1, 0, 0};
+    options.numberStride = 256;
+    options.withoutNotifications = {0, 1, 2};
+    options.switchesPerMs = 1;
+    options.deafness = {{2, 330 * ms, 700 * ms}};
+    options.firstSwitchAfterNs = firstSwitchAfter;
+    const ClockedChain chain(options);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    const QVector<qint64> displacements = viewDisplacements(fixture, chain, root);
+    for (int node = 0; node < chain.nodeCount(); ++node) {
+        QCOMPARE(root.viewNode(node)->node->firstPlainEvent > 0, firstSwitchAfter > 0);
+        const qint64 error = chain.placementError(displacements, node);
+        QVERIFY2(error <= 1000000, qPrintable(QString("node %1 is %2 ns off").arg(node + 1).arg(error)));
+    }
+    const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root);
+    QVERIFY2(counts.right(), qPrintable(counts.text()));
 }
 
 void ClockAlignmentTests::familyOfSets_data()

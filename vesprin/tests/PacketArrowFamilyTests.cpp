@@ -12,6 +12,24 @@
 
 Q_DECLARE_METATYPE(PacketSystem)
 
+namespace {
+
+// A chain of nodes with these IDs, each clock reading `secondsPerId` seconds per ID at 0.
+PacketSystem chainOf(const std::vector<int>& ids, double secondsPerId)
+{
+    PacketSystem system;
+    system.family = "chain";
+    for (int id : ids) {
+        SystemNode node;
+        node.id = id;
+        node.clockBase = id * secondsPerId;
+        system.nodes.push_back(node);
+    }
+    return system;
+}
+
+} // namespace
+
 class PacketArrowFamilyTests : public QObject
 {
     Q_OBJECT
@@ -21,6 +39,7 @@ private slots:
     void cleanup();
 
     void routersPassedByAreJoinedOver();
+    void aRouterDeafForLongerThanARound();
     void membersJoinOnlyTheirOwnPackets_data();
     void membersJoinOnlyTheirOwnPackets();
 
@@ -59,15 +78,9 @@ ArrowTally PacketArrowFamilyTests::survey(const PacketSystem& system, QString* f
 // the ends over it. The packet numbered 0 leaves no sending event, so it has one fewer.
 void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
 {
-    PacketSystem system;
-    system.family = "chain";
-    for (int id : {3, 7, 9}) {
-        SystemNode node;
-        node.id = id;
-        node.clockBase = id * 10.0;
+    PacketSystem system = chainOf({3, 7, 9}, 10.0);
+    for (SystemNode& node : system.nodes)
         node.trace = {0.0, 2.0};
-        system.nodes.push_back(node);
-    }
     PacketFlow flow;
     flow.route = {0, 1, 2};
     flow.rate = 10.0;
@@ -84,6 +97,34 @@ void PacketArrowFamilyTests::routersPassedByAreJoinedOver()
     QCOMPARE(tally.trueNotificationArrows, 3 * 2 - 1 + 3 * 1 - 1);
     QVERIFY2(tally.right(), qPrintable(tally.summary()));
     QCOMPARE(tally.missingNotifications, 0);
+}
+
+// A router and a receiver viewed as a pair: node 1 sends to node 3 through the router,
+// node 2, which sends to node 3 too, each 800 packets a second with numbers that move on
+// by 128 (a round of 0.64 s), and the router is deaf for 0.74 s. Both nodes hear node 1's
+// packets in a stretch before the deafness and one after; a stretch before on one node
+// and one after on the other share no packet, though their numbers match some rounds
+// apart. The pair is placed by the stretches that lie together in time, and every arrow
+// joins two events of one packet (before, the receiver was placed three rounds off).
+void PacketArrowFamilyTests::aRouterDeafForLongerThanARound()
+{
+    PacketSystem system = chainOf({1, 2, 3}, 17.3);
+    for (SystemNode& node : system.nodes) {
+        node.numberStep = 128;
+        node.trace = {1.0 + 0.1 * node.id, 6.5};
+    }
+    system.nodes[1].deaf = {{3.5, 4.24}};
+    system.flows = {PacketFlow::steady({0, 1, 2}, 800, {1.5, 6.3}), PacketFlow::steady({1, 2}, 800, {1.5, 6.3})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{1, 2}};
+
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    QString fault;
+    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(views.size(), size_t(1));
+    QVERIFY2(views[0].right(), qPrintable(views[0].placement.summary() + "; " + views[0].arrows.summary()));
 }
 
 void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets_data()

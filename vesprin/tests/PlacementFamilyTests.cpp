@@ -42,9 +42,73 @@ void PlacementFamilyTests::cleanup()
     prompt.reset();
 }
 
-// The fixed sets that views place off: the rows are expected to fail until the alignment
+namespace {
+
+// Three nodes of 1 GHz counters whose clocks read `clockStep` s more from one to the
+// next, tracing over `trace`.
+PacketSystem threeNodes(const QString& family, double clockStep, TimeSpan trace)
+{
+    PacketSystem system;
+    system.family = family;
+    for (int id : {1, 2, 3}) {
+        SystemNode node;
+        node.id = id;
+        node.clockBase = id * clockStep;
+        node.trace = trace;
+        system.nodes.push_back(node);
+    }
+    return system;
+}
+
+// A sender whose trace covers 2 to 4.5 s, heard by a router whose trace covers 1 to 6.4 s
+// and that is deaf from 2.32 to 2.68 s and from 3.98 to 4.99 s, longer than half a round
+// of the sender's numbers (64 packets, 0.256 s): the router's stretches of the sender's
+// packets lie from 2 to 2.32, 2.68 to 3.98 and 4.99 to 5.6 s. The right offset leaves the
+// last stretch after the sender's trace, one three rounds off the first (a shorter one)
+// before it; only the stretches left together tell which is right, by how tightly their
+// packets fit (before, the node was placed three rounds off).
+PacketSystem senderHeardBeforeAndAfterItsTrace()
+{
+    PacketSystem system = threeNodes("a sender heard before and after its trace", 13.7, {1.0, 6.4});
+    for (SystemNode& node : system.nodes)
+        node.numberStep = 1024;
+    system.nodes[0].trace = {2.0, 4.5};
+    system.nodes[1].deaf = {{2.32, 2.68}, {3.98, 4.99}};
+    system.flows = {PacketFlow::steady({0, 1, 2}, 220, {2.0, 5.6}), PacketFlow::steady({0, 2}, 30, {2.0, 5.6})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{0, 1}};
+    system.description = system.describe();
+    return system;
+}
+
+// A router whose trace covers 1 to 12 s, deaf from 2.5 to 5 s, hears a sender that sends
+// 2,000 packets a second from 1 s on (numbers by 16: a round of 2.048 s) but traces only
+// from 3 s on, and routes to it the packets of a third node, 100 a second, whose numbers
+// come round only after 655 s. An offset a round of the fast sender off puts the router's
+// first stretch of its packets inside the sender's trace, where they fit as tightly as
+// the last stretch does at the right offset; the routed packets, whose rounds leave no
+// doubt, would then reach the sender 2 s before the router sent them on, and rule it out.
+// The alignment weighs a pair of stretches whose bounds lie beyond an offset by the
+// logarithm of how far, against half a round of its sender, and so places the router a
+// round off: expected to fail until bounds beyond an offset weigh by how far they lie.
+PacketSystem routedPacketsRuleOutARoundOff()
+{
+    PacketSystem system = threeNodes("routed packets rule out a round off", 21.3, {1.0, 12.0});
+    system.nodes[0].numberStep = 16;
+    system.nodes[0].trace = {3.0, 12.0};
+    system.nodes[1].deaf = {{2.5, 5.0}};
+    system.flows = {PacketFlow::steady({0, 1}, 2000, {1.0, 12.0}), PacketFlow::steady({2, 1, 0}, 100, {1.0, 12.0})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{0, 1}, {1, 0, 2}};
+    system.description = system.describe();
+    return system;
+}
+
+} // namespace
+
+// The sets that views place off: the rows are expected to fail until the alignment
 // places them; then they pass unexpectedly and leave this list.
-const QStringList placedOffToday = {"opening chain", "deaf router ring"};
+const QStringList placedOffToday = {"routed packets rule out a round off"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {
@@ -58,6 +122,8 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
             << system;
     }
     for (const PacketSystem& set : PlacementFamily::fixedSets())
+        QTest::newRow(qPrintable(set.family)) << set;
+    for (const PacketSystem& set : {senderHeardBeforeAndAfterItsTrace(), routedPacketsRuleOutARoundOff()})
         QTest::newRow(qPrintable(set.family)) << set;
 }
 

@@ -381,11 +381,13 @@ ClockedChain::ClockedChain(const Options& chainOptions)
     TraceRandom random(options.seed * 2654435761u + 12345u);
     std::vector<std::vector<Event>> planned(size_t(qMax(nodes, 0)));
 
-    // Task switches all through each window, the first at its start.
+    // Task switches all through each window, the first at its start (or as long after it as
+    // the options say).
     for (int node = 0; node < nodes; ++node) {
         const Clock& clock = options.clocks[node];
         const qint64 gap = options.switchesPerMs > 0 ? 2000000 / options.switchesPerMs : clock.traceEndNs;
-        for (qint64 at = clock.traceStartNs; at <= clock.traceEndNs; at += 1 + random.between(0, gap))
+        for (qint64 at = clock.traceStartNs + options.firstSwitchAfterNs; at <= clock.traceEndNs;
+             at += 1 + random.between(0, gap))
             planned[size_t(node)].push_back({at, 0, 1, entity(node + 1, 1 + int(random.next() % taskCount)), -1});
     }
 

@@ -58,6 +58,9 @@ public:
         qint64 linkLatencyNs = 40000; // the least time a packet takes over one link
         qint64 latencySpreadNs = 30000; // the mean of the time it takes beyond that
         qint64 switchesPerMs = 4; // task switches each node logs besides the packets
+        // How long after the start of its window each node logs its first task switch: its
+        // trace opens with the packet events before it.
+        qint64 firstSwitchAfterNs = 0;
         quint32 seed = 1;
         // How far a sender's 16-bit packet number moves on from one packet to the next
         // (more than 1: packets to nodes outside the set take numbers in between), so

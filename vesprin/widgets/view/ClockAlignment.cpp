@@ -419,14 +419,20 @@ Placement placementOf(std::vector<Way> ways)
     return placement;
 }
 
-int referenceRow(const QVector<QVector<qint64>>& matrix)
+// The row of the first occurrence of the largest entry among the rows and columns of the
+// nodes given, or the first of them when no such entry is positive.
+int referenceRow(const QVector<QVector<qint64>>& matrix, const std::vector<char>& among)
 {
-    int reference = 0;
+    int reference = -1;
     qint64 best = 0;
     for (int row = 0; row < matrix.size(); ++row) {
-        for (const qint64 entry : matrix[row]) {
-            if (entry > best) {
-                best = entry;
+        if (!among[size_t(row)])
+            continue;
+        if (reference < 0)
+            reference = row;
+        for (int column = 0; column < matrix.size(); ++column) {
+            if (among[size_t(column)] && matrix[row][column] > best) {
+                best = matrix[row][column];
                 reference = row;
             }
         }
@@ -456,9 +462,9 @@ std::vector<char> relatedTo(const QVector<QVector<qint64>>& matrix, int node)
 // Where the placing begins: at a node of the best trusted pair among the nodes related to
 // the reference (a wrong pair of the reference's must not place the others), or at the
 // reference when it has none.
-int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust, int reference)
+int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust, int reference,
+                const std::vector<char>& related)
 {
-    const std::vector<char> related = relatedTo(matrix, reference);
     int first = reference;
     double most = -1;
     for (int a = 0; a < matrix.size(); ++a) {
@@ -514,22 +520,31 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
-                                              const QVector<QVector<double>>& trust, std::vector<char>* placedNodes)
+                                              const QVector<QVector<double>>& trust, std::vector<int>* components)
 {
     const int n = matrix.size();
     QVector<qint64> result(n, 0);
-    if (placedNodes)
-        placedNodes->assign(size_t(n), 0);
-    if (n == 0)
-        return result;
-    const int reference = referenceRow(matrix);
-    const Placed placed = placedFrom(firstPlaced(matrix, trust, reference), matrix, trust);
-    for (int node = 0; node < n; ++node) {
-        if (placed.nodes[size_t(node)])
-            result[node] = saturatedDifference(placed.displacements[node], placed.displacements[reference]);
+    std::vector<int> componentOf(size_t(n), 0);
+    std::vector<char> everyNode(size_t(n), 1);
+    // The nodes that chains of pairs relate to the reference first, then each other such
+    // group in turn, from its own reference: its packets tell nothing about the others.
+    int count = 0;
+    for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
+         reference = referenceRow(matrix, everyNode)) {
+        const std::vector<char> related = relatedTo(matrix, reference);
+        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
+        ++count;
+        for (int node = 0; node < n; ++node) {
+            if (related[size_t(node)]) {
+                everyNode[size_t(node)] = 0;
+                componentOf[size_t(node)] = count;
+                if (placed.nodes[size_t(node)])
+                    result[node] = saturatedDifference(placed.displacements[node], placed.displacements[reference]);
+            }
+        }
     }
-    if (placedNodes)
-        *placedNodes = placed.nodes;
+    if (components)
+        *components = componentOf;
     return result;
 }
 

@@ -10,6 +10,24 @@
 #include <vector>
 
 // How the clocks of the nodes of one view are put on one time line.
+//
+// The objective: every packet leaves each node on its way no later than it reaches the
+// next, on the view's time line, with each node moved by one constant; a node departs from
+// its trace's own times only on evidence, never against what the traces say. The rule:
+// - A node's offset comes from packets whose times both traces know. Packet events before
+//   a trace's first timed record (which the reader stands at 0) and events whose times
+//   the reader set aside are no evidence (PacketTimes).
+// - A pair of nodes speaks about its offset only through the packets the two share: one
+//   sender, one number, within one round of the sender's numbers, on the packet's way
+//   (the node that saw it first logs the earlier type or the lower hop). Rounds are
+//   matched stretch by stretch, and a pairing a round off is left out (RoundMatch).
+// - Each shared packet bounds the offset from one side; the pair's offset lies between the
+//   bounds of the two directions, at the middle of the time they span (PairBounds). A
+//   node's counter rate bounds nothing by itself: a slow counter moves a bound by a tick.
+// - The nodes are placed from the pairs, one at a time, by the pairs that agree
+//   (displacements); nodes that no chain of pairs relates to one another are placed group
+//   by group, each group as if it were viewed alone, and a node that shares no packet keeps
+//   its own times.
 namespace ClockAlignment {
 
 struct PairAlignment {
@@ -39,11 +57,14 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // another), of as many ways the best trusted together, a way trusted less than a
 // sixteenth of the best way to the node having no vote; it goes where they put it (their
 // median by trust). So pairs whose packets were paired a round off place no node that
-// more or better pairs place, the reference's own included. A node that no chain relates
-// to the reference stays at 0.
-// `placed`, when given, tells which nodes a chain relates to the reference.
+// more or better pairs place, the reference's own included. The nodes that no chain
+// relates to the reference are placed in the same way among themselves, group by group
+// (the nodes chains relate to one another), each group as if it were viewed alone: no
+// packet tells where one group lies against another. A node that shares no pair stays at
+// 0.
+// `components`, when given, tells each node's group, counted from 1 (the reference's).
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<char>* placed = nullptr);
+                              std::vector<int>* components = nullptr);
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
 // where its displacement agrees with the placement's offset of the two (within the

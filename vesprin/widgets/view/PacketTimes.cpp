@@ -21,9 +21,12 @@ PacketTimes::PacketTimes(const Node* node)
     quint32 key = 0;
     qint32 round = 0;
     std::vector<PacketEventRef> inRound;
-    // A time that the reader put for an event it set aside bounds nothing.
+    // A time the trace does not know bounds nothing: that of an event before the trace's
+    // first timed record (the reader stands it at 0), or one that the reader put for an
+    // event it set aside.
     const auto putTime = [&](const PacketEventRef& ref) {
-        return std::binary_search(node->setAsideRecords.begin(), node->setAsideRecords.end(), ref.eventIndex);
+        return !node->onTimeLine(ref.eventIndex)
+            || std::binary_search(node->setAsideRecords.begin(), node->setAsideRecords.end(), ref.eventIndex);
     };
     const auto finishPacket = [&] {
         const bool marked = std::any_of(inRound.begin(), inRound.end(),

@@ -28,6 +28,9 @@ constexpr size_t straysPer = 32;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 // How much more a nanosecond of a bound beyond the offset weighs than one of room.
 constexpr double violationWeight = 32;
+// Bounds that fit an offset tighter than this (ns) tell no more about the round: a few
+// packets fit any shift about as tightly.
+constexpr double tightestTelling = 1e6;
 
 // The packets of one sender in a list ordered by sender and number.
 struct Span {
@@ -268,6 +271,30 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
+// When a node's packets of each stretch of a sender came: the times of its first and last.
+using StretchSpans = std::map<std::pair<quint32, qint32>, std::pair<double, double>>;
+
+StretchSpans stretchSpans(const std::vector<Packet>& packets)
+{
+    StretchSpans spans;
+    for (const Packet& packet : packets) {
+        const double time = double(packet.positiveTime);
+        const auto found = spans.emplace(std::make_pair(packet.sender, packet.stretch), std::make_pair(time, time));
+        if (!found.second) {
+            found.first->second.first = std::min(found.first->second.first, time);
+            found.first->second.second = std::max(found.first->second.second, time);
+        }
+    }
+    return spans;
+}
+
+// Whether two stretches, one of a's and one of b's, lie apart in time on a's time line
+// when b's times are moved by the offset: then they share no packet there.
+bool apart(const std::pair<double, double>& inA, const std::pair<double, double>& inB, double offset)
+{
+    return inB.first + offset > inA.second || inB.second + offset < inA.first;
+}
+
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
 double roundTime(const PacketTimes& a, const PacketTimes& b, quint32 sender)
 {
@@ -365,25 +392,56 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
         const double round = roundTimes.value(sender);
         leftOut.push_back(round > 0 ? violationWeight * round / 2 : infinity);
     }
-    // The offset that the pairs of stretches fit best, each weighing as many packets as
-    // it holds: a few packets that only a wrong shift pairs cannot outweigh the many
-    // that the right one holds tightly.
-    double leastMisfit = infinity;
+    // The offset that the packets tell most surely. A pair of stretches tells for an
+    // offset as many times over as it holds packets, each by the logarithm of how many
+    // times tighter than chance its best shift's bounds fit it: chance is half a round of
+    // the sender, what the bounds of a shift half a round off that agrees lie from the
+    // offset. The right shift's bounds lie within the packets' transfer times, a wrong
+    // shift's scatter as unevenly as the sender sent, so many packets that the right shift
+    // holds tightly outweigh a few that only a wrong one pairs. A pair that fits looser
+    // than chance tells against the offset, never more than one whose shifts all lie half
+    // a round or more from it.
+    // Two stretches share packets only where they lie together in time: at an offset that
+    // puts them apart (stretches before and after a stretch in which both nodes were deaf,
+    // or one that the other node did not trace), their numbers match only a round or more
+    // apart, and the pair tells nothing there, for or against: a receiver hears a sender
+    // before and after the sender's trace, so how many packets an offset leaves apart says
+    // nothing about which offset is right.
+    const StretchSpans spansOfStretchesA = stretchSpans(a.packets());
+    const StretchSpans spansOfStretchesB = stretchSpans(b.packets());
+    std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> runSpans;
+    for (const auto& run : runs) {
+        const Stretches& stretches = trials[run.first].stretches;
+        runSpans.emplace_back(spansOfStretchesA.at({stretches.sender, stretches.inA}),
+                              spansOfStretchesB.at({stretches.sender, stretches.inB}));
+    }
+    double mostEvidence = -infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
     for (double offset : offsets) {
         double total = 0;
-        for (size_t r = 0; r < runs.size(); ++r)
-            total += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
-        if (total < leastMisfit) {
-            leastMisfit = total;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (leftOut[r] < infinity && apart(runSpans[r].first, runSpans[r].second, offset))
+                continue;
+            const double misfit = std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
+            const double chance = leftOut[r] < infinity ? leftOut[r] / violationWeight : 0.0;
+            total += weights[r] * std::log((chance + tightestTelling) / (misfit + tightestTelling));
+        }
+        if (total > mostEvidence) {
+            mostEvidence = total;
             lineOffset = offset;
         }
     }
     lineKnown = true;
     for (double weight : weights)
         sharedPackets += weight;
-    lineMisfit = leastMisfit / sharedPackets;
+    // How badly the packets fit the line, every pair of stretches counted as it fits it,
+    // those that the line puts apart in time too: a pair that needs stretches left out is
+    // trusted no more for it.
+    double misfit = 0;
+    for (size_t r = 0; r < runs.size(); ++r)
+        misfit += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], lineOffset), lineOffset), leftOut[r]);
+    lineMisfit = misfit / sharedPackets;
     for (const auto& run : runs) {
         const quint32 sender = trials[run.first].stretches.sender;
         // The shift that fits the line best; where it does not agree (a drift that the

@@ -23,13 +23,17 @@
 //
 // For every pair of stretches, each shift under which the nodes share packets is tried
 // on samples (at most `samplesPerShift` per sender and shift, spread over the shared
-// numbers); shifts that pair far fewer packets than the best one are left out. The
-// offset chosen is the one that the pairs of stretches fit best, each weighing as many
-// packets as it holds: a pair fits an offset as loosely as the bounds of its best shift
-// lie from it on average, where a shift that does not agree (a lower bound above the
-// offset, an upper bound below it, a few strays aside) pays 32 times over for how far
-// its bounds lie beyond it; the drift of the clocks (the slope of the shift whose bounds
-// tell it most surely: closest to a line over the longest time) is taken out first.
+// numbers); shifts that pair far fewer packets than the best one are left out. A pair of
+// stretches fits an offset as loosely as the bounds of its best shift lie from it on
+// average, where a shift that does not agree (a lower bound above the offset, an upper
+// bound below it, a few strays aside) pays 32 times over for how far its bounds lie
+// beyond it; the drift of the clocks (the slope of the shift whose bounds tell it most
+// surely: closest to a line over the longest time) is taken out first. The offset
+// chosen is the one that the packets tell most surely: each pair of stretches that lies
+// together in time there tells for it as many times over as it holds packets, each by
+// the logarithm of how many times tighter than half a round of the sender it fits (fits
+// tighter than a millisecond telling no more), and against it where it fits looser; a
+// pair of stretches that the offset puts apart in time tells nothing there.
 // Every pair of stretches gets the shift that fits that offset best by the same measure, where it does not agree only if it lies much
 // closer than a round of the sender; a pair of stretches that matches no shift is left
 // out (its packets pair under none), and the rest align.

@@ -200,9 +200,9 @@ void ViewRoot::synchronizeClocks()
             pairs << pairReport(a, b, matrix[i][k]);
         }
     }
-    std::vector<char> placed;
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &placed);
-    pairPackets(alignments, displacements, placed);
+    std::vector<int> components;
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components);
+    pairPackets(alignments, displacements, components);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
     // A node placed before the reference would start left of the axis, out of reach.
@@ -222,9 +222,10 @@ ClockAlignment::PairAlignment ViewRoot::pairAlignment(const ViewNode& a, const V
 }
 
 // Each pair's packets as the placement of the nodes leaves them paired, on the time line
-// the placement gives the two (a node placed nowhere at 0: its own times).
+// the placement gives the two (nodes of two groups that no chain of pairs relates, each
+// where its group puts it).
 void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
-                           const QVector<qint64>& displacements, const std::vector<char>& placed)
+                           const QVector<qint64>& displacements, const std::vector<int>& components)
 {
     pairings.clear();
     for (int i = 0; i < viewedNodes.size(); ++i) {
@@ -233,10 +234,10 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
             const PacketTimes& b = viewedNodes[k]->packetTimes();
             const ClockAlignment::PairAlignment& aligned = alignments[i][k];
             const qint64 offset = ClockAlignment::saturatedDifference(displacements[k], displacements[i]);
-            const bool bothPlaced = placed[size_t(i)] && placed[size_t(k)];
+            const bool related = components[size_t(i)] == components[size_t(k)];
             pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()),
                             std::make_shared<const PacketPairing>(
-                                a, b, bothPlaced ? ClockAlignment::placedMatch(a, b, aligned, offset) : aligned.match,
+                                a, b, related ? ClockAlignment::placedMatch(a, b, aligned, offset) : aligned.match,
                                 offset));
         }
     }

@@ -100,7 +100,7 @@ private:
     ClockAlignment::PairAlignment pairAlignment(const ViewNode& a, const ViewNode& b);
     void forgetPairsOf(const ViewNode* viewed);
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
-                     const QVector<qint64>& displacements, const std::vector<char>& placed);
+                     const QVector<qint64>& displacements, const std::vector<int>& components);
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
