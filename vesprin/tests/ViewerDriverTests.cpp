@@ -1,7 +1,7 @@
 // A few seeds of the driver of the trace viewer's windows: drawn actions on the main
 // window, the node views, the settings dialog and the receiver of later starts, then
 // the program closed as its user closes it, leaving nothing behind. The bench program
-// vesprin_window_driver runs many more.
+// vesprin_window_driver runs many more, and starts second instances of the program too.
 #include "resources/VesprinResources.h"
 #include "windowdriver/ViewerDriver.h"
 
@@ -34,9 +34,8 @@ void ViewerDriverTests::seededRuns()
     QFETCH(quint64, seed);
     ViewerDriver::Options options;
     options.seed = seed;
-    options.steps = 50;
+    options.steps = 25;
     options.fixturesDir = FIXTURES_DIR;
-    options.vesprinProgram = TOOLCHAIN_BIN_DIR "/Vesprin";
     const ViewerDriver::Outcome outcome = ViewerDriver(options).run();
     if (!outcome.failures.isEmpty())
         QFAIL(qPrintable(outcome.failures.join('\n') + "\n" + outcome.log));

@@ -157,6 +157,9 @@ ViewerDriver::Outcome ViewerDriver::run()
         outcome.failures << "no folder for the run";
         return outcome;
     }
+    // The order of every hash made from here on follows the seed too, so that a run is
+    // replayed by its seed (but for the timing of the loads on their threads).
+    qSetGlobalQHashSeed(int(options.seed % 0x7fffffff));
     QSettings("Morvane", "Vesprin").clear();
     prepareFiles();
     dismisser.reset(new DialogDismisser(options.seed));
@@ -169,6 +172,7 @@ ViewerDriver::Outcome ViewerDriver::run()
     closeViewer();
     for (const QString& dialog : dismisser->stubborn())
         fail("a dialog would not close: " + dialog);
+    qSetGlobalQHashSeed(-1);
     outcome.failures = failures;
     outcome.log = lines.join('\n');
     outcome.actions = step;
