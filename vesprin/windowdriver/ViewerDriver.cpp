@@ -1,5 +1,6 @@
 #include "windowdriver/ViewerDriver.h"
 
+#include "model/TracerItem.h"
 #include "tracegen/SyntheticTrace.h"
 #include "widgets/ItemTree.h"
 #include "widgets/NodeViewWindow.h"
@@ -282,6 +283,7 @@ void ViewerDriver::addActions()
     add("open a recent file", 3, withWindow([this] { openRecent(false); }));
     add("open in a recent project", 2, withWindow([this] { openRecent(true); }));
     add("choose a tree item", 8, withWindow([this] { chooseTreeItem(false); }));
+    add("close a node or project by its keys", 4, withWindow([this] { closeByKeys(); }));
     add("click a tree item", 4, withWindow([this] { chooseTreeItem(true); }));
     add("press a key in the tree", 6, withWindow([this] { pressTreeKey(); }));
     add("double-click a tree item", 3, withWindow([this] { doubleClickTreeItem(); }));
@@ -353,6 +355,30 @@ void ViewerDriver::chooseTreeItem(bool byMouse)
     const QRect place = tree->visualItemRect(item);
     if (place.isValid())
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+// A node or project row chosen in the tree, then viewed apart now and then, and closed
+// by its shortcut: what closes most often while views, panes and drags hold it.
+void ViewerDriver::closeByKeys()
+{
+    QTreeWidget* tree = window()->itemTree();
+    QList<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const int category = (*it)->data(0, TracerItem::categoryRole).toInt();
+        if (category == TracerItem::PROJECT || category == TracerItem::NODE)
+            rows << *it;
+    }
+    if (rows.isEmpty())
+        return;
+    QTreeWidgetItem* row = rows.at(driver->draw(rows.size()));
+    log("    " + row->text(0));
+    tree->setCurrentItem(row);
+    tree->setFocus();
+    if (driver->chance(0.4))
+        QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    const bool project = row->data(0, TracerItem::categoryRole).toInt() == TracerItem::PROJECT || driver->chance(0.3);
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(tree, Qt::Key_F4, project ? Qt::ShiftModifier : Qt::ControlModifier);
 }
 
 void ViewerDriver::pressTreeKey()

@@ -80,6 +80,7 @@ private:
 
     void openThroughDialog(const QStringList& files);
     void chooseTreeItem(bool byMouse);
+    void closeByKeys();
     void pressTreeKey();
     void doubleClickTreeItem();
     void contextMenuOnTree();
