@@ -13,11 +13,35 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// A seed that crashes prints the stack of the thread that crashed on its error output,
+// then ends by the signal as it would have. The sanitizer builds print their own reports.
+void printStackAndEnd(int signalNumber)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    static const char header[] = "--- stack of the crashed thread\n";
+    (void)!write(STDERR_FILENO, header, sizeof header - 1);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void printStackOnCrash()
+{
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(signalNumber, printStackAndEnd);
+#endif
+}
 
 struct Options {
     quint64 first = 1;
@@ -31,6 +55,7 @@ struct Options {
 // parent has it whatever becomes of the run.
 int runSeed(quint64 seed, int steps)
 {
+    printStackOnCrash();
     initVesprinResources();
     ViewerDriver::Options options;
     options.seed = seed;
@@ -83,7 +108,7 @@ bool reportChild(Child& child, int* actions)
     else if (child.process->exitCode() != 0)
         outcome = QString("failed (exit code %1)").arg(child.process->exitCode());
     const qint64 ms = child.clock.elapsed();
-    if (outcome.isEmpty() && err.contains("ERROR: AddressSanitizer"))
+    if (outcome.isEmpty() && (err.contains("ERROR: AddressSanitizer") || err.contains("WARNING: ThreadSanitizer")))
         outcome = "sanitizer report";
     if (outcome.isEmpty()) {
         std::printf("seed %llu: passed, %lld ms\n", child.seed, ms);
