@@ -57,6 +57,14 @@ Node* Project::nodeById(int id) const
     return nullptr;
 }
 
+QWeakPointer<Node> Project::guarded(const Node* node) const
+{
+    const QSharedPointer<Node> held = node ? nodes.value(node->fileName) : QSharedPointer<Node>();
+    if (held.data() != node)
+        return {};
+    return held;
+}
+
 bool Project::containsNodeId(int id) const
 {
     return nodeById(id) != nullptr;

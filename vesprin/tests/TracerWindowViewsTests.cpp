@@ -70,6 +70,7 @@ private slots:
     void closeProjectClosesItsViews();
     void closingAProjectAlignsNothing();
     void statisticsPaintNothingOfAClosedProject();
+    void statisticsLetGoOfANodeClosedInTwoViews();
     void closingViewsApartOfAClosedProject();
     void keysOpenViews_data();
     void keysOpenViews();
@@ -273,6 +274,33 @@ void TracerWindowViewsTests::statisticsPaintNothingOfAClosedProject()
     deleteClosedViews();
     QVERIFY(window->nodeViews().isEmpty());
     qSetGlobalQHashSeed(-1);
+}
+
+// A node shown in its project's view and in a view apart, then closed while the
+// project's view is the active one: that view goes first, and the view apart, now
+// active, hands the leaving node to the statistics before it lets the node go itself.
+// The statistics show nothing of the node once it is gone.
+void TracerWindowViewsTests::statisticsLetGoOfANodeClosedInTwoViews()
+{
+    window->openTracefiles({sample("node1.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ItemTree* tree = window->itemTree();
+    tree->setFocus();
+    tree->setCurrentItem(itemNamed(tree, "[1] controller"));
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(window->nodeViews().size(), 2);
+    QCOMPARE(window->viewArea()->activeSubWindow(), window->nodeViews().first());
+    auto* statistics = window->taskStatsArea()->findChild<TaskStatChart*>();
+    QVERIFY(statistics->shownNode());
+    window->action(TracerWindow::CloseNode)->trigger();
+    QVERIFY(tracer->projects().isEmpty());
+    QVERIFY(!statistics->shownNode());
+    statistics->repaint();
+    deleteClosedViews();
+    QVERIFY(window->nodeViews().isEmpty());
 }
 
 // The views apart of a closed project go after their project: the views of another
