@@ -24,6 +24,7 @@ namespace {
 
 // A seed that crashes prints the stack of the thread that crashed on its error output,
 // then ends by the signal as it would have. The sanitizer builds print their own reports.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 void printStackAndEnd(int signalNumber)
 {
     void* frames[64];
@@ -37,11 +38,12 @@ void printStackAndEnd(int signalNumber)
 
 void printStackOnCrash()
 {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signalNumber, printStackAndEnd);
-#endif
 }
+#else
+void printStackOnCrash() {}
+#endif
 
 struct Options {
     quint64 first = 1;
@@ -85,6 +87,10 @@ void startChild(Child& child, const Options& options)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", child.home->path());
     environment.insert("XDG_CONFIG_HOME", child.home->path() + "/.config");
+#ifdef LEAK_SUPPRESSIONS
+    if (!environment.contains("LSAN_OPTIONS"))
+        environment.insert("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" LEAK_SUPPRESSIONS);
+#endif
     child.process->setProcessEnvironment(environment);
     child.process->start(QCoreApplication::applicationFilePath(),
                          {"--child", QString::number(child.seed), "--steps", QString::number(options.steps)});
