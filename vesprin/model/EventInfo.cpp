@@ -116,7 +116,7 @@ void Task::showEventInfo(QTableWidget* table, int index)
         rows.append(typeRow(event, tables));
         if (event.type != L1_TASK_SWITCH) {
             const ServiceInfo service = node->services.value(event.argument1);
-            rows.append({"Service", shownName(service.name), iconOf(service.icon)});
+            rows.append({"Service", shownName(service.name), iconOf(tables.serviceIcon(service))});
         }
         rows.append({"Task/Hub ID", entityReference(*node, event)});
     }

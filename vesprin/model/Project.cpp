@@ -14,12 +14,14 @@ Project::Project(const QString& folder, QTreeWidgetItem* parentItem)
         parentItem->addChild(treeItem.data());
 }
 
+// The nodes leave one at a time, each gone before the next is announced: nothing that
+// learned of a node's removal can be handed the node again, by the item tree moving its
+// current row to a node still waiting to leave, say.
 Project::~Project()
 {
     emit projectUnderRemoving();
-    const auto remaining = nodes;
-    for (const auto& node : remaining)
-        removeNode(node.data());
+    while (!nodes.isEmpty())
+        removeNode(nodes.begin().value().data());
 }
 
 bool Project::containsNode(const QString& fileName) const
@@ -39,7 +41,9 @@ int Project::removeNode(Node* node)
         return nodes.size();
     const QString fileName = node->fileName;
     emit nodeUnderRemoving(node);
-    nodes.remove(fileName);
+    // Out of the table before it is destroyed: its rows leave the item tree as it goes,
+    // and whatever the tree's next current row tells reads a consistent table.
+    nodes.take(fileName).reset();
     emit nodeWasRemoved(fileName);
     return nodes.size();
 }
@@ -51,6 +55,14 @@ Node* Project::nodeById(int id) const
             return node.data();
     }
     return nullptr;
+}
+
+QWeakPointer<Node> Project::guarded(const Node* node) const
+{
+    const QSharedPointer<Node> held = node ? nodes.value(node->fileName) : QSharedPointer<Node>();
+    if (held.data() != node)
+        return {};
+    return held;
 }
 
 bool Project::containsNodeId(int id) const

@@ -22,6 +22,9 @@ public:
     void addNode(Node* node);
     int removeNode(Node* node);
     Node* nodeById(int id) const;
+    // A reference to one of the project's nodes that reads null once the node is
+    // destroyed, whoever learns of its removal first; null for a node it does not hold.
+    QWeakPointer<Node> guarded(const Node* node) const;
     bool containsNodeId(int id) const;
     void showInfo(TracerItemCategory category, QTableWidget* table, int data1, int data2) override;
 

@@ -89,14 +89,20 @@ ServiceInfo TraceTables::matchService(int id, const QString& name) const
     ServiceInfo info;
     info.id = static_cast<qint16>(id & 0xFFFF);
     info.name = name;
-    for (const auto& known : serviceTable) {
+    for (int row = 0; row < serviceTable.size(); ++row) {
+        const KnownService& known = serviceTable.at(row);
         if (name.contains(known.name, Qt::CaseInsensitive)) {
             info.kind = known.code;
-            info.icon = known.icon;
             info.iconPath = known.iconPath;
             info.taskTarget = known.taskTarget;
+            info.knownRow = row;
             break;
         }
     }
     return info;
+}
+
+QPixmap TraceTables::serviceIcon(const ServiceInfo& service) const
+{
+    return serviceTable.value(service.knownRow).icon;
 }

@@ -48,14 +48,16 @@ struct KnownService {
     bool taskTarget = true;
 };
 
-// A service that a trace declares, matched against the known services.
+// A service that a trace declares, matched against the known services. It holds no
+// pixmap: it is made while the trace is read, maybe on a thread of its own, where no
+// pixmap may be made, copied or destroyed. TraceTables::serviceIcon gives its icon.
 struct ServiceInfo {
     qint16 id = 0;
     int kind = OTHER_SERVICE;
     QString name;
-    QPixmap icon;
     QString iconPath;
     bool taskTarget = true;
+    int knownRow = -1; // the row of the service table it matched; -1 for none
 };
 
 // Name, icon and parameter layout of one event type.
@@ -78,8 +80,11 @@ public:
     SystemEventInfo eventInfo(int code) const;
     bool idInParam2(int code) const;
     // A declared service matched against the known services: the first row whose
-    // name occurs in the declared name, regardless of case.
+    // name occurs in the declared name, regardless of case. Touches no pixmap, so any
+    // thread may match.
     ServiceInfo matchService(int id, const QString& name) const;
+    // The icon of the row the service matched; a null pixmap for none. GUI thread only.
+    QPixmap serviceIcon(const ServiceInfo& service) const;
 
     QVector<KnownService> serviceTable;
     QHash<int, SystemEventInfo> systemEvents;

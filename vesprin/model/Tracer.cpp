@@ -29,7 +29,8 @@ Tracer::~Tracer()
         assistant.kill();
         assistant.waitForFinished();
     }
-    openProjects.clear();
+    while (!openProjects.isEmpty())
+        removeProject(openProjects.begin().value().data());
 }
 
 void Tracer::buildTables()
@@ -152,8 +153,10 @@ void Tracer::tellTimeJump(const Node& node)
 
 void Tracer::removeProject(Project* project)
 {
+    // Out of the table before it is destroyed: what learns of its removal reads a
+    // consistent table.
     if (project)
-        openProjects.remove(project->folder);
+        openProjects.take(project->folder).reset();
 }
 
 void Tracer::setCurrentTracerItem(TracerItem* item, TracerItem::TracerItemCategory category, int data1, int data2)

@@ -189,7 +189,7 @@ void EventListModelTests::typeAndServiceIcons()
     QCOMPARE(icon(5, 2).cacheKey(), events.value(SYNC_PACKET_ROUTING).icon.cacheKey());
     QVERIFY(!icon(0, 2).isNull());
     QVERIFY(!cell(7, 2, Qt::DecorationRole).isValid());
-    QCOMPARE(icon(1, 3).cacheKey(), node->services.value(9).icon.cacheKey());
+    QCOMPARE(icon(1, 3).cacheKey(), node->traceTables().serviceIcon(node->services.value(9)).cacheKey());
     QVERIFY(!icon(1, 3).isNull());
     QVERIFY(icon(3, 3).isNull());
     QVERIFY(!cell(5, 3, Qt::DecorationRole).isValid());

@@ -8,6 +8,8 @@
 #include "resources/VesprinResources.h"
 #include "widgets/NodeViewWindow.h"
 #include "widgets/view/EventListModel.h"
+#include "widgets/view/ViewNode.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -55,6 +57,8 @@ private slots:
     void listScrollReachesTheChart();
     void nodeKeepsItsPositionAndSelection();
     void projectRemovalClosesTheView();
+    void nodeLeavingWhileItsRowIsHeld_data();
+    void nodeLeavingWhileItsRowIsHeld();
     void columnsHoldTheWidestNumbers();
 
 private:
@@ -321,6 +325,45 @@ void NodeViewWindowTests::projectRemovalClosesTheView()
     tracer->removeProject(node->project);
     QVERIFY(closing.count() >= 1);
     QCOMPARE(window.nodeStates().size(), 0);
+}
+
+void NodeViewWindowTests::nodeLeavingWhileItsRowIsHeld_data()
+{
+    QTest::addColumn<bool>("nodeRow");
+    QTest::newRow("node row, moving the node") << true;
+    QTest::newRow("task row, extending the selection") << false;
+}
+
+// The mouse holds a row of a node that leaves the view before the mouse moves on: the
+// drag lets the node go with it, and the chart goes on with the node left.
+void NodeViewWindowTests::nodeLeavingWhileItsRowIsHeld()
+{
+    QFETCH(bool, nodeRow);
+    Node* first = open(turns(1, 10), folderA);
+    Node* second = open(turns(2, 20), folderA);
+    NodeViewWindow& window = viewOf(first);
+    window.addNodes({first, second});
+    EventChart* chart = window.chart();
+    chart->recountGeometry();
+    ViewItem* held = window.root()->childById(second->id);
+    if (!nodeRow)
+        held = held->child(0)->child(0);
+    const QRect row = chart->itemRect(held);
+    const QPoint at(chart->headerOffset() + 40, row.center().y());
+    auto mouse = [](QEvent::Type type, const QPoint& point, Qt::MouseButtons buttons) {
+        return QMouseEvent(type, point, point, point, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                           buttons, Qt::NoModifier);
+    };
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    chart->on_canvasMousePressEvent(&press);
+    QCOMPARE(window.currentNode(), second);
+    first->project->removeNode(second);
+    QMouseEvent move = mouse(QEvent::MouseMove, at + QPoint(30, 0), Qt::LeftButton);
+    chart->on_canvasMouseMoveEvent(&move);
+    QMouseEvent release = mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), Qt::NoButton);
+    chart->on_canvasMouseReleaseEvent(&release);
+    QCOMPARE(window.currentNode(), first);
+    QCOMPARE(window.root()->viewNode(0)->displacement, qint64(0));
 }
 
 // Numbers as wide as a trace of many millions of events holds: timestamps of 17 digits,

@@ -3,6 +3,7 @@
 // the nodes of a batch, and a window left quiet once a load has ended.
 #include "FileMessage.h"
 #include "LoadWaiting.h"
+#include "PixmapThreadWatch.h"
 #include "PromptRecorder.h"
 #include "TraceTestSupport.h"
 #include "model/Node.h"
@@ -89,6 +90,7 @@ private slots:
     void refusalsNameTheirFiles();
     void timeJumpIsToldWhenTheNodeJoins();
     void batchBringsOneAlignmentBox();
+    void readsLeavePixmapsToTheGuiThread();
     void endedLoadLeavesTheWindowQuiet_data();
     void endedLoadLeavesTheWindowQuiet();
 
@@ -220,6 +222,30 @@ void TraceLoadTests::batchBringsOneAlignmentBox()
     QCOMPARE(prompt.informations.size(), 1);
     QCOMPARE(prompt.informations.first().first, QString(ViewRoot::syncInfoTitle));
     QCOMPARE(prompt.informations.first().second.count("calc displacement"), 3);
+}
+
+// The worker thread reads nodes with their declared services, and drops a node whose
+// file breaks off after its services, without making, copying or destroying a pixmap:
+// the services' icons come from the service table on the GUI thread.
+void TraceLoadTests::readsLeavePixmapsToTheGuiThread()
+{
+    QTemporaryDir folder;
+    QFile whole(fixture("sample/node1.trace"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray text = whole.readAll();
+    const QString cut = folder.filePath("cut.trace");
+    QFile broken(cut);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(text.left(text.indexOf("<events>")));
+    broken.close();
+    PixmapThreadWatch::reset();
+    window->openTracefiles({fixture("sample/node1.trace"), fixture("sample/node2.trace"), cut}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(openNodes(), 2);
+    QCOMPARE(prompt.warnings.size(), 1);
+    QVERIFY2(prompt.warnings.first().startsWith("Tracefile 'cut.trace' cannot be read"),
+             qPrintable(prompt.warnings.first()));
+    QCOMPARE(PixmapThreadWatch::offGuiThreadUses(), 0);
 }
 
 void TraceLoadTests::endedLoadLeavesTheWindowQuiet_data()

@@ -66,6 +66,7 @@ private slots:
     void refusalsFromEverySourceAreShown();
     void relativePathOpensByAbsolutePath();
     void removeProject();
+    void removedProjectLetsItsNodesGoOneByOne();
     void sharedPacketsOfSampleProject();
     void syntheticProjectSharesPackets();
     void settingsDefaultsAndNotification();
@@ -289,6 +290,23 @@ void TracerTests::removeProject()
     QCOMPARE(removing.count(), 1);
     QVERIFY(tracer->projects().isEmpty());
     QCOMPARE(root->childCount(), 0);
+}
+
+// Each node that a closed project announces as leaving finds those announced before it
+// gone already, from the project's table and from the tree, and the project gone from
+// the viewer's table: nothing that follows the tree can be handed a node that left.
+void TracerTests::removedProjectLetsItsNodesGoOneByOne()
+{
+    for (const char* name : {"sample/node1.trace", "sample/node2.trace", "sample/node3.trace"})
+        QVERIFY(tracer->openTracefile(fixture(name), root, FROM_TRACER));
+    Project* project = tracer->projects().begin().value().data();
+    QList<QPair<int, int>> seen; // nodes in the table, node rows in the tree
+    connect(project, &Project::nodeUnderRemoving, this, [&](Node*) {
+        seen << qMakePair(project->nodes.size(), project->treeItem->childCount());
+        QVERIFY(tracer->projects().isEmpty());
+    });
+    tracer->removeProject(project);
+    QCOMPARE(seen, (QList<QPair<int, int>>{{3, 3}, {2, 2}, {1, 1}}));
 }
 
 void TracerTests::sharedPacketsOfSampleProject()

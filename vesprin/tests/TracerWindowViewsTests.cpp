@@ -1,6 +1,7 @@
 // The main window's node views: one view per folder, views apart and their numbers,
 // closing nodes and projects, the item tree's keys that open views, and the commands on
 // the views and the current view's chart.
+#include "LoadWaiting.h"
 #include "PromptRecorder.h"
 #include "model/Node.h"
 #include "model/Project.h"
@@ -9,6 +10,7 @@
 #include "widgets/ItemTree.h"
 #include "widgets/NodeViewWindow.h"
 #include "widgets/SmartMenu.h"
+#include "widgets/TaskStatChart.h"
 #include "widgets/TracerWindow.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +69,9 @@ private slots:
     void closeNodeOnAProjectRowDoesNothing();
     void closeProjectClosesItsViews();
     void closingAProjectAlignsNothing();
+    void statisticsPaintNothingOfAClosedProject();
+    void statisticsLetGoOfANodeClosedInTwoViews();
+    void closingViewsApartOfAClosedProject();
     void keysOpenViews_data();
     void keysOpenViews();
     void axisToggleWithTwoNodes();
@@ -232,6 +238,88 @@ void TracerWindowViewsTests::closingAProjectAlignsNothing()
     QCOMPARE(prompt.informations.size(), boxes);
     QVERIFY(tracer->projects().isEmpty());
     QVERIFY(window->nodeViews().isEmpty());
+}
+
+// The three sample traces opened together, a node of them shown in the statistics and
+// viewed apart, then its project closed by its keys: the statistics pane, hidden and
+// shown again, paints nothing of the nodes that went with the project.
+void TracerWindowViewsTests::statisticsPaintNothingOfAClosedProject()
+{
+    // The project lets its nodes go in the order of its table: with this seed the node
+    // shown is not the last one, so its row hands the tree's current item to a node
+    // that is leaving as well.
+    qSetGlobalQHashSeed(1);
+    const int boxes = prompt.informations.size();
+    window->openTracefiles({sample("node1.trace"), sample("node2.trace"), sample("node3.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QCOMPARE(prompt.informations.size(), boxes + 1);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ItemTree* tree = window->itemTree();
+    tree->setFocus();
+    tree->setCurrentItem(itemNamed(tree, "[1] controller"));
+    auto* statistics = window->taskStatsArea()->findChild<TaskStatChart*>();
+    QVERIFY(statistics->shownNode());
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(window->nodeViews().size(), 2);
+    QTest::keyClick(tree, Qt::Key_F4, Qt::ShiftModifier);
+    QVERIFY(tracer->projects().isEmpty());
+    QTest::keyClick(tree, Qt::Key_F7);
+    QVERIFY(window->taskStatsArea()->isHidden());
+    QTest::keyClick(tree, Qt::Key_F7);
+    QVERIFY(window->taskStatsArea()->isVisible());
+    statistics->repaint();
+    QTest::qWait(20);
+    QVERIFY(!statistics->shownNode());
+    deleteClosedViews();
+    QVERIFY(window->nodeViews().isEmpty());
+    qSetGlobalQHashSeed(-1);
+}
+
+// A node shown in its project's view and in a view apart, then closed while the
+// project's view is the active one: that view goes first, and the view apart, now
+// active, hands the leaving node to the statistics before it lets the node go itself.
+// The statistics show nothing of the node once it is gone.
+void TracerWindowViewsTests::statisticsLetGoOfANodeClosedInTwoViews()
+{
+    window->openTracefiles({sample("node1.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ItemTree* tree = window->itemTree();
+    tree->setFocus();
+    tree->setCurrentItem(itemNamed(tree, "[1] controller"));
+    QTest::keyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(window->nodeViews().size(), 2);
+    QCOMPARE(window->viewArea()->activeSubWindow(), window->nodeViews().first());
+    auto* statistics = window->taskStatsArea()->findChild<TaskStatChart*>();
+    QVERIFY(statistics->shownNode());
+    window->action(TracerWindow::CloseNode)->trigger();
+    QVERIFY(tracer->projects().isEmpty());
+    QVERIFY(!statistics->shownNode());
+    statistics->repaint();
+    deleteClosedViews();
+    QVERIFY(window->nodeViews().isEmpty());
+}
+
+// The views apart of a closed project go after their project: the views of another
+// project keep their numbers, and the views that go read nothing of the project.
+void TracerWindowViewsTests::closingViewsApartOfAClosedProject()
+{
+    QTemporaryDir elsewhere;
+    QFile::copy(sample("node3.trace"), elsewhere.filePath("node3.trace"));
+    window->openNodeTracefile(elsewhere.filePath("node3.trace"), FROM_TRACER);
+    window->openNodeTracefile(sample("node1.trace"), FROM_TRACER);
+    window->openNodeTracefile(sample("node2.trace"), FROM_TRACER);
+    nodeNamed("[2] router");
+    window->action(TracerWindow::ViewNodeApart)->trigger();
+    QCOMPARE(numbersOf(window->nodeViews()), (QList<int>{0, 1, 2}));
+    window->action(TracerWindow::CloseProject)->trigger();
+    deleteClosedViews();
+    QCOMPARE(tracer->projects().size(), 1);
+    QCOMPARE(numbersOf(window->nodeViews()), (QList<int>{0}));
+    QCOMPARE(window->nodeViews().first()->title(), elsewhere.path());
 }
 
 void TracerWindowViewsTests::keysOpenViews_data()

@@ -35,6 +35,7 @@ NodeViewWindow::NodeViewWindow(Tracer& tracer, ViewerPrompt& prompt, Project* pr
     : ViewWindow(parent)
     , tracer(tracer)
     , viewProject(project)
+    , projectFolder(project->folder)
     , number(number)
 {
     qRegisterMetaType<NodeViewWindow::ViewStateItem>();
@@ -47,7 +48,7 @@ NodeViewWindow::NodeViewWindow(Tracer& tracer, ViewerPrompt& prompt, Project* pr
     selector = new QComboBox;
     createEventList();
     viewRoot.reset(new ViewRoot(prompt));
-    eventChart = new EventChart(tracer, viewRoot.data(), &states, project->folder, this);
+    eventChart = new EventChart(tracer, viewRoot.data(), &states, projectFolder, this);
     layOut();
     connectParts();
 }
@@ -66,7 +67,7 @@ NodeViewWindow::~NodeViewWindow()
 
 QString NodeViewWindow::title() const
 {
-    return number == 0 ? viewProject->folder : QString("%1 (%2)").arg(viewProject->folder).arg(number);
+    return number == 0 ? projectFolder : QString("%1 (%2)").arg(projectFolder).arg(number);
 }
 
 void NodeViewWindow::setViewNumber(int value)
@@ -191,7 +192,7 @@ QString NodeViewWindow::addNode(Node* node)
 {
     if (!node)
         return QString();
-    if (!viewProject->containsNode(node->fileName))
+    if (node->project != viewProject)
         return tr("Node '%1' doesn't belong to this Project and can't be viewed.").arg(node->fileName);
     if (states.contains(node->fileName)) {
         const int entry = selectorIndexOf(node->label());
@@ -258,7 +259,7 @@ void NodeViewWindow::on_nodeUnderRemoving(Node* node)
         return;
     }
     // The chart is laid out once the root has its next current node.
-    Node* next = viewProject->nodes.value(selector->currentData().toString()).data();
+    Node* next = viewedNode(selector->currentData().toString());
     viewRoot->setCurrentNode(next);
     redrawChart();
     emit viewRoot->currentNodeWasChanged(next);
@@ -269,7 +270,7 @@ void NodeViewWindow::on_closeNodeBtn_clicked()
 {
     if (selector->count() == 0)
         return;
-    on_nodeUnderRemoving(viewProject->nodes.value(selector->currentData().toString()).data());
+    on_nodeUnderRemoving(viewedNode(selector->currentData().toString()));
 }
 
 // The nodes leave with their project and the view with them: it lets them all go at
@@ -277,6 +278,7 @@ void NodeViewWindow::on_closeNodeBtn_clicked()
 void NodeViewWindow::on_projectUnderRemoving()
 {
     disconnect(viewProject, nullptr, this, nullptr);
+    viewProject = nullptr;
     current = nullptr;
     showModelOf(NodeViewState());
     {
@@ -297,7 +299,7 @@ void NodeViewWindow::on_currentIndexChanged(const QString& text)
     const QString fileName = selector->itemData(entry).toString();
     if (viewRoot->currentNode() && viewRoot->currentNode()->fileName == fileName)
         return;
-    Node* node = viewProject->nodes.value(fileName).data();
+    Node* node = viewedNode(fileName);
     viewRoot->setCurrentNode(node);
     emit viewRoot->currentNodeWasChanged(node);
 }
@@ -322,6 +324,11 @@ void NodeViewWindow::on_currentNodeWasChanged(Node* node)
         list->verticalScrollBar()->setValue(state.firstListRow);
     on_selectionWasChangedOutside(state.selectionFirst, state.selectionLast);
     emit curNode_Changed(node, this);
+}
+
+Node* NodeViewWindow::viewedNode(const QString& fileName) const
+{
+    return states.value(fileName).node;
 }
 
 NodeViewState& NodeViewWindow::currentState()

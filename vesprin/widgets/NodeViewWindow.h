@@ -44,7 +44,10 @@ public:
     int viewNumber() const { return number; }
     QString title() const;
 
+    // The project; null once it is being removed.
     Project* project() const { return viewProject; }
+    // The project's folder, which the view keeps after the project went.
+    QString folder() const { return projectFolder; }
     EventChart* chart() const { return eventChart; }
     ViewRoot* root() const { return viewRoot.data(); }
     Node* currentNode() const { return current; }
@@ -101,6 +104,8 @@ private:
     void recount();
     void redrawChart();
     NodeViewState& currentState();
+    // The viewed node of a file; null when the view has none of it.
+    Node* viewedNode(const QString& fileName) const;
 
     QAction* action = nullptr;
     QComboBox* selector = nullptr;
@@ -110,7 +115,10 @@ private:
     EventChart* eventChart = nullptr;
     QSplitter* splitter = nullptr;
     Tracer& tracer;
+    // Let go when the project announces its removal, as are the nodes when each of them
+    // does: the view holds nothing of the model that it was not told is still there.
     Project* viewProject;
+    const QString projectFolder;
     QHash<QString, NodeViewState> states;
     QSharedPointer<ViewRoot> viewRoot;
     int number;

@@ -38,26 +38,17 @@ void TaskStatChart::on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem:
 
 void TaskStatChart::on_curNode_Changed(Node* shown, NodeViewWindow*)
 {
-    node = shown;
-    if (node && node->project) {
-        disconnect(node->project, &Project::nodeUnderRemoving, this, &TaskStatChart::on_nodeUnderRemoving);
-        connect(node->project, &Project::nodeUnderRemoving, this, &TaskStatChart::on_nodeUnderRemoving);
-    }
+    node = shown && shown->project ? shown->project->guarded(shown) : QWeakPointer<Node>();
     update();
-}
-
-void TaskStatChart::on_nodeUnderRemoving(Node* removed)
-{
-    if (removed == node)
-        node = nullptr;
 }
 
 QVector<TaskStatChart::Row> TaskStatChart::rows(int width) const
 {
     QVector<Row> found;
-    if (!node)
+    const QSharedPointer<Node> shown = node.toStrongRef();
+    if (!shown)
         return found;
-    for (const Task* task : node->hasPriorities ? node->tasksByPriority : node->tasks.byAscendingId()) {
+    for (const Task* task : shown->hasPriorities ? shown->tasksByPriority : shown->tasks.byAscendingId()) {
         if (task->percent == 0.0f)
             continue;
         Row row;
@@ -73,7 +64,7 @@ QVector<TaskStatChart::Row> TaskStatChart::rows(int width) const
 
 void TaskStatChart::paintEvent(QPaintEvent* event)
 {
-    if (!node)
+    if (!shownNode())
         return;
     QPainter painter(this);
     painter.fillRect(event->rect(), QApplication::style()->standardPalette().color(QPalette::Current, QPalette::Window));

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QWeakPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class Tracer;
 
 // The share of run time each task of one node took: one row per task with its name, a
 // bar of its colour and the percentage. It shows the node chosen last in the item tree
-// or in a node view, and forgets a node that is removed.
+// or in a node view, and nothing once that node is destroyed.
 class TaskStatChart : public QWidget
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
 
     explicit TaskStatChart(Tracer& tracer, QWidget* parent = nullptr);
 
-    Node* shownNode() const { return node; }
+    Node* shownNode() const { return node.toStrongRef().data(); }
     // The rows for a chart of this width; tasks of 0 % take none.
     QVector<Row> rows(int width) const;
 
@@ -37,11 +38,12 @@ public slots:
     void on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem::TracerItemCategory category, int data1,
                                   int data2);
     void on_curNode_Changed(Node* node, NodeViewWindow* view);
-    void on_nodeUnderRemoving(Node* node);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Node* node = nullptr;
+    // Guarded rather than told of the node's removal: a view may hand the chart a node
+    // while the node's removal is being announced, after the chart heard of it.
+    QWeakPointer<Node> node;
 };

@@ -46,7 +46,7 @@ QList<NodeViewWindow*> TracerWindow::viewsOf(const Project* project) const
 {
     QList<NodeViewWindow*> found;
     for (NodeViewWindow* view : nodeViews())
-        if (project && view->project()->folder == project->folder)
+        if (project && view->folder() == project->folder)
             found << view;
     return found;
 }

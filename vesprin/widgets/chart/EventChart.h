@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QSharedPointer>
 #include <QString>
 
 class EventChartCanvas;
@@ -159,6 +160,7 @@ private:
     int pressX = 0;
     int pressY = 0;
     qint64 pressDisplacement = 0;
-    ViewNode* grabbedNode = nullptr;
+    // The node whose row the mouse holds; it may leave the view before the mouse lets go.
+    QWeakPointer<ViewNode> grabbedNode;
     DragMode dragMode = NoDrag;
 };

@@ -61,7 +61,7 @@ void EventChart::on_canvasMousePressEvent(QMouseEvent* event)
     ViewNode* node = nodeOf(item);
     if (!item || !node)
         return;
-    grabbedNode = node;
+    grabbedNode = root->guarded(node);
     if (item->kind == ViewItem::NodeKind) {
         dragMode = NodeRowHeld;
         pressX = qRound(event->localPos().x());
@@ -105,8 +105,8 @@ void EventChart::on_canvasMouseMoveEvent(QMouseEvent* event)
         return;
     switch (dragMode) {
     case NodeRowHeld:
-        if (grabbedNode) {
-            grabbedNode->displacement = static_cast<qint64>(
+        if (const QSharedPointer<ViewNode> held = grabbedNode.toStrongRef()) {
+            held->displacement = static_cast<qint64>(
                 std::trunc(static_cast<double>(pressDisplacement) + (qRound(event->localPos().x()) - pressX) / scale()));
             root->normalizeDisplacements();
             recountGeometry();
@@ -114,11 +114,12 @@ void EventChart::on_canvasMouseMoveEvent(QMouseEvent* event)
         }
         break;
     case RowHeld: {
-        if (!grabbedNode)
+        const QSharedPointer<ViewNode> held = grabbedNode.toStrongRef();
+        if (!held)
             break;
-        const double p = positionAt(event->localPos(), *grabbedNode);
-        const int i = p < 0 ? 0 : eventAt(*grabbedNode, p, -1);
-        NodeViewState& state = (*nodeStates)[grabbedNode->node->fileName];
+        const double p = positionAt(event->localPos(), *held);
+        const int i = p < 0 ? 0 : eventAt(*held, p, -1);
+        NodeViewState& state = (*nodeStates)[held->node->fileName];
         if (i >= 0 && state.selectionFirst >= 0) {
             state.selectionLast = i;
             viewport()->update();
@@ -163,7 +164,7 @@ void EventChart::on_canvasMouseReleaseEvent(QMouseEvent* event)
             setCursorShape(item->kind == ViewItem::NodeKind ? Qt::OpenHandCursor : Qt::ArrowCursor);
     }
     dragMode = NoDrag;
-    grabbedNode = nullptr;
+    grabbedNode.clear();
 }
 
 void EventChart::on_canvasMouseDoubleClickEvent(QMouseEvent* event)

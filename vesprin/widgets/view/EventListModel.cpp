@@ -179,7 +179,7 @@ QVariant EventListModel::decoration(const TraceEvent& event, int column) const
         return entry.idInParam2 ? QVariant(entry.icon) : QVariant();
     }
     if (column == Argument1Column && isDecoded(event) && event.type != L1_TASK_SWITCH && !isSyncType(event.type))
-        return serviceEntry(*node, event.argument1).icon;
+        return node->traceTables().serviceIcon(serviceEntry(*node, event.argument1));
     return QVariant();
 }
 

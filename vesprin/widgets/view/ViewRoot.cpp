@@ -80,6 +80,15 @@ void ViewRoot::releaseNodes()
     logarithmicEnd = 0;
 }
 
+QWeakPointer<ViewNode> ViewRoot::guarded(const ViewNode* node) const
+{
+    for (const QSharedPointer<ViewNode>& viewed : viewedNodes) {
+        if (viewed.data() == node)
+            return viewed;
+    }
+    return {};
+}
+
 void ViewRoot::forgetPairsOf(const ViewNode* viewed)
 {
     for (auto pair = alignedPairs.begin(); pair != alignedPairs.end();) {

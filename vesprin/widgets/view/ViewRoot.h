@@ -59,6 +59,8 @@ public:
     // Lets every node go at once, as the view goes: nothing is aligned or numbered again.
     void releaseNodes();
     ViewNode* viewNode(int row) const { return viewedNodes.value(row).data(); }
+    // A reference to a viewed node that reads null once the node has left the view.
+    QWeakPointer<ViewNode> guarded(const ViewNode* node) const;
     // True when `second` stands at or after `first` among the viewed nodes.
     bool isInOrder(const ViewNode* first, const ViewNode* second) const;
     // The events of one packet on every viewed node, node after node in view order, each
