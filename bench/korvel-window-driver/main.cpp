@@ -10,6 +10,7 @@
 // --first S --seeds 1. The totals end the report; the exit code is 1 when a
 // seed failed.
 #include "MainWindowDriver.h"
+#include "windowdriver/SeedEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -73,6 +74,7 @@ std::unique_ptr<SeedRun> startSeed(quint64 seed, int steps)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run->home.path());
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    addLeakSuppressions(environment);
     run->process.setProcessEnvironment(environment);
     run->process.setProcessChannelMode(QProcess::MergedChannels);
     run->process.start(QCoreApplication::applicationFilePath(),

@@ -5,6 +5,7 @@
 //
 //   vesprin_window_driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS]
 #include "resources/VesprinResources.h"
+#include "windowdriver/SeedEnvironment.h"
 #include "windowdriver/ViewerDriver.h"
 
 #include <QApplication>
@@ -87,10 +88,7 @@ void startChild(Child& child, const Options& options)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", child.home->path());
     environment.insert("XDG_CONFIG_HOME", child.home->path() + "/.config");
-#ifdef LEAK_SUPPRESSIONS
-    if (!environment.contains("LSAN_OPTIONS"))
-        environment.insert("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" LEAK_SUPPRESSIONS);
-#endif
+    addLeakSuppressions(environment);
     child.process->setProcessEnvironment(environment);
     child.process->start(QCoreApplication::applicationFilePath(),
                          {"--child", QString::number(child.seed), "--steps", QString::number(options.steps)});
