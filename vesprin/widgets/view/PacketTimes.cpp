@@ -93,6 +93,7 @@ void PacketTimes::markStretches(double tick)
             if (list[first].sender != ownId)
                 markGaps(first, end);
         }
+        measureStretches(first, end);
         first = end;
     }
 }
@@ -129,6 +130,22 @@ void PacketTimes::markGaps(size_t first, size_t end)
         if (gapBetween(list[i - 1], list[i]))
             ++stretch;
         list[i].stretch = stretch;
+    }
+}
+
+// The span of each stretch among the sender's packets [first, end), which lie in number
+// order: the packets of a stretch follow one another there, not always in time.
+void PacketTimes::measureStretches(size_t first, size_t end)
+{
+    for (size_t i = first; i < end;) {
+        std::pair<double, double> span(double(list[i].positiveTime), double(list[i].positiveTime));
+        size_t next = i + 1;
+        for (; next < end && list[next].stretch == list[i].stretch; ++next) {
+            span.first = std::min(span.first, double(list[next].positiveTime));
+            span.second = std::max(span.second, double(list[next].positiveTime));
+        }
+        spanOfStretch.emplace(std::make_pair(list[i].sender, list[i].stretch), span);
+        i = next;
     }
 }
 

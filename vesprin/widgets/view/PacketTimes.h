@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     // The median time from one number of the sender to the next on this node (0 when
     // unknown), in nanoseconds.
     double timePerNumber(quint32 sender) const { return perNumberOfSender.value(sender); }
+    // The earliest and the latest positive time of the listed packets of a stretch of
+    // the sender.
+    std::pair<double, double> stretchSpan(quint32 sender, qint32 stretch) const
+    {
+        return spanOfStretch.at({sender, stretch});
+    }
 
     // Whether a saw the packet before b: it logs the smaller positive type, or the
     // smaller hop of one type.
@@ -103,6 +110,7 @@ private:
     void markStretches(double tick);
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
     void markGaps(size_t first, size_t end);
+    void measureStretches(size_t first, size_t end);
     // Whether the time from one packet to a later one could hold half a round more than
     // their numbers say.
     bool gapBetween(const Packet& earlier, const Packet& later) const;
@@ -116,4 +124,5 @@ private:
     std::vector<Packet> list;
     QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;
+    std::map<std::pair<quint32, qint32>, std::pair<double, double>> spanOfStretch;
 };

@@ -271,23 +271,6 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
-// When a node's packets of each stretch of a sender came: the times of its first and last.
-using StretchSpans = std::map<std::pair<quint32, qint32>, std::pair<double, double>>;
-
-StretchSpans stretchSpans(const std::vector<Packet>& packets)
-{
-    StretchSpans spans;
-    for (const Packet& packet : packets) {
-        const double time = double(packet.positiveTime);
-        const auto found = spans.emplace(std::make_pair(packet.sender, packet.stretch), std::make_pair(time, time));
-        if (!found.second) {
-            found.first->second.first = std::min(found.first->second.first, time);
-            found.first->second.second = std::max(found.first->second.second, time);
-        }
-    }
-    return spans;
-}
-
 // Whether two stretches, one of a's and one of b's, lie apart in time on a's time line
 // when b's times are moved by the offset: then they share no packet there.
 bool apart(const std::pair<double, double>& inA, const std::pair<double, double>& inB, double offset)
@@ -407,13 +390,11 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     // apart, and the pair tells nothing there, for or against: a receiver hears a sender
     // before and after the sender's trace, so how many packets an offset leaves apart says
     // nothing about which offset is right.
-    const StretchSpans spansOfStretchesA = stretchSpans(a.packets());
-    const StretchSpans spansOfStretchesB = stretchSpans(b.packets());
     std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> runSpans;
     for (const auto& run : runs) {
         const Stretches& stretches = trials[run.first].stretches;
-        runSpans.emplace_back(spansOfStretchesA.at({stretches.sender, stretches.inA}),
-                              spansOfStretchesB.at({stretches.sender, stretches.inB}));
+        runSpans.emplace_back(a.stretchSpan(stretches.sender, stretches.inA),
+                              b.stretchSpan(stretches.sender, stretches.inB));
     }
     double mostEvidence = -infinity;
     if (givenOffset)
