@@ -298,9 +298,8 @@ void StagedFile::commit()
 {
     // A new file takes its name by a link, which fails where anything has it.
     if (m_createOnly) {
-        if (::link(m_temporary.c_str(), m_path.c_str()) != 0)
-            fail(errno);
-        temporaryFiles::remove(m_temporary);
+        if (const int error = temporaryFiles::link(m_temporary, m_path))
+            fail(error);
     } else if (const int error = temporaryFiles::rename(m_temporary, m_path)) {
         fail(error);
     }
