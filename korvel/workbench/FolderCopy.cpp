@@ -125,11 +125,20 @@ void FolderCopy::leaveOut(const QString &path)
         m_leftOut << left.mid(m_from.size() + 1);
 }
 
-void FolderCopy::copy(const QString &folder)
+void FolderCopy::copy(const QStringList &folders)
 {
-    const QString clean = QDir::cleanPath(folder);
-    const QByteArray relative = clean.isEmpty() || clean == QLatin1String(".") ? QByteArray() : QFile::encodeName(clean);
-    m_copied << relative;
+    // All of them before the first, for the links from one into another.
+    const int first = m_copied.size();
+    for (const QString &folder : folders) {
+        const QString clean = QDir::cleanPath(folder);
+        m_copied << (clean.isEmpty() || clean == QLatin1String(".") ? QByteArray() : QFile::encodeName(clean));
+    }
+    for (int folder = first; folder < m_copied.size(); ++folder)
+        copyTree(m_copied.at(folder));
+}
+
+void FolderCopy::copyTree(const QByteArray &relative)
+{
     const QByteArray to = joined(m_to, relative);
     // The folder itself is followed where it is a link: what it holds is copied.
     const int from = ::open(joined(m_from, relative).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -335,7 +344,7 @@ QStringList copyDirectory(const QDir &from, const QDir &to, const QStringList &l
     FolderCopy copy(from.absolutePath(), to.absolutePath(), made ? made : &ownMade);
     for (const QString &path : leftOut)
         copy.leaveOut(path);
-    copy.copy(QString());
+    copy.copy({QString()});
     copy.keepFolderPermissions();
     return copy.failures();
 }

@@ -32,10 +32,10 @@ public:
 
     // Leaves the path under from, and all it holds, out of the copy.
     void leaveOut(const QString &path);
-    // Copies the folder at the relative path under from (empty: from itself) to the
-    // same place under to, whose parent must exist; a folder that does not exist
-    // gives an empty copy.
-    void copy(const QString &folder);
+    // Copies the folders at the relative paths under from (empty: from itself) to
+    // the same places under to, whose parents must exist; a folder that does not
+    // exist gives an empty copy.
+    void copy(const QStringList &folders);
     // Gives the folders copied the permissions of their originals, which may let
     // nothing more be made in them: the last step of the copy. False, with the
     // failure named, when one cannot take them; the folders then have those they
@@ -53,6 +53,7 @@ private:
         ino_t inode;
     };
 
+    void copyTree(const QByteArray &relative);
     void copyFolder(int folder, mode_t mode, const QByteArray &relative, const QByteArray &to);
     void copyEntry(int folder, const QByteArray &name, const QByteArray &relative, const QByteArray &to);
     void copyFile(int folder, const QByteArray &name, const QByteArray &to);

@@ -38,8 +38,7 @@ bool copyFolders(FolderCopy *copy, const QString &to, MadePaths *made)
 {
     if (!made->makeFolder(to + QStringLiteral("/Configuration")))
         return false;
-    for (const QString &folder : {QStringLiteral("Source"), QStringLiteral("Include")})
-        copy->copy(folder);
+    copy->copy({QStringLiteral("Source"), QStringLiteral("Include")});
     if (!copy->failures().isEmpty())
         return incomplete(to, *copy);
     // On the disk before the project file that tells the copy is whole.
