@@ -518,12 +518,12 @@ private slots:
         };
         window.action(MainWindow::SaveProjectAs)->trigger();
 
+        QCOMPARE(readFile(victim + "/controller.c"), QByteArray("theirs\n"));
         QCOMPARE(prompt.calls.size(), 2);
         QCOMPARE(prompt.calls.last(), "critical|Korvel|The copy in " + copyFolder
                                           + " is incomplete; these could not be made:\n" + copyFolder
                                           + "/Source/pipe: a pipe, which the copy does not read");
         QCOMPARE(window.project()->projectDirectory(), m_folder);
-        QCOMPARE(readFile(victim + "/controller.c"), QByteArray("theirs\n"));
         QCOMPARE(entries(copyFolder), (QStringList{"Source", "Source/Board", "Source/Board.moved",
                                                    "Source/Board.moved/adc_isr.c", "Source/Board.moved/controller.c",
                                                    "Source/Board.moved/sampler.c"}));
