@@ -207,10 +207,15 @@ int copyRange(int in, int out, off_t from, off_t to)
 
 // Copies the file open as `in` from its start up to `size` bytes into the file open
 // as `out`, which ends up that long: what the file holds beyond (it grows while it
-// is copied) is not copied. The holes of a sparse file are skipped and stay holes
+// is copied) is not copied. The holes of a sparse one are skipped and stay holes
 // where the file system of the copy keeps them. 0, or the error that ended the copy.
-int copyUpTo(int in, int out, off_t size)
+int copyUpTo(int in, int out, off_t size, bool sparse)
 {
+    if (!sparse) {
+        if (const int error = copyRange(in, out, 0, size))
+            return error;
+        return ::ftruncate(out, size) == 0 ? 0 : errno;
+    }
     for (off_t offset = 0; offset < size;) {
         off_t data = ::lseek(in, offset, SEEK_DATA);
         off_t hole = data < 0 ? -1 : ::lseek(in, data, SEEK_HOLE);
@@ -278,8 +283,10 @@ StagedFile StagedFile::copyOf(std::string path, int source, const StagingOptions
     if (error != 0)
         throw WriteFailure(path, std::strerror(error));
     const off_t size = info.st_size;
+    // Only a file with fewer blocks than bytes has holes to look for.
+    const bool sparse = off_t(info.st_blocks) * 512 < size;
     return StagedFile(std::move(path), options, int(info.st_mode & 07777),
-                      [source, size](int fd) { return copyUpTo(source, fd, size); });
+                      [source, size, sparse](int fd) { return copyUpTo(source, fd, size, sparse); });
 }
 
 StagedFile::StagedFile(std::string path, const StagingOptions& options, int mode,

@@ -229,13 +229,28 @@ void unlistCommand(const MadePathsTakenBack* owner)
     }
 }
 
-// The file now at path, put there by a temporary file whose status is given, is the
-// entry that a command listed at that place, if any.
-void noteTakenPlace(const std::string& path, const struct stat& file)
+// Whether a command listed an entry of the name: only then may a file that takes its
+// place be one.
+bool listedByName(const std::string& path)
 {
+    const std::string name = folderAndName(path).second;
+    for (const std::unique_ptr<Command>& command : commands) {
+        if (command->entriesNamed.count(name) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The file that a temporary file has just put at path is the entry that a command
+// listed at that place, if any.
+void noteTakenPlace(const std::string& path)
+{
+    if (!listedByName(path))
+        return;
     const auto [folderPath, name] = folderAndName(path);
     struct stat folder;
-    if (commands.empty() || ::stat(folderPath.c_str(), &folder) != 0)
+    struct stat file;
+    if (::stat(folderPath.c_str(), &folder) != 0 || ::lstat(path.c_str(), &file) != 0)
         return;
     for (const std::unique_ptr<Command>& command : commands) {
         const auto named = command->entriesNamed.equal_range(name);
@@ -306,27 +321,21 @@ int create(std::string& pattern)
 int rename(const std::string& path, const std::string& newPath)
 {
     const ListChange change;
-    struct stat file;
-    const bool known = ::lstat(path.c_str(), &file) == 0;
     if (::rename(path.c_str(), newPath.c_str()) != 0)
         return errno;
     unlist(path);
-    if (known)
-        noteTakenPlace(newPath, file);
+    noteTakenPlace(newPath);
     return 0;
 }
 
 int link(const std::string& path, const std::string& newPath)
 {
     const ListChange change;
-    struct stat file;
-    const bool known = ::lstat(path.c_str(), &file) == 0;
     if (::link(path.c_str(), newPath.c_str()) != 0)
         return errno;
     ::unlink(path.c_str());
     unlist(path);
-    if (known)
-        noteTakenPlace(newPath, file);
+    noteTakenPlace(newPath);
     return 0;
 }
 
