@@ -179,9 +179,9 @@ void CopyComparison::compareLink(const QByteArray &path, const QByteArray &origi
 void CopyComparison::compareGrowingFile(const QByteArray &path, const TreeSnapshot::Entry &copy)
 {
     const QByteArray original = m_in.originalFolder + '/' + path;
-    if (copy.size < m_in.growingStartSize)
-        add(QStringLiteral("growing-short"), path,
-            QStringLiteral("%1 bytes when the command began, the copy %2").arg(m_in.growingStartSize).arg(copy.size));
+    if (copy.size != m_in.growingStartSize)
+        add(QStringLiteral("growing-size"), path,
+            QStringLiteral("%1 bytes when its copy began, the copy %2").arg(m_in.growingStartSize).arg(copy.size));
     else if (TreeSnapshot::digestOf(original, copy.size) != copy.digest)
         add(QStringLiteral("growing-bytes"), path, QStringLiteral("the copy's %1 bytes are not the original's first").arg(copy.size));
 }

@@ -19,8 +19,8 @@
 // socket) must instead fail the copy with a message that names it with its
 // reason, and a failed copy leaves no folder behind; a name that is not UTF-8
 // may be refused the same way. A file that grows while it is copied is copied to
-// at least its size when the command began, as the start of what it holds. The
-// original is never changed.
+// its size when its copy began (it grows only once it is read), as the start of
+// what it holds. The original is never changed.
 class CopyComparison
 {
 public:

@@ -1,5 +1,7 @@
 #include "CopyFamilyMember.h"
 
+#include "GrowingFileWriter.h"
+
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
 #include "dialog/ProjectLocationPage.h"
@@ -15,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -23,7 +24,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,42 +69,6 @@ bool exists(const QByteArray &path)
     struct stat status;
     return ::lstat(path.constData(), &status) == 0;
 }
-
-// Writes to the growing file on a thread of its own while the command runs.
-class GrowingWriter
-{
-public:
-    GrowingWriter(const QByteArray &path, qint64 limit, int seconds)
-    {
-        if (path.isEmpty())
-            return;
-        m_thread = std::thread([this, path, limit, seconds] {
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 written = CopyFamilyTree::grow(
-                path, [this, &clock, seconds] { return !m_stop && clock.elapsed() < seconds * 1000; }, limit);
-            m_reachedLimit = !m_stop;
-            m_written = written;
-        });
-    }
-    ~GrowingWriter() { stop(); }
-
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Whether the writer stopped by itself before the command ended.
-    bool reachedLimit() const { return m_reachedLimit; }
-    qint64 written() const { return m_written; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_reachedLimit{false};
-    std::atomic<qint64> m_written{0};
-};
 
 // Control bytes, backslashes and the bytes asked for as \xNN; bytes beyond
 // ASCII too, unless they are all valid UTF-8, which people can read.
@@ -227,7 +191,7 @@ CopyFamilyMember::Outcome CopyFamilyMember::run(const Settings &settings)
         inputs.before = TreeSnapshot::take(project, tops);
         if (!inputs.growingFile.isEmpty())
             inputs.growingStartSize = inputs.before.entry(inputs.growingFile).size;
-        GrowingWriter writer(inputs.growingFile.isEmpty() ? QByteArray() : project + '/' + inputs.growingFile,
+        GrowingFileWriter writer(inputs.growingFile.isEmpty() ? QByteArray() : project + '/' + inputs.growingFile,
                              settings.growingLimit, settings.growingSeconds);
         QElapsedTimer clock;
         clock.start();
@@ -250,7 +214,7 @@ CopyFamilyMember::Outcome CopyFamilyMember::run(const Settings &settings)
         if (writer.reachedLimit())
             differences << CopyComparison::Difference{
                 "growing-unbounded", inputs.growingFile,
-                QStringLiteral("still copying after %1 bytes were added in %2 ms").arg(writer.written()).arg(outcome.milliseconds)};
+                QStringLiteral("still reading after %1 bytes were added; the command took %2 ms").arg(writer.written()).arg(outcome.milliseconds)};
         for (const CopyComparison::Difference &difference : differences)
             outcome.differences << Outcome::Difference{difference.kind,
                                                        difference.path.isEmpty() ? QStringLiteral("copy") : tree.formOf(difference.path),

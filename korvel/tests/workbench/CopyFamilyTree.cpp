@@ -414,25 +414,3 @@ QByteArray CopyFamilyTree::someContents()
         byte = text ? char(' ' + below(95)) : char(below(256));
     return bytes;
 }
-
-qint64 CopyFamilyTree::grow(const QByteArray &path, const std::function<bool()> &goOn, qint64 limit)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat status;
-    ::fstat(fd, &status);
-    qint64 at = status.st_size;
-    qint64 written = 0;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    while (written < limit && goOn()) {
-        fillPattern(chunk, at);
-        const ssize_t got = ::write(fd, chunk.constData(), size_t(chunk.size()));
-        if (got <= 0)
-            break;
-        at += got;
-        written += got;
-    }
-    ::close(fd);
-    return written;
-}

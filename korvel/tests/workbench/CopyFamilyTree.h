@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QStringList>
 
-#include <functional>
 #include <random>
 
 #include <sys/types.h>
@@ -56,10 +55,7 @@ public:
     QStringList drawnForms() const;
     // The file that grows while it is copied, empty when none.
     QByteArray growingFile() const { return m_growingFile; }
-    // Writes to the growing file while asked to go on, at most `limit` bytes;
-    // returns the bytes written.
-    static qint64 grow(const QByteArray &path, const std::function<bool()> &goOn, qint64 limit);
-    // The byte at an offset of the growing file, large and sparse files.
+    // The byte at an offset of the large and sparse files.
     static char patternByte(qint64 offset);
 
 private:
