@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -70,7 +71,95 @@ private slots:
         QVERIFY2(outcome.right(), outcome.line().constData());
     }
 
-    // The judge itself, on what it is given by hand.
+    // The judge itself, on a small tree and its copy made by hand, then spoilt.
+    void judge_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("right") << "" << true << "" << QStringList();
+        QTest::newRow("bytes") << "bytes" << true << "" << QStringList{"bytes"};
+        QTest::newRow("folder mode") << "folder mode" << true << "" << QStringList{"folder-mode"};
+        QTest::newRow("missing") << "missing" << true << "" << QStringList{"missing"};
+        QTest::newRow("extra") << "extra" << true << "" << QStringList{"extra"};
+        QTest::newRow("trash") << "trash" << true << "" << QStringList{"trash-copied"};
+        QTest::newRow("link made absolute") << "absolute" << true << "" << QStringList{"link-rewritten"};
+        QTest::newRow("link out moved") << "moved" << true << "" << QStringList{"link-moved"};
+        QTest::newRow("link followed") << "followed" << true << "" << QStringList{"type"};
+        QTest::newRow("told though copied") << "" << true << "information|Korvel|done" << QStringList{"told-when-copied"};
+        QTest::newRow("a pipe copied") << "pipe" << true << "" << QStringList{"special-file-not-told"};
+        QTest::newRow("a pipe named") << "pipe" << false << "critical|Korvel|Not made:\n@copy/Source/fifo: a pipe"
+                                      << QStringList();
+        QTest::newRow("a pipe named, no reason") << "pipe" << false << "critical|Korvel|Not made:\n@copy/Source/fifo"
+                                                 << QStringList{"special-file-no-reason"};
+        QTest::newRow("a pipe not named") << "pipe" << false << "critical|Korvel|Not made." << QStringList{"special-file-not-named"};
+        QTest::newRow("failed for nothing") << "" << false << "critical|Korvel|No." << QStringList{"failed-needlessly"};
+        QTest::newRow("left behind") << "left" << false << "critical|Korvel|Not made:\n@copy/Source/fifo: a pipe"
+                                     << QStringList{"left-behind"};
+    }
+
+    void judge()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(bool, copied);
+        QFETCH(QString, told);
+        QFETCH(QStringList, kinds);
+        QTemporaryDir dir;
+        const QByteArray original = QFile::encodeName(dir.path()) + "/original";
+        const QByteArray copy = QFile::encodeName(dir.path()) + "/copy";
+        for (const char *folder : {"", "/Source", "/Source/sub", "/Include"})
+            QCOMPARE(::mkdir(original + folder, 0755), 0);
+        write(original + "/Source/a.c", "int a;\n");
+        write(original + "/Include/h.h", "#pragma once\n");
+        QCOMPARE(::symlink("a.c", original + "/Source/in"), 0);
+        QCOMPARE(::symlink("../../elsewhere/x.c", original + "/Source/out"), 0);
+        QCOMPARE(::chmod(original + "/Source/sub", 0700), 0);
+        if (spoil == "pipe" || spoil == "left")
+            QCOMPARE(::mkfifo(original + "/Source/fifo", 0644), 0);
+        if (copied || spoil == "left") {
+            QCOMPARE(QProcess::execute("cp", {"-a", "--", dir.path() + "/original", dir.path() + "/copy"}), 0);
+            QCOMPARE(::unlink(copy + "/Source/out"), 0);
+            QCOMPARE(::symlink(original + "/../elsewhere/x.c", copy + "/Source/out"), 0);
+        }
+        if (spoil == "bytes")
+            write(copy + "/Source/a.c", "int b;\n");
+        else if (spoil == "folder mode")
+            QCOMPARE(::chmod(copy + "/Source/sub", 0755), 0);
+        else if (spoil == "missing")
+            QCOMPARE(::unlink(copy + "/Include/h.h"), 0);
+        else if (spoil == "extra")
+            write(copy + "/Source/sub/new.c", "");
+        else if (spoil == "trash")
+            QCOMPARE(::mkdir(copy + "/Source/.trash", 0755), 0);
+        else if (spoil == "absolute" || spoil == "followed")
+            QCOMPARE(::unlink(copy + "/Source/in"), 0);
+        else if (spoil == "moved")
+            QCOMPARE(::unlink(copy + "/Source/out"), 0);
+        if (spoil == "absolute")
+            QCOMPARE(::symlink(original + "/Source/a.c", copy + "/Source/in"), 0);
+        else if (spoil == "followed")
+            write(copy + "/Source/in", "int a;\n");
+        else if (spoil == "moved")
+            QCOMPARE(::symlink("../elsewhere/x.c", copy + "/Source/out"), 0);
+
+        CopyComparison::Inputs inputs;
+        inputs.originalFolder = original;
+        inputs.copyFolder = copy;
+        inputs.before = TreeSnapshot::take(original, {"Source", "Include"});
+        inputs.after = inputs.before;
+        inputs.copy = TreeSnapshot::take(copy, {"Source", "Include"});
+        inputs.copyFolderExists = QFileInfo::exists(dir.path() + "/copy");
+        inputs.copied = copied;
+        if (!told.isEmpty())
+            inputs.told << QString(told).replace("\\n", "\n").replace("@copy", dir.path() + "/copy");
+        QStringList found;
+        for (const CopyComparison::Difference &difference : CopyComparison::compare(inputs))
+            found << difference.kind;
+        QCOMPARE(found, kinds);
+    }
+
+    // Whether a message names a path, however it shows the bytes that are not UTF-8.
     void namesInMessages_data()
     {
         QTest::addColumn<QString>("message");
@@ -118,9 +207,32 @@ private slots:
     }
 
 private:
+    static void write(const QByteArray &path, const QByteArray &bytes)
+    {
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
     // The faults the copy still has, each shown by the members it makes wrong.
     void knownFailures()
     {
+        const char modes[] = "folder modes are not kept, nor set-user-ID and set-group-ID of files";
+        const char links[] = "relative links into the copied folders are rewritten to absolute paths into the original";
+        const char noReason[] = "what could not be copied is named without its reason";
+        QEXPECT_FAIL("files", "set-user-ID and set-group-ID of files are dropped", Abort);
+        QEXPECT_FAIL("folders", modes, Abort);
+        QEXPECT_FAIL("links", links, Abort);
+        QEXPECT_FAIL("name not UTF-8", "a name that is not UTF-8 is dropped without a word", Abort);
+        QEXPECT_FAIL("sparse file", "a sparse file is written out in full", Abort);
+        QEXPECT_FAIL("pipe", noReason, Abort);
+        QEXPECT_FAIL("socket", noReason, Abort);
+        QEXPECT_FAIL("unreadable file", noReason, Abort);
+        QEXPECT_FAIL("unreadable folder", "an unreadable folder is copied as an empty one, and the copy told complete", Abort);
+        QEXPECT_FAIL("execute-only folder", "an unreadable folder is copied as an empty one, and the copy told complete", Abort);
+        QEXPECT_FAIL("seed 3", modes, Abort);
+        QEXPECT_FAIL("seed 8", links, Abort);
+        QEXPECT_FAIL("seed 21", links, Abort);
     }
 
     static CopyFamilyMember::Outcome runHere(const QStringList &arguments)
