@@ -17,7 +17,7 @@ QString describe(const TreeSnapshot::Entry &entry)
 {
     QString text = QLatin1String(TreeSnapshot::typeName(entry.type));
     if (entry.type == TreeSnapshot::Link)
-        text += QLatin1String(" to ") + QString::fromUtf8(entry.linkText);
+        text += QLatin1String(" to ") + QString::fromUtf8(CopyComparison::shown(entry.linkText));
     else if (entry.type != TreeSnapshot::Missing)
         text += QStringLiteral(" %1").arg(entry.mode, 4, 8, QLatin1Char('0'));
     if (entry.type == TreeSnapshot::File)
@@ -165,14 +165,15 @@ void CopyComparison::compareLink(const QByteArray &path, const QByteArray &origi
     if (intoCopied && !originalText.startsWith('/')) {
         if (copyText != originalText)
             add(QStringLiteral("link-rewritten"), path,
-                QString::fromUtf8(originalText + " became " + copyText));
+                QString::fromUtf8(shown(originalText) + " became " + shown(copyText)));
     } else if (copyPlace != originalPlace
                && !(intoCopied && copyPlace == m_in.copyFolder + originalPlace.mid(from.size()))
                && !(originalPlace == from && copyText == originalText)) {
         // An absolute link into the copied folders may point into the copy
         // instead, and a link to the project folder to the copy's.
         add(QStringLiteral("link-moved"), path,
-            QString::fromUtf8(originalText + " (to " + originalPlace + ") became " + copyText + " (to " + copyPlace + ")"));
+            QString::fromUtf8(shown(originalText) + " (to " + shown(originalPlace) + ") became " + shown(copyText)
+                              + " (to " + shown(copyPlace) + ")"));
     }
 }
 
@@ -301,6 +302,20 @@ bool CopyComparison::isUtf8(const QByteArray &bytes)
         at += length;
     }
     return true;
+}
+
+QByteArray CopyComparison::shown(const QByteArray &bytes, const char *alsoEscaped)
+{
+    const bool utf8 = isUtf8(bytes);
+    QByteArray out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '\\' || (c && std::strchr(alsoEscaped, c)) || (byte >= 0x80 && !utf8))
+            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool CopyComparison::names(const QString &text, const QByteArray &path, QString *line)

@@ -54,6 +54,9 @@ public:
     // The place a link's text leads to from the folder that holds it, by the
     // text alone ("." and ".." taken as written).
     static QByteArray placeOf(const QByteArray &linkFolder, const QByteArray &text);
+    // The bytes for people to read: control bytes, backslashes and those asked
+    // for as \xNN; bytes beyond ASCII too, unless they are all valid UTF-8.
+    static QByteArray shown(const QByteArray &bytes, const char *alsoEscaped = "");
     // Whether the bytes are valid UTF-8.
     static bool isUtf8(const QByteArray &bytes);
 

@@ -70,16 +70,13 @@ bool exists(const QByteArray &path)
     return ::lstat(path.constData(), &status) == 0;
 }
 
-// Control bytes, backslashes and the bytes asked for as \xNN; bytes beyond
-// ASCII too, unless they are all valid UTF-8, which people can read.
-QByteArray escaped(const QByteArray &bytes, const char *alsoEscaped = "")
+// A text for one field of a line: its control bytes as \\xNN, read back as they are.
+QByteArray oneLine(const QString &text)
 {
-    const bool utf8 = CopyComparison::isUtf8(bytes);
     QByteArray out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f || c == '\\' || (c && std::strchr(alsoEscaped, c)) || (byte >= 0x80 && !utf8))
-            out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+    for (const char c : text.toUtf8()) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            out += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
         else
             out += c;
     }
@@ -116,14 +113,14 @@ QStringList CopyFamilyMember::Outcome::kinds() const
 
 QByteArray CopyFamilyMember::Outcome::line() const
 {
-    QList<QByteArray> fields{escaped(name.toUtf8()), verdict.toUtf8(), QByteArray::number(milliseconds),
+    QList<QByteArray> fields{CopyComparison::shown(name.toUtf8()), verdict.toUtf8(), QByteArray::number(milliseconds),
                              forms.join(QLatin1Char(',')).toUtf8()};
     for (const Difference &difference : differences) {
-        fields << (difference.kind + QLatin1Char('@') + difference.form).toUtf8() + ':' + escaped(difference.path, ":")
-                + ": " + escaped(difference.detail.toUtf8());
+        fields << (difference.kind + QLatin1Char('@') + difference.form).toUtf8() + ':' + CopyComparison::shown(difference.path, ":")
+                + ": " + oneLine(difference.detail);
     }
     if (!note.isEmpty())
-        fields << "note: " + escaped(note.toUtf8());
+        fields << "note: " + oneLine(note);
     return fields.join('\t');
 }
 
@@ -140,7 +137,7 @@ CopyFamilyMember::Outcome CopyFamilyMember::Outcome::parse(const QByteArray &lin
     for (int i = 4; i < fields.size(); ++i) {
         const QByteArray &field = fields[i];
         if (field.startsWith("note: ")) {
-            outcome.note = QString::fromUtf8(unescaped(field.mid(6)));
+            outcome.note = QString::fromUtf8(field.mid(6));
             continue;
         }
         const int at = field.indexOf('@');
@@ -151,7 +148,7 @@ CopyFamilyMember::Outcome CopyFamilyMember::Outcome::parse(const QByteArray &lin
         outcome.differences << Difference{QString::fromUtf8(field.left(at)),
                                           QString::fromUtf8(field.mid(at + 1, colon - at - 1)),
                                           unescaped(field.mid(colon + 1, end - colon - 1)),
-                                          QString::fromUtf8(unescaped(field.mid(end + 2)))};
+                                          QString::fromUtf8(field.mid(end + 2))};
     }
     return outcome;
 }

@@ -51,8 +51,8 @@ public:
         // The distinct kinds of the differences, sorted; the verdict when it is
         // not "right" or "wrong".
         QStringList kinds() const;
-        // One line of an outcome file, with every byte that is not printable UTF-8
-        // escaped, and back.
+        // One line of an outcome file, the names and paths with every byte that is
+        // not printable UTF-8 escaped, and back (the details as written).
         QByteArray line() const;
         static Outcome parse(const QByteArray &line);
     };
