@@ -10,7 +10,8 @@
 // not for root. The member options (korvel_copy_family_member --help) go to
 // every member; with --growing each member also holds a file that grows while
 // it is copied, and is named "<seed>+growing". The exit code is 1 when a member
-// was not right, or, comparing, when a member right before is not right after.
+// was not right, or, comparing, when a member or an entry of a member right
+// before is wrong after.
 #include "CopyFamilyMember.h"
 
 #include <QCoreApplication>
@@ -214,8 +215,22 @@ QMap<QString, Outcome> readOutcomes(const QString &path, bool *ok)
     return read;
 }
 
-// A member right before and not after is a regression; one not right before
-// and right after is mended; one wrong both times is told when its kinds changed.
+// What a member got wrong, by entry: the paths that differ, and the kinds of
+// the differences of the whole copy; the verdict of a member that did not end.
+QSet<QString> wrongEntries(const Outcome &outcome)
+{
+    QSet<QString> wrong;
+    if (outcome.verdict != QLatin1String("right") && outcome.verdict != QLatin1String("wrong"))
+        wrong.insert(outcome.verdict);
+    for (const Outcome::Difference &difference : outcome.differences)
+        wrong.insert(difference.path.isEmpty() ? difference.kind : QString::fromUtf8(CopyComparison::shown(difference.path)));
+    return wrong;
+}
+
+// A member is a regression when it was right before and is not after, or when
+// an entry it copied right before is wrong after (so that the members the build
+// before got wrong in some entries still guard the others); mended when it was
+// not right before and is after.
 int compare(const QString &beforePath, const QString &afterPath)
 {
     bool readBefore = false;
@@ -229,32 +244,41 @@ int compare(const QString &beforePath, const QString &afterPath)
     QTextStream out(stdout);
     int regressions = 0;
     int mended = 0;
-    int changed = 0;
+    int better = 0;
     int same = 0;
-    int unmatched = 0;
+    int matched = 0;
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
         const auto then = before.constFind(it.key());
-        if (then == before.constEnd()) {
-            ++unmatched;
+        if (then == before.constEnd())
             continue;
-        }
+        ++matched;
         const Outcome &now = it.value();
-        if (then->right() && !now.right()) {
+        const QSet<QString> wrongBefore = wrongEntries(*then);
+        const QSet<QString> wrongAfter = wrongEntries(now);
+        const QSet<QString> newlyWrong = QSet<QString>(wrongAfter).subtract(wrongBefore);
+        if (!newlyWrong.isEmpty()) {
             ++regressions;
-            out << "REGRESSION " << QString::fromUtf8(now.line()) << '\n';
+            QStringList entries = newlyWrong.values();
+            entries.sort();
+            out << "REGRESSION " << now.name << ": newly wrong " << entries.join(QLatin1String(", ")) << '\n';
+            for (const Outcome::Difference &difference : now.differences) {
+                const QString entry = difference.path.isEmpty() ? difference.kind
+                                                                : QString::fromUtf8(CopyComparison::shown(difference.path));
+                if (newlyWrong.contains(entry))
+                    out << "    " << difference.kind << '@' << difference.form << ' ' << entry << ": "
+                        << difference.detail.left(300) << '\n';
+            }
         } else if (!then->right() && now.right()) {
             ++mended;
-        } else if (!now.right() && then->kinds() != now.kinds()) {
-            ++changed;
-            out << "changed " << now.name << ": " << then->kinds().join(QLatin1Char(',')) << " -> "
-                << now.kinds().join(QLatin1Char(',')) << '\n';
+        } else if (wrongAfter != wrongBefore) {
+            ++better;
         } else {
             ++same;
         }
     }
-    unmatched += int(before.size()) - (int(after.size()) - unmatched);
-    out << regressions << " regressions (right before, not after), " << mended << " mended, " << changed
-        << " still wrong in other ways, " << same << " unchanged, " << unmatched << " in one file only\n";
+    out << matched << " members in both: " << regressions << " regressions (an entry or member right before, wrong after), "
+        << mended << " mended, " << better << " with fewer wrong entries, " << same << " unchanged; "
+        << before.size() - matched << " only before, " << after.size() - matched << " only after\n";
     return regressions == 0 ? 0 : 1;
 }
 

@@ -292,7 +292,7 @@ QString CopyFamilyMember::argumentsHelp()
         "  --seed S                 the tree drawn (default 1)\n"
         "  --name NAME              the member's name in outcome files (default the seed)\n"
         "  --entries N              forms drawn (default 24)\n"
-        "  --forms A,B,...          only these forms, each in turn: %1\n"
+        "  --forms A,B,...          only these forms, each once, then drawn among them: %1\n"
         "  --uncopyable-chance P    chance of a form no copy can make (default 0.2)\n"
         "  --odd-name-chance P      chance of a name that is not UTF-8 (default 0.2)\n"
         "  --large-bytes B          size of a large file (default 4 MiB)\n"

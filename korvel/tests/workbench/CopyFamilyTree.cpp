@@ -124,8 +124,11 @@ CopyFamilyTree CopyFamilyTree::make(const Options &options, const QByteArray &pr
     tree.draw(QStringLiteral("file"));
     QStringList drawn;
     if (!options.forms.isEmpty()) {
-        for (int i = 0; i < qMax(options.entries, int(options.forms.size())); ++i)
-            drawn << options.forms.at(i % options.forms.size());
+        // Each once, the rest drawn among them.
+        drawn = options.forms;
+        while (drawn.size() < options.entries)
+            drawn << options.forms.at(int(tree.below(quint64(options.forms.size()))));
+        std::shuffle(drawn.begin(), drawn.end(), tree.m_random);
     } else {
         if (double(tree.below(1000)) < options.uncopyableChance * 1000)
             drawn << QLatin1String(uncopyableForms[tree.below(std::size(uncopyableForms))]);

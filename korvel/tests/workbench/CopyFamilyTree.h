@@ -24,7 +24,7 @@ public:
     {
         quint64 seed = 1;
         int entries = 24; // forms drawn for one member
-        // Only these forms, when not empty (each drawn in turn).
+        // Only these forms, when not empty: each once, then drawn among them.
         QStringList forms;
         // The chance that a member holds something no copy can make (a folder or
         // file that cannot be read, a pipe, a socket) or a name that is not UTF-8.
