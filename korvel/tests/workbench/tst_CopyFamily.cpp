@@ -67,7 +67,6 @@ private slots:
             QSKIP(qPrintable(outcome.note));
         if (outcome.verdict == QLatin1String("broken"))
             QFAIL(qPrintable(outcome.note));
-        knownFailures();
         QVERIFY2(outcome.right(), outcome.line().constData());
     }
 
@@ -212,27 +211,6 @@ private:
         QFile file(QFile::decodeName(path));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
-    }
-
-    // The faults the copy still has, each shown by the members it makes wrong.
-    void knownFailures()
-    {
-        const char modes[] = "folder modes are not kept, nor set-user-ID and set-group-ID of files";
-        const char links[] = "relative links into the copied folders are rewritten to absolute paths into the original";
-        const char noReason[] = "what could not be copied is named without its reason";
-        QEXPECT_FAIL("files", "set-user-ID and set-group-ID of files are dropped", Abort);
-        QEXPECT_FAIL("folders", modes, Abort);
-        QEXPECT_FAIL("links", links, Abort);
-        QEXPECT_FAIL("name not UTF-8", "a name that is not UTF-8 is dropped without a word", Abort);
-        QEXPECT_FAIL("sparse file", "a sparse file is written out in full", Abort);
-        QEXPECT_FAIL("pipe", noReason, Abort);
-        QEXPECT_FAIL("socket", noReason, Abort);
-        QEXPECT_FAIL("unreadable file", noReason, Abort);
-        QEXPECT_FAIL("unreadable folder", "an unreadable folder is copied as an empty one, and the copy told complete", Abort);
-        QEXPECT_FAIL("execute-only folder", "an unreadable folder is copied as an empty one, and the copy told complete", Abort);
-        QEXPECT_FAIL("seed 3", modes, Abort);
-        QEXPECT_FAIL("seed 8", links, Abort);
-        QEXPECT_FAIL("seed 21", links, Abort);
     }
 
     static CopyFamilyMember::Outcome runHere(const QStringList &arguments)
