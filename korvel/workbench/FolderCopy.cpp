@@ -287,7 +287,7 @@ bool FolderCopy::keepFolderPermissions()
 QByteArray FolderCopy::linkTextInCopy(const QByteArray &relativeFolder, const QByteArray &text) const
 {
     if (text.startsWith('/'))
-        return text;
+        return absoluteLinkTextInCopy(text);
     // Where the link leads, relative to the folder copied from, as its text reads.
     QByteArrayList target = relativeFolder.isEmpty() ? QByteArrayList() : relativeFolder.split('/');
     bool out = false;
@@ -314,6 +314,30 @@ QByteArray FolderCopy::linkTextInCopy(const QByteArray &relativeFolder, const QB
             base.truncate(std::max(1, base.lastIndexOf('/')));
     }
     return rest.isEmpty() ? base : (base == "/" ? base : base + '/') + rest.join('/');
+}
+
+QByteArray FolderCopy::absoluteLinkTextInCopy(const QByteArray &text) const
+{
+    // A path into the folders copied names the same place in the copy, so that the
+    // copy does not lead into the original; any other keeps its text.
+    QByteArrayList clean;
+    for (const QByteArray &part : text.split('/')) {
+        if (part == "..") {
+            if (!clean.isEmpty())
+                clean.removeLast();
+        } else if (!part.isEmpty() && part != ".") {
+            clean << part;
+        }
+    }
+    for (const QByteArray &from : {m_from, m_resolvedFrom}) {
+        const QByteArrayList base = from.split('/').mid(1);
+        if (clean.mid(0, base.size()) != base)
+            continue;
+        const QByteArrayList inside = clean.mid(base.size());
+        if (liesInCopy(inside))
+            return joined(m_to, inside.join('/'));
+    }
+    return text;
 }
 
 bool FolderCopy::liesInCopy(const QByteArrayList &components) const

@@ -19,7 +19,9 @@ class QDir;
 // and sticky bits too where the user may set them; a link is copied as a link and
 // never followed, with its text: a relative link whose target lies in the copy (in a
 // folder copied, or the folder copied from itself) points into the copy, and one
-// whose target is not copied is given the path that leads where it led. Hidden
+// whose target is not copied is given the path that leads where it led; an absolute
+// link into the folders copied is given the same place in the copy, any other
+// absolute one keeps its text. Hidden
 // entries come along, but for the temporary files of saves and the paths left out.
 // What the copy cannot make so (a folder that cannot be read, a name the file
 // system of the copy refuses, a pipe, socket or device, a file already in its place)
@@ -60,6 +62,7 @@ private:
     void copyLink(int folder, const QByteArray &name, const QByteArray &relativeFolder, const QByteArray &to);
     bool makeFolder(const QByteArray &to, mode_t mode);
     QByteArray linkTextInCopy(const QByteArray &relativeFolder, const QByteArray &text) const;
+    QByteArray absoluteLinkTextInCopy(const QByteArray &text) const;
     bool liesInCopy(const QByteArrayList &components) const;
     void fail(const QByteArray &path, const QString &reason);
 

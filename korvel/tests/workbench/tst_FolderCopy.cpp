@@ -90,8 +90,9 @@ private slots:
         QCOMPARE(readFile(m_to + "/.hidden"), QByteArray("hidden\n"));
     }
 
-    // A link keeps its text, so that one inside the tree points to the same place
-    // in the copy and an absolute one where it pointed; a relative one that leads
+    // A relative link keeps its text, so that one inside the tree points to the same
+    // place in the copy; an absolute one into the tree is given that place in the
+    // copy, one elsewhere keeps its text; a relative one that leads
     // out of the tree is given the path that leads where it led. None is
     // followed, so a loop ends nothing and nothing outside is read.
     void linksAreCopiedNotFollowed_data()
@@ -100,10 +101,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("copiedText");
         QTest::newRow("file inside, relative") << "inner.c" << "sub/b.c" << "sub/b.c";
-        QTest::newRow("folder inside, absolute") << "alias" << "@from/sub" << "@from/sub";
+        QTest::newRow("folder inside, absolute") << "alias" << "@from/sub" << "@to/sub";
         QTest::newRow("loop back to its parent") << "sub/up" << ".." << "..";
         QTest::newRow("loop to its own folder") << "sub/self" << "." << ".";
-        QTest::newRow("the root itself") << "sub/root" << "@from" << "@from";
+        QTest::newRow("the root itself") << "sub/root" << "@from" << "@to";
+        QTest::newRow("inside, absolute through dots") << "dots" << "@from/sub/../a.c" << "@to/a.c";
         QTest::newRow("up and down again") << "sub/again" << "./../sub/../a.c" << "./../sub/../a.c";
         QTest::newRow("folder outside") << "shared" << "@outside" << "@outside";
         QTest::newRow("file outside, relative") << "sub/secret" << "../../outside/secret.txt"
