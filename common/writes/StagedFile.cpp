@@ -158,22 +158,81 @@ int writeBytes(int fd, const char* data, std::size_t size)
     return 0;
 }
 
-// Copies the rest of the file open as `in` to the file open as `out`; 0, or the
-// error that ended the copy.
-int copyWhole(int in, int out)
+// Copies the bytes of the file open as `in` from offset `from` up to `to` into the
+// file open as `out`, at the same offsets. A file cut short meanwhile gives fewer.
+// 0, or the error that ended the copy.
+int copyRange(int in, int out, off_t from, off_t to)
 {
+    off_t inOffset = from;
+    off_t outOffset = from;
+#ifdef __linux__
+    // In the kernel, without passing the bytes through the process; a file system
+    // that cannot (another one, an old kernel) is read and written below.
+    while (inOffset < to) {
+        const ssize_t count = ::copy_file_range(in, &inOffset, out, &outOffset, std::size_t(to - inOffset), 0);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return 0;
+    }
+#endif
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(in, buffer, sizeof buffer);
+    while (inOffset < to) {
+        const ssize_t count = ::pread(in, buffer, std::size_t(std::min<off_t>(to - inOffset, sizeof buffer)), inOffset);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return errno;
         if (count == 0)
             return 0;
-        if (const int error = writeBytes(out, buffer, std::size_t(count)))
-            return error;
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t step = ::pwrite(out, buffer + written, std::size_t(count - written), outOffset);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0)
+                return errno;
+            if (step == 0)
+                return EIO;
+            written += step;
+            outOffset += step;
+        }
+        inOffset += count;
     }
+    return 0;
+}
+
+// Copies the file open as `in` from its start up to `size` bytes into the file open
+// as `out`, which ends up that long: what the file holds beyond (it grows while it
+// is copied) is not copied. The holes of a sparse one are skipped and stay holes
+// where the file system of the copy keeps them. 0, or the error that ended the copy.
+int copyUpTo(int in, int out, off_t size, bool sparse)
+{
+    if (!sparse) {
+        if (const int error = copyRange(in, out, 0, size))
+            return error;
+        return ::ftruncate(out, size) == 0 ? 0 : errno;
+    }
+    for (off_t offset = 0; offset < size;) {
+        off_t data = ::lseek(in, offset, SEEK_DATA);
+        off_t hole = data < 0 ? -1 : ::lseek(in, data, SEEK_HOLE);
+        if (data < 0 && errno == ENXIO)
+            break;
+        // A file system that tells no holes: all of it is data.
+        if (data < 0 || hole < 0) {
+            data = offset;
+            hole = size;
+        }
+        if (data >= size)
+            break;
+        if (const int error = copyRange(in, out, data, std::min(hole, size)))
+            return error;
+        offset = hole;
+    }
+    return ::ftruncate(out, size) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -205,21 +264,29 @@ StagedFile StagedFile::copyOf(std::string path, const std::string& source, const
 {
     // Not blocked by a pipe put in the source's place.
     const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info;
-    int error = in < 0 ? errno : ::fstat(in, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    if (error != 0) {
-        if (in >= 0)
-            ::close(in);
-        throw WriteFailure(path, std::strerror(error));
-    }
+    if (in < 0)
+        throw WriteFailure(path, std::strerror(errno));
     try {
-        StagedFile copy(std::move(path), options, int(info.st_mode & 0777), [in](int fd) { return copyWhole(in, fd); });
+        StagedFile copy = copyOf(std::move(path), in, options);
         ::close(in);
         return copy;
     } catch (...) {
         ::close(in);
         throw;
     }
+}
+
+StagedFile StagedFile::copyOf(std::string path, int source, const StagingOptions& options)
+{
+    struct stat info;
+    const int error = ::fstat(source, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0)
+        throw WriteFailure(path, std::strerror(error));
+    const off_t size = info.st_size;
+    // Only a file with fewer blocks than bytes has holes to look for.
+    const bool sparse = off_t(info.st_blocks) * 512 < size;
+    return StagedFile(std::move(path), options, int(info.st_mode & 07777),
+                      [source, size, sparse](int fd) { return copyUpTo(source, fd, size, sparse); });
 }
 
 StagedFile::StagedFile(std::string path, const StagingOptions& options, int mode,
@@ -236,7 +303,11 @@ StagedFile::StagedFile(std::string path, const StagingOptions& options, int mode
     if (fd < 0)
         fail(errno);
     m_temporary = temporary;
-    int error = ::fchmod(fd, allowed) == 0 ? write(fd) : errno;
+    // The permissions after the bytes, whose writing takes a set-user-ID or
+    // set-group-ID bit away.
+    int error = write(fd);
+    if (error == 0 && ::fchmod(fd, allowed) != 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -298,9 +369,8 @@ void StagedFile::commit()
 {
     // A new file takes its name by a link, which fails where anything has it.
     if (m_createOnly) {
-        if (::link(m_temporary.c_str(), m_path.c_str()) != 0)
-            fail(errno);
-        temporaryFiles::remove(m_temporary);
+        if (const int error = temporaryFiles::link(m_temporary, m_path))
+            fail(error);
     } else if (const int error = temporaryFiles::rename(m_temporary, m_path)) {
         fail(error);
     }

@@ -66,11 +66,17 @@ public:
     // is written. Throws WriteFailure.
     StagedFile(std::string path, const std::string& contents);
     StagedFile(std::string path, const std::string& contents, const StagingOptions& options);
-    // Stages a copy of the file at source, its bytes and permissions, read as they
-    // are written, without holding them all. A source that is no plain file, or
-    // cannot be read, is refused. Throws WriteFailure naming path.
+    // Stages a copy of the file at source, as the one below does. A source that is
+    // no plain file, or cannot be read, is refused. Throws WriteFailure naming path.
     static StagedFile copyOf(std::string path, const std::string& source,
                              const StagingOptions& options = StagingOptions());
+    // Stages a copy of the plain file open as source, read as it is written, without
+    // holding it all: its bytes up to the size it has now (what it grows by while it
+    // is copied is left out), the holes of a sparse file kept as holes where the file
+    // system of the copy allows, and its permissions, the set-user-ID, set-group-ID
+    // and sticky bits too where the process may set them. A source that is no plain
+    // file is refused. Throws WriteFailure naming path.
+    static StagedFile copyOf(std::string path, int source, const StagingOptions& options = StagingOptions());
     ~StagedFile();
     StagedFile(StagedFile&& other) noexcept;
     StagedFile(const StagedFile&) = delete;

@@ -17,6 +17,10 @@ int create(std::string& pattern);
 // Renames a listed file and takes it off the list; 0, or the error of the rename
 // (the file then stays listed).
 int rename(const std::string& path, const std::string& newPath);
+// Gives a listed file the new name by a link, which fails where anything has that
+// name, then removes the file's own name and takes it off the list; 0, or the error
+// of the link (the file then stays listed).
+int link(const std::string& path, const std::string& newPath);
 // Removes a listed file and takes it off the list.
 void remove(const std::string& path);
 
@@ -25,12 +29,19 @@ void remove(const std::string& path);
 // The files and folders that a command of many steps has made so far, which it takes
 // back when it fails (removeAll()), and which the signals after which the temporary
 // files go (removeTemporaryFilesOnSignals()) take back too, after those files, when
-// they end the program before the command has finished. Taking back removes the
-// paths listed, the newest first: a file or a link itself (never what a link leads
-// to), a folder only when it is empty by then, so that whatever else came to lie in
-// it stays. The paths are listed where the signal handler reads them; a path made and
-// listed while TemporaryFileSignalsHeld lives is never made without being listed. When
-// the command has finished, the object goes and what it made stays. For the thread that
+// they end the program before the command has finished. Taking back removes only
+// what the command made, the newest first: each entry is known by its device and
+// inode, and by the folder it lies in, itself one the command made or the folder
+// that held the first of them, which the object holds open. An entry is removed only
+// while it is still the one made, in a folder still reached from there without
+// following a link; a link is removed itself, never what it leads to, and a folder
+// only when it is empty by then, so that whatever else came to lie in it stays. A
+// path listed before it is made (a file that a save is about to write) gets its
+// identity when a temporary file takes its place (temporaryFiles::rename and
+// temporaryFiles::link), and so does a listed file that a save replaces. The entries
+// are listed where the signal handler reads them; a path made and listed while
+// TemporaryFileSignalsHeld lives is never made without being listed. When the
+// command has finished, the object goes and what it made stays. For the thread that
 // writes the files.
 class MadePathsTakenBack
 {
@@ -41,7 +52,9 @@ public:
     MadePathsTakenBack(const MadePathsTakenBack&) = delete;
     MadePathsTakenBack& operator=(const MadePathsTakenBack&) = delete;
 
-    // Lists a path that the command has made, or is about to make.
+    // Lists a path that the command has made, or is about to make; a path whose
+    // folder neither the command made nor exists cannot be taken back and is not
+    // listed.
     void add(const std::string& path);
     // Removes the paths listed, the newest first, and unlists them.
     void removeAll();

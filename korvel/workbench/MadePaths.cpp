@@ -19,7 +19,7 @@ bool MadePaths::makeFolder(const QString &path)
         made = QDir().mkpath(path);
         for (const QString &folder : qAsConst(missing)) {
             if (QFileInfo(folder).isDir())
-                note(folder);
+                note(QFile::encodeName(folder));
         }
     }
     if (!made)
@@ -29,7 +29,7 @@ bool MadePaths::makeFolder(const QString &path)
     return made;
 }
 
-bool MadePaths::make(const QString &path, const std::function<bool()> &make)
+bool MadePaths::make(const QByteArray &path, const std::function<bool()> &make)
 {
     const TemporaryFileSignalsHeld held;
     if (!make())
@@ -42,7 +42,7 @@ void MadePaths::noteToBeMade(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            note(path);
+            note(QFile::encodeName(path));
     }
 }
 
@@ -51,7 +51,7 @@ void MadePaths::removeAll()
     m_made.removeAll();
 }
 
-void MadePaths::note(const QString &path)
+void MadePaths::note(const QByteArray &path)
 {
-    m_made.add(QFile::encodeName(path).toStdString());
+    m_made.add(path.toStdString());
 }

@@ -126,7 +126,7 @@ std::set<std::string> treeOf(const fs::path& folder)
 {
     std::set<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
-        paths.insert(fs::relative(it->path(), folder).string());
+        paths.insert(it->path().lexically_relative(folder).string());
     return paths;
 }
 
@@ -221,6 +221,93 @@ TEST(SignalCleanup, WhatAnUnfinishedCommandMadeGoesWithTheSignal)
             EXPECT_EQ(left, (std::set<std::string>{"done", "shared", "shared/theirs", "there", "there/kept.c"}));
         }
         EXPECT_EQ(readFile(folder / "there" / "kept.c"), "kept");
+        fs::remove_all(folder);
+    }
+}
+
+// The child: a command under way made the folder `made` with the folder `sub` (a.c
+// in it) and the file b.c, and listed `saved`, `late` and c.c before a save made
+// them; the save made `saved` and replaced c.c. Then another program moved `sub`
+// away to `sub.moved`, put a link to the folder `victim` in its place, replaced b.c
+// by a file of its own and made `late`. With signalNumber 0 the command fails and
+// takes back what it made; else it stops itself.
+[[noreturn]] void makeSwapAndStop(const fs::path& folder, int signalNumber)
+{
+    removeTemporaryFilesOnSignals();
+    try {
+        MadePathsTakenBack made;
+        const auto make = [&made](const fs::path& path, bool isFolder) {
+            const TemporaryFileSignalsHeld held;
+            if (isFolder)
+                fs::create_directory(path);
+            else
+                std::ofstream(path) << "made";
+            made.add(path.string());
+        };
+        make(folder / "made", true);
+        make(folder / "made" / "sub", true);
+        make(folder / "made" / "sub" / "a.c", false);
+        make(folder / "made" / "b.c", false);
+        make(folder / "made" / "c.c", false);
+        made.add((folder / "made" / "saved").string());
+        made.add((folder / "made" / "late").string());
+        StagingOptions createOnly;
+        createOnly.createOnly = true;
+        StagedFile((folder / "made" / "saved").string(), "saved", createOnly).commit();
+        StagedFile((folder / "made" / "c.c").string(), "saved").commit();
+        fs::rename(folder / "made" / "sub", folder / "made" / "sub.moved");
+        fs::create_directory_symlink(folder / "victim", folder / "made" / "sub");
+        std::ofstream(folder / "theirs") << "theirs";
+        fs::rename(folder / "theirs", folder / "made" / "b.c");
+        std::ofstream(folder / "made" / "late") << "theirs";
+        if (signalNumber == 0) {
+            made.removeAll();
+            ::_exit(0);
+        }
+        std::raise(SIGSTOP);
+    } catch (...) {
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+// Taking back what a command made follows no link and removes only entries that
+// are still the ones made: a folder of the command that another program moved away
+// and replaced by a link to a folder elsewhere keeps what it holds, the folder
+// elsewhere too, and a file that another program put in the place of one made or
+// listed stays; what a save of the command put in place goes.
+TEST(SignalCleanup, TakingBackRemovesOnlyWhatTheCommandMade)
+{
+    for (const auto& [title, signalNumber] : {std::pair<const char*, int>{"taken back by the command", 0},
+                                              {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
+        SCOPED_TRACE(title);
+        std::string name = (fs::temp_directory_path() / "signal-swap-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(&name[0]));
+        const fs::path folder = name;
+        fs::create_directory(folder / "victim");
+        std::ofstream(folder / "victim" / "a.c") << "victim's";
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            makeSwapAndStop(folder, signalNumber);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        if (signalNumber != 0) {
+            ASSERT_TRUE(WIFSTOPPED(status)) << status;
+            ::kill(child, signalNumber);
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_EQ(readFile(folder / "victim" / "a.c"), "victim's");
+        EXPECT_EQ(readFile(folder / "made" / "b.c"), "theirs");
+        EXPECT_EQ(readFile(folder / "made" / "late"), "theirs");
+        EXPECT_EQ(treeOf(folder), (std::set<std::string>{"made", "made/b.c", "made/late", "made/sub", "made/sub.moved",
+                                                         "made/sub.moved/a.c", "victim", "victim/a.c"}));
         fs::remove_all(folder);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,94 @@ std::string readFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A file that grows while it is read, as a log that another program writes as fast
+// as a copy reads it: every read of it (read, pread, copy_file_range) appends a
+// block to it, up to a limit, so that a copy that reads to its end ends too.
+class GrowingFile
+{
+public:
+    static const std::size_t block = 64 * 1024;
+    static const std::size_t limit = 64 * block;
+
+    explicit GrowingFile(const fs::path& path)
+        : m_appender(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC))
+    {
+        struct stat info;
+        if (m_appender >= 0 && ::fstat(m_appender, &info) == 0)
+            current = Identity{info.st_dev, info.st_ino, m_appender};
+    }
+    ~GrowingFile()
+    {
+        current = Identity{};
+        if (m_appender >= 0)
+            ::close(m_appender);
+    }
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+
+    // After a read of fd: when it is the growing file, it grows.
+    static void grewIfRead(int fd)
+    {
+        static const std::string bytes(block, 'g');
+        struct stat info;
+        if (current.appender < 0 || ::fstat(fd, &info) != 0 || info.st_dev != current.device
+            || info.st_ino != current.inode || appended >= limit)
+            return;
+        if (::write(current.appender, bytes.data(), bytes.size()) == ssize_t(bytes.size()))
+            appended += bytes.size();
+    }
+
+    static std::atomic<std::size_t> appended;
+
+private:
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        int appender = -1;
+    };
+    static Identity current;
+    int m_appender;
+};
+
+std::atomic<std::size_t> GrowingFile::appended{0};
+GrowingFile::Identity GrowingFile::current;
+
+template <typename Function>
+Function* nextDefinition(const char* name)
+{
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    static auto* const real = nextDefinition<ssize_t(int, void*, size_t)>("read");
+    const ssize_t result = real(fd, buffer, count);
+    GrowingFile::grewIfRead(fd);
+    return result;
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    static auto* const real = nextDefinition<ssize_t(int, void*, size_t, off_t)>("pread");
+    const ssize_t result = real(fd, buffer, count, offset);
+    GrowingFile::grewIfRead(fd);
+    return result;
+}
+
+extern "C" ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size_t count, unsigned flags)
+{
+    static auto* const real =
+        nextDefinition<ssize_t(int, off_t*, int, off_t*, size_t, unsigned)>("copy_file_range");
+    const ssize_t result = real(in, inOffset, out, outOffset, count, flags);
+    GrowingFile::grewIfRead(in);
+    return result;
+}
+
+namespace {
 
 struct ModeCase
 {
@@ -254,6 +344,68 @@ TEST(StagedFile, ACopyTakesTheBytesAndPermissionsOfItsSource)
     }
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"copy.bin", "pipe", "source.bin", "taken"}));
     EXPECT_EQ(readFile(dir.path() / "taken"), "theirs");
+}
+
+// A copy takes the bytes that its source held when the copy began: what the file
+// grows by meanwhile (a log being written) is not copied, so the copy ends.
+TEST(StagedFile, ACopyOfAGrowingFileEndsAtTheSizeItHadWhenItBegan)
+{
+    TempDir dir;
+    const fs::path source = dir.path() / "grow.log";
+    std::string bytes;
+    for (int i = 0; i < 1000000; ++i)
+        bytes += char('a' + i % 26);
+    std::ofstream(source, std::ios::binary) << bytes;
+    {
+        GrowingFile growing(source);
+        StagedFile::copyOf((dir.path() / "copy.log").string(), source.string()).commit();
+    }
+    EXPECT_GT(GrowingFile::appended, 0u);
+    const std::string copied = readFile(dir.path() / "copy.log");
+    EXPECT_EQ(copied.size(), bytes.size());
+    EXPECT_TRUE(copied == bytes);
+}
+
+// The holes of a sparse file stay holes in its copy (where the file system keeps
+// holes at all), and its bytes read the same.
+TEST(StagedFile, ACopyOfASparseFileStaysSparse)
+{
+    TempDir dir;
+    const fs::path source = dir.path() / "sparse.img";
+    const off_t size = 16 << 20;
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(::pwrite(fd, "middle", 6, size / 2), 6);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    struct stat original;
+    ASSERT_EQ(::stat(source.c_str(), &original), 0);
+    if (original.st_blocks * 512 >= size)
+        GTEST_SKIP() << "the file system of " << dir.path() << " keeps no holes";
+    StagedFile::copyOf((dir.path() / "copy.img").string(), source.string()).commit();
+    struct stat copy;
+    ASSERT_EQ(::stat((dir.path() / "copy.img").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, size);
+    EXPECT_LE(copy.st_blocks, original.st_blocks + 64);
+    EXPECT_TRUE(readFile(dir.path() / "copy.img") == readFile(source));
+}
+
+// The set-user-ID, set-group-ID and sticky bits come along, which writing the bytes
+// would take away again had they been set before.
+TEST(StagedFile, ACopyKeepsTheSetIdAndStickyBits)
+{
+    TempDir dir;
+    const fs::path source = dir.path() / "tool";
+    std::ofstream(source) << "#!/bin/sh\n";
+    // The group of the file is the user's own, whose set-group-ID bit the user may set.
+    ASSERT_EQ(::chmod(source.c_str(), 07755), 0);
+    StagedFile::copyOf((dir.path() / "copy").string(), source.string()).commit();
+    struct stat info;
+    ASSERT_EQ(::stat((dir.path() / "copy").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 07755u);
 }
 
 // Files staged together: one that cannot be staged leaves all as they were, and

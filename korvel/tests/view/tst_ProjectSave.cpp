@@ -8,7 +8,7 @@
 // holds a rename's edit asks before an outside change replaces it, as a shown
 // page does.
 #include "FullDiskFolder.h"
-#include "OwnerPermissions.h"
+#include "ObeyingPermissionBits.h"
 #include "PromptRecorder.h"
 #include "PropertyTestSupport.h"
 #include "SystemFixture.h"
@@ -50,39 +50,6 @@ void makeReadOnly(const QString &path)
 {
     const QString readOnly = QFileInfo::exists(path) ? path : QFileInfo(path).absolutePath();
     QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), QFileInfo(readOnly).isDir() ? 0555 : 0444) == 0);
-}
-
-// What the function gives when run by a process to which the owner's permission
-// bits apply, as they do to a plain user: in a child process that holds none of the
-// superuser's capabilities.
-QString obeyingPermissionBits(const std::function<QString()> &run)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QString("no pipe: ") + std::strerror(errno);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray report = "could not drop the superuser's capabilities";
-        if (obeyPermissionBits() == 0)
-            report = run().toUtf8();
-        const bool sent = ::write(channel[1], report.constData(), size_t(report.size())) == report.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (count < 0 && errno != EINTR)
-            break;
-        if (count > 0)
-            report.append(buffer, int(count));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QString("the child failed: ") + report;
-    return QString::fromUtf8(report);
 }
 
 enum class Failure { ReadOnly, ChangedOutside, DiskFull };

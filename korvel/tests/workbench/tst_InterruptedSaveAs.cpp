@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -88,6 +89,7 @@ private slots:
     void init();
     void endedAnywhereTheCopyGoes_data();
     void endedAnywhereTheCopyGoes();
+    void takingBackFollowsNoLink();
 
 private:
     // A designer stopped at the stop point and ended by the signal: how many
@@ -101,7 +103,7 @@ private:
         QString left;
         QString failure;
     };
-    Run runDesigner(const QString &stopPoint, int signalNumber);
+    Run runDesigner(const QString &stopPoint, int signalNumber, const std::function<void()> &whileStopped = nullptr);
     void addSweep();
 
     QTemporaryDir m_dir;
@@ -215,7 +217,8 @@ void TestInterruptedSaveAs::addSweep()
     }
 }
 
-TestInterruptedSaveAs::Run TestInterruptedSaveAs::runDesigner(const QString &stopPoint, int signalNumber)
+TestInterruptedSaveAs::Run TestInterruptedSaveAs::runDesigner(const QString &stopPoint, int signalNumber,
+                                                              const std::function<void()> &whileStopped)
 {
     Run run;
     BackgroundProgram designer(COPYING_DESIGNER,
@@ -227,6 +230,8 @@ TestInterruptedSaveAs::Run TestInterruptedSaveAs::runDesigner(const QString &sto
         return run;
     }
     run.filesAtStop = filesIn(m_copyFolder).size();
+    if (whileStopped)
+        whileStopped();
     designer.signal(signalNumber);
     designer.wait();
     if (designer.endSignal() != signalNumber) {
@@ -277,6 +282,26 @@ void TestInterruptedSaveAs::endedAnywhereTheCopyGoes()
     if (sweep)
         printMember(stopPoint, signalNumber, run.left, wrong.isEmpty() ? QStringLiteral("right") : wrong.join("; "));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+}
+
+// Another program moves a folder of the copy away and puts a link to a folder
+// elsewhere in its place: the taking back after the signal removes nothing there,
+// nor in the folder moved, which is no longer where the copy made it.
+void TestInterruptedSaveAs::takingBackFollowsNoLink()
+{
+    const QString victim = m_dir.filePath("victim");
+    SystemFixture::writeAll(victim + "/added1.c", "theirs\n");
+    const QMap<QString, QByteArray> victimFiles = SystemFixture::tree(victim);
+    const Run run = runDesigner(QString::fromStdString(stopAtTemporary(m_copiedFiles / 2)), SIGTERM, [&] {
+        QVERIFY(QFile::rename(m_copyFolder + "/Source/Added", m_copyFolder + "/Source/Added.moved"));
+        QVERIFY(QFile::link(victim, m_copyFolder + "/Source/Added"));
+    });
+    QCOMPARE(SystemFixture::tree(victim), victimFiles);
+    QCOMPARE(run.left, QStringLiteral("partial"));
+    QVERIFY(QFileInfo(m_copyFolder + "/Source/Added").isSymLink());
+    QVERIFY(QFileInfo::exists(m_copyFolder + "/Source/Added.moved/added1.c"));
+    QCOMPARE(SystemFixture::tree(m_projectFolder), m_original);
+    QCOMPARE(SystemFixture::tree(m_outside), m_outsideFiles);
 }
 
 QTEST_MAIN(TestInterruptedSaveAs)

@@ -1,10 +1,12 @@
 // The project commands of the main window: New Project, Open (a project that
 // does not load keeps the open one), the save question on the way out, Save
 // Project As and Project Settings.
+#include "ObeyingPermissionBits.h"
 #include "PromptRecorder.h"
 #include "WorkbenchTestSupport.h"
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
+#include "workbench/ProjectCopy.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,6 +16,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,14 @@ QStringList entries(const QString &folder)
         found << it.next().mid(folder.size() + 1);
     found.sort();
     return found;
+}
+
+// The text of the link at path.
+QByteArray linkText(const QByteArray &path)
+{
+    QByteArray text(4096, '\0');
+    const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
+    return length < 0 ? QByteArray("(no link)") : text.left(int(length));
 }
 
 QStringList recentList()
@@ -48,7 +61,8 @@ private slots:
         m_folder = QFileInfo(m_projectPath).absolutePath();
     }
 
-    void cleanup() { QDir(m_dir.path()).removeRecursively(); }
+    // Names of any bytes too, which a QDir cannot name.
+    void cleanup() { std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString()); }
 
     // New "demo" project: the folders and the bytes of both files.
     void newProject()
@@ -420,6 +434,99 @@ private slots:
         window.action(MainWindow::SaveProjectAs)->trigger();
         QCOMPARE(prompt.calls, QStringList{"saveProjectAs|" + m_folder});
         QCOMPARE(window.project()->projectDirectory(), copyFolder);
+    }
+
+    // The copy holds Source and Include as the project does: links between them
+    // and up to the project folder keep their text, and so point into the copy;
+    // one to a file of the project that is not copied still leads to it. A name
+    // that is not UTF-8 comes along, and so do a folder's permissions.
+    void saveAsKeepsTheFoldersAsTheyAre()
+    {
+        const QByteArray folder = QFile::encodeName(m_folder);
+        QVERIFY(QDir().mkpath(m_folder + "/Include"));
+        QVERIFY(QFile::link("../Source/Board/sampler.c", m_folder + "/Include/sampler_link.c"));
+        QVERIFY(QFile::link("../../Include", m_folder + "/Source/Board/inc_link"));
+        QVERIFY(QFile::link("..", m_folder + "/Source/up"));
+        QVERIFY(QFile::link("../../Configuration/sample.system", m_folder + "/Source/Board/system"));
+        writeFile(m_folder + "/Source/Private/p.c", "int p;\n");
+        QVERIFY(::chmod(QFile::encodeName(m_folder + "/Source/Private").constData(), 0700) == 0);
+        std::filesystem::copy_file((folder + "/Source/Board/sampler.c").toStdString(),
+                                   (folder + "/Source/bad\377.c").toStdString());
+        PromptRecorder prompt;
+        MainWindow window;
+        open(window);
+        const QString copyFolder = m_dir.path() + "/copy";
+        prompt.saveAsAnswer = copyFolder + "/copy.tnx";
+        window.action(MainWindow::SaveProjectAs)->trigger();
+
+        QCOMPARE(prompt.calls, QStringList{"saveProjectAs|" + m_folder});
+        QCOMPARE(window.project()->projectDirectory(), copyFolder);
+        const QByteArray copy = QFile::encodeName(copyFolder);
+        QCOMPARE(linkText(copy + "/Include/sampler_link.c"), QByteArray("../Source/Board/sampler.c"));
+        QCOMPARE(linkText(copy + "/Source/Board/inc_link"), QByteArray("../../Include"));
+        QCOMPARE(linkText(copy + "/Source/up"), QByteArray(".."));
+        QCOMPARE(linkText(copy + "/Source/Board/system"), folder + "/Configuration/sample.system");
+        QCOMPARE(std::filesystem::file_size((copy + "/Source/bad\377.c").toStdString()),
+                 std::uintmax_t(QFileInfo(m_folder + "/Source/Board/sampler.c").size()));
+        struct stat info;
+        QVERIFY(::stat(QFile::encodeName(copyFolder + "/Source/Private").constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    }
+
+    // A folder that cannot be read is named with its reason, where the
+    // permission bits bind the superuser too, and the copy is taken away.
+    void saveAsNamesAnUnreadableFolder()
+    {
+        writeFile(m_folder + "/Source/Closed/in.c", "int closed;\n");
+        const QByteArray closed = QFile::encodeName(m_folder + "/Source/Closed");
+        QVERIFY(::chmod(closed.constData(), 0) == 0);
+        const QString copyFolder = m_dir.path() + "/copy";
+        const QString report = obeyingPermissionBits([this, copyFolder] {
+            PromptRecorder prompt;
+            PXProject project;
+            if (!project.load(m_projectPath))
+                return QStringLiteral("not loaded");
+            prompt.calls.clear();
+            const bool copied = ProjectCopy::saveAs(&project, copyFolder + "/copy.tnx");
+            return QString(copied ? "copied" : "not copied") + "|" + prompt.calls.join('|');
+        });
+        QVERIFY(::chmod(closed.constData(), 0700) == 0);
+        QCOMPARE(report, "not copied|critical|Korvel|The copy in " + copyFolder
+                             + " is incomplete; these could not be made:\n" + copyFolder
+                             + "/Source/Closed: the folder cannot be read: " + QString::fromLocal8Bit(std::strerror(EACCES)));
+        QVERIFY(!QFileInfo::exists(copyFolder));
+    }
+
+    // A copy that fails takes back only what it made: a folder of the copy that
+    // another program moved away, a link to a folder elsewhere put in its place,
+    // leads the taking back nowhere.
+    void failedSaveAsTakesBackOnlyWhatItMade()
+    {
+        QVERIFY(::mkfifo(QFile::encodeName(m_folder + "/Source/pipe").constData(), 0600) == 0);
+        const QString victim = m_dir.path() + "/victim";
+        writeFile(victim + "/controller.c", "theirs\n");
+        const QString copyFolder = m_dir.path() + "/copy";
+        PromptRecorder prompt;
+        MainWindow window;
+        open(window);
+        prompt.saveAsAnswer = copyFolder + "/copy.tnx";
+        prompt.whileAsked = [&](const QString &call) {
+            if (!call.startsWith("critical|"))
+                return;
+            QVERIFY(QFile::rename(copyFolder + "/Source/Board", copyFolder + "/Source/Board.moved"));
+            QVERIFY(QFile::link(victim, copyFolder + "/Source/Board"));
+        };
+        window.action(MainWindow::SaveProjectAs)->trigger();
+
+        QCOMPARE(readFile(victim + "/controller.c"), QByteArray("theirs\n"));
+        QCOMPARE(prompt.calls.size(), 2);
+        QCOMPARE(prompt.calls.last(), "critical|Korvel|The copy in " + copyFolder
+                                          + " is incomplete; these could not be made:\n" + copyFolder
+                                          + "/Source/pipe: a pipe, which the copy does not read");
+        QCOMPARE(window.project()->projectDirectory(), m_folder);
+        QCOMPARE(entries(copyFolder), (QStringList{"Source", "Source/Board", "Source/Board.moved",
+                                                   "Source/Board.moved/adc_isr.c", "Source/Board.moved/controller.c",
+                                                   "Source/Board.moved/sampler.c"}));
     }
 
     // Project Settings: reloads only when the RTOS folder changed, then with
