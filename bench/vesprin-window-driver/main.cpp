@@ -162,18 +162,21 @@ int runSeeds(const Options& options)
     }
     std::printf("seeds %d (from %llu), steps per run %d, actions %d: %d passed, %d failed, %lld s\n", options.seeds,
                 options.first, options.steps, actions, passed, failed, total.elapsed() / 1000);
+    std::fflush(stdout);
     return failed == 0 ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool isSeedProcess(int argc, char** argv)
 {
-    // The windows are driven, never seen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QCommandLineParser parser;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--child") == 0)
+            return true;
+    }
+    return false;
+}
+
+Options parseOptions(QCommandLineParser& parser, const QCoreApplication& application)
+{
     parser.addHelpOption();
     parser.addOptions({{"seeds", "Number of seeds.", "N", "10"},
                        {"first", "First seed.", "S", "1"},
@@ -188,7 +191,24 @@ int main(int argc, char** argv)
     options.steps = parser.value("steps").toInt();
     options.jobs = std::max(1, parser.value("jobs").toInt());
     options.timeoutSeconds = parser.value("timeout").toInt();
-    if (parser.isSet("child"))
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    if (isSeedProcess(argc, argv)) {
+        // The windows are driven, never seen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        const Options options = parseOptions(parser, application);
         return runSeed(parser.value("child").toULongLong(), options.steps);
-    return runSeeds(options);
+    }
+    // The seeds' parent shows nothing: it loads no platform, whose memory the sanitizer
+    // build would report as leaked at its exit.
+    QCoreApplication application(argc, argv);
+    return runSeeds(parseOptions(parser, application));
 }
