@@ -22,8 +22,10 @@
 //    none may be cut;
 //  - keys typed into the list, one a frame, each its own search (the list goes to the
 //    next row of its current column whose text starts with what was typed): letters, which
-//    no row shows, and digits into the number, time and delta columns; then event numbers
-//    typed whole, at a typist's pace, and the row the list reached for each.
+//    no row shows, and digits into the number, time and delta columns, with the cost of
+//    the model's search alone beside the frame's (which moves the list and the chart as a
+//    drag of the scroll bar does, and selects the row); then event numbers typed whole, at
+//    a typist's pace, and the row the list reached for each.
 // Each figure is given in wall-clock time and in the thread's CPU time, the latter
 // undisturbed by other load on the machine; goal for every frame: under 16 ms.
 #include "ThreadClock.h"
@@ -401,21 +403,31 @@ private:
                               {"type digits (time)", EventListModel::TimestampColumn, "0123456789"},
                               {"type digits (delta)", EventListModel::DeltaColumn, "0123456789"}};
         list.setFocus();
+        QAbstractItemModel& model = *list.model();
         for (const Kind& kind : kinds) {
             Samples samples;
+            Samples searches;
             int moved = 0;
             for (int i = 0; i < keysPerKind; ++i) {
-                list.setCurrentIndex(list.model()->index(randomRow(), kind.column));
+                list.setCurrentIndex(model.index(randomRow(), kind.column));
                 pauseTyping();
                 const int before = list.currentIndex().row();
+                const QChar key = kind.keys.at(random.bounded(kind.keys.size()));
+                // The search alone, as the list asks it for a key that starts a search:
+                // from the row after the current one.
+                const Stopwatch search;
+                model.match(model.index((before + 1) % model.rowCount(), kind.column), Qt::DisplayRole, QString(key));
+                searches.add(search);
                 const Stopwatch stopwatch;
-                type(kind.keys.at(random.bounded(kind.keys.size())));
+                type(key);
                 QApplication::processEvents();
                 samples.add(stopwatch);
                 moved += list.currentIndex().row() != before;
             }
             report(kind.what, samples, true);
-            std::printf("%-26s the list moved on %d of %d keys\n", "", moved, keysPerKind);
+            const Summary search = summarize(searches.cpu);
+            std::printf("%-26s the list moved on %d of %d keys; the search alone: CPU median %.2f worst %.2f ms\n", "",
+                        moved, keysPerKind, search.median, search.worst);
         }
     }
 
