@@ -1,10 +1,11 @@
 # Test helpers shared by every program's tests/ folder.
 #
-# toolchain_add_test(NAME <name> COMMAND <cmd> [args...] [XVFB] [NO_GUI] [WORKING_DIRECTORY <dir>])
+# toolchain_add_test(NAME <name> COMMAND <cmd> [args...] [XVFB | DESKTOP] [NO_GUI] [WORKING_DIRECTORY <dir>])
 #   Registers a CTest test that runs in an isolated environment: a fresh temporary
 #   HOME and XDG_CONFIG_HOME, LANG=C.UTF-8 and QT_QPA_PLATFORM=offscreen, so no test
 #   reads or writes a user's settings. With XVFB the command runs under a virtual X
-#   server instead of the offscreen platform (for OpenGL and screenshots). NO_GUI marks
+#   server instead of the offscreen platform (for OpenGL and screenshots); with DESKTOP
+#   under a virtual X server with a window manager, as users run the programs. NO_GUI marks
 #   a program that loads no Qt platform plugin, so the sanitizer build needs no leak
 #   suppressions for it.
 #
@@ -16,7 +17,7 @@
 #   of them; each program that names <target> among its LIBS links all of them, as if
 #   they were its own sources, and the helpers see the definitions the programs see.
 #
-# toolchain_qttest(<target> SOURCES <files...> LIBS <libs...> [XVFB])
+# toolchain_qttest(<target> SOURCES <files...> LIBS <libs...> [XVFB | DESKTOP])
 #   Builds a QtTest program and registers it through toolchain_add_test. A header of
 #   SOURCES that declares a QObject class is compiled with its moc output once for all
 #   the programs that list it, into a library linked like the first of them.
@@ -27,10 +28,13 @@ set(TOOLCHAIN_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-isolated.sh)
 set(TOOLCHAIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/qt-offscreen.supp)
 
 function(toolchain_add_test)
-  cmake_parse_arguments(T "XVFB;NO_GUI" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "XVFB;DESKTOP;NO_GUI" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
   set(runner ${TOOLCHAIN_TEST_RUNNER})
   if(T_XVFB)
     list(APPEND runner --xvfb)
+  elseif(T_DESKTOP)
+    list(APPEND runner --desktop)
+    set(T_XVFB ON)
   endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -96,7 +100,7 @@ function(_toolchain_qttest_header_library header libs out)
 endfunction()
 
 function(toolchain_qttest target)
-  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   find_package(Qt5 REQUIRED COMPONENTS Test)
   set(sources)
   set(header_libraries)
@@ -130,6 +134,8 @@ function(toolchain_qttest target)
   endforeach()
   if(T_XVFB)
     set(gui_kind XVFB)
+  elseif(T_DESKTOP)
+    set(gui_kind DESKTOP)
   endif()
   toolchain_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> ${gui_kind})
 endfunction()

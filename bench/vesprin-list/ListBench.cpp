@@ -19,7 +19,13 @@
 //    chart once, and the chart must show the selected event;
 //  - the widths of the list's number, time, second-argument and delta columns on the big
 //    node, against the widest text each can show for it and the texts of its last rows:
-//    none may be cut.
+//    none may be cut;
+//  - keys typed into the list, one a frame, each its own search (the list goes to the
+//    next row of its current column whose text starts with what was typed): letters, which
+//    no row shows, and digits into the number, time and delta columns, with the cost of
+//    the model's search alone beside the frame's (which moves the list and the chart as a
+//    drag of the scroll bar does, and selects the row); then event numbers typed whole, at
+//    a typist's pace, and the row the list reached for each.
 // Each figure is given in wall-clock time and in the thread's CPU time, the latter
 // undisturbed by other load on the machine; goal for every frame: under 16 ms.
 #include "ThreadClock.h"
@@ -41,6 +47,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -48,6 +55,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +70,8 @@ namespace {
 constexpr double frameMs = 16.0;
 constexpr int framesPerKind = 200;
 constexpr int dataCalls = 200000;
+constexpr int keysPerKind = 20;
+constexpr int numbersTyped = 10;
 
 // Tells nobody anything: the two nodes' clocks are aligned without a box.
 class SilentPrompt : public ConsolePrompt
@@ -178,6 +188,8 @@ public:
         bar.setSliderDown(false);
         settle();
         selections();
+        typing();
+        typingEventNumbers();
     }
 
 private:
@@ -300,7 +312,7 @@ private:
         const Summary cpu = summarize(samples.cpu);
         std::printf("%-26s wall: median %5.2f p99 %6.2f worst %6.2f ms | CPU: median %5.2f p99 %5.2f worst %5.2f ms"
                     " | %d of %d frames at %.0f ms or more CPU (%s)%s\n",
-                    what, wall.median, wall.p99, wall.worst, cpu.median, cpu.p99, cpu.worst, cpu.over, framesPerKind,
+                    what, wall.median, wall.p99, wall.worst, cpu.median, cpu.p99, cpu.worst, cpu.over, int(samples.cpu.size()),
                     frameMs, cpu.over == 0 ? "met" : "MISSED", painted ? "" : " - NOT EVERY FRAME PAINTED");
         std::fflush(stdout);
     }
@@ -360,6 +372,84 @@ private:
             });
         std::printf("%-30s %d of %d selections reached the chart, %d of %d selected events in the chart's view\n", "",
                     selected, framesPerKind, shown, framesPerKind);
+    }
+
+    void type(QChar character)
+    {
+        const int key = character.toUpper().unicode(); // Qt::Key_0 to Qt::Key_9, Qt::Key_A to Qt::Key_Z
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(&list, &press);
+        QApplication::sendEvent(&list, &release);
+    }
+
+    // Waits until the list takes the next key as the start of a new search.
+    void pauseTyping()
+    {
+        QThread::msleep(QApplication::keyboardInputInterval() + 50);
+        settle();
+    }
+
+    // One key a frame, each the start of a new search in the current column.
+    void typing()
+    {
+        struct Kind {
+            const char* what;
+            int column;
+            QString keys;
+        };
+        const Kind kinds[] = {{"type letters (time)", EventListModel::TimestampColumn, "abcdefghijklmnopqrstuvwxyz"},
+                              {"type digits (number)", EventListModel::NumberColumn, "123456789"},
+                              {"type digits (time)", EventListModel::TimestampColumn, "0123456789"},
+                              {"type digits (delta)", EventListModel::DeltaColumn, "0123456789"}};
+        list.setFocus();
+        QAbstractItemModel& model = *list.model();
+        for (const Kind& kind : kinds) {
+            Samples samples;
+            Samples searches;
+            int moved = 0;
+            for (int i = 0; i < keysPerKind; ++i) {
+                list.setCurrentIndex(model.index(randomRow(), kind.column));
+                pauseTyping();
+                const int before = list.currentIndex().row();
+                const QChar key = kind.keys.at(random.bounded(kind.keys.size()));
+                // The search alone, as the list asks it for a key that starts a search:
+                // from the row after the current one.
+                const Stopwatch search;
+                model.match(model.index((before + 1) % model.rowCount(), kind.column), Qt::DisplayRole, QString(key));
+                searches.add(search);
+                const Stopwatch stopwatch;
+                type(key);
+                QApplication::processEvents();
+                samples.add(stopwatch);
+                moved += list.currentIndex().row() != before;
+            }
+            report(kind.what, samples, true);
+            const Summary search = summarize(searches.cpu);
+            std::printf("%-26s the list moved on %d of %d keys; the search alone: CPU median %.2f worst %.2f ms\n", "",
+                        moved, keysPerKind, search.median, search.worst);
+        }
+    }
+
+    // Event numbers typed whole, 100 ms a key: the list must stand on each number's row.
+    void typingEventNumbers()
+    {
+        int reached = 0;
+        const Stopwatch stopwatch;
+        for (int i = 0; i < numbersTyped; ++i) {
+            list.setCurrentIndex(list.model()->index(randomRow(), EventListModel::NumberColumn));
+            pauseTyping();
+            const int row = randomRow();
+            for (const QChar digit : QString::number(row + 1)) {
+                type(digit);
+                QApplication::processEvents();
+                QThread::msleep(100);
+            }
+            reached += list.currentIndex().row() == row;
+        }
+        std::printf("%-26s %d of %d event numbers typed whole reached their row (%.1f s)\n", "type event numbers",
+                    reached, numbersTyped, stopwatch.wallMs() / 1000);
+        std::fflush(stdout);
     }
 
     NodeViewWindow& view;

@@ -1,10 +1,13 @@
 // Runs the trace viewer's window driver over many seeds, each seed in a process of its
 // own with its own settings, so that a crash or a sanitizer report ends only its seed.
 // Prints per seed whether it passed and, for a failure, what failed and the log of the
-// actions that led there; then the counts.
+// actions that led there; then the counts. With --desktop each seed runs where users run
+// the program, on a desktop of its own (an X server with a window manager, see
+// cmake/desktop-session.sh), and the window manager closes the program.
 //
-//   vesprin_window_driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS]
+//   vesprin_window_driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
 #include "resources/VesprinResources.h"
+#include "windowdriver/DesktopClose.h"
 #include "windowdriver/SeedEnvironment.h"
 #include "windowdriver/ViewerDriver.h"
 
@@ -52,11 +55,12 @@ struct Options {
     int steps = 300;
     int jobs = 2;
     int timeoutSeconds = 600;
+    bool desktop = false;
 };
 
 // One seed in this process: the log goes to standard output line by line, so that the
 // parent has it whatever becomes of the run.
-int runSeed(quint64 seed, int steps)
+int runSeed(quint64 seed, int steps, bool desktop)
 {
     printStackOnCrash();
     initVesprinResources();
@@ -71,6 +75,11 @@ int runSeed(quint64 seed, int steps)
     };
     const ViewerDriver::Outcome outcome = ViewerDriver(options).run();
     std::printf("ACTIONS %d\n", outcome.actions);
+    if (desktop && outcome.desktopCloses == 0) {
+        std::printf("FAILED: the window manager closed nothing (a window manager on the display: %s)\n",
+                    DesktopClose::available() ? "yes" : "no");
+        return 1;
+    }
     return outcome.failures.isEmpty() ? 0 : 1;
 }
 
@@ -89,9 +98,14 @@ void startChild(Child& child, const Options& options)
     environment.insert("HOME", child.home->path());
     environment.insert("XDG_CONFIG_HOME", child.home->path() + "/.config");
     addLeakSuppressions(environment);
+    QStringList arguments{"--child", QString::number(child.seed), "--steps", QString::number(options.steps)};
+    if (options.desktop) {
+        leaveDisplayLeaksUnchecked(environment);
+        arguments = QStringList{QCoreApplication::applicationFilePath()} + arguments + QStringList{"--desktop"};
+    }
     child.process->setProcessEnvironment(environment);
-    child.process->start(QCoreApplication::applicationFilePath(),
-                         {"--child", QString::number(child.seed), "--steps", QString::number(options.steps)});
+    child.process->start(options.desktop ? QString(DESKTOP_SESSION) : QCoreApplication::applicationFilePath(),
+                         arguments);
     child.clock.start();
 }
 
@@ -153,33 +167,42 @@ int runSeeds(const Options& options)
                 ++passed;
             else
                 ++failed;
+            // A seed's desktop ends with the seed when told to.
             if (child.process->state() != QProcess::NotRunning) {
-                child.process->kill();
-                child.process->waitForFinished();
+                child.process->terminate();
+                if (!child.process->waitForFinished(5000)) {
+                    child.process->kill();
+                    child.process->waitForFinished();
+                }
             }
             it = running.erase(it);
         }
     }
-    std::printf("seeds %d (from %llu), steps per run %d, actions %d: %d passed, %d failed, %lld s\n", options.seeds,
-                options.first, options.steps, actions, passed, failed, total.elapsed() / 1000);
+    std::printf("seeds %d (from %llu)%s, steps per run %d, actions %d: %d passed, %d failed, %lld s\n", options.seeds,
+                options.first, options.desktop ? " on desktops" : "", options.steps, actions, passed, failed,
+                total.elapsed() / 1000);
+    std::fflush(stdout);
     return failed == 0 ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool isSeedProcess(int argc, char** argv)
 {
-    // The windows are driven, never seen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QCommandLineParser parser;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--child") == 0)
+            return true;
+    }
+    return false;
+}
+
+Options parseOptions(QCommandLineParser& parser, const QCoreApplication& application)
+{
     parser.addHelpOption();
     parser.addOptions({{"seeds", "Number of seeds.", "N", "10"},
                        {"first", "First seed.", "S", "1"},
                        {"steps", "Actions per run.", "K", "300"},
                        {"jobs", "Seeds run at once.", "J", "2"},
                        {"timeout", "Seconds before a run counts as hung.", "SECONDS", "600"},
+                       {"desktop", "Run each seed on a desktop of its own: an X server with a window manager."},
                        {"child", "Run this one seed here (used by the program itself).", "SEED"}});
     parser.process(application);
     Options options;
@@ -188,7 +211,25 @@ int main(int argc, char** argv)
     options.steps = parser.value("steps").toInt();
     options.jobs = std::max(1, parser.value("jobs").toInt());
     options.timeoutSeconds = parser.value("timeout").toInt();
-    if (parser.isSet("child"))
-        return runSeed(parser.value("child").toULongLong(), options.steps);
-    return runSeeds(options);
+    options.desktop = parser.isSet("desktop");
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    if (isSeedProcess(argc, argv)) {
+        // The windows are driven, never seen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        const Options options = parseOptions(parser, application);
+        return runSeed(parser.value("child").toULongLong(), options.steps, options.desktop);
+    }
+    // The seeds' parent shows nothing: it loads no platform, whose memory the sanitizer
+    // build would report as leaked at its exit.
+    QCoreApplication application(argc, argv);
+    return runSeeds(parseOptions(parser, application));
 }

@@ -1,5 +1,6 @@
 // The event list's table model: its columns and roles for every kind of event, its
-// headers, and that reading it never adds to the node's or the viewer's tables.
+// headers, that reading it never adds to the node's or the viewer's tables, and the
+// searches that typing into the list makes.
 #include "ViewTestSupport.h"
 #include "model/Task.h"
 #include "resources/VesprinResources.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -32,6 +34,19 @@ TraceDocument sample()
     return document;
 }
 
+// Counts the cells read, by the view and by the model's own searches.
+class CountingModel : public EventListModel
+{
+public:
+    using EventListModel::EventListModel;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        ++cellsRead;
+        return EventListModel::data(index, role);
+    }
+    mutable int cellsRead = 0;
+};
+
 } // namespace
 
 class EventListModelTests : public QObject
@@ -52,6 +67,8 @@ private slots:
     void rowBackgrounds();
     void typeAndServiceIcons();
     void readingAddsNothing();
+    void searchesFindWhatTheTextsShow();
+    void typingInABigListReadsABoundedStretch();
 
 private:
     QVariant cell(int row, int column, int role = Qt::DisplayRole) const
@@ -212,6 +229,52 @@ void EventListModelTests::readingAddsNothing()
     QCOMPARE(node->services.size(), services);
     QVERIFY(!node->services.contains(40));
     QCOMPARE(node->traceTables().systemEvents.size(), types);
+}
+
+// Below searchedRows rows, the model's searches find what reading every shown text finds,
+// in every column, from any row, with or without wrapping, first hit or all.
+void EventListModelTests::searchesFindWhatTheTextsShow()
+{
+    SyntheticTrace::Options options;
+    options.eventCount = 400;
+    Node* synthetic = fixture.loadSynthetic(options);
+    const EventListModel searched(synthetic);
+    QVERIFY(searched.rowCount() < EventListModel::searchedRows);
+    const QStringList texts{"", "1", "2", "29", "3", "40", "400", "999", "0", "01", "x", "1 [", "3 (", "-"};
+    const QList<Qt::MatchFlags> ways{Qt::MatchStartsWith | Qt::MatchWrap, Qt::MatchStartsWith};
+    for (int column = 0; column < searched.columnCount(); ++column)
+        for (int row : {0, 57, searched.rowCount() - 1})
+            for (const QString& text : texts)
+                for (int hits : {1, -1})
+                    for (Qt::MatchFlags flags : ways) {
+                        const QModelIndex start = searched.index(row, column);
+                        QCOMPARE(searched.match(start, Qt::DisplayRole, text, hits, flags),
+                                 searched.QAbstractItemModel::match(start, Qt::DisplayRole, text, hits, flags));
+                    }
+}
+
+// Keys typed into the list of a node with more rows than a search reads: an event number
+// typed whole takes the list to its row without reading a cell, and a letter, which no
+// row shows, reads no more than searchedRows rows.
+void EventListModelTests::typingInABigListReadsABoundedStretch()
+{
+    SyntheticTrace::Options options;
+    options.eventCount = 3 * EventListModel::searchedRows;
+    Node* big = fixture.loadSynthetic(options);
+    CountingModel counting(big);
+    QTableView list;
+    list.setModel(&counting);
+    list.setCurrentIndex(counting.index(100, EventListModel::NumberColumn));
+    counting.cellsRead = 0;
+    QTest::keyClicks(&list, "54321");
+    QCOMPARE(list.currentIndex().row(), 54320);
+    QCOMPARE(counting.cellsRead, 0);
+    list.setCurrentIndex(counting.index(7, EventListModel::TimestampColumn));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    counting.cellsRead = 0;
+    QTest::keyClick(&list, Qt::Key_X);
+    QCOMPARE(list.currentIndex().row(), 7);
+    QVERIFY2(counting.cellsRead <= EventListModel::searchedRows, qPrintable(QString::number(counting.cellsRead)));
 }
 
 QTEST_MAIN(EventListModelTests)

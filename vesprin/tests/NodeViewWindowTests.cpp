@@ -7,6 +7,7 @@
 #include "model/Task.h"
 #include "resources/VesprinResources.h"
 #include "widgets/NodeViewWindow.h"
+#include "widgets/chart/ChartFrame.h"
 #include "widgets/view/EventListModel.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
@@ -51,6 +52,7 @@ private slots:
     void titleCarriesTheNumber();
     void closingTheOnlyNodeClosesTheView();
     void closingOneOfTwoNodesShowsTheOther();
+    void alignmentOfTheNodesLeftComesOnceTheViewShowsThem();
     void listSelectionSetsTheCurrentItem_data();
     void listSelectionSetsTheCurrentItem();
     void chartScrollDoesNotEchoBack();
@@ -219,6 +221,35 @@ void NodeViewWindowTests::closingOneOfTwoNodesShowsTheOther()
     QCOMPARE(recounted.count(), 1);
     QCOMPARE(closing.count(), 0);
     QVERIFY(!window.nodeStates().contains("node2.trace"));
+}
+
+// The close button on one of three nodes: the view aligns the two left and tells it in a
+// box, which comes once the view shows the two alone.
+void NodeViewWindowTests::alignmentOfTheNodesLeftComesOnceTheViewShowsThem()
+{
+    Node* first = open(turns(1, 10), folderA);
+    Node* second = open(turns(2, 20), folderA);
+    Node* third = open(turns(3, 30), folderA);
+    NodeViewWindow& window = viewOf(first);
+    window.addNodes({first, second, third});
+    QCOMPARE(window.currentNode(), third);
+    const int boxes = prompt.informations.size();
+    QStringList stale;
+    prompt.boxEventLoop = [&] {
+        if (window.nodeCounter()->text() != "2" || window.nodeSelector()->count() != 2)
+            stale << "node row";
+        const QAbstractItemModel* list = window.eventList()->model();
+        if (!list || !window.currentNode() || list->rowCount() != window.currentNode()->eventCount())
+            stale << "event list";
+        if (window.chart()->contentHeight()
+            != (window.root()->visibleDescendantCount() + 2) * ChartFrame::rowHeight + 1)
+            stale << "chart";
+    };
+    window.on_closeNodeBtn_clicked();
+    prompt.boxEventLoop = nullptr;
+    QCOMPARE(prompt.informations.size(), boxes + 1);
+    QVERIFY2(stale.isEmpty(), qPrintable("not yet shown alone by: " + stale.join(", ")));
+    QCOMPARE(window.nodeStates().size(), 2);
 }
 
 void NodeViewWindowTests::listSelectionSetsTheCurrentItem_data()

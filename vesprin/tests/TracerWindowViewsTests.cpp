@@ -12,14 +12,20 @@
 #include "widgets/SmartMenu.h"
 #include "widgets/TaskStatChart.h"
 #include "widgets/TracerWindow.h"
+#include "widgets/chart/ChartFrame.h"
+#include "widgets/chart/EventChart.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +57,32 @@ void deleteClosedViews()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The widget as its window last put it on the screen.
+QImage onScreen(const QWidget* widget)
+{
+    const QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
+}
+
+bool isOneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
+bool showsText(const QTableWidget* table, const QString& text)
+{
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (table->item(row, column) && table->item(row, column)->text() == text)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TracerWindowViewsTests : public QObject
@@ -71,6 +103,8 @@ private slots:
     void closingAProjectAlignsNothing();
     void statisticsPaintNothingOfAClosedProject();
     void statisticsLetGoOfANodeClosedInTwoViews();
+    void statisticsRepaintWhenTheirNodeGoes();
+    void closedNodeHasLeftEveryPaneWhenTheBoxComes();
     void closingViewsApartOfAClosedProject();
     void keysOpenViews_data();
     void keysOpenViews();
@@ -301,6 +335,67 @@ void TracerWindowViewsTests::statisticsLetGoOfANodeClosedInTwoViews()
     statistics->repaint();
     deleteClosedViews();
     QVERIFY(window->nodeViews().isEmpty());
+}
+
+// The statistics show a node chosen in the view while the project's row is the tree's
+// current one; Close Project takes the node, and nothing else that the screen shows
+// changes: once the window has painted, the pane shows none of the node's bars.
+void TracerWindowViewsTests::statisticsRepaintWhenTheirNodeGoes()
+{
+    window->openTracefiles({sample("node1.trace"), sample("node2.trace"), sample("node3.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Node* router = nodeNamed("[2] router");
+    window->itemTree()->setCurrentItem(router->project->treeItem.data());
+    NodeViewWindow* view = window->nodeViews().first();
+    view->nodeSelector()->setCurrentIndex(view->nodeSelector()->findText("[2] router"));
+    auto* statistics = window->taskStatsArea()->findChild<TaskStatChart*>();
+    QCOMPARE(statistics->shownNode(), router);
+    QTest::qWait(50);
+    QVERIFY(!isOneColour(onScreen(statistics)));
+    window->action(TracerWindow::CloseProject)->trigger();
+    QVERIFY(tracer->projects().isEmpty());
+    QTest::qWait(50);
+    QVERIFY(!statistics->shownNode());
+    QVERIFY(isOneColour(onScreen(statistics)));
+    deleteClosedViews();
+}
+
+// Close Node on one of the three nodes of a view: the view aligns the two left and tells
+// it in a box. While the box is up, no pane shows the closed node any more: neither the
+// tree, nor the view's selector, counter and chart, nor the property browser, nor the
+// statistics.
+void TracerWindowViewsTests::closedNodeHasLeftEveryPaneWhenTheBoxComes()
+{
+    window->openTracefiles({sample("node1.trace"), sample("node2.trace"), sample("node3.trace")}, FROM_TRACER);
+    QVERIFY(loadsFinish(*window));
+    NodeViewWindow* view = window->nodeViews().first();
+    QCOMPARE(view->nodeStates().size(), 3);
+    nodeNamed("[2] router");
+    auto* statistics = window->taskStatsArea()->findChild<TaskStatChart*>();
+    QCOMPARE(statistics->shownNode()->id, 2);
+    QVERIFY(showsText(window->propertyBrowser(), "router"));
+    const int boxes = prompt.informations.size();
+    QStringList showing;
+    prompt.boxEventLoop = [&] {
+        if (itemNamed(window->itemTree(), "[2] router"))
+            showing << "tree";
+        if (view->nodeSelector()->findText("[2] router") >= 0 || view->nodeCounter()->text() != "2")
+            showing << "view";
+        const EventChart* chart = view->chart();
+        if (chart->viewRoot()->childById(2)
+            || chart->contentHeight() != (chart->viewRoot()->visibleDescendantCount() + 2) * ChartFrame::rowHeight + 1)
+            showing << "chart";
+        if (showsText(window->propertyBrowser(), "router"))
+            showing << "property browser";
+        if (statistics->shownNode() && statistics->shownNode()->id == 2)
+            showing << "statistics";
+    };
+    window->action(TracerWindow::CloseNode)->trigger();
+    prompt.boxEventLoop = nullptr;
+    QCOMPARE(prompt.informations.size(), boxes + 1);
+    QVERIFY2(showing.isEmpty(), qPrintable("still shown by: " + showing.join(", ")));
+    QCOMPARE(view->nodeStates().size(), 2);
 }
 
 // The views apart of a closed project go after their project: the views of another

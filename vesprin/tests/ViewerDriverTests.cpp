@@ -1,8 +1,11 @@
 // A few seeds of the driver of the trace viewer's windows: drawn actions on the main
 // window, the node views, the settings dialog and the receiver of later starts, then
-// the program closed as its user closes it, leaving nothing behind. The bench program
-// vesprin_window_driver runs many more, and starts second instances of the program too.
+// the program closed as its user closes it, leaving nothing behind; on an X server with
+// a window manager (the test vesprin_widgets_windowdriver_desktop), closed by the window
+// manager. The bench program vesprin_window_driver runs many more, and starts second
+// instances of the program too.
 #include "resources/VesprinResources.h"
+#include "windowdriver/DesktopClose.h"
 #include "windowdriver/ViewerDriver.h"
 
 #include <QtTest>
@@ -40,6 +43,10 @@ void ViewerDriverTests::seededRuns()
     if (!outcome.failures.isEmpty())
         QFAIL(qPrintable(outcome.failures.join('\n') + "\n" + outcome.log));
     QCOMPARE(outcome.actions, options.steps);
+    if (QGuiApplication::platformName() == "xcb") {
+        QVERIFY2(DesktopClose::available(), "no window manager runs on the display");
+        QVERIFY(outcome.desktopCloses > 0);
+    }
 }
 
 QTEST_MAIN(ViewerDriverTests)

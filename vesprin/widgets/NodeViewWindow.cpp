@@ -234,6 +234,8 @@ QString NodeViewWindow::addNodes(const QList<Node*>& nodes)
     return errors.join('\n');
 }
 
+// The nodes left are aligned again; the box that tells it comes once the view shows them
+// alone.
 void NodeViewWindow::on_nodeUnderRemoving(Node* node)
 {
     if (!node)
@@ -241,6 +243,7 @@ void NodeViewWindow::on_nodeUnderRemoving(Node* node)
     const int entry = selectorIndexOf(node->label());
     if (entry < 0)
         return;
+    const ViewRoot::ReportHold alignedOnceShown(*viewRoot);
     if (current == node) {
         current = nullptr;
         showModelOf(NodeViewState());

@@ -39,7 +39,16 @@ void TaskStatChart::on_curTracerItem_Changed(TracerItem* tracerItem, TracerItem:
 void TaskStatChart::on_curNode_Changed(Node* shown, NodeViewWindow*)
 {
     node = shown && shown->project ? shown->project->guarded(shown) : QWeakPointer<Node>();
+    disconnect(removals);
+    if (shownNode())
+        removals = connect(shown->project, &Project::nodeWasRemoved, this, &TaskStatChart::on_nodeWasRemoved);
     update();
+}
+
+void TaskStatChart::on_nodeWasRemoved()
+{
+    if (!shownNode())
+        update();
 }
 
 QVector<TaskStatChart::Row> TaskStatChart::rows(int width) const

@@ -12,6 +12,7 @@
 #include "widgets/NodeViewWindow.h"
 #include "widgets/SmartMenu.h"
 #include "widgets/ViewerPrompt.h"
+#include "widgets/view/ViewRoot.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -20,6 +21,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <memory>
+#include <vector>
 
 void TracerWindow::connectViewCommands()
 {
@@ -155,6 +159,11 @@ void TracerWindow::on_action_CloseNode_triggered()
     if (!node)
         return;
     Project* project = node->project;
+    // The views that go on with the project's other nodes align them again; they tell it
+    // once the node has left every pane. A view that goes is deleted later, after the holds.
+    std::vector<std::unique_ptr<ViewRoot::ReportHold>> alignedOnceGone;
+    for (NodeViewWindow* view : viewsOf(project))
+        alignedOnceGone.push_back(std::make_unique<ViewRoot::ReportHold>(*view->root()));
     if (project->removeNode(node) == 0) {
         tracer.removeProject(project);
         if (views->subWindowList().isEmpty())

@@ -11,6 +11,7 @@
 #include "widgets/Viewer.h"
 #include "widgets/chart/EventChart.h"
 #include "widgets/chart/EventChartCanvas.h"
+#include "windowdriver/DesktopClose.h"
 #include "windowdriver/DialogDismisser.h"
 #include "windowdriver/Leftovers.h"
 #include "windowdriver/RandomActionDriver.h"
@@ -165,7 +166,8 @@ ViewerDriver::Outcome ViewerDriver::run()
     prepareFiles();
     dismisser.reset(new DialogDismisser(options.seed));
     addActions();
-    log(QString("seed %1").arg(options.seed));
+    desktop = DesktopClose::available();
+    log(QString("seed %1%2").arg(options.seed).arg(desktop ? ", closed through the window manager" : ""));
     clock.start();
     startViewer(driver->chance(0.5) ? someTraceFiles() : QStringList());
     driver->run(options.steps);
@@ -177,6 +179,7 @@ ViewerDriver::Outcome ViewerDriver::run()
     outcome.failures = failures;
     outcome.log = lines.join('\n');
     outcome.actions = step;
+    outcome.desktopCloses = desktopCloses;
     return outcome;
 }
 
@@ -198,8 +201,12 @@ void ViewerDriver::closeViewer()
         return;
     mouseHeld = false;
     TracerWindow* main = viewer->window();
-    if (main->isVisible() && !main->close())
-        fail("the main window refused to close");
+    if (main->isVisible()) {
+        if (desktop && !closeThroughDesktop(main))
+            fail("the main window did not close when the window manager asked it to");
+        else if (!desktop && !main->close())
+            fail("the main window refused to close");
+    }
     RandomActionDriver::settle();
     // The program ends with its last window that is not some other window's dialog.
     for (QWidget* shown : QApplication::topLevelWidgets()) {
@@ -220,6 +227,35 @@ void ViewerDriver::closeViewer()
     const QStringList tempLeft = Leftovers::newEntries(tempFolder, {});
     if (!tempLeft.isEmpty())
         fail("temporary files left: " + tempLeft.join(", "));
+}
+
+bool ViewerDriver::closeThroughDesktop(TracerWindow* main)
+{
+    const auto closed = [main] { return !main->isVisible(); };
+    for (int attempt = 0; attempt < 6 && !closed(); ++attempt) {
+        const int dismissedBefore = dismisser->dismissed();
+        if (driver->chance(0.5)) {
+            const bool activated = driver->chance(0.7);
+            log(activated ? "    Alt+F4 on the main window" : "    Alt+F4 on the active window");
+            if (activated) {
+                DesktopClose::activate(main);
+                settleUntil([main] { return QApplication::activeWindow() == main; }, 2000);
+            }
+            DesktopClose::pressAltF4();
+        } else {
+            log("    the main window's close button");
+            DesktopClose::requestClose(main);
+        }
+        settleUntil(closed, 3000);
+        // A box that came meanwhile (the alignment of a file handed over, say) holds the
+        // main window: the window manager's request is lost, as the user's click would be.
+        if (!closed())
+            log(QString("    still shown; boxes dismissed meanwhile: %1").arg(dismisser->dismissed() - dismissedBefore));
+    }
+    if (!closed())
+        return false;
+    ++desktopCloses;
+    return true;
 }
 
 TracerWindow* ViewerDriver::window() const

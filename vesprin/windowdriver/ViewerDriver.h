@@ -38,7 +38,9 @@ public:
 // files handed over by later starts, the program closed and started again. At the end
 // the program is asked to close as a user closing its main window does, and whatever it
 // left behind is a failure: a window still shown, a child process, a new file, a
-// dialog that would not close.
+// dialog that would not close. On an X server with a window manager the program is
+// closed as the desktop asks: Alt+F4 through the window manager, or the window
+// manager's close request, as the title bar's close button sends it.
 class ViewerDriver
 {
 public:
@@ -53,6 +55,7 @@ public:
         QStringList failures; // empty when the run passed
         QString log;
         int actions = 0;
+        int desktopCloses = 0; // the closes that went through the window manager
     };
 
     explicit ViewerDriver(const Options& options);
@@ -70,6 +73,10 @@ private:
     // Closes the main window as its user does, checks that the program would end, ends
     // it and checks what it left.
     void closeViewer();
+    // Asks the window manager to close the main window until it has closed, each time
+    // Alt+F4 (to the main window made active, or to whatever window is) or the close
+    // request sent to the main window; false when it stays.
+    bool closeThroughDesktop(TracerWindow* main);
 
     QString anyTraceFile();
     QStringList someTraceFiles();
@@ -119,4 +126,6 @@ private:
     int step = 0;
     QElapsedTimer clock; // since the run began: each action's log line tells when it began
     bool mouseHeld = false;
+    bool desktop = false; // a window manager closes the program
+    int desktopCloses = 0;
 };

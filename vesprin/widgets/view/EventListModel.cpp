@@ -9,6 +9,9 @@
 #include <QBrush>
 #include <QLocale>
 #include <QPixmap>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,26 @@ SystemEventInfo eventEntry(const Node& node, int type)
 ServiceInfo serviceEntry(const Node& node, int service)
 {
     return node.services.value(service);
+}
+
+// The first of the numbers from..last whose decimal digits begin with `prefix`; 0 when
+// none does. The numbers that begin with the digits d form the ranges d, d0 to d9, d00 to
+// d99 and so on.
+qint64 firstNumberStartingWith(const QString& prefix, qint64 from, qint64 last)
+{
+    if (from > last)
+        return 0;
+    if (prefix.isEmpty())
+        return from;
+    const bool digitsAlone = std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    if (!digitsAlone || prefix.at(0) == '0' || prefix.size() > 10)
+        return 0;
+    const qint64 digits = prefix.toLongLong();
+    for (qint64 lowest = digits, span = 1; lowest <= last; lowest *= 10, span *= 10) {
+        if (lowest + span - 1 >= from)
+            return std::max(lowest, from);
+    }
+    return 0;
 }
 
 } // namespace
@@ -226,4 +249,54 @@ QVariant EventListModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags EventListModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QModelIndexList EventListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    const int matchType = int(flags) & 0x0F;
+    if (role != Qt::DisplayRole || matchType != Qt::MatchStartsWith || start.model() != this || !node || hits == 0)
+        return QAbstractItemModel::match(start, role, value, hits, flags);
+    if (start.column() == NumberColumn)
+        return matchNumbers(start, value.toString(), hits, flags & Qt::MatchWrap);
+    return matchShownTexts(start, value.toString(), hits, flags);
+}
+
+// From the start's row to the last, then from the first row back to the start's when
+// wrapping, in the numbers' terms.
+QModelIndexList EventListModel::matchNumbers(const QModelIndex& start, const QString& prefix, int hits,
+                                             bool wrap) const
+{
+    QModelIndexList found;
+    const qint64 startNumber = start.row() + 1;
+    QVector<QPair<qint64, qint64>> stretches{{startNumber, rowCount()}};
+    if (wrap)
+        stretches.append({1, startNumber - 1});
+    for (const auto& stretch : stretches) {
+        for (qint64 number = firstNumberStartingWith(prefix, stretch.first, stretch.second); number != 0;
+             number = firstNumberStartingWith(prefix, number + 1, stretch.second)) {
+            found << index(int(number - 1), NumberColumn);
+            if (found.size() == hits)
+                return found;
+        }
+    }
+    return found;
+}
+
+QModelIndexList EventListModel::matchShownTexts(const QModelIndex& start, const QString& prefix, int hits,
+                                                Qt::MatchFlags flags) const
+{
+    QModelIndexList found;
+    const int rows = rowCount();
+    const int reachable = flags & Qt::MatchWrap ? rows : rows - start.row();
+    const Qt::CaseSensitivity sensitivity = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int step = 0; step < std::min(reachable, searchedRows); ++step) {
+        const QModelIndex candidate = index((start.row() + step) % rows, start.column());
+        if (data(candidate).toString().startsWith(prefix, sensitivity)) {
+            found << candidate;
+            if (found.size() == hits)
+                break;
+        }
+    }
+    return found;
 }

@@ -25,6 +25,16 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The rows whose shown text begins with a text (Qt::MatchStartsWith on the shown
+    // texts, as the list's type-to-search asks), at a cost that does not grow with the
+    // node: event numbers are found by their digits, and the other columns are read for
+    // at most searchedRows rows from the start. Other questions are answered as the base
+    // class answers them.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
+    // How many rows a search reads at most, in columns other than the event number.
+    static constexpr int searchedRows = 20000;
 
     // A text as wide as the widest the column shows for the node, by the ranges of its
     // numbers; empty for the columns whose cells are narrow whatever the node.
@@ -40,6 +50,8 @@ private:
     QVariant decoration(const TraceEvent& event, int column) const;
     QVariant toolTip(const TraceEvent& event, int column) const;
     QVariant background(const TraceEvent& event) const;
+    QModelIndexList matchNumbers(const QModelIndex& start, const QString& prefix, int hits, bool wrap) const;
+    QModelIndexList matchShownTexts(const QModelIndex& start, const QString& prefix, int hits, Qt::MatchFlags flags) const;
 
     Node* node;
 };
