@@ -24,8 +24,8 @@ constexpr qint64 none = -2;
 
 bool TimeCourse::Cost::operator<(const Cost& other) const
 {
-    return std::tie(untoldSteps, runs, setAside, firstKept, span)
-        < std::tie(other.untoldSteps, other.runs, other.setAside, other.firstKept, other.span);
+    return std::tie(untoldSteps, highCounterGaps, runs, setAside, firstKept, span)
+        < std::tie(other.untoldSteps, other.highCounterGaps, other.runs, other.setAside, other.firstKept, other.span);
 }
 
 void TimeCourse::setCounters(const CounterClock& clock)
@@ -35,6 +35,20 @@ void TimeCourse::setCounters(const CounterClock& clock)
     highCounterIsCoarser = !eachDecreaseWraps && clock.highCounterHz < clock.lowCounterHz;
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
     longestTold = eachDecreaseWraps ? period : period / 2;
+    lowCounterHz = clock.lowCounterHz;
+    highCounterHz = clock.highCounterHz;
+    longestToldByHighCounter = highCounterIsCoarser ? clock.highCounterPeriod() / 2 : 0;
+}
+
+bool TimeCourse::countsWithinHighCounterStep(const Reading& reading) const
+{
+    return quint64(reading.lowCounter) * highCounterHz < lowCounterHz;
+}
+
+bool TimeCourse::highCounterTells(const Reading& from, const Reading& to, quint64 forward) const
+{
+    return highCounterWentOn(from, to) && forward < longestToldByHighCounter && countsWithinHighCounterStep(from)
+        && countsWithinHighCounterStep(to);
 }
 
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
@@ -43,6 +57,8 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
         // Where the high counter of the coarser unit went down, the counters tell no step,
         // whatever the low one did.
         const quint64 forward = to.counted - from.counted;
+        if (forward >= longestTold && highCounterTells(from, to, forward))
+            return {false, false, true, forward, true};
         return {false, false, forward < longestTold && !highCounterWentDown(from, to), forward};
     }
     const quint64 behind = from.counted - to.counted;
@@ -60,7 +76,8 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const
 {
-    return (!before || step(*before, reading).told) && (!after || step(reading, *after).told);
+    const auto toldByLowCounter = [](const Step& s) { return s.told && !s.highCounterGap; };
+    return (!before || toldByLowCounter(step(*before, reading))) && (!after || toldByLowCounter(step(reading, *after)));
 }
 
 bool TimeCourse::mayPassOver(const Reading* before, size_t first, size_t end, const Reading* after,
@@ -110,6 +127,7 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
     const auto costFrom = [&](const Cost& before, const Step& s, size_t passedOver) {
         Cost cost = before;
         cost.untoldSteps += s.told ? 0 : 1;
+        cost.highCounterGaps += s.highCounterGap ? 1 : 0;
         cost.runs += passedOver > 0 ? 1 : 0;
         cost.setAside += passedOver;
         cost.span = saturatedSum(cost.span, s.length);
@@ -148,7 +166,7 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
         }
     } else if (mayPassOver(nullptr, 0, k, &to.reading, 0, to.untoldUpTo)) {
         // Before the course has started, the instants before this one are set aside.
-        const Cost cost{0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0};
+        const Cost cost{0, 0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0};
         if (to.before == none || cost < to.cost) {
             to.cost = cost;
             to.before = -1;
