@@ -847,13 +847,15 @@ void TraceReaderTests::countersOffTheirCourse_data()
     // Bad values that the high counter would tell from the events before them, where the
     // counters tell no step from them to the good events after: the course sets them aside
     // rather than take a gap that only the high counter tells and set aside the good events
-    // after it. Seven high counters 990 s on before the last three events; one, a good
-    // event, and two more before the last five; and six at the end of which the third lies
-    // 11.6 days on from the last good event and the others far beyond or back.
+    // after it. Seven high counters 990 s on before the last three events; one 990.9 s on,
+    // a good event and two 990 s on before the last five (setting aside the eight after the
+    // first would take one run, where the good event splits the bad ones into two); and six
+    // at the end of which the third lies 11.6 days on from the last good event and the
+    // others far beyond or back.
     QTest::newRow("two counters: seven high counters 990 s on before the last three")
         << courseWith(30, start, false, runOf(20, 7, 1000)) << 20;
     QTest::newRow("two counters: high counters 990 s on around a good event before the last five")
-        << courseWith(29, start, false, {{20, 20000, 1000}, {22, 22000, 1000}, {23, 23000, 1000}}) << 20;
+        << courseWith(29, start, false, {{20, 900000000, 1000}, {22, 22000, 1000}, {23, 23000, 1000}}) << 20;
     QTest::newRow("two counters: six bad high counters at the end, one 11.6 days on")
         << courseWith(30, start, false,
                       {{24, 24000, 4000000000u}, {25, 25000, 3000000000u}, {26, 26000, 1000000}, {27, 27000, 3500000000u},
