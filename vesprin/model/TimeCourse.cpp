@@ -40,17 +40,6 @@ void TimeCourse::setCounters(const CounterClock& clock)
     longestToldByHighCounter = highCounterIsCoarser ? clock.highCounterPeriod() / 2 : 0;
 }
 
-bool TimeCourse::countsWithinHighCounterStep(const Reading& reading) const
-{
-    return quint64(reading.lowCounter) * highCounterHz < lowCounterHz;
-}
-
-bool TimeCourse::highCounterTells(const Reading& from, const Reading& to, quint64 forward) const
-{
-    return highCounterWentOn(from, to) && forward < longestToldByHighCounter && countsWithinHighCounterStep(from)
-        && countsWithinHighCounterStep(to);
-}
-
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
 {
     if (to.counted >= from.counted) {
@@ -58,20 +47,20 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
         // whatever the low one did.
         const quint64 forward = to.counted - from.counted;
         if (forward >= longestTold && highCounterTells(from, to, forward))
-            return {false, false, true, forward, true};
-        return {false, false, forward < longestTold && !highCounterWentDown(from, to), forward};
+            return {false, false, true, true, forward};
+        return {false, false, forward < longestTold && !highCounterWentDown(from, to), false, forward};
     }
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
-        return {true, true, false, 0};
+        return {true, true, false, false, 0};
     const quint64 on = period - behind;
     if (eachDecreaseWraps)
-        return {true, false, on < longestTold, on};
+        return {true, false, on < longestTold, false, on};
     // A high counter of the coarser unit that went down says that no wrap came between.
     if (highCounterWentDown(from, to))
-        return {false, true, false, 0};
+        return {false, true, false, false, 0};
     const bool lowCounterWraps = to.highCounter == from.highCounter && to.lowCounter < from.lowCounter;
-    return {true, false, lowCounterWraps && on < longestTold, on};
+    return {true, false, lowCounterWraps && on < longestTold, false, on};
 }
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const
@@ -98,7 +87,7 @@ void TimeCourse::add(const Reading& reading)
 {
     const bool first = waiting.empty() && !started;
     const Reading& neighbour = waiting.empty() ? latestReading : waiting.back().reading;
-    const Step fromNeighbour = first ? Step{false, false, true, 0} : step(neighbour, reading);
+    const Step fromNeighbour = first ? Step{false, false, true, false, 0} : step(neighbour, reading);
     const quint64 untoldBefore = waiting.empty() ? latestUntoldUpTo : waiting.back().untoldUpTo;
     waiting.push_back({reading, untoldBefore + (fromNeighbour.told ? 0 : 1), Cost{}, -1, fromNeighbour});
     weigh(waiting.size() - 1, fromNeighbour);
@@ -170,7 +159,7 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
         if (to.before == none || cost < to.cost) {
             to.cost = cost;
             to.before = -1;
-            to.fromBefore = Step{false, false, true, 0};
+            to.fromBefore = Step{false, false, true, false, 0};
         }
     }
 }
@@ -180,7 +169,7 @@ void TimeCourse::reweighAll()
     for (size_t k = 0; k < waiting.size(); ++k) {
         const Reading& neighbour = k == 0 ? latestReading : waiting[k - 1].reading;
         const bool first = k == 0 && !started;
-        weigh(k, first ? Step{false, false, true, 0} : step(neighbour, waiting[k].reading));
+        weigh(k, first ? Step{false, false, true, false, 0} : step(neighbour, waiting[k].reading));
     }
 }
 

@@ -96,8 +96,8 @@ private:
         bool wraps;     // moves on by a period (a second, for one counter)
         bool back;      // still lies back after that
         bool told;
-        quint64 length; // forward, the period of a wrap included; 0 back
-        bool highCounterGap = false; // told by the high counter alone
+        bool highCounterGap; // told by the high counter alone
+        quint64 length;      // forward, the period of a wrap included; 0 back
     };
     // What a course costs, compared in this order, the smaller the better.
     struct Cost {
@@ -129,9 +129,16 @@ private:
     }
     // Whether the low counter reads within one step of the high one, as it does where it
     // counts the ticks between the high counter's steps.
-    bool countsWithinHighCounterStep(const Reading& reading) const;
+    bool countsWithinHighCounterStep(const Reading& reading) const
+    {
+        return quint64(reading.lowCounter) * highCounterHz < lowCounterHz;
+    }
     // Whether the high counter of the coarser unit tells a step forward of `forward` ns.
-    bool highCounterTells(const Reading& from, const Reading& to, quint64 forward) const;
+    bool highCounterTells(const Reading& from, const Reading& to, quint64 forward) const
+    {
+        return highCounterWentOn(from, to) && forward < longestToldByHighCounter && countsWithinHighCounterStep(from)
+            && countsWithinHighCounterStep(to);
+    }
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
     void reweighAll();
