@@ -18,9 +18,9 @@ struct TimeSpan {
 };
 
 // One node of a drawn system: its identity in its trace, its clock and the counters that
-// carry it, the span its trace covers and the stretches in which it hears nothing.
-// Outside its trace's span it sends, passes on and receives packets without recording
-// them.
+// carry it, the span its trace covers, the stretches in which it hears nothing and those
+// in which its trace logs no packet events. Outside its trace's span, and in those
+// stretches, it sends, passes on and receives packets without recording them.
 struct SystemNode {
     int id = 1;
     int idWidth = 8;                 // 8, or 16 written as wideIds
@@ -38,6 +38,8 @@ struct SystemNode {
     double longestQuiet = std::numeric_limits<double>::infinity();
     TimeSpan trace;                  // true time its trace covers: it records only then
     std::vector<TimeSpan> deaf;      // true time in which packets reaching it are lost there
+    std::vector<TimeSpan> silent;    // true time in which its trace logs no packet events
+    bool switchesTasks = true;       // its trace holds task switches; without, only packet events
 
     double clockAt(double t) const { return clockBase + t * (1.0 + drift); }
     // Its clock at true time t, in whole nanoseconds.
@@ -50,6 +52,7 @@ struct SystemNode {
     qint64 roundPackets() const;
     bool hears(double t) const;
     bool records(double t) const { return trace.contains(t); }
+    bool logsPackets(double t) const;
     // Deaf for 1.05 to 1.5 times `round` s, starting after `from` + `margin` and ending
     // before `to` - `margin`.
     void drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin);

@@ -79,7 +79,7 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
                                    DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
-    if (!at.records(t))
+    if (!at.logsPackets(t))
         return;
     const SentPacket& sent = packets[packet];
     PlannedEvent event;
@@ -99,10 +99,12 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
 }
 
 // A switch at the trace's start (or after the packet events it opens with) and end, and
-// at random moments between.
+// at random moments between; none in a trace of packet events only.
 void PacketTraffic::addSwitches(const PacketSystem& system, int node, DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
+    if (!at.switchesTasks)
+        return;
     PlannedEvent event;
     event.type = taskSwitch;
     event.param1 = 1;

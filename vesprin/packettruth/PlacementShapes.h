@@ -1,0 +1,37 @@
+#pragma once
+
+#include "packettruth/PacketSystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Families of healthy multi-node systems, each drawing members of one shape that views
+// were found to place or connect wrongly, around it nodes of every counter form of the
+// placement family (PlacementFamily). A family's name and a seed give one member; the
+// placement family's own members are drawn apart, so its seeds stay as they were.
+//  - slow-beside-fast: a 32,768 Hz node (under a high counter of seconds, alone or
+//    running free) and a free-running 2 GHz one whose 32-bit counter wraps every 2.1 s,
+//    sending each other for 4.5 to 9 s, with 0 to 3 nodes more;
+//  - ring-deaf-router: a ring of 5 to 8 nodes, each sending over the next to the one
+//    after, numbers that come round in 0.15 to 0.6 s, one router deaf for 1.1 to 1.6
+//    rounds, one other node traced from well after the flows start;
+//  - late-node: a sender whose numbers move on by 512 to 1,536 a packet (a round of 21 to
+//    512 ms) and a node traced only from 1 to 1.6 s after the flows start, which sends
+//    it a few packets whose numbers never repeat; 0 to 2 nodes more;
+//  - sender-silent: a sender whose trace logs no packet events for 1.1 to 3 rounds of its
+//    numbers (it sends on), heard directly by a receiver;
+//  - sender-silent-router: a sender at 32,768 Hz whose numbers come round in 20 to 200 ms,
+//    silent for 0.3 to 1 s, sending over a router to a receiver;
+//  - packets-only: a node whose trace holds only packet events (a few tens) beside its peer;
+//  - opening-packets: 3 to 6 busy nodes whose traces all open with 13 to 37 packet events
+//    before their first timed record.
+// The views of each member hold the shape's nodes alone, in both orders, and with the others.
+class PlacementShapes
+{
+public:
+    static QStringList names();
+    static bool contains(const QString& shape) { return names().contains(shape); }
+    // The member of the shape family for the seed; an empty system for an unknown name.
+    static PacketSystem draw(const QString& shape, quint64 seed);
+};
