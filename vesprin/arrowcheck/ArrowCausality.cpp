@@ -227,6 +227,17 @@ ArrowCausality::Counts ArrowCausality::check(const std::vector<Arrow>& drawn) co
         else
             judgeArrow(*a, *b, counts);
     }
+    // Each end's other ends, to find what a record is joined to.
+    std::vector<std::pair<const Record*, const Record*>> joined;
+    for (const Arrow& arrow : arrows) {
+        const Record* a = recordAt(arrow.rowA, arrow.indexA);
+        const Record* b = recordAt(arrow.rowB, arrow.indexB);
+        if (a && b && arrow.rowA != arrow.rowB) {
+            joined.emplace_back(a, b);
+            joined.emplace_back(b, a);
+        }
+    }
+    std::sort(joined.begin(), joined.end());
     for (const Record& record : records) {
         if (!record.timed)
             continue;
@@ -234,8 +245,16 @@ ArrowCausality::Counts ArrowCausality::check(const std::vector<Arrow>& drawn) co
         if (!next || untimedBetween(record, *next))
             continue;
         ++counts.hopsJudged;
-        const Arrow arrow = Arrow{record.row, record.index, next->row, next->index}.normalized();
-        counts.missing += std::binary_search(arrows.begin(), arrows.end(), arrow) ? 0 : 1;
+        // Joined to a record of the packet's key and kind at a later hop up to the next
+        // one's, the hop is drawn; where it stands in time the arrow's own checks judge.
+        const auto ends = std::equal_range(joined.begin(), joined.end(), std::make_pair(&record, nullptr),
+                                           [](const auto& x, const auto& y) { return x.first < y.first; });
+        const bool drawn = std::any_of(ends.first, ends.second, [&](const auto& end) {
+            const Record& other = *end.second;
+            return other.key == record.key && other.notification == record.notification && other.hop > record.hop
+                && other.hop <= next->hop;
+        });
+        counts.missing += drawn ? 0 : 1;
     }
     return counts;
 }

@@ -21,8 +21,9 @@ class ViewRoot;
 //  - none passes a viewed node that logged the packet at a hop between, within the
 //    arrow's time;
 //  - every record on its node's time line whose packet the view shows at a later hop
-//    within that bound either way (the lowest such hop) has its arrow there, unless a
-//    record of its key without a time of its own lies at a hop between.
+//    within that bound either way (the lowest such hop) has an arrow to its key at a
+//    later hop up to that one, unless a record of its key without a time of its own
+//    lies at a hop between.
 // Records before their trace's first timed record have no time of their own: arrows to
 // them are judged only by their keys and hops. Where two clocks drift apart, a view that
 // moves each node by one constant cannot keep every arrow within the bound: the caller
