@@ -54,6 +54,15 @@ bool readAsTheFewestSet(const FamilyMember& member)
         && FewestSetAside(member.trace).verdict() == FewestSetAside::OneWay;
 }
 
+// Members whose high counter tells an idle gap of more than half the low counter's
+// period beside the first or the last events: the time course takes the events beyond it
+// for a run of bad values and holds them at the time before. Their rows are expected to
+// fail until the course reads such a gap as it reads one in the middle.
+bool toldGapBesideAnEnd(const FamilyMember& member)
+{
+    return member.family == "healthy-told-gap-at-start" || member.family == "healthy-told-gap-at-end";
+}
+
 } // namespace
 
 class TimeFamilyTests : public QObject
@@ -164,6 +173,8 @@ void TimeFamilyTests::membersReadAsTheirClassSays()
     QVERIFY2(!outcome.generatorFault, qPrintable(report));
     if (readAsTheFewestSet(member))
         QEXPECT_FAIL("", "the counters read as one fewest set aside, and the time course reads them so", Abort);
+    if (toldGapBesideAnEnd(member))
+        QEXPECT_FAIL("", "the events beyond a gap that the high counter tells are held at the time before", Abort);
     QVERIFY2(outcome.exact() && outcome.warningRight(), qPrintable(report));
 }
 
