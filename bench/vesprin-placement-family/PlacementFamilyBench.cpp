@@ -84,7 +84,7 @@ struct FamilyTally {
 
 void printRow(const QString& name, const FamilyTally& t)
 {
-    out << QString("%1").arg(name, -44);
+    out << QString("%1").arg(name, -52);
     for (qint64 count : {qint64(t.members), qint64(t.membersRight), qint64(t.views), qint64(t.viewsRight), t.related, t.off})
         out << QString("%1").arg(count, 9);
     out << QString("%1").arg(t.worstMs, 11, 'f', 3);
@@ -99,7 +99,7 @@ void printRow(const QString& name, const FamilyTally& t)
 
 void printTable(const std::map<QString, FamilyTally>& families)
 {
-    out << QString("%1").arg("family", -44);
+    out << QString("%1").arg("family", -52);
     for (const char* column : {"members", "m.right", "views", "v.right", "nodes", "off"})
         out << QString("%1").arg(column, 9);
     out << QString("%1").arg("worst ms", 11);

@@ -313,6 +313,8 @@ QString PacketSystem::describe() const
                            .arg(node.counters.name()).arg(node.trace.from, 0, 'f', 2).arg(node.trace.to, 0, 'f', 2);
         if (node.numberStep != 1)
             text += QString(" numbers by %1").arg(node.numberStep);
+        if (node.numbersPerFlow)
+            text += " numbers per flow";
         if (node.leadingPacketEvents > 0)
             text += QString(" opens with %1 packet events").arg(node.leadingPacketEvents);
         if (!node.switchesTasks)

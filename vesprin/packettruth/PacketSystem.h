@@ -31,6 +31,9 @@ struct SystemNode {
     // counter of seconds.
     CounterForm counters = CounterForm::twoCounters(1000000000u, 1);
     quint16 numberStep = 1;          // how far its packet numbers move on from one packet it sends to the next
+    // Numbers each flow it sends in a sequence of its own (from the flow's first number),
+    // so that packets to different receivers carry the same numbers.
+    bool numbersPerFlow = false;
     // Packet events its trace holds before its first task switch (at most those of the
     // trace's first 0.3 s); 0: the trace opens with a task switch.
     int leadingPacketEvents = 0;
@@ -66,13 +69,15 @@ struct PacketFlow {
     std::vector<int> route; // node indices, sender first, receiver last
     double rate = 100.0;    // packets per second
     TimeSpan sending;       // true time in which the sender sends them
+    quint16 firstNumber = 0; // the number of its first packet, where its sender numbers per flow
 
     static PacketFlow steady(std::vector<int> route, double rate, TimeSpan sending);
 };
 
 // A multi-node system whose traffic a seed draws: nodes, routes and the views of it that
 // are asked for their arrows. Each node numbers the packets it sends in one 16-bit
-// sequence over all its flows, from its first number on, by its number step.
+// sequence over all its flows, from its first number on, by its number step (or, where
+// it numbers per flow, in one such sequence per flow).
 struct PacketSystem {
     QString family;      // the kind of system: topology, or the name of a fixed set
     QString description; // one line on what was drawn

@@ -125,7 +125,7 @@ CounterForm slowCounter(DrawRandom& random)
 PacketSystem slowBesideFast(quint64 seed)
 {
     ShapeDraw draw("slow-beside-fast", seed);
-    const double duration = draw.random.between(4.5, 9.0);
+    const double duration = draw.random.between(4.5, 7.0);
     const double end = Placement::flowStart + duration;
     const int slow = draw.addNode(slowCounter(draw.random), end);
     const int fast = draw.addNode(
@@ -133,9 +133,31 @@ PacketSystem slowBesideFast(quint64 seed)
     for (int k = draw.random.integer(0, 3); k > 0; --k)
         draw.addNode(Placement::anyForm(draw.random), end);
     const TimeSpan sending{Placement::flowStart, end};
-    draw.addFlow({fast, slow}, draw.random.logBetween(500.0, 3000.0), sending);
-    draw.addFlow({slow, fast}, draw.random.logBetween(50.0, 400.0), sending);
+    draw.addFlow({fast, slow}, draw.random.logBetween(500.0, 8000.0), sending);
+    draw.addFlow({slow, fast}, draw.random.logBetween(30.0, 400.0), sending);
     addLightFlows(draw, 2, sending);
+    // Busy nodes send to the fast one as well, and it to them, in half the members
+    // numbering each flow apart.
+    for (int k = 2; k < static_cast<int>(draw.system.nodes.size()); ++k) {
+        if (draw.random.chance(0.6))
+            draw.addFlow({k, fast}, draw.random.logBetween(200.0, 3000.0), sending);
+        if (draw.random.chance(0.7))
+            draw.addFlow({fast, k}, draw.random.logBetween(500.0, 5000.0), sending);
+    }
+    draw.system.nodes[fast].numbersPerFlow = draw.random.chance(0.5);
+    if (draw.system.nodes[fast].numbersPerFlow)
+        draw.system.family += ", numbers per flow";
+    for (PacketFlow& flow : draw.system.flows)
+        flow.firstNumber = static_cast<quint16>(draw.random.integer(0, 65535));
+    // The fast counter's trace starts within 50 ms of a wrap; a free-running slow counter
+    // reads 2^31 or more (negative as the trace writes it) in half the members.
+    SystemNode& fastNode = draw.system.nodes[fast];
+    const double fastPeriod = 4294967296.0 / 2e9;
+    fastNode.clockBase = draw.random.integer(1, 10000) * fastPeriod - draw.random.between(0.001, 0.05)
+        - fastNode.trace.from * (1.0 + fastNode.drift);
+    SystemNode& slowNode = draw.system.nodes[slow];
+    if (slowNode.counters.kind() == CounterForm::FreeRunning && draw.random.chance(0.5))
+        slowNode.clockBase = draw.random.between(65536.0, 131072.0 - 20.0);
     draw.system.views = {{fast, slow}, {slow, fast}};
     draw.viewAll(2);
     return draw.finish();
@@ -152,22 +174,27 @@ PacketSystem ringDeafRouter(quint64 seed)
     const int after = (deaf + 1) % n;
     for (int i = 0; i < n; ++i) {
         if (i == before || draw.random.chance(0.8))
-            draw.addFlow({i, (i + 1) % n, (i + 2) % n}, draw.random.between(300.0, 1000.0), {});
+            draw.addFlow({i, (i + 1) % n, (i + 2) % n}, draw.random.between(300.0, 2500.0), {});
+        if (draw.random.chance(0.3))
+            draw.addFlow({(i + 2) % n, (i + 1) % n, i}, draw.random.between(100.0, 2500.0), {});
     }
+    draw.addFlow({after, deaf, before}, draw.random.between(300.0, 2500.0), {});
     double round = 0.0;
     for (int i = 0; i < n; ++i) {
         if (draw.system.sendingRate(i) > 0.0)
-            draw.stepForRound(i, draw.random.between(0.15, 0.6));
+            draw.stepForRound(i, draw.random.between(0.05, 0.6));
     }
-    for (int sender : {before, (deaf + n - 2) % n}) {
-        if (draw.system.sendingRate(sender) > 0.0)
-            round = std::max(round, draw.roundOf(sender));
+    for (const PacketFlow& flow : draw.system.flows) {
+        if (std::find(flow.route.begin() + 1, flow.route.end(), deaf) != flow.route.end())
+            round = std::max(round, draw.roundOf(flow.route.front()));
     }
-    const double duration = round * 1.6 + draw.random.between(1.5, 3.0);
-    const double end = Placement::flowStart + duration;
+    // Deaf for 1.1 to 8 rounds of the slowest sender it hears, at most 1.5 s.
+    const double deafFor = std::max(round * 1.1, std::min(1.5, round * draw.random.logBetween(1.1, 8.0)));
+    const double end = Placement::flowStart + deafFor * 1.4 + draw.random.between(1.5, 3.0);
     for (SystemNode& node : draw.system.nodes)
         node.trace = {draw.random.between(0.0, 1.9), end + 1.0 - draw.random.between(0.0, 0.95)};
-    draw.system.nodes[deaf].drawLongDeafness(draw.random, round, Placement::flowStart, end, 0.3);
+    const double deafFrom = draw.random.between(Placement::flowStart + 0.3, end - 0.3 - deafFor);
+    draw.system.nodes[deaf].deaf.push_back({deafFrom, deafFrom + deafFor});
     int late = draw.random.integer(0, n - 2);
     late = late >= deaf ? late + 1 : late;
     draw.system.nodes[late].trace.from = Placement::flowStart + draw.random.between(0.05, 0.5);
@@ -196,8 +223,10 @@ PacketSystem lateNode(quint64 seed)
     const quint16 steps[] = {512, 640, 768, 1024, 1280, 1536};
     draw.system.nodes[sender].numberStep = steps[draw.random.integer(0, 5)];
     draw.system.nodes[late].numberStep = 1;
-    draw.system.nodes[sender].trace.from = draw.random.between(0.0, 1.9);
-    draw.system.nodes[late].trace.from = Placement::flowStart + draw.random.between(1.0, 1.6);
+    // The two traces overlap for 0.2 to 1 s only: the sender's ends soon after the late one's starts.
+    const double lateFrom = Placement::flowStart + draw.random.between(1.0, 1.6);
+    draw.system.nodes[sender].trace = {draw.random.between(0.0, 1.9), lateFrom + draw.random.between(0.2, 1.0)};
+    draw.system.nodes[late].trace.from = lateFrom;
     draw.system.views = {{sender, late}, {late, sender}};
     draw.viewAll(2);
     return draw.finish();
@@ -290,19 +319,20 @@ PacketSystem openingPackets(quint64 seed)
     const int n = draw.random.integer(3, 6);
     const auto topology = static_cast<SystemLayout::Topology>(draw.random.integer(0, SystemLayout::topologyCount - 1));
     const SystemLayout layout(topology, n, draw.random);
-    const double duration = draw.random.between(1.5, 3.0);
+    const double duration = draw.random.chance(0.5) ? draw.random.between(0.1, 0.5) : draw.random.between(1.0, 3.0);
     const double end = Placement::flowStart + duration;
     for (int i = 0; i < n; ++i)
         draw.addNode(Placement::anyForm(draw.random), end);
-    const TimeSpan sending{Placement::flowStart, end};
+    const TimeSpan sending{Placement::flowStart - 0.1, end};
     for (int i = 0; i < n; ++i) {
         const std::vector<int>& near = layout.neighbours(i);
-        draw.addFlow({i, near[draw.random.integer(0, static_cast<int>(near.size()) - 1)]}, draw.random.between(200.0, 1500.0), sending);
+        draw.addFlow({i, near[draw.random.integer(0, static_cast<int>(near.size()) - 1)]}, draw.random.between(200.0, 3000.0), sending);
     }
-    draw.addFlow(layout.anyRoute(draw.random), draw.random.between(100.0, 800.0), sending);
+    draw.addFlow(layout.anyRoute(draw.random), draw.random.between(100.0, 3000.0), sending);
     for (SystemNode& node : draw.system.nodes) {
-        node.leadingPacketEvents = draw.random.integer(13, 37);
-        node.trace.from = Placement::flowStart + draw.random.between(0.02, 0.5);
+        node.leadingPacketEvents = draw.random.integer(3, 37);
+        node.trace.from = Placement::flowStart + draw.random.between(0.0, std::min(0.5, duration / 3));
+        node.drawShortDeafness(draw.random, Placement::flowStart, end, duration / 3);
     }
     draw.system.drawViews(draw.random);
     return draw.finish();
