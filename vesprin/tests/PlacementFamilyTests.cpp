@@ -119,10 +119,11 @@ PacketSystem routedPacketsRuleOutARoundOff()
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
 //    its 3,123 packets to the 32 kHz node lose their arrows;
-//  - ring-deaf-router 142: a view of the deaf router's neighbours draws 1,203 arrows past
-//    the router, which it does not view, that join two packets;
-//  - late-node 107: the late node is placed 0.9 s off (a few rounds of the sender), its
-//    arrows join packets rounds apart;
+//  - ring-deaf-router 142: a view of two nodes that share no packet, each hearing one
+//    sender on another of its flows, draws 1,203 arrows between packets of one number
+//    that lie rounds apart;
+//  - late-node 107: the late node, whose trace overlaps the sender's for 0.74 s, is
+//    placed 0.9 s off (two rounds of the sender), its arrows join packets rounds apart;
 //  - sender-silent 157: the arrows of the sender's packets on one side of its silence
 //    are missing (1,632);
 //  - sender-silent-router 74: the sender is placed 0.9 s off in four of five views;
