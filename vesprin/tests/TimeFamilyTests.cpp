@@ -7,8 +7,6 @@
 #include "timetruth/TruthCheck.h"
 
 #include <QPair>
-#include <algorithm>
-#include <iterator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,14 +35,21 @@ constexpr int largestMember = 2000;
 
 // Members that the time course once misread, beside the first of each family: a healthy
 // idle stretch read early, a run of all-ones values that moved the events after it a
-// period on, a broken high counter whose warning named a good event.
+// period on, a broken high counter whose warning named a good event; and idle gaps of
+// more than half the low counter's period that the high counter tells, the events beyond
+// them held at the time before: after the 2nd of 20 events of 2 GHz counters under
+// seconds and before the last 6 of 20 of 1 GHz counters under milliseconds, and in the
+// middle, after the 10th of 20 at 100 MHz and after the 15th of 31 at 2 GHz (both in
+// bursts of events a tick or two apart).
 const struct {
     const char* family;
     quint64 seed;
 } misreadOnce[] = {{"misread-idle-1ghz", 6},           {"misread-one-counter-idle-gap", 6},
                    {"misread-bursts-1mhz-all-ones", 5}, {"misread-32768hz-run-of-8", 5},
                    {"healthy-mixed", 5},              {"faulty-random-high", 4},
-                   {"faulty-both-wrong", 13}};
+                   {"faulty-both-wrong", 13},         {"healthy-told-gap-at-start", 13},
+                   {"healthy-told-gap-at-end", 64},   {"healthy-told-gap-in-middle", 39},
+                   {"healthy-told-gap-in-middle", 115}};
 
 // Members of a step class whose counters also read as one fewest set of events set aside,
 // with every step one a healthy trace gives: the time course reads them so, not as the
@@ -54,36 +59,6 @@ bool readAsTheFewestSet(const FamilyMember& member)
 {
     return (member.memberClass == MemberClass::HeldBack || member.memberClass == MemberClass::WarnedGap)
         && FewestSetAside(member.trace).verdict() == FewestSetAside::OneWay;
-}
-
-// Members whose high counter tells an idle gap of more than half the low counter's
-// period beside the first or the last events: the time course takes the events beyond it
-// for a run of bad values and holds them at the time before. Their rows are expected to
-// fail until the course reads such a gap as it reads one in the middle.
-bool toldGapBesideAnEnd(const FamilyMember& member)
-{
-    return member.family == "healthy-told-gap-at-start" || member.family == "healthy-told-gap-at-end";
-}
-
-// The smallest members of the told gap families that the time course misreads (20
-// events each), and the gaps in the middle that it misreads too: the gap after the
-// 2nd event of 2 GHz counters under seconds; before the last 6 events of 1 GHz counters
-// under milliseconds; after the 10th event of 20 at 100 MHz, and after the 15th of 31
-// at 2 GHz (both in bursts of events a tick or two apart).
-const struct {
-    const char* family;
-    quint64 seed;
-} toldGapsMisread[] = {{"healthy-told-gap-at-start", 13},
-                       {"healthy-told-gap-at-end", 64},
-                       {"healthy-told-gap-in-middle", 39},
-                       {"healthy-told-gap-in-middle", 115}};
-
-bool toldGapMisreadInTheMiddle(const FamilyMember& member)
-{
-    return member.family == "healthy-told-gap-in-middle"
-        && std::any_of(std::begin(toldGapsMisread), std::end(toldGapsMisread), [&member](const auto& misread) {
-               return member.family == misread.family && member.seed == misread.seed;
-           });
 }
 
 } // namespace
@@ -184,8 +159,6 @@ void TimeFamilyTests::membersReadAsTheirClassSays_data()
     }
     for (const auto& member : misreadOnce)
         addRow(member.family, member.seed);
-    for (const auto& member : toldGapsMisread)
-        addRow(member.family, member.seed);
 }
 
 void TimeFamilyTests::membersReadAsTheirClassSays()
@@ -198,8 +171,6 @@ void TimeFamilyTests::membersReadAsTheirClassSays()
     QVERIFY2(!outcome.generatorFault, qPrintable(report));
     if (readAsTheFewestSet(member))
         QEXPECT_FAIL("", "the counters read as one fewest set aside, and the time course reads them so", Abort);
-    if (toldGapBesideAnEnd(member) || toldGapMisreadInTheMiddle(member))
-        QEXPECT_FAIL("", "the events beyond a gap that the high counter tells are held at the time before", Abort);
     QVERIFY2(outcome.exact() && outcome.warningRight(), qPrintable(report));
 }
 
