@@ -2,16 +2,18 @@
 // packet's true events (PlacementFamily), opens each one's traces as a project through
 // the viewer core, builds its views as a node view does, and counts per family: the
 // nodes placed off their true offsets (and by how much), the nodes whose own times read
-// wrong, the arrows joining the wrong events and the true arrows missing. Families: the
-// topology (chain, star, ring, mesh) with whether the traces hold notifications, and the
-// fixed sets. One line per member and view can go to a file; two such files compare.
-#include "ViewOutcome.h"
-
+// wrong, the arrows joining the wrong events and the true arrows missing, and beside
+// them what the views' arrows contradict of the views themselves (ArrowCausality).
+// Families: the topology (chain, star, ring, mesh) with whether the traces hold
+// notifications, the fixed sets, and the shape families (PlacementShapes) on request.
+// One line per member and view can go to a file; two such files compare.
 #include "model/Tracer.h"
 #include "packettruth/ArrowTally.h"
 #include "packettruth/MemberSurvey.h"
 #include "packettruth/PlacementFamily.h"
+#include "packettruth/PlacementShapes.h"
 #include "packettruth/QuietPrompt.h"
+#include "packettruth/ViewOutcome.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,12 +43,16 @@ struct FamilyTally {
     qint64 unrelated = 0;
     qint64 ownTimesWrong = 0;
     ArrowTally arrows;
+    int viewsCausal = 0;
+    ArrowCausality::Counts causality;
 
     void add(const std::vector<ViewSurvey>& surveys)
     {
         bool right = true;
         for (const ViewSurvey& survey : surveys) {
             ++views;
+            viewsCausal += survey.causality.right() ? 1 : 0;
+            causality.add(survey.causality);
             viewsRight += survey.right() ? 1 : 0;
             right = right && survey.right();
             related += survey.placement.relatedCount();
@@ -71,28 +77,34 @@ struct FamilyTally {
         unrelated += other.unrelated;
         ownTimesWrong += other.ownTimesWrong;
         arrows.add(other.arrows);
+        viewsCausal += other.viewsCausal;
+        causality.add(other.causality);
     }
 };
 
 void printRow(const QString& name, const FamilyTally& t)
 {
-    out << QString("%1").arg(name, -44);
+    out << QString("%1").arg(name, -52);
     for (qint64 count : {qint64(t.members), qint64(t.membersRight), qint64(t.views), qint64(t.viewsRight), t.related, t.off})
         out << QString("%1").arg(count, 9);
     out << QString("%1").arg(t.worstMs, 11, 'f', 3);
     for (qint64 count : {t.unrelated, t.ownTimesWrong, t.arrows.trueArrows + t.arrows.trueNotificationArrows,
                          t.arrows.wrongArrows(), t.arrows.otherSamePacket, t.arrows.missingArrows(), t.arrows.missingUntimed})
         out << QString("%1").arg(count, 10);
+    const ArrowCausality::Counts& c = t.causality;
+    for (qint64 count : {qint64(t.viewsCausal), c.backwards, c.tooLong, c.twoPackets, c.skipping, c.missing})
+        out << QString("%1").arg(count, 10);
     out << "\n";
 }
 
 void printTable(const std::map<QString, FamilyTally>& families)
 {
-    out << QString("%1").arg("family", -44);
+    out << QString("%1").arg("family", -52);
     for (const char* column : {"members", "m.right", "views", "v.right", "nodes", "off"})
         out << QString("%1").arg(column, 9);
     out << QString("%1").arg("worst ms", 11);
-    for (const char* column : {"unrelated", "own wrong", "true arr.", "wrong arr", "skipping", "missing", "m.untimed"})
+    for (const char* column : {"unrelated", "own wrong", "true arr.", "wrong arr", "skipping", "missing", "m.untimed",
+                               "v.causal", "backwards", "too long", "2 packets", "skip.view", "miss.hops"})
         out << QString("%1").arg(column, 10);
     out << "\n";
     FamilyTally all;
@@ -110,21 +122,42 @@ void printTable(const std::map<QString, FamilyTally>& families)
            "that do not follow each other (skipping: those, such as an arrow past a viewed router).\n"
            "missing: true arrows not drawn (m.untimed: of those, with an end that its trace holds before its first "
            "timed record).\n"
-           "A member is right when every view of it is: no node off, no own time wrong, no arrow wrong or missing.\n";
+           "A member is right when every view of it is: no node off, no own time wrong, no arrow wrong or missing.\n"
+           "Against the views themselves, without the truth (ArrowCausality; a hop takes at most 1 ms, or the "
+           "member's slowest hop; two nodes' ticks and what their drift apart leaves over the time both trace "
+           "allowed): v.causal: views none of whose arrows contradicts them; backwards: arrows from a later hop "
+           "drawn earlier; too long: longer than the bound per hop; 2 packets: joining two packet keys, an event "
+           "and a notification or one hop twice; skip.view: passing a viewed node that logged the packet between; "
+           "miss.hops: timed records whose packet the view shows at a later hop within the bound, without their "
+           "arrow there.\n";
 }
 
 QString familyOf(const QString& label, const PacketSystem& system)
 {
+    if (label.startsWith("shape "))
+        return "shape " + system.family + " / " + system.notificationForm();
     return label.startsWith("set ") ? label : system.family + " / " + system.notificationForm();
 }
 
-// The member a --show or --write argument names: a seed, or a fixed set's family name.
+QString shapeLabel(const QString& shape, quint64 seed)
+{
+    return QString("shape %1 seed %2").arg(shape).arg(seed);
+}
+
+// The member a --show or --write argument names: a seed, a shape family's member as
+// SHAPE:SEED, or a fixed set's family name.
 bool memberNamed(const QString& name, std::pair<QString, PacketSystem>* member)
 {
     bool isSeed = false;
     const quint64 seed = name.toULongLong(&isSeed);
     if (isSeed) {
         *member = {QString("seed %1").arg(seed), PlacementFamily::draw(seed)};
+        return true;
+    }
+    const QString shape = name.section(':', 0, 0);
+    const quint64 shapeSeed = name.section(':', 1).toULongLong(&isSeed);
+    if (isSeed && PlacementShapes::contains(shape)) {
+        *member = {shapeLabel(shape, shapeSeed), PlacementShapes::draw(shape, shapeSeed)};
         return true;
     }
     const PacketSystem set = PlacementFamily::fixedSet(name);
@@ -137,9 +170,10 @@ void showMember(const PacketSystem& system, const std::vector<ViewSurvey>& surve
     out << "  " << system.description << "\n";
     for (size_t v = 0; v < surveys.size(); ++v) {
         const ViewSurvey& survey = surveys[v];
-        out << QString("  view %1 %2: %3; arrows: %4\n")
+        out << QString("  view %1 %2: %3; arrows: %4\n    against the view: %5\n")
                    .arg(v + 1)
-                   .arg(survey.right() ? "right" : "WRONG", survey.placement.summary(), survey.arrows.summary());
+                   .arg(survey.right() ? "right" : "WRONG", survey.placement.summary(), survey.arrows.summary(),
+                        survey.causality.summary());
         for (const QString& line : survey.placement.details(system).split('\n'))
             out << "    " << line << "\n";
         for (const QString& line : survey.placement.transits)
@@ -179,14 +213,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Node placement and packet arrows of drawn healthy multi-node systems against their truth.\n"
-        "Fixed sets: " + PlacementFamily::fixedSetNames().join("; "));
+        "Node placement and packet arrows of drawn healthy multi-node systems against their truth, and the "
+        "arrows against the views themselves.\nFixed sets: " + PlacementFamily::fixedSetNames().join("; ")
+        + "\nShape families: " + PlacementShapes::names().join(", "));
     parser.addHelpOption();
     parser.addOption({"seeds", "Random members to draw (default 100).", "N", "100"});
     parser.addOption({"first", "Seed of the first random member (default 1).", "S", "1"});
     parser.addOption({"no-named", "Leave out the fixed sets."});
     parser.addOption({"named-only", "Only the fixed sets."});
-    parser.addOption({"show", "Survey only the member S (a seed or a fixed set's name) and tell each view's placement.", "S"});
+    parser.addOption({"shape", "Draw the members of this shape family for the seeds, in place of the placement "
+                               "family's (repeatable).", "NAME"});
+    parser.addOption({"shapes", "Draw the members of every shape family for the seeds."});
+    parser.addOption({"show", "Survey only the member S (a seed, SHAPE:SEED or a fixed set's name) and tell each "
+                              "view's placement.", "S"});
     parser.addOption({"write", "Write the traces of member S into the folder given after the options, and survey it.", "S"});
     parser.addOption({"outcomes", "Write one line per member and view with its outcome to this file.", "file"});
     parser.addOption({"compare", "Compare two outcome files given after the options (before, after): every member "
@@ -214,12 +253,25 @@ int main(int argc, char** argv)
         }
         members.push_back(member);
     } else {
-        if (!parser.isSet("named-only")) {
-            const quint64 first = parser.value("first").toULongLong();
-            for (quint64 seed = first; seed < first + parser.value("seeds").toULongLong(); ++seed)
+        const QStringList shapes = parser.isSet("shapes") ? PlacementShapes::names() : parser.values("shape");
+        for (const QString& shape : shapes) {
+            if (!PlacementShapes::contains(shape)) {
+                std::fprintf(stderr, "no shape family %s (one of: %s)\n", qPrintable(shape),
+                             qPrintable(PlacementShapes::names().join(", ")));
+                return 2;
+            }
+        }
+        const quint64 first = parser.value("first").toULongLong();
+        const quint64 seeds = parser.value("seeds").toULongLong();
+        for (const QString& shape : shapes) {
+            for (quint64 seed = first; seed < first + seeds; ++seed)
+                members.emplace_back(shapeLabel(shape, seed), PlacementShapes::draw(shape, seed));
+        }
+        if (shapes.isEmpty() && !parser.isSet("named-only")) {
+            for (quint64 seed = first; seed < first + seeds; ++seed)
                 members.emplace_back(QString("seed %1").arg(seed), PlacementFamily::draw(seed));
         }
-        if (!parser.isSet("no-named")) {
+        if (shapes.isEmpty() && !parser.isSet("no-named")) {
             for (const PacketSystem& set : PlacementFamily::fixedSets())
                 members.emplace_back("set " + set.family, set);
         }
@@ -257,10 +309,12 @@ int main(int argc, char** argv)
             << QString(": %1 of %2 views right, %3 of %4 related nodes off").arg(tally.viewsRight).arg(tally.views).arg(tally.off).arg(tally.related);
         if (tally.off > 0)
             out << QString(" (worst %1 ms)").arg(tally.worstMs, 0, 'f', 3);
-        out << QString(", %1 own times wrong, %2 wrong arrows, %3 missing\n")
+        out << QString(", %1 own times wrong, %2 wrong arrows, %3 missing; %4 of %5 views causal\n")
                    .arg(tally.ownTimesWrong)
                    .arg(tally.arrows.wrongArrows())
-                   .arg(tally.arrows.missingArrows());
+                   .arg(tally.arrows.missingArrows())
+                   .arg(tally.viewsCausal)
+                   .arg(tally.views);
         if (single)
             showMember(system, surveys);
         out.flush();

@@ -1,18 +1,132 @@
 // Draws members of the time families by seed, reads each through the viewer's trace
 // reader and counts, per family and class, the members read exactly, the records read
-// wrong and the warnings that name the right line.
+// wrong and the warnings that name the right line. One line per member can go to a file;
+// two such files compare.
 
 #include "timetruth/TimeFamilies.h"
 #include "timetruth/TruthCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
 
 namespace {
+
+// The outcome of one member, as one line of an outcome file:
+//   family <TAB> seed <TAB> class <TAB> as-expected|MISSED <TAB> wrong N <TAB> warning right|WRONG|-
+struct MemberLine {
+    QString family;
+    quint64 seed = 0;
+    QString memberClass;
+    bool asExpected = false;
+    int wrong = 0;
+    QString warning;
+
+    static MemberLine of(const FamilyMember& member, const MemberOutcome& outcome)
+    {
+        return {member.family, member.seed, className(member.memberClass), outcome.exact() && outcome.warningRight(),
+                outcome.wrong, !outcome.warningChecked() ? "-" : outcome.warningRight() ? "right" : "WRONG"};
+    }
+    QString line() const
+    {
+        return QStringList{family, QString::number(seed), memberClass, asExpected ? "as-expected" : "MISSED",
+                           QString("wrong %1").arg(wrong), "warning " + warning}
+            .join('\t');
+    }
+    static bool parse(const QString& text, MemberLine* line)
+    {
+        const QStringList fields = text.split('\t');
+        bool ok = fields.size() == 6 && (fields[3] == "as-expected" || fields[3] == "MISSED")
+            && fields[4].startsWith("wrong ") && fields[5].startsWith("warning ");
+        if (!ok)
+            return false;
+        line->family = fields[0];
+        line->seed = fields[1].toULongLong(&ok);
+        line->memberClass = fields[2];
+        line->asExpected = fields[3] == "as-expected";
+        bool converted = false;
+        line->wrong = fields[4].mid(6).toInt(&converted);
+        line->warning = fields[5].mid(8);
+        return ok && converted;
+    }
+    QString key() const { return family + " " + QString::number(seed); }
+};
+
+bool readLines(const QString& path, std::map<QString, MemberLine>* lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return false;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        ++number;
+        MemberLine line;
+        if (text.isEmpty())
+            continue;
+        if (!MemberLine::parse(text, &line)) {
+            std::fprintf(stderr, "%s:%d: not a line of an outcome file\n", qPrintable(path), number);
+            return false;
+        }
+        (*lines)[line.key()] = line;
+    }
+    return true;
+}
+
+// Prints the members read as expected in the first file and not in the second, and per
+// family the counts both ways; exit code 1 when there is such a member.
+int compare(const QString& before, const QString& after)
+{
+    std::map<QString, MemberLine> first;
+    std::map<QString, MemberLine> second;
+    if (!readLines(before, &first) || !readLines(after, &second))
+        return 2;
+    struct Counts {
+        int both = 0, neither = 0, worse = 0, better = 0, onlyFirst = 0, onlySecond = 0;
+    };
+    std::map<QString, Counts> families;
+    QStringList worse;
+    for (const auto& [key, was] : first) {
+        Counts& counts = families[was.family];
+        const auto now = second.find(key);
+        if (now == second.end()) {
+            ++counts.onlyFirst;
+            continue;
+        }
+        if (was.asExpected && now->second.asExpected)
+            ++counts.both;
+        else if (!was.asExpected && !now->second.asExpected)
+            ++counts.neither;
+        else if (was.asExpected)
+            ++counts.worse;
+        else
+            ++counts.better;
+        if (was.asExpected && !now->second.asExpected)
+            worse << QString("  %1 (class %2): %3 records wrong, warning %4")
+                         .arg(key, now->second.memberClass)
+                         .arg(now->second.wrong)
+                         .arg(now->second.warning);
+    }
+    for (const auto& [key, now] : second) {
+        if (first.count(key) == 0)
+            ++families[now.family].onlySecond;
+    }
+    std::printf("Members read as expected in the first and not in the second (%d):\n", static_cast<int>(worse.size()));
+    for (const QString& line : worse)
+        std::printf("%s\n", qPrintable(line));
+    std::printf("%-36s %9s %9s %9s %9s %9s %9s\n", "family", "both", "neither", "worse", "better", "1st only", "2nd only");
+    for (const auto& [family, c] : families)
+        std::printf("%-36s %9d %9d %9d %9d %9d %9d\n", qPrintable(family), c.both, c.neither, c.worse, c.better,
+                    c.onlyFirst, c.onlySecond);
+    return worse.isEmpty() ? 0 : 1;
+}
 
 struct Tally {
     int members = 0;
@@ -51,12 +165,14 @@ struct Options {
     quint64 first = 1;
     int largest = 100000;
     QStringList families;
+    QString outcomes; // the file to write one line per member to; none when empty
 };
 
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: vesprin_time_family [--members N] [--first S] [--largest N] [--family NAME ...]\n"
+                 "usage: vesprin_time_family [--members N] [--first S] [--largest N] [--family NAME ...] [--outcomes FILE]\n"
+                 "       vesprin_time_family --compare BEFORE AFTER\n"
                  "       vesprin_time_family --show FAMILY SEED [--largest N]\n"
                  "       vesprin_time_family --write FAMILY SEED FILE [--largest N]\n"
                  "families: %s\n",
@@ -94,6 +210,7 @@ int sweep(const Options& options)
     std::printf("%-30s %-10s %7s %7s %7s %11s %11s %9s\n", "family", "class", "members", "exact", "wrong",
                 "records-off", "checked", "warnings");
     std::map<int, Tally> groups; // healthy, faulty, once misread
+    std::vector<MemberLine> lines;
     qint64 events = 0;
     QElapsedTimer timer;
     timer.start();
@@ -104,6 +221,7 @@ int sweep(const Options& options)
             const FamilyMember member = TimeFamilies::draw(family, seed, options.largest);
             const MemberOutcome outcome = check.check(member);
             byClass[member.memberClass].add(seed, outcome);
+            lines.push_back(MemberLine::of(member, outcome));
             const int group = family.startsWith("healthy") ? 0 : family.startsWith("faulty") ? 1 : 2;
             groups[group * 10 + static_cast<int>(member.memberClass)].add(seed, outcome);
             events += static_cast<qint64>(member.trace.events.size());
@@ -118,6 +236,17 @@ int sweep(const Options& options)
         printRow(groupNames[key / 10], className(static_cast<MemberClass>(key % 10)), total);
     }
     std::printf("%lld events in %.1f s\n", static_cast<long long>(events), timer.elapsed() / 1000.0);
+    if (options.outcomes.isEmpty())
+        return 0;
+    QSaveFile file(options.outcomes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        for (const MemberLine& line : lines)
+            file.write((line.line() + "\n").toUtf8());
+    }
+    if (!file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(options.outcomes));
+        return 2;
+    }
     return 0;
 }
 
@@ -157,6 +286,8 @@ int main(int argc, char** argv)
     QString writePath;
     quint64 showSeed = 0;
     bool ok = true;
+    if (arguments.size() == 3 && arguments[0] == "--compare")
+        return compare(arguments[1], arguments[2]);
     for (int i = 0; i < arguments.size() && ok; ++i) {
         const QString& argument = arguments[i];
         const auto value = [&](int ahead) { return i + ahead < arguments.size() ? arguments[i + ahead] : QString(); };
@@ -168,6 +299,10 @@ int main(int argc, char** argv)
             ++i;
         } else if (argument == "--largest") {
             options.largest = value(1).toInt(&ok);
+            ++i;
+        } else if (argument == "--outcomes") {
+            options.outcomes = value(1);
+            ok = !options.outcomes.isEmpty();
             ++i;
         } else if (argument == "--family") {
             options.families << value(1);

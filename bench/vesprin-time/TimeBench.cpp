@@ -37,7 +37,9 @@
 // The processor time per event of reading traces of each kind (the best of 5 loads):
 // dense counters at 1 GHz running free, one counter with events 0.1 to 0.2 s apart,
 // bursts, sparse events, traces of 200,000 and 2,000,000 events whose counters all read
-// random values, and a dense trace whose every 10th event reads random counters.
+// random values, a dense trace whose every 10th event reads random counters, and two
+// counters at 1 GHz in bursts with idle gaps of 3 to 30 s between them, which only the high
+// counter tells, also with runs of high counters that rise by up to a day among them.
 #include "ThreadClock.h"
 #include "model/Node.h"
 #include "model/TraceTables.h"
@@ -274,6 +276,13 @@ int cost(const TraceTables& tables)
     };
     const auto member = [](CounterForms::Form form, quint32 lowHz, int events, double shortest, double longest,
                            int burst) { return CounterForms(CounterForms::of(form, lowHz, events, shortest, longest, burst)).document(); };
+    // Bursts of up to 50 events a tick or two apart, idle gaps of 3 to 30 s between them.
+    const auto idleGaps = [](int events, int risingRuns) {
+        CounterForms::Member gaps = CounterForms::of(CounterForms::TwoCounters, 1000000000, events, 1.4, 14.0, 50);
+        gaps.badRuns = risingRuns;
+        gaps.badKind = CounterForms::RisingHigh;
+        return CounterForms(gaps).document();
+    };
     const Case cases[] = {
         {"1 GHz free-running, 1,000,000 events 2-4 us apart", member(CounterForms::FreeRunning, 1000000000, 1000000,
                                                                     0.000001, 0.000002, 1)},
@@ -285,6 +294,8 @@ int cost(const TraceTables& tables)
         {"random counters, 200,000 events", synthetic(200000, true, 0)},
         {"random counters, 2,000,000 events", synthetic(2000000, true, 0)},
         {"every 10th event random, 2,000,000 events", synthetic(2000000, false, 10)},
+        {"two counters at 1 GHz, bursts, gaps of 3-30 s, 1,000,000 events", idleGaps(1000000, 0)},
+        {"the same, 100,000 events, 1,000 runs of rising high counters", idleGaps(100000, 1000)},
     };
     std::printf("processor time per event of reading, the best of %d loads\n", costRuns);
     for (const Case& c : cases) {

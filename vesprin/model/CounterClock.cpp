@@ -2,7 +2,13 @@
 
 namespace {
 constexpr quint64 nanosecondsPerSecond = 1000000000u;
+
+// How many nanoseconds a counter at `hz` takes to pass 2^32; 0 for none.
+quint64 periodOf(quint32 hz)
+{
+    return hz != 0 ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / hz) : 0;
 }
+} // namespace
 
 void CounterClock::setFrequencies(quint32 lowHz, quint32 highHz)
 {
@@ -30,8 +36,12 @@ quint64 CounterClock::nanoseconds(quint32 lowCounter, quint32 highCounter) const
 
 quint64 CounterClock::lowCounterPeriod() const
 {
-    return lowCounterHz != 0 ? static_cast<quint64>(((unsigned __int128)1 << 32) * nanosecondsPerSecond / lowCounterHz)
-                             : 0;
+    return periodOf(lowCounterHz);
+}
+
+quint64 CounterClock::highCounterPeriod() const
+{
+    return periodOf(highCounterHz);
 }
 
 double CounterClock::tickNanoseconds() const

@@ -17,6 +17,8 @@ public:
     quint64 nanoseconds(quint32 lowCounter, quint32 highCounter) const;
     // How many nanoseconds the low counter takes to pass 2^32; 0 without one.
     quint64 lowCounterPeriod() const;
+    // How many nanoseconds the high counter takes to pass 2^32 (below 2^64 from 1 Hz on).
+    quint64 highCounterPeriod() const;
     // How many nanoseconds one count of the finest counter takes (the low one, else the
     // high one): the least step forward of the trace's times; 0 without frequencies.
     double tickNanoseconds() const;

@@ -24,8 +24,8 @@ constexpr qint64 none = -2;
 
 bool TimeCourse::Cost::operator<(const Cost& other) const
 {
-    return std::tie(untoldSteps, runs, setAside, firstKept, span)
-        < std::tie(other.untoldSteps, other.runs, other.setAside, other.firstKept, other.span);
+    return std::tie(untoldSteps, highCounterGaps, runs, setAside, firstKept, span)
+        < std::tie(other.untoldSteps, other.highCounterGaps, other.runs, other.setAside, other.firstKept, other.span);
 }
 
 void TimeCourse::setCounters(const CounterClock& clock)
@@ -35,6 +35,9 @@ void TimeCourse::setCounters(const CounterClock& clock)
     highCounterIsCoarser = !eachDecreaseWraps && clock.highCounterHz < clock.lowCounterHz;
     period = eachDecreaseWraps ? secondOfADecrease : lowCounterPeriod;
     longestTold = eachDecreaseWraps ? period : period / 2;
+    lowCounterHz = clock.lowCounterHz;
+    highCounterHz = clock.highCounterHz;
+    longestToldByHighCounter = highCounterIsCoarser ? clock.highCounterPeriod() / 2 : 0;
 }
 
 TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
@@ -43,24 +46,27 @@ TimeCourse::Step TimeCourse::step(const Reading& from, const Reading& to) const
         // Where the high counter of the coarser unit went down, the counters tell no step,
         // whatever the low one did.
         const quint64 forward = to.counted - from.counted;
-        return {false, false, forward < longestTold && !highCounterWentDown(from, to), forward};
+        if (forward >= longestTold && highCounterTells(from, to, forward))
+            return {false, false, true, true, forward};
+        return {false, false, forward < longestTold && !highCounterWentDown(from, to), false, forward};
     }
     const quint64 behind = from.counted - to.counted;
     if (behind > period)
-        return {true, true, false, 0};
+        return {true, true, false, false, 0};
     const quint64 on = period - behind;
     if (eachDecreaseWraps)
-        return {true, false, on < longestTold, on};
+        return {true, false, on < longestTold, false, on};
     // A high counter of the coarser unit that went down says that no wrap came between.
     if (highCounterWentDown(from, to))
-        return {false, true, false, 0};
+        return {false, true, false, false, 0};
     const bool lowCounterWraps = to.highCounter == from.highCounter && to.lowCounter < from.lowCounter;
-    return {true, false, lowCounterWraps && on < longestTold, on};
+    return {true, false, lowCounterWraps && on < longestTold, false, on};
 }
 
 bool TimeCourse::fits(const Reading* before, const Reading& reading, const Reading* after) const
 {
-    return (!before || step(*before, reading).told) && (!after || step(reading, *after).told);
+    const auto toldByLowCounter = [](const Step& s) { return s.told && !s.highCounterGap; };
+    return (!before || toldByLowCounter(step(*before, reading))) && (!after || toldByLowCounter(step(reading, *after)));
 }
 
 bool TimeCourse::mayPassOver(const Reading* before, size_t first, size_t end, const Reading* after,
@@ -81,7 +87,7 @@ void TimeCourse::add(const Reading& reading)
 {
     const bool first = waiting.empty() && !started;
     const Reading& neighbour = waiting.empty() ? latestReading : waiting.back().reading;
-    const Step fromNeighbour = first ? Step{false, false, true, 0} : step(neighbour, reading);
+    const Step fromNeighbour = first ? Step{false, false, true, false, 0} : step(neighbour, reading);
     const quint64 untoldBefore = waiting.empty() ? latestUntoldUpTo : waiting.back().untoldUpTo;
     waiting.push_back({reading, untoldBefore + (fromNeighbour.told ? 0 : 1), Cost{}, -1, fromNeighbour});
     weigh(waiting.size() - 1, fromNeighbour);
@@ -110,6 +116,7 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
     const auto costFrom = [&](const Cost& before, const Step& s, size_t passedOver) {
         Cost cost = before;
         cost.untoldSteps += s.told ? 0 : 1;
+        cost.highCounterGaps += s.highCounterGap ? 1 : 0;
         cost.runs += passedOver > 0 ? 1 : 0;
         cost.setAside += passedOver;
         cost.span = saturatedSum(cost.span, s.length);
@@ -148,11 +155,11 @@ void TimeCourse::weigh(size_t k, const Step& fromNeighbour)
         }
     } else if (mayPassOver(nullptr, 0, k, &to.reading, 0, to.untoldUpTo)) {
         // Before the course has started, the instants before this one are set aside.
-        const Cost cost{0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0};
+        const Cost cost{0, 0, k > 0 ? 1u : 0u, k, quint64(indexOf(k)), 0};
         if (to.before == none || cost < to.cost) {
             to.cost = cost;
             to.before = -1;
-            to.fromBefore = Step{false, false, true, 0};
+            to.fromBefore = Step{false, false, true, false, 0};
         }
     }
 }
@@ -162,7 +169,7 @@ void TimeCourse::reweighAll()
     for (size_t k = 0; k < waiting.size(); ++k) {
         const Reading& neighbour = k == 0 ? latestReading : waiting[k - 1].reading;
         const bool first = k == 0 && !started;
-        weigh(k, first ? Step{false, false, true, 0} : step(neighbour, waiting[k].reading));
+        weigh(k, first ? Step{false, false, true, false, 0} : step(neighbour, waiting[k].reading));
     }
 }
 

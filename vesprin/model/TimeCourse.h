@@ -20,21 +20,27 @@
 // counter), counting the period it moves on by where its time lies below the one before,
 // and a high counter of the coarser unit did not go down; where it moves on by a period,
 // the low counter must have gone down while the high one stayed (any decrease, with one
-// counter). No healthy trace takes any other step: one further forward (a high counter
-// that leaps, a low one far off), one back, or one where a high counter of the coarser
-// unit went down. A high counter of the finer unit goes down whenever the low one steps.
+// counter). A step forward without a wrap is also told, however long beside the low
+// counter's period, where the high counter of the coarser unit went on and counts it: the
+// low counter counts within one step of the high one at both ends (below lowCounterHz /
+// highCounterHz), and the step is shorter than half the high counter's period. No healthy
+// trace takes any other step: one further forward (a high counter that leaps, a low one
+// far off), one back, or one where a high counter of the coarser unit went down. A high
+// counter of the finer unit goes down whenever the low one steps.
 //
 // The objective: the course departs from the plain reading only where the counters show a
 // step that no healthy trace takes, and never against what they say themselves. There it
 // sets runs of up to `longestRun` instants aside. Of all ways to do so, it is the one
 // whose kept instants, read plainly, take the fewest steps that the counters do not tell;
-// of those, the one with the fewest runs; then the fewest instants set aside; then the one
-// that keeps the earliest first instant; then the one that ends earliest (the fewest
-// periods). A run passes only over instants between which a step is not told, and never
-// over an instant that fits (one the counters would tell from the kept instants beside the
-// run and to them): setting it aside would remove nothing. So a trace whose steps are all
-// told is read plainly. The course is the least-cost path over the instants, each step
-// weighed by that order.
+// of those, the one with the fewest steps that the high counter alone tells (bad high
+// counters near a step not told read as such gaps); then the fewest runs; then the fewest
+// instants set aside; then the one that keeps the earliest first instant; then the one
+// that ends earliest (the fewest periods). A run passes only over instants between which a
+// step is not told, and never over an instant that fits (one the low counter would tell
+// from the kept instants beside the run and to them): setting it aside would remove
+// nothing. So a trace whose steps are all told is read plainly, however near its ends a
+// gap that the high counter tells lies. The course is the least-cost path over the
+// instants, each step weighed by that order.
 //
 // Set-aside instants lie at the time of the kept instant before them (at the start, of the
 // first kept one). A step back that the plain reading leaves holds the instant at the time
@@ -90,11 +96,13 @@ private:
         bool wraps;     // moves on by a period (a second, for one counter)
         bool back;      // still lies back after that
         bool told;
-        quint64 length; // forward, the period of a wrap included; 0 back
+        bool highCounterGap; // told by the high counter alone
+        quint64 length;      // forward, the period of a wrap included; 0 back
     };
     // What a course costs, compared in this order, the smaller the better.
     struct Cost {
         quint64 untoldSteps = 0;
+        quint64 highCounterGaps = 0;
         quint64 runs = 0;
         quint64 setAside = 0;
         quint64 firstKept = 0;
@@ -118,6 +126,18 @@ private:
     bool highCounterWentOn(const Reading& from, const Reading& to) const
     {
         return highCounterIsCoarser && to.highCounter > from.highCounter;
+    }
+    // Whether the low counter reads within one step of the high one, as it does where it
+    // counts the ticks between the high counter's steps.
+    bool countsWithinHighCounterStep(const Reading& reading) const
+    {
+        return quint64(reading.lowCounter) * highCounterHz < lowCounterHz;
+    }
+    // Whether the high counter of the coarser unit tells a step forward of `forward` ns.
+    bool highCounterTells(const Reading& from, const Reading& to, quint64 forward) const
+    {
+        return highCounterWentOn(from, to) && forward < longestToldByHighCounter && countsWithinHighCounterStep(from)
+            && countsWithinHighCounterStep(to);
     }
     // Weighs the ways to the waiting instant k (its neighbour step given).
     void weigh(size_t k, const Step& fromNeighbour);
@@ -149,6 +169,11 @@ private:
     // The high counter runs slower than the low one (two counters, or a low counter running
     // free under a high one): a healthy one never goes down.
     bool highCounterIsCoarser = false;
+    quint32 lowCounterHz = 0;
+    quint32 highCounterHz = 0;
+    // The longest step forward the high counter of the coarser unit tells (exclusive): half
+    // its period; 0 where it is not the coarser.
+    quint64 longestToldByHighCounter = 0;
     SlidingQueue<Instant> waiting;
     qint64 firstWaiting = 0; // the place of the first waiting instant among all instants
     size_t toldInARow = 0;   // steps told up to the newest instant

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -79,7 +80,7 @@ std::vector<ViewSurvey> MemberSurvey::surveyViews(const PacketSystem& system, co
         for (size_t i = 0; i < nodes.size(); ++i)
             ownTimes.push_back(truth.placement->ownTimesOf(static_cast<int>(i), *nodes[i]));
         for (const std::vector<int>& view : system.views)
-            surveys.push_back(surveyView(nodes, view, truth, ownTimes));
+            surveys.push_back(surveyView(system, nodes, view, truth, ownTimes));
     }
     tracer.removeProject(nodes.front()->project);
     return fault->isEmpty() ? surveys : std::vector<ViewSurvey>();
@@ -124,7 +125,8 @@ QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const Packet
     return QString();
 }
 
-ViewSurvey MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::vector<int>& view, const Truth& member,
+ViewSurvey MemberSurvey::surveyView(const PacketSystem& system, const std::vector<Node*>& nodes,
+                                    const std::vector<int>& view, const Truth& member,
                                     const std::vector<NodePlacement>& ownTimes) const
 {
     const PacketTruth& truth = *member.packets;
@@ -158,12 +160,38 @@ ViewSurvey MemberSurvey::surveyView(const std::vector<Node*>& nodes, const std::
     survey.arrows = ArrowTally::ofView(drawn, truth.arrowsOf(view), truth, unclear, untimed);
     survey.arrows.offView = offView;
     survey.placement = placement.placementOf(view, displacements, nodes);
+    survey.causality = causalityOf(system, nodes, view, displacements, drawn);
     for (NodePlacement& placed : survey.placement.nodes) {
         placed.ownTimesWrong = ownTimes[placed.node].ownTimesWrong;
         placed.firstWrongRecord = ownTimes[placed.node].firstWrongRecord;
         placed.firstWrongBy = ownTimes[placed.node].firstWrongBy;
     }
     return survey;
+}
+
+ArrowCausality::Counts MemberSurvey::causalityOf(const PacketSystem& system, const std::vector<Node*>& nodes,
+                                                 const std::vector<int>& view, const std::vector<qint64>& displacements,
+                                                 const std::vector<ArrowEnds>& drawn)
+{
+    std::vector<int> rowOf(system.nodes.size(), -1);
+    std::vector<ArrowCausality::Viewed> viewed;
+    for (size_t row = 0; row < view.size(); ++row) {
+        rowOf[view[row]] = static_cast<int>(row);
+        viewed.push_back({nodes[view[row]], displacements[row], system.nodes[view[row]].tickNs()});
+    }
+    const auto driftSlack = [&system, &view](int a, int b) {
+        const SystemNode& one = system.nodes[view[a]];
+        const SystemNode& other = system.nodes[view[b]];
+        const double both = std::min(one.trace.to, other.trace.to) - std::max(one.trace.from, other.trace.from);
+        return std::abs(one.drift - other.drift) * std::max(0.0, both) * 1e9;
+    };
+    const ArrowCausality causality(std::move(viewed), std::max(1e6, system.latencyMax * 1e9), driftSlack);
+    std::vector<ArrowCausality::Arrow> arrows;
+    arrows.reserve(drawn.size());
+    for (const ArrowEnds& arrow : drawn)
+        arrows.push_back({rowOf[ArrowEnds::nodeOf(arrow.first)], ArrowEnds::recordOf(arrow.first),
+                          rowOf[ArrowEnds::nodeOf(arrow.second)], ArrowEnds::recordOf(arrow.second)});
+    return causality.check(arrows);
 }
 
 // Every arrow the view draws between two of its nodes, once, sorted; the arrows to nodes

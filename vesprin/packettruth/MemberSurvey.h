@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrowcheck/ArrowCausality.h"
 #include "packettruth/ArrowTally.h"
 #include "packettruth/PacketSystem.h"
 #include "packettruth/PlacementTruth.h"
@@ -17,12 +18,16 @@ class ViewRoot;
 class ViewerPrompt;
 struct ArrowEnds;
 
-// What one view of a member drew: its arrows against the true ones, and where it placed
-// its nodes against where they belong.
+// What one view of a member drew: its arrows against the true ones, where it placed its
+// nodes against where they belong, and its arrows against what the view itself shows
+// (ArrowCausality: the bound of a hop the larger of 1 ms and the member's slowest hop,
+// and two nodes' arrows given what their clocks' drift apart leaves over the time both
+// trace).
 struct ViewSurvey {
     std::vector<int> view; // node indices in view order
     ArrowTally arrows;
     ViewPlacement placement;
+    ArrowCausality::Counts causality;
 
     // Every related node in line, every node's own times right, no arrow wrong and none
     // missing.
@@ -53,8 +58,11 @@ private:
     struct Truth;
     std::vector<Node*> open(const QStringList& paths, QString* fault);
     static QString checkRecords(const std::vector<Node*>& nodes, const PacketTruth& truth);
-    ViewSurvey surveyView(const std::vector<Node*>& nodes, const std::vector<int>& view, const Truth& truth,
-                          const std::vector<NodePlacement>& ownTimes) const;
+    ViewSurvey surveyView(const PacketSystem& system, const std::vector<Node*>& nodes, const std::vector<int>& view,
+                          const Truth& truth, const std::vector<NodePlacement>& ownTimes) const;
+    static ArrowCausality::Counts causalityOf(const PacketSystem& system, const std::vector<Node*>& nodes,
+                                              const std::vector<int>& view, const std::vector<qint64>& displacements,
+                                              const std::vector<ArrowEnds>& drawn);
     static std::vector<ArrowEnds> drawnArrows(const ViewRoot& root, const std::vector<Node*>& nodes,
                                               const std::vector<int>& view, qint64* offView);
 

@@ -15,6 +15,12 @@ bool SystemNode::hears(double t) const
     return std::none_of(deaf.begin(), deaf.end(), [t](const TimeSpan& span) { return span.contains(t); });
 }
 
+bool SystemNode::logsPackets(double t) const
+{
+    return records(t)
+        && std::none_of(silent.begin(), silent.end(), [t](const TimeSpan& span) { return span.contains(t); });
+}
+
 void SystemNode::drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin)
 {
     const double length = round * random.between(1.05, 1.5);
@@ -307,10 +313,16 @@ QString PacketSystem::describe() const
                            .arg(node.counters.name()).arg(node.trace.from, 0, 'f', 2).arg(node.trace.to, 0, 'f', 2);
         if (node.numberStep != 1)
             text += QString(" numbers by %1").arg(node.numberStep);
+        if (node.numbersPerFlow)
+            text += " numbers per flow";
         if (node.leadingPacketEvents > 0)
             text += QString(" opens with %1 packet events").arg(node.leadingPacketEvents);
+        if (!node.switchesTasks)
+            text += " packet events only";
         for (const TimeSpan& deaf : node.deaf)
             text += QString(" deaf %1-%2 s").arg(deaf.from, 0, 'f', 2).arg(deaf.to, 0, 'f', 2);
+        for (const TimeSpan& silent : node.silent)
+            text += QString(" silent %1-%2 s").arg(silent.from, 0, 'f', 2).arg(silent.to, 0, 'f', 2);
         nodeTexts << text;
     }
     return QString("%1 nodes, loss %2, flows %3; nodes %4")

@@ -18,9 +18,9 @@ struct TimeSpan {
 };
 
 // One node of a drawn system: its identity in its trace, its clock and the counters that
-// carry it, the span its trace covers and the stretches in which it hears nothing.
-// Outside its trace's span it sends, passes on and receives packets without recording
-// them.
+// carry it, the span its trace covers, the stretches in which it hears nothing and those
+// in which its trace logs no packet events. Outside its trace's span, and in those
+// stretches, it sends, passes on and receives packets without recording them.
 struct SystemNode {
     int id = 1;
     int idWidth = 8;                 // 8, or 16 written as wideIds
@@ -31,6 +31,9 @@ struct SystemNode {
     // counter of seconds.
     CounterForm counters = CounterForm::twoCounters(1000000000u, 1);
     quint16 numberStep = 1;          // how far its packet numbers move on from one packet it sends to the next
+    // Numbers each flow it sends in a sequence of its own (from the flow's first number),
+    // so that packets to different receivers carry the same numbers.
+    bool numbersPerFlow = false;
     // Packet events its trace holds before its first task switch (at most those of the
     // trace's first 0.3 s); 0: the trace opens with a task switch.
     int leadingPacketEvents = 0;
@@ -38,6 +41,8 @@ struct SystemNode {
     double longestQuiet = std::numeric_limits<double>::infinity();
     TimeSpan trace;                  // true time its trace covers: it records only then
     std::vector<TimeSpan> deaf;      // true time in which packets reaching it are lost there
+    std::vector<TimeSpan> silent;    // true time in which its trace logs no packet events
+    bool switchesTasks = true;       // its trace holds task switches; without, only packet events
 
     double clockAt(double t) const { return clockBase + t * (1.0 + drift); }
     // Its clock at true time t, in whole nanoseconds.
@@ -50,6 +55,7 @@ struct SystemNode {
     qint64 roundPackets() const;
     bool hears(double t) const;
     bool records(double t) const { return trace.contains(t); }
+    bool logsPackets(double t) const;
     // Deaf for 1.05 to 1.5 times `round` s, starting after `from` + `margin` and ending
     // before `to` - `margin`.
     void drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin);
@@ -63,13 +69,15 @@ struct PacketFlow {
     std::vector<int> route; // node indices, sender first, receiver last
     double rate = 100.0;    // packets per second
     TimeSpan sending;       // true time in which the sender sends them
+    quint16 firstNumber = 0; // the number of its first packet, where its sender numbers per flow
 
     static PacketFlow steady(std::vector<int> route, double rate, TimeSpan sending);
 };
 
 // A multi-node system whose traffic a seed draws: nodes, routes and the views of it that
 // are asked for their arrows. Each node numbers the packets it sends in one 16-bit
-// sequence over all its flows, from its first number on, by its number step.
+// sequence over all its flows, from its first number on, by its number step (or, where
+// it numbers per flow, in one such sequence per flow).
 struct PacketSystem {
     QString family;      // the kind of system: topology, or the name of a fixed set
     QString description; // one line on what was drawn

@@ -25,9 +25,13 @@ PacketTraffic::PacketTraffic(const PacketSystem& system)
     for (int sender = 0; sender < static_cast<int>(system.nodes.size()); ++sender) {
         roundPackets.push_back(system.nodes[sender].roundPackets());
         const quint16 step = system.nodes[sender].numberStep;
+        const bool perFlow = system.nodes[sender].numbersPerFlow;
+        std::vector<qint64> flowSerial(system.flows.size(), 0);
         qint64 serial = 0;
         for (const Sending& sending : sendingsOf(system, sender, random)) {
-            const quint16 number = static_cast<quint16>(system.firstNumber[sender] + serial * step);
+            const quint16 first = perFlow ? system.flows[sending.flow].firstNumber : system.firstNumber[sender];
+            const qint64 count = perFlow ? flowSerial[sending.flow]++ : serial;
+            const quint16 number = static_cast<quint16>(first + count * step);
             packets.push_back({sender, serial++, number, sending.t});
             send(system, system.flows[sending.flow], sending.t, static_cast<qint32>(packets.size() - 1), random);
         }
@@ -79,7 +83,7 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
                                    DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
-    if (!at.records(t))
+    if (!at.logsPackets(t))
         return;
     const SentPacket& sent = packets[packet];
     PlannedEvent event;
@@ -99,10 +103,12 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
 }
 
 // A switch at the trace's start (or after the packet events it opens with) and end, and
-// at random moments between.
+// at random moments between; none in a trace of packet events only.
 void PacketTraffic::addSwitches(const PacketSystem& system, int node, DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
+    if (!at.switchesTasks)
+        return;
     PlannedEvent event;
     event.type = taskSwitch;
     event.param1 = 1;

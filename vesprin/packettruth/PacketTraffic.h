@@ -27,7 +27,7 @@ struct SentPacket {
 
 // The traffic of a system from its seed: every packet sent, and each node's events in
 // the order its trace holds them. A packet leaves an event (and, where the node's trace
-// has them, its notification) on each node it reaches while that node records; it is
+// has them, its notification) on each node it reaches while that node logs packets; it is
 // lost on a hop at the system's loss rate, and at a node that is deaf when it arrives.
 // Task switches at the system's rate run through every trace, from its start (or after
 // the packet events it opens with) to its end.

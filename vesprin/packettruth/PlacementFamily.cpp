@@ -1,6 +1,7 @@
 #include "packettruth/PlacementFamily.h"
 
 #include "packettruth/DrawRandom.h"
+#include "packettruth/PlacementDraw.h"
 #include "packettruth/SystemLayout.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 
 // Helpers of the draw, named apart from those of the other draws of the library.
 namespace Placement {
-
-const double flowStart = 2.0;     // true s at which the flows begin
-const double longestQuiet = 0.25; // s between task switches at most, well within what any counter tells
 
 CounterForm anyForm(DrawRandom& random)
 {
@@ -28,7 +26,6 @@ CounterForm anyForm(DrawRandom& random)
     return CounterForm::freeRunning(rate, random.chance(0.5) ? 0u : static_cast<quint32>(random.integer(1, 1000)));
 }
 
-// A 16 or 32 kHz counter, under a high counter of seconds or alone.
 CounterForm slowForm(DrawRandom& random)
 {
     const quint32 rate = random.chance(0.5) ? 16384 : 32768;
@@ -156,7 +153,6 @@ void drawTraces(PacketSystem& system, double duration, bool opening, DrawRandom&
 }
 
 
-// Half the senders start near the end of the numbers, to wrap soon.
 void drawFirstNumbers(PacketSystem& system, DrawRandom& random)
 {
     for (size_t i = 0; i < system.nodes.size(); ++i)
@@ -173,9 +169,7 @@ void drawLinksAndTasks(PacketSystem& system, DrawRandom& random)
     system.switchRate = random.between(20.0, 400.0);
 }
 
-// Keeps the counters of a trace that opens with packet events from starting again in its
-// first 0.35 s: before its first task switch no record has a time of its own to tell a
-// wrap by.
+// Before a trace's first task switch no record has a time of its own to tell a wrap by.
 void keepOpeningWhole(SystemNode& node)
 {
     if (node.leadingPacketEvents == 0 || node.counters.kind() == CounterForm::TwoCounters)

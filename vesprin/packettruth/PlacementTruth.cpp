@@ -129,7 +129,7 @@ NodePlacement PlacementTruth::ownTimesOf(int node, const Node& read) const
     const qint64 tolerance = std::max<qint64>(2, static_cast<qint64>(std::ceil(at.tickNs())));
     const int count = std::min<int>(read.eventCount(), static_cast<int>(made.size()));
     const quint64 origin = made.empty() ? 0 : at.ticksAt(made.front());
-    for (int record = records[node].firstPlain + 1; record < count; ++record) {
+    for (int record = records[node].firstPlain + 1; records[node].firstPlain >= 0 && record < count; ++record) {
         const double ticks = static_cast<double>(at.ticksAt(made[record]) - origin);
         const qint64 expected = std::llround(ticks * at.tickNs());
         const qint64 by = read.relTs(record) - expected;

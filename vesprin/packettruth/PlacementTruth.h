@@ -76,8 +76,12 @@ public:
 
     PlacementTruth(const PacketSystem& system, const PacketTruth& packets, std::vector<NodeRecords> records);
 
-    // Whether the record has a time of its own on its node's time line.
-    bool timed(int node, qint32 record) const { return record > records[node].firstPlain; }
+    // Whether the record has a time of its own on its node's time line: it follows the
+    // trace's first plain record (a trace of packet events only has none).
+    bool timed(int node, qint32 record) const
+    {
+        return records[node].firstPlain >= 0 && record > records[node].firstPlain;
+    }
     // How the node's records after its first plain record read on the node's line
     // (relTs): the number more than a tick (and 2 ns) off, and the first of them.
     NodePlacement ownTimesOf(int node, const Node& read) const;

@@ -1,11 +1,21 @@
 // Where views place the nodes of healthy multi-node systems, and the arrows they draw: a
-// few members of the placement family (the sweep is bench/vesprin-placement-family) and
-// its fixed sets, opened as projects and viewed as the viewer views them.
+// few members of the placement family and of its shape families (the sweep is
+// bench/vesprin-placement-family) and its fixed sets, opened as projects and viewed as
+// the viewer views them; each view's arrows against the truth and against the view
+// itself (ArrowCausality).
 #include "PromptRecorder.h"
+#include "arrowcheck/ArrowCausality.h"
+#include "model/Node.h"
 #include "model/Tracer.h"
 #include "packettruth/MemberSurvey.h"
+#include "packettruth/NodeTraceWriter.h"
+#include "packettruth/PacketTraffic.h"
 #include "packettruth/PlacementFamily.h"
+#include "packettruth/PlacementShapes.h"
+#include "widgets/view/ViewRoot.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +32,7 @@ private slots:
 
     void viewsPlaceEveryNodeAndJoinItsPackets_data();
     void viewsPlaceEveryNodeAndJoinItsPackets();
+    void causalityCountsWhatAViewShiftedOffContradicts();
 
 private:
     std::unique_ptr<PromptRecorder> prompt;
@@ -104,35 +115,71 @@ PacketSystem routedPacketsRuleOutARoundOff()
     return system;
 }
 
+// The smallest members of the shape families (PlacementShapes) that views get wrong, of
+// 200 seeds each:
+//  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
+//    its 3,123 packets to the 32 kHz node lose their arrows;
+//  - ring-deaf-router 142: a view of two nodes that share no packet, each hearing one
+//    sender on another of its flows, draws 1,203 arrows between packets of one number
+//    that lie rounds apart;
+//  - late-node 107: the late node, whose trace overlaps the sender's for 0.74 s, is
+//    placed 0.9 s off (two rounds of the sender), its arrows join packets rounds apart;
+//  - sender-silent 157: the arrows of the sender's packets on one side of its silence
+//    are missing (1,632);
+//  - sender-silent-router 74: the sender is placed 0.9 s off in four of five views;
+//  - packets-only 180: 44 arrows of the trace of packet events only are missing;
+//  - opening-packets 130: 3 arrows of packet events before a trace's first timed record
+//    are missing.
+const std::pair<const char*, quint64> shapeMembers[] = {
+    {"slow-beside-fast", 14}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
+    {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}};
+
 } // namespace
 
-// The sets that views place off: the rows are expected to fail until the alignment
-// places them; then they pass unexpectedly and leave this list.
-const QStringList placedOffToday = {"routed packets rule out a round off"};
+// The rows whose views place a node off or draw arrows wrong or miss them, against the
+// truth: expected to fail until the views place them and join their packets; then they
+// pass unexpectedly and leave this list.
+const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142",
+                                "late-node:107", "sender-silent:157", "sender-silent-router:74", "packets-only:180",
+                                "opening-packets:130"};
+// The rows whose views draw arrows that contradict the views themselves (backwards in
+// time, longer than a hop takes, skipping a viewed router, or a next hop without its
+// arrow), expected to fail as above.
+const QStringList contradictedToday = {"seed 69, mesh, notifications without", "deaf router ring",
+                                       "a sender heard before and after its trace",
+                                       "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142", "late-node:107",
+                                       "sender-silent:157", "sender-silent-router:74"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {
     QTest::addColumn<PacketSystem>("system");
+    QTest::addColumn<bool>("everyViewRelated"); // every view relates two nodes or more
     // Drawn members, by seed: a ring with notifications whose traces open with packet
     // events, a star with notifications on some traces, a ring without them of one-counter
     // nodes, a mesh and a chain mixing 16 and 32 kHz counters with fast ones.
     for (quint64 seed : {57, 9, 23, 69, 12}) {
         const PacketSystem system = PlacementFamily::draw(seed);
         QTest::newRow(qPrintable(QString("seed %1, %2, notifications %3").arg(seed).arg(system.family, system.notificationForm())))
-            << system;
+            << system << true;
     }
     for (const PacketSystem& set : PlacementFamily::fixedSets())
-        QTest::newRow(qPrintable(set.family)) << set;
+        QTest::newRow(qPrintable(set.family)) << set << true;
     for (const PacketSystem& set : {senderHeardBeforeAndAfterItsTrace(), routedPacketsRuleOutARoundOff()})
-        QTest::newRow(qPrintable(set.family)) << set;
+        QTest::newRow(qPrintable(set.family)) << set << true;
+    // The smallest members of the shape families that views got wrong (see
+    // fixtures/traces/README.md).
+    for (const auto& [shape, seed] : shapeMembers)
+        QTest::newRow(qPrintable(QString("%1:%2").arg(shape).arg(seed))) << PlacementShapes::draw(shape, seed) << false;
 }
 
 // Every node that shares packets with another viewed node lies within its allowance of
 // its true offset, every node's own times read right, and every view draws the arrows
-// between consecutive events of each packet, and no other.
+// between consecutive events of each packet, and no other; and no view's arrows
+// contradict the view.
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
 {
     QFETCH(PacketSystem, system);
+    QFETCH(bool, everyViewRelated);
     QTemporaryDir folder;
     MemberSurvey member(*tracer, *prompt);
     QString fault;
@@ -140,16 +187,74 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(views.size(), system.views.size());
     QString wrong;
+    QString contradicted;
     for (size_t v = 0; v < views.size(); ++v) {
-        QVERIFY(views[v].placement.relatedCount() >= 2);
+        if (everyViewRelated)
+            QVERIFY(views[v].placement.relatedCount() >= 2);
         if (!views[v].right())
             wrong += QString("\nview %1: %2; arrows: %3\n%4")
                          .arg(v + 1)
                          .arg(views[v].placement.summary(), views[v].arrows.summary(), views[v].placement.details(system));
+        if (!views[v].causality.right())
+            contradicted += QString("\nview %1: %2").arg(v + 1).arg(views[v].causality.summary());
     }
-    if (placedOffToday.contains(system.family))
-        QEXPECT_FAIL("", "views place this set off", Abort);
+    const QString row = QTest::currentDataTag();
+    if (wrongToday.contains(row))
+        QEXPECT_FAIL("", "views place this set off or draw its arrows wrong", Continue);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    if (contradictedToday.contains(row))
+        QEXPECT_FAIL("", "views of this set draw arrows that contradict them", Continue);
+    QVERIFY2(contradicted.isEmpty(), qPrintable(contradicted));
+}
+
+// Two nodes sending each other packets, viewed as the viewer views them: the view's
+// arrows contradict nothing; with the second node moved 5 ms later, each of its arrows to
+// the first runs back in time and each from the first takes longer than a hop can.
+void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
+{
+    PacketSystem system = threeNodes("two nodes both ways", 71.5, {1.0, 3.0});
+    system.nodes.pop_back();
+    system.flows = {PacketFlow::steady({0, 1}, 200, {1.5, 2.5}), PacketFlow::steady({1, 0}, 100, {1.5, 2.5})};
+    system.firstNumber = {1, 1};
+    for (SystemNode& node : system.nodes)
+        node.notifications = false;
+    const PacketTraffic traffic(system);
+    QTemporaryDir folder;
+    QTreeWidgetItem projects;
+    std::vector<Node*> nodes;
+    // The project's items hang under `projects`: the project goes first.
+    const auto dropProject = qScopeGuard([&] {
+        if (!nodes.empty())
+            tracer->removeProject(nodes.front()->project);
+    });
+    ViewRoot root(*prompt);
+    std::vector<double> ticks;
+    for (size_t i = 0; i < system.nodes.size(); ++i) {
+        const QString path = QDir(folder.path()).filePath(QString("node%1.trace").arg(system.nodes[i].id));
+        NodeTraceWriter writer;
+        QString error;
+        QVERIFY2(writer.write(path, system.nodes[i], traffic.nodeEvents[i], &error), qPrintable(error));
+        Node* node = tracer->openTracefile(path, &projects, FROM_TRACER);
+        QVERIFY(node);
+        nodes.push_back(node);
+        root.addNode(node);
+        ticks.push_back(system.nodes[i].tickNs());
+    }
+    const std::vector<ArrowCausality::Arrow> arrows = ArrowCausality::drawnArrows(root);
+    std::vector<ArrowCausality::Viewed> viewed = ArrowCausality::viewedOf(root, ticks);
+    root.releaseNodes();
+    const ArrowCausality::Counts placed = ArrowCausality(viewed).check(arrows);
+    QVERIFY2(placed.right(), qPrintable(placed.summary()));
+    QCOMPARE(placed.arrows, static_cast<qint64>(traffic.packets.size()));
+    QCOMPARE(placed.hopsJudged, placed.arrows);
+
+    viewed[1].displacement += 5000000;
+    const ArrowCausality::Counts shifted = ArrowCausality(viewed).check(arrows);
+    QCOMPARE(shifted.arrows, placed.arrows);
+    QCOMPARE(shifted.backwards + shifted.tooLong, shifted.arrows);
+    QVERIFY(shifted.backwards > 0 && shifted.tooLong > 0);
+    QCOMPARE(shifted.twoPackets, 0);
+    QCOMPARE(shifted.missing, 0);
 }
 
 QTEST_MAIN(PlacementFamilyTests)

@@ -35,14 +35,21 @@ constexpr int largestMember = 2000;
 
 // Members that the time course once misread, beside the first of each family: a healthy
 // idle stretch read early, a run of all-ones values that moved the events after it a
-// period on, a broken high counter whose warning named a good event.
+// period on, a broken high counter whose warning named a good event; and idle gaps of
+// more than half the low counter's period that the high counter tells, the events beyond
+// them held at the time before: after the 2nd of 20 events of 2 GHz counters under
+// seconds and before the last 6 of 20 of 1 GHz counters under milliseconds, and in the
+// middle, after the 10th of 20 at 100 MHz and after the 15th of 31 at 2 GHz (both in
+// bursts of events a tick or two apart).
 const struct {
     const char* family;
     quint64 seed;
 } misreadOnce[] = {{"misread-idle-1ghz", 6},           {"misread-one-counter-idle-gap", 6},
                    {"misread-bursts-1mhz-all-ones", 5}, {"misread-32768hz-run-of-8", 5},
                    {"healthy-mixed", 5},              {"faulty-random-high", 4},
-                   {"faulty-both-wrong", 13}};
+                   {"faulty-both-wrong", 13},         {"healthy-told-gap-at-start", 13},
+                   {"healthy-told-gap-at-end", 64},   {"healthy-told-gap-in-middle", 39},
+                   {"healthy-told-gap-in-middle", 115}};
 
 // Members of a step class whose counters also read as one fewest set of events set aside,
 // with every step one a healthy trace gives: the time course reads them so, not as the

@@ -724,6 +724,13 @@ quint64 pausedBeforeEvent20(int i)
     return (quint64(i) + (i >= 20 ? pauseMs : 0)) * 1000000;
 }
 
+// Events `stepMs` apart, with an idle pause of `pauseMs` before event `event`.
+template <int event, quint64 stepMs, quint64 pauseMs>
+quint64 idleBefore(int i)
+{
+    return (quint64(i) * stepMs + (i >= event ? pauseMs : 0)) * 1000000;
+}
+
 } // namespace
 
 void TraceReaderTests::countersOffTheirCourse_data()
@@ -812,6 +819,48 @@ void TraceReaderTests::countersOffTheirCourse_data()
     // is, without a warning.
     QTest::newRow("two counters: a pause of 3 s")
         << courseWith(40, start, false, {}, pausedBeforeEvent20<3000>) << -1;
+    // The same near the trace's ends, where setting the few events beyond the pause aside
+    // would leave no step the counters do not tell: the high counter tells the pause there
+    // as in the middle.
+    QTest::newRow("two counters: a pause of 3 s after the first three events")
+        << courseWith(40, start, false, {}, idleBefore<3, 1, 3000>) << -1;
+    QTest::newRow("two counters: a pause of 3 s before the last three events")
+        << courseWith(40, start, false, {}, idleBefore<37, 1, 3000>) << -1;
+    QTest::newRow("two counters: a pause of 30 s after the first event")
+        << courseWith(40, start, false, {}, idleBefore<1, 1, 30000>) << -1;
+    QTest::newRow("two counters: a pause of 30 s before the last event")
+        << courseWith(40, start, false, {}, idleBefore<39, 1, 30000>) << -1;
+    // A node idle for some seconds a few events from its trace's start or end, its events
+    // half a second apart otherwise.
+    QTest::newRow("two counters: 400 events, a pause of 7.6 s before the last three")
+        << courseWith(400, 930 * 1000000000ull, false, {}, idleBefore<397, 500, 7600>) << -1;
+    QTest::newRow("two counters: 400 events, a pause of 8.6 s after the first three")
+        << courseWith(400, 74 * 1000000000ull, false, {}, idleBefore<3, 500, 8600>) << -1;
+    // A step that the high counter counts on where the low counter does not count within
+    // its second tells nothing: the high counter one on and the low counter beyond 3 s, at
+    // the end; the high counter nine on from an event whose low counter reads 3.5 s, at
+    // the start.
+    QTest::newRow("two counters: the high counter one on, the low counter beyond its second, at the end")
+        << courseWith(30, start, false, {{29, 3500000000u, 11}}) << 29;
+    QTest::newRow("two counters: a low counter beyond its second before the high counter counts on, at the start")
+        << courseWith(30, start, false, {{0, 3500000000u, 1}}) << 0;
+    // Bad values that the high counter would tell from the events before them, where the
+    // counters tell no step from them to the good events after: the course sets them aside
+    // rather than take a gap that only the high counter tells and set aside the good events
+    // after it. Seven high counters 990 s on before the last three events; one 990.9 s on,
+    // a good event and two 990 s on before the last five (setting aside the eight after the
+    // first would take one run, where the good event splits the bad ones into two); and six
+    // at the end of which the third lies 11.6 days on from the last good event and the
+    // others far beyond or back.
+    QTest::newRow("two counters: seven high counters 990 s on before the last three")
+        << courseWith(30, start, false, runOf(20, 7, 1000)) << 20;
+    QTest::newRow("two counters: high counters 990 s on around a good event before the last five")
+        << courseWith(29, start, false, {{20, 900000000, 1000}, {22, 22000, 1000}, {23, 23000, 1000}}) << 20;
+    QTest::newRow("two counters: six bad high counters at the end, one 11.6 days on")
+        << courseWith(30, start, false,
+                      {{24, 24000, 4000000000u}, {25, 25000, 3000000000u}, {26, 26000, 1000000}, {27, 27000, 3500000000u},
+                       {28, 28000, 2000}, {29, 29000, 3900000000u}})
+        << 24;
 
     // One counter (lowCounterHz 0) at 1 kHz, written as the high counter alone: the
     // decrease after the glitch counts no second.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-bool FewestSetAside::healthyStep(const CounterForm& form, Counters before, Counters after)
+bool FewestSetAside::healthyStep(const CounterForm& form, Counters before, Counters after, HighCounterGaps gaps)
 {
     qint64 step = form.rawReading(after) - form.rawReading(before);
     if (step < 0) {
@@ -13,14 +13,16 @@ bool FewestSetAside::healthyStep(const CounterForm& form, Counters before, Count
             return false;
         step += static_cast<qint64>(form.periodTicks());
     }
-    return step >= 0 && step < static_cast<qint64>(form.limitTicks());
+    if (step >= static_cast<qint64>(form.limitTicks()))
+        return gaps == HighCounterGaps::Told && form.kind() == CounterForm::TwoCounters && after.high > before.high;
+    return step >= 0;
 }
 
 // A least-cost path over the events: keeping event j after kept event i costs the
 // j - i - 1 events between them, which must be at most a run, and is allowed only
 // where the step from i to j is healthy. The number of fewest paths is counted (up to
 // two) to tell one way from several.
-FewestSetAside::FewestSetAside(const TruthTrace& trace)
+FewestSetAside::FewestSetAside(const TruthTrace& trace, HighCounterGaps gaps)
 {
     const int count = static_cast<int>(trace.events.size());
     if (count == 0) {
@@ -38,7 +40,7 @@ FewestSetAside::FewestSetAside(const TruthTrace& trace)
         }
         for (int i = std::max(0, j - longestRun - 1); i < j; ++i) {
             if (cost[i] == none
-                || !healthyStep(trace.form, trace.events[i].counters, trace.events[j].counters))
+                || !healthyStep(trace.form, trace.events[i].counters, trace.events[j].counters, gaps))
                 continue;
             const int through = cost[i] + (j - i - 1);
             if (through < cost[j]) {

@@ -54,7 +54,8 @@ struct FamilyRecipe {
     bool startNearWrap = false;
     BadKind bad = BadKind::None;
     // The shapes that the time course was found to misread.
-    enum Example { NoExample, IdleSpan, OneIdleGap, BurstsWithRun, StepInMiddle } example = NoExample;
+    enum Example { NoExample, IdleSpan, OneIdleGap, BurstsWithRun, StepInMiddle, ToldGap } example = NoExample;
+    RunPlace gapPlace = RunPlace::Inside; // where a gap the high counter tells lies: First, Last or Inside
     quint32 exampleHz = 0;   // the free-running counter of the example, 0 for one counter; the
                              // low counter under a high counter of seconds of a high counter step
     int exampleRun = 0;      // the run of all-ones values of the example
@@ -135,6 +136,20 @@ const std::vector<FamilyRecipe>& familyRecipes()
             recipe.exampleJump = step.jump;
             list.push_back(recipe);
         }
+
+        const struct {
+            const char* name;
+            RunPlace place;
+        } toldGaps[] = {{"healthy-told-gap-at-start", RunPlace::First},
+                        {"healthy-told-gap-at-end", RunPlace::Last},
+                        {"healthy-told-gap-in-middle", RunPlace::Inside}};
+        for (const auto& gap : toldGaps) {
+            FamilyRecipe recipe;
+            recipe.name = gap.name;
+            recipe.example = FamilyRecipe::ToldGap;
+            recipe.gapPlace = gap.place;
+            list.push_back(recipe);
+        }
         return list;
     }();
     return recipes;
@@ -175,6 +190,7 @@ private:
     std::vector<quint64> drawSteps();
     std::vector<quint64> idleSpanSteps(GapShapes& shapes);
     std::vector<quint64> oneIdleGapSteps(GapShapes& shapes);
+    std::vector<quint64> toldGapSteps(GapShapes& shapes);
     void capSpan(std::vector<quint64>& steps) const;
     void chooseRun(int events);
     void fitRun(std::vector<quint64>& steps) const;
@@ -203,6 +219,16 @@ private:
 
 CounterForm MemberDraw::pickForm()
 {
+    if (recipe.example == FamilyRecipe::ToldGap) {
+        // A low counter whose half period lies below 30 s under a high counter that
+        // tells longer steps: seconds or milliseconds.
+        const struct {
+            quint32 low;
+            quint32 high;
+        } pairs[] = {{1000000000, 1}, {1000000000, 1}, {2000000000, 1}, {1000000000, 1000}, {2000000000, 1000}, {100000000, 1}};
+        const auto& pair = pairs[random.below(6)];
+        return CounterForm::twoCounters(pair.low, pair.high);
+    }
     if (recipe.example == FamilyRecipe::StepInMiddle) {
         if (recipe.bad == BadKind::HighBackByOne)
             return CounterForm::twoCounters(recipe.exampleHz, 1);
@@ -253,6 +279,8 @@ int MemberDraw::eventCount()
         return static_cast<int>(random.between(40, 100));
     if (recipe.example == FamilyRecipe::StepInMiddle)
         return static_cast<int>(random.between(40, 400));
+    if (recipe.example == FamilyRecipe::ToldGap)
+        return static_cast<int>(std::lround(random.logUniform(20.0, std::min(largest, 2000) + 1.0)));
     return static_cast<int>(std::lround(random.logUniform(10.0, largest + 1.0)));
 }
 
@@ -282,6 +310,27 @@ std::vector<quint64> MemberDraw::oneIdleGapSteps(GapShapes& shapes)
     return steps;
 }
 
+// Steps of any shape with one idle step of 3 to 30 s, and of more than half the low
+// counter's period, that the high counter tells: after the first 1 to 8 events, before
+// the last 1 to 8, or with 9 events or more on either side.
+std::vector<quint64> MemberDraw::toldGapSteps(GapShapes& shapes)
+{
+    const auto shape = static_cast<GapShapes::Shape>(random.below(GapShapes::shapeCount));
+    std::vector<quint64> steps = shapes.draw(shape, eventCount() - 1);
+    const int count = static_cast<int>(steps.size());
+    int at = static_cast<int>(random.between(9, count - 10));
+    if (recipe.gapPlace == RunPlace::First)
+        at = static_cast<int>(random.between(0, 7));
+    else if (recipe.gapPlace == RunPlace::Last)
+        at = count - 1 - static_cast<int>(random.between(0, 7));
+    const double tickHz = static_cast<double>(trace.form.tickHz());
+    const double halfPeriod = static_cast<double>(trace.form.periodTicks()) / 2 / tickHz;
+    const double seconds = random.between(static_cast<qint64>(std::max(3.0, halfPeriod + 0.5) * 1000), 30000) / 1000.0;
+    steps[at] = static_cast<quint64>(seconds * tickHz) + random.below(trace.form.rollTicks());
+    shapeName = QString("%1, idle %2 s after event %3 of %4").arg(GapShapes::name(shape)).arg(seconds, 0, 'f', 3).arg(at).arg(count + 1);
+    return steps;
+}
+
 std::vector<quint64> MemberDraw::drawSteps()
 {
     GapShapes shapes(random, trace.form.limitTicks(), trace.form.periodTicks());
@@ -289,6 +338,8 @@ std::vector<quint64> MemberDraw::drawSteps()
         return idleSpanSteps(shapes);
     if (recipe.example == FamilyRecipe::OneIdleGap)
         return oneIdleGapSteps(shapes);
+    if (recipe.example == FamilyRecipe::ToldGap)
+        return toldGapSteps(shapes);
     const GapShapes::Shape shape = recipe.example == FamilyRecipe::BurstsWithRun
         ? GapShapes::Bursts
         : static_cast<GapShapes::Shape>(recipe.shape >= 0 ? recipe.shape : static_cast<int>(random.below(GapShapes::shapeCount)));
@@ -598,6 +649,10 @@ MemberClass MemberDraw::classify(std::vector<int>* setAside, QString* note) cons
     if (runFirst < 0)
         return MemberClass::Healthy;
     const FewestSetAside fewest(trace);
+    if (!(fewest == FewestSetAside(trace, FewestSetAside::HighCounterGaps::Told))) {
+        *note = ", a step the high counter tells reads as an idle gap or as bad values";
+        return MemberClass::Unclear;
+    }
     if (fewest.verdict() == FewestSetAside::NothingShows)
         return MemberClass::Plain;
     if (fewest.verdict() == FewestSetAside::Unclear) {

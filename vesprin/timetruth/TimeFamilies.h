@@ -15,8 +15,9 @@ enum class MemberClass {
               // without them: so they must read, with the warning at the set's first line
     Plain,    // bad values that show no such step: every event as the plain rule reads
               // it, no warning
-    Unclear,  // several fewest sets, or one that holds good events or moves them: counted
-              // only
+    Unclear,  // several fewest sets, or one that holds good events or moves them, or a step
+              // of half a period or more that a high counter tells, which reads as an idle
+              // gap as well as bad values: counted only
     HeldBack,  // the high counter one lower from one event on, the low counter running on:
                // that event at the time of the one before, the events after at the
                // counters' spacing from it, the warning at its line
@@ -38,8 +39,11 @@ struct FamilyMember {
 };
 
 // The families of one-node traces whose true times are known: healthy traces of every
-// counter form and step shape, traces with a run of bad counter values, and the shapes
-// that the time course was found to misread. A family and a seed give one member.
+// counter form and step shape (among them two counters whose high counter tells an idle
+// gap of 3 to 30 s, longer than half the low counter's period, after the first 1 to 8
+// events, before the last 1 to 8 or in the middle), traces with a run of bad counter
+// values, and the shapes that the time course was found to misread. A family and a seed
+// give one member.
 class TimeFamilies
 {
 public:

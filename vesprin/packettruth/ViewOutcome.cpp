@@ -1,4 +1,4 @@
-#include "ViewOutcome.h"
+#include "packettruth/ViewOutcome.h"
 
 #include "packettruth/MemberSurvey.h"
 #include "packettruth/PacketSystem.h"
@@ -25,6 +25,13 @@ ViewOutcome ViewOutcome::of(const QString& member, const PacketSystem& system, i
     outcome.missingArrows = survey.arrows.missingArrows();
     outcome.ownTimesWrong = survey.placement.ownTimesWrongCount();
     outcome.unrelated = static_cast<int>(survey.view.size()) - survey.placement.relatedCount();
+    const ArrowCausality::Counts& causality = survey.causality;
+    outcome.causal = causality.right();
+    outcome.backwards = causality.backwards;
+    outcome.tooLong = causality.tooLong;
+    outcome.twoPackets = causality.twoPackets;
+    outcome.skipping = causality.skipping;
+    outcome.missingHops = causality.missing;
     return outcome;
 }
 
@@ -40,14 +47,20 @@ QString ViewOutcome::line() const
                        QString("wrong-arrows %1").arg(wrongArrows),
                        QString("missing-arrows %1").arg(missingArrows),
                        QString("own-times-wrong %1").arg(ownTimesWrong),
-                       QString("unrelated %1").arg(unrelated)}
+                       QString("unrelated %1").arg(unrelated),
+                       causal ? "causal" : "ACAUSAL",
+                       QString("backwards %1").arg(backwards),
+                       QString("too-long %1").arg(tooLong),
+                       QString("two-packets %1").arg(twoPackets),
+                       QString("skipping %1").arg(skipping),
+                       QString("missing-hops %1").arg(missingHops)}
         .join('\t');
 }
 
 bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
 {
     const QStringList fields = line.split('\t');
-    if (fields.size() != 11 || (fields[4] != "right" && fields[4] != "WRONG"))
+    if ((fields.size() != 11 && fields.size() != 17) || (fields[4] != "right" && fields[4] != "WRONG"))
         return false;
     const auto number = [&fields](int index, const char* name, bool* ok) {
         const QString field = fields[index];
@@ -74,6 +87,15 @@ bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
     outcome->missingArrows = integer(8, "missing-arrows");
     outcome->ownTimesWrong = static_cast<int>(integer(9, "own-times-wrong"));
     outcome->unrelated = static_cast<int>(integer(10, "unrelated"));
+    if (fields.size() == 17) {
+        ok = ok && (fields[11] == "causal" || fields[11] == "ACAUSAL");
+        outcome->causal = fields[11] == "causal";
+        outcome->backwards = integer(12, "backwards");
+        outcome->tooLong = integer(13, "too-long");
+        outcome->twoPackets = integer(14, "two-packets");
+        outcome->skipping = integer(15, "skipping");
+        outcome->missingHops = integer(16, "missing-hops");
+    }
     return ok;
 }
 
@@ -90,6 +112,23 @@ QString ViewOutcome::brief() const
         wrong << QString("%1 wrong arrows").arg(wrongArrows);
     if (missingArrows > 0)
         wrong << QString("%1 missing arrows").arg(missingArrows);
+    return wrong.join(", ");
+}
+
+QString ViewOutcome::causalityBrief() const
+{
+    if (causal)
+        return "causal";
+    QStringList wrong;
+    const std::pair<qint64, const char*> counts[] = {{backwards, "backwards"},
+                                                     {tooLong, "too long"},
+                                                     {twoPackets, "joining two packets"},
+                                                     {skipping, "skipping a viewed hop"},
+                                                     {missingHops, "next hops without their arrow"}};
+    for (const auto& [count, what] : counts) {
+        if (count > 0)
+            wrong << QString("%1 %2").arg(count).arg(what);
+    }
     return wrong.join(", ");
 }
 
@@ -139,28 +178,29 @@ struct Counts {
         else
             ++(rightFirst ? rightToWrong : wrongToRight);
     }
-    QString text(const char* what) const
+    QString text(const char* right, const char* wrong, const char* what) const
     {
-        return QString("%1: %2 right in both, %3 wrong in both, %4 right in the first and wrong in the second, %5 "
-                       "wrong in the first and right in the second, %6 only in the first, %7 only in the second\n")
+        return QString("%1: %2 %8 in both, %3 %9 in both, %4 %8 in the first and %9 in the second, %5 "
+                       "%9 in the first and %8 in the second, %6 only in the first, %7 only in the second\n")
             .arg(what)
             .arg(bothRight)
             .arg(bothWrong)
             .arg(rightToWrong)
             .arg(wrongToRight)
             .arg(onlyFirst)
-            .arg(onlySecond);
+            .arg(onlySecond)
+            .arg(right, wrong);
     }
 };
 
-// A member's views by number, and whether all of them are right.
+// A member's views by number.
 struct MemberViews {
     QString family;
     std::map<int, const ViewOutcome*> views;
-    bool right() const
+    bool all(bool (*good)(const ViewOutcome&)) const
     {
         for (const auto& view : views) {
-            if (!view.second->right)
+            if (!good(*view.second))
                 return false;
         }
         return true;
@@ -177,12 +217,19 @@ std::map<QString, MemberViews> byMember(const std::vector<ViewOutcome>& outcomes
     return members;
 }
 
-} // namespace
+// One way of judging a view: against the truth, or against its own arrows.
+struct Judgement {
+    const char* right;   // "right", "causal"
+    const char* wrong;   // "wrong", "not causal"
+    bool (*good)(const ViewOutcome&);
+    QString (*brief)(const ViewOutcome&);
+};
 
-int OutcomeComparison::compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out)
+// Prints the members and views good in the first and not in the second, and the counts;
+// returns the number of such views.
+int compareBy(const Judgement& judgement, const std::map<QString, MemberViews>& first,
+              const std::map<QString, MemberViews>& second, QTextStream& out)
 {
-    const std::map<QString, MemberViews> first = byMember(before);
-    const std::map<QString, MemberViews> second = byMember(after);
     Counts views;
     Counts members;
     QStringList worse;
@@ -190,32 +237,49 @@ int OutcomeComparison::compare(const std::vector<ViewOutcome>& before, const std
     for (const auto& [name, was] : first) {
         const auto now = second.find(name);
         const bool present = now != second.end();
-        members.add(true, was.right(), present, present && now->second.right());
+        const bool wasGood = was.all(judgement.good);
+        members.add(true, wasGood, present, present && now->second.all(judgement.good));
         for (const auto& [number, view] : was.views) {
             const ViewOutcome* later = present && now->second.views.count(number) ? now->second.views.at(number) : nullptr;
-            views.add(true, view->right, later != nullptr, later && later->right);
-            if (view->right && later && !later->right)
+            views.add(true, judgement.good(*view), later != nullptr, later && judgement.good(*later));
+            if (judgement.good(*view) && later && !judgement.good(*later))
                 worseViews << QString("  %1 [%2] view %3 (nodes %4): %5")
                                   .arg(name, was.family)
                                   .arg(number)
-                                  .arg(later->nodes, later->brief());
+                                  .arg(later->nodes, judgement.brief(*later));
         }
-        if (present && was.right() && !now->second.right())
+        if (present && wasGood && !now->second.all(judgement.good))
             worse << QString("  %1 [%2]").arg(name, was.family);
     }
     for (const auto& [name, now] : second) {
         if (first.count(name) == 0) {
-            members.add(false, false, true, now.right());
+            members.add(false, false, true, now.all(judgement.good));
             for (std::size_t i = 0; i < now.views.size(); ++i)
                 views.add(false, false, true, false);
         }
     }
-    out << "Members right in the first and wrong in the second (" << worse.size() << "):\n";
+    out << QString("Members %1 in the first and %2 in the second (%3):\n").arg(judgement.right, judgement.wrong).arg(worse.size());
     for (const QString& line : worse)
         out << line << "\n";
-    out << "Views right in the first and wrong in the second (" << worseViews.size() << "):\n";
+    out << QString("Views %1 in the first and %2 in the second (%3):\n").arg(judgement.right, judgement.wrong).arg(worseViews.size());
     for (const QString& line : worseViews)
         out << line << "\n";
-    out << members.text("members") << views.text("views");
+    out << members.text(judgement.right, judgement.wrong, "members") << views.text(judgement.right, judgement.wrong, "views");
     return views.rightToWrong;
+}
+
+} // namespace
+
+int OutcomeComparison::compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out)
+{
+    const std::map<QString, MemberViews> first = byMember(before);
+    const std::map<QString, MemberViews> second = byMember(after);
+    const Judgement truth{"right", "wrong", [](const ViewOutcome& o) { return o.right; },
+                          [](const ViewOutcome& o) { return o.brief(); }};
+    const Judgement arrows{"causal", "not causal", [](const ViewOutcome& o) { return o.causal; },
+                           [](const ViewOutcome& o) { return o.causalityBrief(); }};
+    out << "Against the truth:\n";
+    const int worseAgainstTruth = compareBy(truth, first, second, out);
+    out << "Against the views' own arrows:\n";
+    return worseAgainstTruth + compareBy(arrows, first, second, out);
 }

@@ -12,7 +12,10 @@ struct PacketSystem;
 // The outcome of one view of one member, as one line of an outcome file:
 //   member <TAB> family <TAB> view <TAB> node ids <TAB> right|WRONG <TAB> off N <TAB>
 //   worst-ms X <TAB> wrong-arrows N <TAB> missing-arrows N <TAB> own-times-wrong N <TAB>
-//   unrelated N
+//   unrelated N <TAB> causal|ACAUSAL <TAB> backwards N <TAB> too-long N <TAB>
+//   two-packets N <TAB> skipping N <TAB> missing-hops N
+// the first eleven fields held against the truth, the last six against what the view
+// itself shows (ArrowCausality); files written before the last six read as causal.
 // Members and views are told apart by the member's name and the view's number.
 struct ViewOutcome {
     QString member;  // "seed 17", or "set " and the fixed set's name
@@ -26,23 +29,33 @@ struct ViewOutcome {
     qint64 missingArrows = 0;
     int ownTimesWrong = 0;
     int unrelated = 0;
+    bool causal = true;
+    qint64 backwards = 0;
+    qint64 tooLong = 0;
+    qint64 twoPackets = 0;
+    qint64 skipping = 0;
+    qint64 missingHops = 0;
 
     static ViewOutcome of(const QString& member, const PacketSystem& system, int view, const ViewSurvey& survey);
     QString line() const;
     // False when the line is not one of an outcome file.
     static bool parse(const QString& line, ViewOutcome* outcome);
     QString key() const { return member + " / view " + QString::number(view); }
-    // What went wrong, in a few words.
+    // What went wrong against the truth, in a few words.
     QString brief() const;
+    // What the arrows contradict, in a few words.
+    QString causalityBrief() const;
 };
 
 // Reads outcome files and compares two of them: the members right in the first and
-// wrong in the second, and the counts of views and members both ways.
+// wrong in the second, and the counts of views and members both ways, against the truth
+// and against the views' own arrows.
 class OutcomeComparison
 {
 public:
     // Reads a file; false with *error when it cannot or holds a line of another kind.
     static bool read(const QString& path, std::vector<ViewOutcome>* outcomes, QString* error);
-    // Prints the comparison; the number of views right in the first and wrong in the second.
+    // Prints the comparison; the number of views right (or causal) in the first and wrong
+    // (or not causal) in the second.
     static int compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out);
 };

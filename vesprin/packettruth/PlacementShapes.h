@@ -1,0 +1,44 @@
+#pragma once
+
+#include "packettruth/PacketSystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Families of healthy multi-node systems, each drawing members of one shape that views
+// were found to place or connect wrongly, around it nodes of every counter form of the
+// placement family (PlacementFamily). A family's name and a seed give one member; the
+// placement family's own members are drawn apart, so its seeds stay as they were.
+//  - slow-beside-fast: a 32,768 Hz node (under a high counter of seconds, alone or
+//    running free) and a free-running 2 GHz one whose 32-bit counter wraps every 2.1 s,
+//    sending each other (500 to 8,000 packets/s one way, 30 to 400 back) for 4.5 to 7 s,
+//    with 0 to 3 nodes more, most of them sending to the fast one and it to them (in
+//    half the members numbering each flow in a sequence of its own); the fast trace
+//    starts within 50 ms of a wrap, and half the free-running slow counters read 2^31 or
+//    more;
+//  - ring-deaf-router: a ring of 5 to 8 nodes, each sending over the next to the one
+//    after (and some back), numbers that come round in 0.05 to 0.6 s, one router deaf
+//    for 1.1 to 8 rounds of the slowest sender it hears (at most 1.5 s), one other node
+//    traced from well after the flows start;
+//  - late-node: a sender whose numbers move on by 512 to 1,536 a packet (a round of 21 to
+//    512 ms) and a node traced only from 1 to 1.6 s after the flows start, the two
+//    traces overlapping for 0.2 to 1 s, in which the late node sends the sender a few
+//    packets whose numbers never repeat; 0 to 2 nodes more;
+//  - sender-silent: a sender whose trace logs no packet events for 1.1 to 3 rounds of its
+//    numbers (it sends on), heard directly by a receiver;
+//  - sender-silent-router: a sender at 32,768 Hz whose numbers come round in 20 to 200 ms,
+//    silent for 0.3 to 1 s, sending over a router to a receiver;
+//  - packets-only: a node whose trace holds only packet events (a few tens) beside its peer;
+//  - opening-packets: 3 to 6 busy nodes (200 to 3,000 packets/s) whose traces all open
+//    with 3 to 37 packet events before their first timed record, over 0.1 to 0.5 s or 1
+//    to 3 s, some deaf for a while.
+// The views of each member hold the shape's nodes alone, in both orders, and with the others.
+class PlacementShapes
+{
+public:
+    static QStringList names();
+    static bool contains(const QString& shape) { return names().contains(shape); }
+    // The member of the shape family for the seed; an empty system for an unknown name.
+    static PacketSystem draw(const QString& shape, quint64 seed);
+};
