@@ -1,5 +1,6 @@
 #include "workbench/MainWindow.h"
 
+#include "workbench/BlockedCloseRequests.h"
 #include "workbench/BuildOutput.h"
 #include "workbench/HelpPage.h"
 #include "workbench/MainWindowFilePage.h"
@@ -26,6 +27,7 @@
 #include "project/PXWorkbench.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -61,6 +63,39 @@ static void initKorvelResources()
 }
 
 namespace {
+
+// The menu bar takes the keyboard when one of its menus is closed with Escape,
+// so that the arrows go on through its menus: the keyboard goes back to the
+// widget that had it before the menu opened, where the user was typing.
+class MenuBarKeyboardReturn : public QObject
+{
+public:
+    explicit MenuBarKeyboardReturn(QMenuBar *bar)
+        : QObject(bar)
+        , m_bar(bar)
+    {
+        connect(qApp, &QApplication::focusChanged, this, &MenuBarKeyboardReturn::focusChanged);
+    }
+
+private:
+    void focusChanged(QWidget *old, QWidget *now)
+    {
+        if (now != m_bar) {
+            if (now && !qobject_cast<QMenu *>(now) && now->window() == m_bar->window())
+                m_typedInto = now;
+            return;
+        }
+        if (!qobject_cast<QMenu *>(old))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_bar->hasFocus() && !QApplication::activePopupWidget() && m_typedInto && m_typedInto->isVisible())
+                m_typedInto->setFocus(Qt::PopupFocusReason);
+        });
+    }
+
+    QMenuBar *m_bar;
+    QPointer<QWidget> m_typedInto;
+};
 
 const char programTitle[] = QT_TRANSLATE_NOOP("MainWindow", "Korvel-1.6.9.0");
 
@@ -214,6 +249,7 @@ MainWindow::MainWindow()
     for (const QString &suffix : readOnlySuffixes())
         setPageFactory(suffix, ReadOnly::create);
 
+    m_blockedCloses = std::make_unique<BlockedCloseRequests>(this);
     instance = this;
     PXWorkbench::install(m_workbench.get());
 }
@@ -271,6 +307,7 @@ void MainWindow::createMenus()
 {
     auto *bar = new QMenuBar(this);
     setMenuBar(bar);
+    new MenuBarKeyboardReturn(bar);
 
     QMenu *file = bar->addMenu(tr("File"));
     QMenu *newMenu = file->addMenu(tr("New"));

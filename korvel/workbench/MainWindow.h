@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class BlockedCloseRequests;
 class Builder;
 class BuildOutput;
 class MainWindow;
@@ -260,4 +261,6 @@ private:
     std::unique_ptr<Workbench> m_workbench;
     std::unique_ptr<Builder> m_builder;
     std::unique_ptr<BuildOutput> m_buildOutput;
+    // The window manager's close requests that Qt would keep from this window.
+    std::unique_ptr<BlockedCloseRequests> m_blockedCloses;
 };
