@@ -66,7 +66,7 @@ namespace {
 
 // The menu bar takes the keyboard when one of its menus is closed with Escape,
 // so that the arrows go on through its menus: the keyboard goes back to the
-// widget that had it before the menu opened, where the user was typing.
+// widget that had it before, where the user was typing.
 class MenuBarKeyboardReturn : public QObject
 {
 public:
@@ -74,25 +74,26 @@ public:
         : QObject(bar)
         , m_bar(bar)
     {
-        connect(qApp, &QApplication::focusChanged, this, &MenuBarKeyboardReturn::focusChanged);
-    }
-
-private:
-    void focusChanged(QWidget *old, QWidget *now)
-    {
-        if (now != m_bar) {
-            if (now && !qobject_cast<QMenu *>(now) && now->window() == m_bar->window())
+        bar->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_bar && !qobject_cast<QMenu *>(now) && now->window() == m_bar->window())
                 m_typedInto = now;
-            return;
-        }
-        if (!qobject_cast<QMenu *>(old))
-            return;
-        QTimer::singleShot(0, this, [this] {
-            if (m_bar->hasFocus() && !QApplication::activePopupWidget() && m_typedInto && m_typedInto->isVisible())
-                m_typedInto->setFocus(Qt::PopupFocusReason);
         });
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (m_bar->hasFocus() && !QApplication::activePopupWidget() && m_typedInto && m_typedInto->isVisible())
+                    m_typedInto->setFocus(Qt::PopupFocusReason);
+            });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
     QMenuBar *m_bar;
     QPointer<QWidget> m_typedInto;
 };

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -83,6 +84,8 @@ Find::Find(MainWindow *window, ReplaceWidget *replaceBar, FindOverProject *proje
     connect(projectSearchBar->searchButton, &QToolButton::clicked, this, &Find::findOverProjectClicked);
     connect(projectSearchBar->closeButton, &QToolButton::clicked, this, &Find::fileProjectMode);
     connect(closeButton, &QToolButton::clicked, this, &Find::closeButtonClicked);
+    installEventFilter(this);
+    replaceWidget->installEventFilter(this);
     connect(termCombo, &QComboBox::editTextChanged, this, &Find::findTermChanged);
     connect(&projectSearch, &QFutureWatcher<std::shared_ptr<FindResultRows>>::finished, this, &Find::showProjectHits);
 }
@@ -300,6 +303,17 @@ void Find::closeButtonClicked()
     hide();
     fileProjectMode(false);
     scopeToolButton->setChecked(false);
+}
+
+bool Find::eventFilter(QObject *watched, QEvent *event)
+{
+    // What the bars' fields leave of a key comes up to the bar.
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+        return QToolBar::eventFilter(watched, event);
+    closeButtonClicked();
+    if (MainWindowPage *page = mainWindow->currentPage())
+        page->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void Find::clearResults()

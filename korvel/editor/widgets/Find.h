@@ -80,6 +80,11 @@ public slots:
     void findButtonClicked();
     void findOverProjectClicked();
 
+protected:
+    // Escape in the find bar or the replace bar closes the bars and gives the
+    // keyboard back to the page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void findScopeClicked();
     void closeButtonClicked();

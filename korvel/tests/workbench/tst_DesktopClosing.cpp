@@ -2,7 +2,8 @@
 // manager: the title bar's close button (the window manager's close request to
 // the main window) while a box, dialog or wizard of the window waits for its
 // answer, and Alt+F4 while a menu holds the keyboard. The window cancels what is
-// open, asks its own questions and closes.
+// open, asks its own questions and closes. And the keyboard back in the page
+// after a menu or the find bar closed with Escape.
 #include "WorkbenchTestSupport.h"
 
 #include "KorvelMain.h"
@@ -113,6 +114,8 @@ private slots:
     void closesWhileSomethingIsOpen_data();
     void closesWhileSomethingIsOpen();
     void closesAfterAFailedRunAndTyping();
+    void theKeyboardComesBackToThePageAfterEscape_data();
+    void theKeyboardComesBackToThePageAfterEscape();
 
 private:
     // Answers every box closing asks No (OK where it tells only), but the one
@@ -276,6 +279,47 @@ void TestDesktopClosing::closesAfterAFailedRunAndTyping()
     QCOMPARE(m_asked.value(0), QString::fromLatin1(systemQuestion));
     QCOMPARE(m_asked.size(), 2);
     QVERIFY2(m_asked.at(1).endsWith(QStringLiteral("sampler.c has been modified.")), qPrintable(m_asked.at(1)));
+}
+
+void TestDesktopClosing::theKeyboardComesBackToThePageAfterEscape_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("File menu") << int(MainWindow::OpenProject);
+    QTest::newRow("Edit menu") << int(MainWindow::Undo);
+    QTest::newRow("Build menu") << int(MainWindow::Build);
+    QTest::newRow("find bar") << int(MainWindow::FindReplace);
+}
+
+// A menu of the menu bar, or the find bar, closed with Escape, twice: the keys
+// typed next and Ctrl+S reach the source page that had the keyboard.
+void TestDesktopClosing::theKeyboardComesBackToThePageAfterEscape()
+{
+    QFETCH(int, action);
+    auto *page = qobject_cast<MainWindowFilePage *>(
+        m_window->openFile(m_projectFolder + QStringLiteral("/Source/Board/sampler.c")));
+    QVERIFY(page && page->sourceEditor());
+    QPlainTextEdit *editor = page->sourceEditor();
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QAction *command = m_window->action(MainWindow::Action(action));
+    for (int round = 0; round < 2; ++round) {
+        if (action == MainWindow::FindReplace) {
+            command->trigger();
+            QTRY_VERIFY(QApplication::focusWidget() != editor);
+        } else {
+            m_window->menuBar()->setActiveAction(menuHolding(m_window->menuBar(), command));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+        }
+        QWidget *open = QApplication::activePopupWidget();
+        QTest::keyClick(open ? open : QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        const int length = editor->toPlainText().size();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+        QCOMPARE(editor->toPlainText().size(), length + 2);
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(!editor->document()->isModified());
+    }
 }
 
 QTEST_MAIN(TestDesktopClosing)
