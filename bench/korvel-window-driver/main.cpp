@@ -1,10 +1,12 @@
 // Seeded random runs of the designer's main window, each ended by closing the
 // window as Alt+F4 does (see korvel/tests/workbench/MainWindowDriver.h); run by
 // hand for many seeds:
-//   korvel-window-driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS]
+//   korvel-window-driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
 // Each seed runs in a process of its own, with its own settings folder and the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise, so that a crash, a
-// hang or a sanitizer report ends only its seed. One line per seed tells its
+// hang or a sanitizer report ends only its seed. With --desktop each seed runs
+// where users run the designer, on a desktop of its own (an X server with a
+// window manager, cmake/desktop-session.sh), and the window manager closes it. One line per seed tells its
 // outcome; a failing seed is followed by its failures and its log (every
 // action with what it did), from which it can be replayed alone with
 // --first S --seeds 1. The totals end the report; the exit code is 1 when a
@@ -65,21 +67,25 @@ struct SeedRun
     QElapsedTimer clock;
 };
 
-std::unique_ptr<SeedRun> startSeed(quint64 seed, int steps)
+std::unique_ptr<SeedRun> startSeed(quint64 seed, int steps, bool desktop)
 {
     auto run = std::make_unique<SeedRun>();
     run->seed = seed;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), run->home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run->home.path());
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!desktop && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     addLeakSuppressions(environment);
+    QStringList arguments{QStringLiteral("--%1").arg(QLatin1String(childOption)), QString::number(seed),
+                          QStringLiteral("--steps"), QString::number(steps)};
+    if (desktop) {
+        leaveDisplayLeaksUnchecked(environment);
+        arguments.prepend(QCoreApplication::applicationFilePath());
+    }
     run->process.setProcessEnvironment(environment);
     run->process.setProcessChannelMode(QProcess::MergedChannels);
-    run->process.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--%1").arg(QLatin1String(childOption)), QString::number(seed),
-                        QStringLiteral("--steps"), QString::number(steps)});
+    run->process.start(desktop ? QStringLiteral(DESKTOP_SESSION) : QCoreApplication::applicationFilePath(), arguments);
     run->clock.start();
     return run;
 }
@@ -117,14 +123,14 @@ void report(SeedRun &run, bool timedOut, Totals &totals)
     out.flush();
 }
 
-int runSeeds(quint64 first, int count, int steps, int jobs, int timeoutSeconds)
+int runSeeds(quint64 first, int count, int steps, int jobs, int timeoutSeconds, bool desktop)
 {
     Totals totals;
     QList<std::shared_ptr<SeedRun>> running;
     quint64 next = first;
     while (next < first + quint64(count) || !running.isEmpty()) {
         while (running.size() < jobs && next < first + quint64(count))
-            running << std::shared_ptr<SeedRun>(startSeed(next++, steps));
+            running << std::shared_ptr<SeedRun>(startSeed(next++, steps, desktop));
         for (auto it = running.begin(); it != running.end();) {
             SeedRun &run = **it;
             const bool ended = run.process.waitForFinished(20);
@@ -161,11 +167,13 @@ struct Options
                                QStringLiteral("seconds"), QStringLiteral("300")};
     QCommandLineOption child{QLatin1String(childOption), QStringLiteral("Runs one seed in this process."),
                              QStringLiteral("seed")};
+    QCommandLineOption desktop{QStringLiteral("desktop"),
+                               QStringLiteral("Runs each seed on a desktop of its own: an X server with a window manager.")};
 
     void parse(QCommandLineParser &parser, const QCoreApplication &application) const
     {
         parser.addHelpOption();
-        parser.addOptions({seeds, first, steps, jobs, timeout, child});
+        parser.addOptions({seeds, first, steps, jobs, timeout, child, desktop});
         parser.process(application);
     }
 };
@@ -195,5 +203,5 @@ int main(int argc, char **argv)
     options.parse(parser, application);
     return runSeeds(parser.value(options.first).toULongLong(), parser.value(options.seeds).toInt(),
                     parser.value(options.steps).toInt(), qMax(1, parser.value(options.jobs).toInt()),
-                    parser.value(options.timeout).toInt());
+                    parser.value(options.timeout).toInt(), parser.isSet(options.desktop));
 }

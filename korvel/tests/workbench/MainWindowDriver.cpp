@@ -12,6 +12,7 @@
 #include "project/PXProject.h"
 #include "project/PXProjectOperations.h"
 #include "project/PXSettings.h"
+#include "windowdriver/DesktopClose.h"
 #include "windowdriver/DialogDismisser.h"
 #include "windowdriver/Leftovers.h"
 #include "windowdriver/RandomActionDriver.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +70,17 @@ QStringList temporaryFilesUnder(const QString &folder)
             found << path;
     }
     return found;
+}
+
+// Lets the event loop run until the condition holds, for at most that long;
+// whether it holds.
+bool settleUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds)
+        RandomActionDriver::settle(20);
+    return condition();
 }
 
 const MainWindow::Action menuCommands[] = {
@@ -166,10 +179,14 @@ private:
     void editProperty();
     void reopenProject();
     void secondStart();
-    // Sends the close event that Alt+F4 makes the window system send, unless a
-    // modal window blocks the main window (the window system's request is then
-    // dropped).
+    // Alt+F4: on a desktop pressed through the X server, which the window
+    // manager takes to close the active window; else the close event that it
+    // makes the window system send, unless a modal window blocks the main
+    // window (the window system's request is then dropped).
     void sendAltF4();
+    // On a desktop, closes the main window by Alt+F4 on it or by its title
+    // bar's close button, drawn; true when it closed.
+    bool closeThroughDesktop();
     // Alt+F4, and a turn of the event loop; true when the window has closed.
     bool altF4();
     void closeAtEnd();
@@ -194,6 +211,9 @@ private:
     bool m_windowHeld = false;
     bool m_operationHeld = false;
     bool m_modalLeft = false;
+    // A window manager runs on the display: closing goes through it.
+    bool m_desktop = false;
+    int m_desktopCloses = 0;
     int m_sessions = 0;
     QTimer m_loopWatch;
 };
@@ -292,6 +312,9 @@ void DriverRun::runSession(bool first)
 
 MainWindowDriver::Outcome DriverRun::run()
 {
+    m_desktop = DesktopClose::available();
+    if (m_desktop)
+        m_driver.note(QStringLiteral("closed through the window manager"));
     setUpProject();
     installSeams();
     for (bool first = true; first || (m_driver.actionsRun() < m_settings.steps && m_failures.isEmpty()); first = false)
@@ -303,6 +326,7 @@ MainWindowDriver::Outcome DriverRun::run()
 
     MainWindowDriver::Outcome outcome;
     outcome.dialogs = m_dismisser->log().size();
+    outcome.desktopCloses = m_desktopCloses;
     outcome.failures = m_failures;
     outcome.actions = m_driver.actionsRun();
     outcome.makeRuns = fakeMakeCalls(m_makeLog).size();
@@ -685,11 +709,31 @@ void DriverRun::secondStart()
 
 void DriverRun::sendAltF4()
 {
+    if (m_desktop)
+        return DesktopClose::pressAltF4();
     QWindow *window = m_window->windowHandle();
     if (!window || (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != window))
         return m_driver.note(QStringLiteral("Alt+F4 dropped: a modal window blocks the main window"));
     QCloseEvent closing;
     QCoreApplication::sendEvent(window, &closing);
+}
+
+bool DriverRun::closeThroughDesktop()
+{
+    if (m_driver.chance(0.5)) {
+        m_driver.note(QStringLiteral("    on the main window, through the window manager"));
+        DesktopClose::activate(m_window.get());
+        settleUntil([this] { return QApplication::activeWindow() == m_window.get(); }, 2000);
+        DesktopClose::pressAltF4();
+    } else {
+        m_driver.note(QStringLiteral("    as the title bar's close button"));
+        DesktopClose::requestClose(m_window.get());
+    }
+    // The questions closing asks are answered meanwhile.
+    if (!settleUntil([this] { return !m_window->isVisible(); }, 5000))
+        return false;
+    ++m_desktopCloses;
+    return true;
 }
 
 bool DriverRun::altF4()
@@ -707,7 +751,7 @@ void DriverRun::closeAtEnd()
         m_answers.setClosing(attempt > 1);
         const int linesBefore = m_dismisser->log().size();
         m_driver.note(QStringLiteral("closing with Alt+F4, attempt %1").arg(attempt));
-        const bool closed = altF4();
+        const bool closed = m_desktop ? closeThroughDesktop() : altF4();
         afterAction();
         if (closed)
             return;

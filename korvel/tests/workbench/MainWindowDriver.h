@@ -15,7 +15,8 @@
 // designer. The run ends by closing the window as Alt+F4 does, answering its
 // questions; it then tells whether the window closed, whether the event loop
 // ended, and what was left behind: windows shown, child processes, temporary
-// files of saves.
+// files of saves. On an X server with a window manager, Alt+F4 and the title
+// bar's close button go through the window manager, as a user's do.
 class MainWindowDriver
 {
 public:
@@ -38,6 +39,8 @@ public:
         int makeRuns = 0;
         // Dialogs, boxes and menus dismissed or answered.
         int dialogs = 0;
+        // Closes that the window manager asked for and that closed the window.
+        int desktopCloses = 0;
         // The seed and every action with what it did, for replaying a failure.
         QString log;
 

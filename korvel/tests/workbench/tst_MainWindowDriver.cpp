@@ -1,7 +1,9 @@
 // Random runs of the main window, each ended by closing it as Alt+F4 does: the
 // window closes, the event loop ends, and no window, child process or
-// temporary file of a save is left.
+// temporary file of a save is left. On an X server with a window manager (the
+// test korvel_workbench_windowdriver_desktop) the window manager closes it.
 #include "MainWindowDriver.h"
+#include "windowdriver/DesktopClose.h"
 
 #include <QtTest>
 
@@ -25,10 +27,16 @@ void TestMainWindowDriver::closesAfterRandomActions()
     QFETCH(quint64, seed);
     MainWindowDriver::Settings settings;
     settings.seed = seed;
-    settings.steps = 150;
+    // On a desktop the runs are there for the window manager's closing; the
+    // wide sweeps of both run through bench/korvel-window-driver.
+    settings.steps = QGuiApplication::platformName() == QLatin1String("xcb") ? 60 : 150;
     settings.designerProgram = QStringLiteral(TOOLCHAIN_BIN_DIR "/Korvel");
     const MainWindowDriver::Outcome outcome = MainWindowDriver::run(settings);
     QVERIFY2(outcome.passed(), qPrintable(outcome.failures.join('\n') + QStringLiteral("\n") + outcome.log));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY2(DesktopClose::available(), "no window manager runs on the display");
+        QVERIFY(outcome.desktopCloses > 0);
+    }
 }
 
 QTEST_MAIN(TestMainWindowDriver)
