@@ -9,7 +9,7 @@ packages=(
   libqt5svg5-dev libqt5webkit5-dev libqt5opengl5-dev
   libgl1-mesa-dev libglu1-mesa-dev
   libxerces-c-dev xsltproc libxml2-utils
-  xvfb xauth fonts-dejavu-core openbox libx11-dev libxtst-dev
+  xvfb xauth fonts-dejavu-core openbox libx11-dev libxtst-dev libxcb1-dev
   qt5-assistant
   libgtest-dev libgmock-dev
   universal-ctags gnat
