@@ -86,12 +86,11 @@ void PacketTimes::markStretches(double tick)
             ++end;
         senderRanges.insert(list[first].sender, {first, end});
         const double perNumber = medianTimePerNumber(first, end, tick);
+        if (list[first].sender == ownId)
+            ownStep = smallestStep(first, end);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
-            // A node numbers its own packets and logs each one it sends: it misses none
-            // of their rounds, however slowly it sends.
-            if (list[first].sender != ownId)
-                markGaps(first, end);
+            markGaps(first, end);
         }
         measureStretches(first, end);
         first = end;
@@ -149,10 +148,26 @@ void PacketTimes::measureStretches(size_t first, size_t end)
     }
 }
 
+// The smallest step from one of the packets [first, end) to the next (0 for one packet).
+qint64 PacketTimes::smallestStep(size_t first, size_t end) const
+{
+    qint64 smallest = 0;
+    for (size_t i = first + 1; i < end; ++i) {
+        const qint64 step = list[i].number - list[i - 1].number;
+        if (step > 0 && (smallest == 0 || step < smallest))
+            smallest = step;
+    }
+    return smallest;
+}
+
 bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
 {
     const double perNumber = perNumberOfSender.value(earlier.sender);
-    if (perNumber <= 0 || earlier.sender == ownId)
+    // A node numbers its own packets and logs each one it sends while it logs packet
+    // events: where its numbers move on by a step, however slowly it sends, it missed
+    // none of their rounds. Only a silence, in which it sent on without logging, hides
+    // rounds of its own numbers.
+    if (perNumber <= 0 || (earlier.sender == ownId && later.number - earlier.number <= ownStep))
         return false;
     const double time = double(later.positiveTime - earlier.positiveTime);
     return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);
@@ -209,8 +224,13 @@ bool PacketTimes::packetOf(quint32 key, qint32 round, const PacketEventRef* newe
     const PacketEventRef& notification = found.notification ? *found.notification : shown;
     *packet = {key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                found.positive ? shown.type : -shown.type, shown.hop, bool(found.notification),
-               node->relTs(shown.eventIndex), node->relTs(notification.eventIndex), -1};
+               counterTime(shown.eventIndex), counterTime(notification.eventIndex), -1};
     return true;
+}
+
+qint64 PacketTimes::counterTime(int eventIndex) const
+{
+    return static_cast<qint64>(node->events.at(eventIndex).ts - node->events.at(0).ts);
 }
 
 QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const
