@@ -24,6 +24,12 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
                           : pairedRound(fromA, packet, key, round, shifts, partner);
 }
 
+bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const
+{
+    PacketTimes::Packet packet;
+    return (fromA ? a : b).find(key, round, &packet) && partnerRound(fromA, packet, key, round, partner);
+}
+
 bool PacketPairing::pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                 const std::vector<qint32>& shifts, qint32* partner) const
 {

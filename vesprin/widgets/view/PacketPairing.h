@@ -39,6 +39,9 @@ public:
     // or of b (as PacketTimes::find gives it, with its key and round); false where none is.
     bool partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                       qint32* partner) const;
+    // The same for the packet of a's (fromA) or b's key in this round as the pairing's
+    // packet times find it; false where the node holds none.
+    bool partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const;
 
 private:
     bool pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-PacketTimes::PacketTimes(const Node* node)
+PacketTimes::PacketTimes(const Node* node, Timing timing)
     : node(node)
 {
     if (!node)
@@ -25,7 +25,7 @@ PacketTimes::PacketTimes(const Node* node)
     // first timed record (the reader stands it at 0), or one that the reader put for an
     // event it set aside.
     const auto putTime = [&](const PacketEventRef& ref) {
-        return !node->onTimeLine(ref.eventIndex)
+        return (timing == TimedOnly && !node->onTimeLine(ref.eventIndex))
             || std::binary_search(node->setAsideRecords.begin(), node->setAsideRecords.end(), ref.eventIndex);
     };
     const auto finishPacket = [&] {
@@ -37,7 +37,7 @@ PacketTimes::PacketTimes(const Node* node)
             const PacketEventRef& notification = packet.notification ? *packet.notification : *packet.positive;
             list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                             packet.positive->type, packet.positive->hop, bool(packet.notification),
-                            node->relTs(packet.positive->eventIndex), node->relTs(notification.eventIndex), 0});
+                            counterTime(packet.positive->eventIndex), counterTime(notification.eventIndex), 0});
         }
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {

@@ -42,7 +42,12 @@ public:
         qint32 stretch;      // of the sender on this node, counted from 0
     };
 
-    explicit PacketTimes(const Node* node);
+    // Which packets the list holds: those whose times the trace knows (evidence for the
+    // clock alignment), or also those before the trace's first timed record, at the times
+    // their counters read (to pair the packets of nodes that no packet relates in time).
+    enum Timing { TimedOnly, CountersToo };
+
+    explicit PacketTimes(const Node* node, Timing timing = TimedOnly);
 
     // One round of a key on the node: the time of its packet, as find gives it.
     struct Round {
