@@ -31,9 +31,13 @@ public:
     static constexpr double clearMarginOfRound = 0.25;
 
     // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
-    // them on a's time line as the view places the two nodes.
+    // them on a's time line as the view places the two nodes. A pairing of two nodes that
+    // no packet relates in time (`unplaced`), whose offset the view does not know, joins a
+    // packet only with the other node's lone packet of its key, and only where the match
+    // pairs the two: where the other node holds the key in several rounds, the traces do
+    // not tell which one it is.
     PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
-                  qint64 placedOffset);
+                  qint64 placedOffset, bool unplaced = false);
 
     // The round, on the other node, of the packet that is one with a packet of a (fromA)
     // or of b (as PacketTimes::find gives it, with its key and round); false where none is.
@@ -50,6 +54,9 @@ private:
 
     const PacketTimes& a;
     const PacketTimes& b;
+    bool loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const;
+
     std::shared_ptr<const RoundMatch> match;
     qint64 placedOffset;
+    bool unplaced;
 };

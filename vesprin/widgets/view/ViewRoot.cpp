@@ -249,10 +249,12 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
             } else {
                 // No packet whose times both traces know relates the two: their packets pair
                 // as the times their counters read line them up, those before a trace's
-                // first timed record (a trace of packet events only) included.
+                // first timed record (a trace of packet events only) included, where the
+                // key leaves no doubt.
                 const PacketTimes& a = viewedNodes[i]->packetCounterTimes();
                 const PacketTimes& b = viewedNodes[k]->packetCounterTimes();
-                pairing = std::make_shared<const PacketPairing>(a, b, std::make_shared<const RoundMatch>(a, b), offset);
+                pairing = std::make_shared<const PacketPairing>(a, b, std::make_shared<const RoundMatch>(a, b), offset,
+                                                                true);
             }
             pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()), pairing);
         }
