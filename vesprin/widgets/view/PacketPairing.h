@@ -24,7 +24,10 @@
 //   it (PacketTimes::timePerNumber). The next round is the other node's next
 //   nearest of the key, or, where it logged none as near, the one a round from the nearest.
 //   Without a measure of that time (neither node logged the sender's numbers for long
-//   enough to tell its pace) only a lone round of the key is nearest by any measure.
+//   enough to tell its pace) only a lone round of the key is nearest by any measure;
+// - a packet event before its trace's first timed record lies where its counters put it;
+// - two nodes that no packet relates in time pair their packets as their counters line
+//   them up, and only with the other node's lone round of the key (see the constructor).
 class PacketPairing
 {
 public:
