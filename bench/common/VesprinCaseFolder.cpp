@@ -34,6 +34,12 @@ bool VesprinCaseFolder::readMeta(const QString& folder, QString* fault)
     }
     const QJsonObject meta = QJsonDocument::fromJson(file.readAll()).object();
     QHash<int, int> indexOfId;
+    const auto addNode = [&](const CaseNode& caseNode) {
+        indexOfId.insert(caseNode.id, int(caseNodes.size()));
+        caseNodes.push_back(caseNode);
+    };
+    // Either a list of nodes with their true start, or nodes by id with their window,
+    // drift and counter rate (the true start left at 0).
     for (const QJsonValue& value : meta.value("nodes").toArray()) {
         const QJsonObject node = value.toObject();
         CaseNode caseNode;
@@ -43,10 +49,33 @@ bool VesprinCaseFolder::readMeta(const QString& folder, QString* fault)
         caseNode.t0Ns = node.value("t0").toDouble() * 1e9;
         caseNode.fromNs = node.value("ws").toDouble() * 1e9;
         caseNode.toNs = node.value("we").toDouble() * 1e9;
-        indexOfId.insert(caseNode.id, int(caseNodes.size()));
-        caseNodes.push_back(caseNode);
+        addNode(caseNode);
     }
-    for (const QJsonValue& value : meta.value("views").toArray()) {
+    const QJsonObject byId = meta.value("nodes").toObject();
+    for (auto it = byId.begin(); it != byId.end(); ++it) {
+        const QJsonObject node = it.value().toObject();
+        CaseNode caseNode;
+        caseNode.id = it.key().toInt();
+        caseNode.tickNs = 1e9 / node.value("lowHz").toDouble(1e9);
+        caseNode.ppm = node.value("drift").toDouble() * 1e6;
+        caseNode.fromNs = node.value("win").toArray().at(0).toDouble() * 1e9;
+        caseNode.toNs = node.value("win").toArray().at(1).toDouble() * 1e9;
+        addNode(caseNode);
+    }
+    // The views: in meta.json as [name, [ids]], or as lines "view NAME ID,ID,..." in a
+    // file `views`.
+    QJsonArray views = meta.value("views").toArray();
+    QFile viewFile(QDir(folder).filePath("views"));
+    if (views.isEmpty() && viewFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString& line : QString::fromUtf8(viewFile.readAll()).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+            QJsonArray ids;
+            for (const QString& id : fields.value(2).split(',', Qt::SkipEmptyParts))
+                ids.append(id.toInt());
+            views.append(QJsonArray{fields.value(1), ids});
+        }
+    }
+    for (const QJsonValue& value : views) {
         const QJsonArray view = value.toArray();
         View caseView{view.at(0).toString(), {}};
         for (const QJsonValue& id : view.at(1).toArray()) {

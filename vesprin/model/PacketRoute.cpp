@@ -52,6 +52,33 @@ const PacketRouteEntry* PacketRoute::nearestAbove(const HopMap& map, quint32 hop
     return it == map.constEnd() ? nullptr : &it.value();
 }
 
+bool PacketRoute::notificationHopsFromReceiver() const
+{
+    if (receivingNotification)
+        return receivingNotification->hop == 0;
+    if (sendingNotification)
+        return sendingNotification->hop != 0;
+    for (const PacketRouteEntry& notification : routingNotificationMap) {
+        for (const PacketRouteEntry& event : routingMap) {
+            if (event.nodeId == notification.nodeId)
+                return event.hop != notification.hop;
+        }
+    }
+    return false;
+}
+
+const PacketRouteEntry* PacketRoute::notificationTowardSender(quint32 hop) const
+{
+    return notificationHopsFromReceiver() ? nearestAbove(routingNotificationMap, hop)
+                                          : nearestBelow(routingNotificationMap, hop);
+}
+
+const PacketRouteEntry* PacketRoute::notificationTowardReceiver(quint32 hop) const
+{
+    return notificationHopsFromReceiver() ? nearestBelow(routingNotificationMap, hop)
+                                          : nearestAbove(routingNotificationMap, hop);
+}
+
 const PacketRouteEntry* PacketRoute::routing(quint32 hop, bool previous) const
 {
     return hopOrLast(routingMap, hop, previous);
@@ -96,17 +123,16 @@ QVector<PacketArrow> PacketRoute::arrows(int type, quint32 hop, int ownId) const
         if (receivingNotification && receivingNotification->nodeId == ownId)
             add(receivingNotification, true, true);
         break;
-    // Notifications travel back from the receiver over the routers, by descending hop,
-    // to the sender.
+    // Notifications travel back from the receiver over the routers to the sender.
     case SYNC_PACKET_SENDING_NOTIFICATION:
-        add(orElse(nearestAbove(routingNotificationMap, hop), receivingNotification), false, false);
+        add(orElse(notificationTowardReceiver(hop), receivingNotification), false, false);
         break;
     case SYNC_PACKET_ROUTING_NOTIFICATION:
-        add(orElse(nearestBelow(routingNotificationMap, hop), sendingNotification), false, true);
-        add(orElse(nearestAbove(routingNotificationMap, hop), receivingNotification), false, false);
+        add(orElse(notificationTowardSender(hop), sendingNotification), false, true);
+        add(orElse(notificationTowardReceiver(hop), receivingNotification), false, false);
         break;
     case SYNC_PACKET_RECEIVING_NOTIFICATION:
-        add(orElse(nearestBelow(routingNotificationMap, hop), sendingNotification), false, true);
+        add(orElse(notificationTowardSender(hop), sendingNotification), false, true);
         if (receiving && receiving->nodeId == ownId)
             add(receiving, true, false);
         break;
