@@ -87,7 +87,7 @@ void PacketTimes::markStretches(double tick)
         senderRanges.insert(list[first].sender, {first, end});
         const double perNumber = medianTimePerNumber(first, end, tick);
         if (list[first].sender == ownId)
-            ownStep = smallestStep(first, end);
+            measureOwnPace(first, end);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
             markGaps(first, end);
@@ -148,16 +148,35 @@ void PacketTimes::measureStretches(size_t first, size_t end)
     }
 }
 
-// The smallest step from one of the packets [first, end) to the next (0 for one packet).
-qint64 PacketTimes::smallestStep(size_t first, size_t end) const
+// Of the node's own packets [first, end): the smallest step of their numbers, their times
+// in order, and the time a round of its numbers takes at the median time from one of
+// them to the next (0 for fewer than two).
+void PacketTimes::measureOwnPace(size_t first, size_t end)
 {
-    qint64 smallest = 0;
-    for (size_t i = first + 1; i < end; ++i) {
-        const qint64 step = list[i].number - list[i - 1].number;
-        if (step > 0 && (smallest == 0 || step < smallest))
-            smallest = step;
+    for (size_t i = first; i < end; ++i) {
+        const qint64 step = i > first ? list[i].number - list[i - 1].number : 0;
+        if (step > 0 && (ownStep == 0 || step < ownStep))
+            ownStep = step;
+        ownTimes.push_back(list[i].positiveTime);
     }
-    return smallest;
+    std::sort(ownTimes.begin(), ownTimes.end());
+    std::vector<double> apart;
+    for (size_t i = 1; i < ownTimes.size(); ++i)
+        apart.push_back(double(ownTimes[i] - ownTimes[i - 1]));
+    if (!apart.empty() && ownStep > 0)
+        ownRound = median(&apart) * double(PacketIndex::numbersPerRound) / double(ownStep);
+}
+
+// Whether the node logged none of its own packets between these two for half a round of
+// its numbers or more, while its numbers moved on by more than a step.
+bool PacketTimes::silentBetween(const Packet& earlier, const Packet& later) const
+{
+    const qint64 from = std::min(earlier.positiveTime, later.positiveTime);
+    const qint64 to = std::max(earlier.positiveTime, later.positiveTime);
+    if (later.number - earlier.number <= ownStep || double(to - from) < ownRound / 2)
+        return false;
+    const auto next = std::upper_bound(ownTimes.begin(), ownTimes.end(), from);
+    return next == ownTimes.end() || *next >= to;
 }
 
 bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
@@ -165,9 +184,9 @@ bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
     const double perNumber = perNumberOfSender.value(earlier.sender);
     // A node numbers its own packets and logs each one it sends while it logs packet
     // events: where its numbers move on by a step, however slowly it sends, it missed
-    // none of their rounds. Only a silence, in which it sent on without logging, hides
-    // rounds of its own numbers.
-    if (perNumber <= 0 || (earlier.sender == ownId && later.number - earlier.number <= ownStep))
+    // none of their rounds. Only a silence, in which it sent on without logging any of
+    // them, hides rounds of its own numbers.
+    if (perNumber <= 0 || (earlier.sender == ownId && !silentBetween(earlier, later)))
         return false;
     const double time = double(later.positiveTime - earlier.positiveTime);
     return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);

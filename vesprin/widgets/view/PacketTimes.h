@@ -121,10 +121,10 @@ private:
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
     void markGaps(size_t first, size_t end);
     void measureStretches(size_t first, size_t end);
-    qint64 smallestStep(size_t first, size_t end) const;
+    void measureOwnPace(size_t first, size_t end);
+    bool silentBetween(const Packet& earlier, const Packet& later) const;
     // Whether the time from one packet to a later one could hold half a round more than
-    // their numbers say; of the node's own packets, only where its numbers moved on by
-    // more than a step (it logged nothing of what it sent between).
+    // their numbers say; of the node's own packets, only across a silence.
     bool gapBetween(const Packet& earlier, const Packet& later) const;
     qint32 stretchOf(const Packet& unlisted) const;
 
@@ -133,7 +133,11 @@ private:
 
     const Node* node = nullptr;
     quint32 ownId = 0;
-    qint64 ownStep = 0; // the smallest step of the node's own packet numbers
+    // The node's own packets: the smallest step of their numbers, their times ascending,
+    // and the time a round of their numbers takes (see measureOwnPace).
+    qint64 ownStep = 0;
+    std::vector<qint64> ownTimes;
+    double ownRound = 0;
     std::vector<Packet> list;
     QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;
