@@ -27,9 +27,12 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
                           : pairedRound(fromA, packet, key, round, shifts, partner);
 }
 
-// Whether the other node holds one packet of the key that can be one with this one.
+// Whether the packet's node holds the key in this one round, and the other node holds one
+// packet of the key that can be one with it.
 bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const
 {
+    if ((fromA ? a : b).rounds(key).size() != 1)
+        return false;
     int candidates = 0;
     for (const PacketTimes::Round& candidate : (fromA ? b : a).rounds(key)) {
         if (fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
