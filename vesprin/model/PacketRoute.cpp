@@ -40,6 +40,45 @@ const PacketRouteEntry* PacketRoute::after(const HopMap& map, quint32 hop)
     return next == map.constEnd() ? nullptr : &next.value();
 }
 
+const PacketRouteEntry* PacketRoute::nearestBelow(const HopMap& map, quint32 hop)
+{
+    const auto it = hop <= 0xFFFF ? map.lowerBound(static_cast<quint16>(hop)) : map.constEnd();
+    return it == map.constBegin() ? nullptr : &(it - 1).value();
+}
+
+const PacketRouteEntry* PacketRoute::nearestAbove(const HopMap& map, quint32 hop)
+{
+    const auto it = hop < 0xFFFF ? map.upperBound(static_cast<quint16>(hop)) : map.constEnd();
+    return it == map.constEnd() ? nullptr : &it.value();
+}
+
+bool PacketRoute::notificationHopsFromReceiver() const
+{
+    if (receivingNotification)
+        return receivingNotification->hop == 0;
+    if (sendingNotification)
+        return sendingNotification->hop != 0;
+    for (const PacketRouteEntry& notification : routingNotificationMap) {
+        for (const PacketRouteEntry& event : routingMap) {
+            if (event.nodeId == notification.nodeId)
+                return event.hop != notification.hop;
+        }
+    }
+    return false;
+}
+
+const PacketRouteEntry* PacketRoute::notificationTowardSender(quint32 hop) const
+{
+    return notificationHopsFromReceiver() ? nearestAbove(routingNotificationMap, hop)
+                                          : nearestBelow(routingNotificationMap, hop);
+}
+
+const PacketRouteEntry* PacketRoute::notificationTowardReceiver(quint32 hop) const
+{
+    return notificationHopsFromReceiver() ? nearestBelow(routingNotificationMap, hop)
+                                          : nearestAbove(routingNotificationMap, hop);
+}
+
 const PacketRouteEntry* PacketRoute::routing(quint32 hop, bool previous) const
 {
     return hopOrLast(routingMap, hop, previous);
@@ -84,15 +123,16 @@ QVector<PacketArrow> PacketRoute::arrows(int type, quint32 hop, int ownId) const
         if (receivingNotification && receivingNotification->nodeId == ownId)
             add(receivingNotification, true, true);
         break;
+    // Notifications travel back from the receiver over the routers to the sender.
     case SYNC_PACKET_SENDING_NOTIFICATION:
-        add(orElse(routingNotification(hop, false), receivingNotification), false, false);
+        add(orElse(notificationTowardReceiver(hop), receivingNotification), false, false);
         break;
     case SYNC_PACKET_ROUTING_NOTIFICATION:
-        add(orElse(nextRoutingNotification(hop), sendingNotification), false, true);
-        add(orElse(routingNotification(hop, true), receivingNotification), false, false);
+        add(orElse(notificationTowardSender(hop), sendingNotification), false, true);
+        add(orElse(notificationTowardReceiver(hop), receivingNotification), false, false);
         break;
     case SYNC_PACKET_RECEIVING_NOTIFICATION:
-        add(orElse(nextRoutingNotification(hop), sendingNotification), false, true);
+        add(orElse(notificationTowardSender(hop), sendingNotification), false, true);
         if (receiving && receiving->nodeId == ownId)
             add(receiving, true, false);
         break;

@@ -32,7 +32,9 @@ public:
 
     // The arrows of the packet's event of this type and hop on the node `ownId`: to the
     // next hop and from the previous one, found on other nodes where a lookup finds
-    // nothing; none for events that are not packet events.
+    // nothing; none for events that are not packet events. Events go from the sender
+    // over the routers by ascending hop to the receiver, notifications back from the
+    // receiver over the routers to the sender, each passing no viewed router.
     QVector<PacketArrow> arrows(int type, quint32 hop, int ownId) const;
 
     const PacketRouteEntry* routing(quint32 hop, bool previous) const;
@@ -51,4 +53,16 @@ private:
     using HopMap = QMap<quint16, PacketRouteEntry>;
     static const PacketRouteEntry* hopOrLast(const HopMap& map, quint32 hop, bool previous);
     static const PacketRouteEntry* after(const HopMap& map, quint32 hop);
+    // Whether the notifications' hops count from the receiver (its notification at hop 0,
+    // the sender's at the highest) rather than from the sender as the events' do: told by
+    // the receiver's or the sender's notification, else by a router whose notification
+    // and event hops differ.
+    bool notificationHopsFromReceiver() const;
+    // The routing notification of the next router toward the sender, or toward the
+    // receiver, from a notification at this hop; null for none.
+    const PacketRouteEntry* notificationTowardSender(quint32 hop) const;
+    const PacketRouteEntry* notificationTowardReceiver(quint32 hop) const;
+    // The entry of the highest hop below `hop`, and of the lowest above it; null for none.
+    static const PacketRouteEntry* nearestBelow(const HopMap& map, quint32 hop);
+    static const PacketRouteEntry* nearestAbove(const HopMap& map, quint32 hop);
 };

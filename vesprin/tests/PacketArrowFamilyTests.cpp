@@ -42,6 +42,8 @@ private slots:
     void aRouterDeafForLongerThanARound();
     void membersJoinOnlyTheirOwnPackets_data();
     void membersJoinOnlyTheirOwnPackets();
+    void everyHopBetweenViewedNodesIsJoined_data();
+    void everyHopBetweenViewedNodesIsJoined();
 
 private:
     // The member's tally; a member the survey could not hold against its truth fails.
@@ -154,6 +156,101 @@ void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(tally.trueArrows > 0);
     QVERIFY2(tally.right(), qPrintable(tally.summary()));
+}
+
+namespace {
+
+// Node 1 sends to node 2 (over node 3 where `overRouter`) 200 packets a second from 1 to
+// 3 s, its numbers moving on by 1,024 (a round of 0.32 s), and logs no packet events from
+// 1.6 to 2.1 s (1.6 rounds) while it sends on.
+PacketSystem silentSender(bool overRouter)
+{
+    PacketSystem system = chainOf(overRouter ? std::vector<int>{1, 3, 2} : std::vector<int>{1, 2}, 10.0);
+    for (SystemNode& node : system.nodes) {
+        node.trace = {0.9, 3.1};
+        node.numberStep = 1024;
+    }
+    system.nodes[0].silent = {{1.6, 2.1}};
+    system.flows = {PacketFlow::steady(overRouter ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1}, 200, {1.0, 3.0})};
+    system.firstNumber = std::vector<quint16>(system.nodes.size(), 1);
+    system.views = overRouter ? std::vector<std::vector<int>>{{0, 1, 2}, {0, 1}} : std::vector<std::vector<int>>{{0, 1}};
+    return system;
+}
+
+// Node 1's trace holds only the 20 packets it hears from node 2 from 1.45 to 1.47 s;
+// node 2 sends 1,000 packets a second from 1.3 to 1.55 s, its numbers moving on by 256
+// (less than a round).
+PacketSystem packetsOnly()
+{
+    PacketSystem system = chainOf({1, 2}, 10.0);
+    system.nodes[0].switchesTasks = false;
+    system.nodes[0].notifications = false;
+    system.nodes[0].trace = {1.45, 1.47};
+    system.nodes[1].trace = {1.29, 1.56};
+    system.nodes[1].numberStep = 256;
+    system.flows = {PacketFlow::steady({1, 0}, 1000, {1.3, 1.55})};
+    system.firstNumber = {1, 1};
+    system.views = {{0, 1}, {1, 0}};
+    return system;
+}
+
+// Node 1 sends over node 2 to node 3 1,000 packets a second, its numbers moving on by
+// 4,096 (a round of 16 ms); the router's trace opens with 30 packet events (30 ms)
+// before its first timed record.
+PacketSystem openingPackets()
+{
+    PacketSystem system = chainOf({1, 2, 3}, 10.0);
+    for (SystemNode& node : system.nodes)
+        node.trace = {0.99, 1.6};
+    system.nodes[0].numberStep = 4096;
+    system.nodes[1].leadingPacketEvents = 30;
+    system.flows = {PacketFlow::steady({0, 1, 2}, 1000, {1.0, 1.5})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{0, 1, 2}, {1, 2}};
+    return system;
+}
+
+// Node 1 sends over the routers 2, 3 and 4 to node 5, every trace with notifications.
+PacketSystem notifiedOverRouters()
+{
+    PacketSystem system = chainOf({1, 2, 3, 4, 5}, 10.0);
+    for (SystemNode& node : system.nodes)
+        node.trace = {0.9, 2.1};
+    system.flows = {PacketFlow::steady({0, 1, 2, 3, 4}, 100, {1.0, 2.0})};
+    system.firstNumber = {1, 1, 1, 1, 1};
+    system.views = {{0, 1, 3}, {4, 2, 1}, {0, 1, 2, 3, 4}};
+    return system;
+}
+
+} // namespace
+
+void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined_data()
+{
+    QTest::addColumn<PacketSystem>("system");
+    QTest::newRow("a sender silent for longer than a round") << silentSender(false);
+    QTest::newRow("a sender silent over a viewed router") << silentSender(true);
+    QTest::newRow("a trace of packet events only") << packetsOnly();
+    QTest::newRow("traces that open with packet events") << openingPackets();
+    QTest::newRow("notifications over three viewed routers") << notifiedOverRouters();
+}
+
+// In every view each two consecutive events of a packet on the viewed nodes, and each two
+// consecutive notifications, are joined, and no arrow joins two packets or passes a
+// viewed node by.
+void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined()
+{
+    QFETCH(PacketSystem, system);
+    system.description = system.describe();
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    QString fault;
+    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(views.size(), system.views.size());
+    for (const ViewSurvey& view : views) {
+        QVERIFY(view.arrows.trueArrows > 0);
+        QVERIFY2(view.arrows.wrongArrows() == 0 && view.arrows.missingArrows() == 0, qPrintable(view.arrows.summary()));
+    }
 }
 
 QTEST_MAIN(PacketArrowFamilyTests)

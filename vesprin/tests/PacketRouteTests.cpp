@@ -14,6 +14,8 @@ private slots:
     void laterDuplicateWins();
     void syncMarkerIsIgnored();
     void notificationsHaveTheirOwnMap();
+    void notificationArrowsPassEveryRouterBackwards_data();
+    void notificationArrowsPassEveryRouterBackwards();
 
 private:
     static PacketRouteEntry entry(int index, quint16 hop, int type, int node) { return {index, hop, type, node}; }
@@ -98,6 +100,45 @@ void PacketRouteTests::notificationsHaveTheirOwnMap()
     QCOMPARE(route.nextRoutingNotification(1)->eventIndex, 3);
     QCOMPARE(route.routingNotification(2, true)->eventIndex, 2);
     QCOMPARE(route.routingNotification(9, false)->eventIndex, 3);
+}
+
+void PacketRouteTests::notificationArrowsPassEveryRouterBackwards_data()
+{
+    QTest::addColumn<bool>("fromReceiver"); // the notifications count their hops from the receiver
+    QTest::addColumn<int>("event");    // index of the notification asked for its arrows
+    QTest::addColumn<int>("from");     // the event its arrow from the previous hop leaves, -1 for none
+    QTest::addColumn<int>("to");       // the event its arrow to the next hop reaches, -1 for none
+    for (const bool fromReceiver : {false, true}) {
+        const char* hops = fromReceiver ? "hops from the receiver" : "hops from the sender";
+        QTest::addRow("the receiver's to the last router, %s", hops) << fromReceiver << 4 << -1 << 3;
+        QTest::addRow("the last router's from the receiver, to the first, %s", hops) << fromReceiver << 3 << 4 << 2;
+        QTest::addRow("the first router's from the last, to the sender, %s", hops) << fromReceiver << 2 << 3 << 1;
+        QTest::addRow("the sender's from the first router, %s", hops) << fromReceiver << 1 << 2 << -1;
+    }
+}
+
+// A packet sent on node 1 over the routers 2 (hop 1) and 3 (hop 2) to node 4: its
+// notifications travel back from the receiver over each router to the sender, whether
+// they carry the hops of the events or count them from the receiver.
+void PacketRouteTests::notificationArrowsPassEveryRouterBackwards()
+{
+    QFETCH(bool, fromReceiver);
+    QFETCH(int, event);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const auto hop = [fromReceiver](quint16 fromSender) { return quint16(fromReceiver ? 3 - fromSender : fromSender); };
+    QVector<PacketRouteEntry> entries{entry(1, hop(0), -4, 1), entry(2, hop(1), -5, 2), entry(3, hop(2), -5, 3),
+                                      entry(4, hop(3), -6, 4)};
+    const PacketRoute route(pointers(entries));
+    const PacketRouteEntry& own = entries[event - 1];
+    int arrowFrom = -1;
+    int arrowTo = -1;
+    for (const PacketArrow& arrow : route.arrows(own.type, own.hop, own.nodeId)) {
+        QVERIFY(!arrow.sameNode);
+        (arrow.forward ? arrowTo : arrowFrom) = arrow.target.eventIndex;
+    }
+    QCOMPARE(arrowFrom, from);
+    QCOMPARE(arrowTo, to);
 }
 
 QTEST_MAIN(PacketRouteTests)

@@ -115,7 +115,7 @@ PacketSystem routedPacketsRuleOutARoundOff()
     return system;
 }
 
-// The smallest members of the shape families (PlacementShapes) that views get wrong, of
+// The smallest members of the shape families (PlacementShapes) that views got wrong, of
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
 //    its 3,123 packets to the 32 kHz node lose their arrows;
@@ -125,11 +125,12 @@ PacketSystem routedPacketsRuleOutARoundOff()
 //  - late-node 107: the late node, whose trace overlaps the sender's for 0.74 s, is
 //    placed 0.9 s off (two rounds of the sender), its arrows join packets rounds apart;
 //  - sender-silent 157: the arrows of the sender's packets on one side of its silence
-//    are missing (1,632);
-//  - sender-silent-router 74: the sender is placed 0.9 s off in four of five views;
-//  - packets-only 180: 44 arrows of the trace of packet events only are missing;
+//    were missing (1,632); a view of its three nodes still draws 32 arrows backwards, a
+//    node placed 0.15 ms off the others within its allowance;
+//  - sender-silent-router 74: the sender was placed 0.9 s off in four of five views;
+//  - packets-only 180: 44 arrows of the trace of packet events only were missing;
 //  - opening-packets 130: 3 arrows of packet events before a trace's first timed record
-//    are missing.
+//    were missing.
 const std::pair<const char*, quint64> shapeMembers[] = {
     {"slow-beside-fast", 14}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
     {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}};
@@ -140,15 +141,14 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
 const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142",
-                                "late-node:107", "sender-silent:157", "sender-silent-router:74", "packets-only:180",
-                                "opening-packets:130"};
+                                "late-node:107"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
 const QStringList contradictedToday = {"seed 69, mesh, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142", "late-node:107",
-                                       "sender-silent:157", "sender-silent-router:74"};
+                                       "sender-silent:157"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {

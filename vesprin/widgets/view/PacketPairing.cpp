@@ -8,11 +8,12 @@
 #include <utility>
 
 PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
-                             qint64 placedOffset)
+                             qint64 placedOffset, bool unplaced)
     : a(a)
     , b(b)
     , match(std::move(match))
     , placedOffset(placedOffset)
+    , unplaced(unplaced)
 {
 }
 
@@ -20,8 +21,31 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
                                  qint32* partner) const
 {
     const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
+    if (unplaced)
+        return !shifts.empty() && loneRound(fromA, packet, key) && pairedRound(fromA, packet, key, round, shifts, partner);
     return shifts.empty() ? nearestRound(fromA, packet, key, partner)
                           : pairedRound(fromA, packet, key, round, shifts, partner);
+}
+
+// Whether the packet's node holds the key in this one round, and the other node holds one
+// packet of the key that can be one with it.
+bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const
+{
+    if ((fromA ? a : b).rounds(key).size() != 1)
+        return false;
+    int candidates = 0;
+    for (const PacketTimes::Round& candidate : (fromA ? b : a).rounds(key)) {
+        if (fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
+                  : PacketTimes::canBeOnePacket(candidate.packet, packet))
+            ++candidates;
+    }
+    return candidates == 1;
+}
+
+bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const
+{
+    PacketTimes::Packet packet;
+    return (fromA ? a : b).find(key, round, &packet) && partnerRound(fromA, packet, key, round, partner);
 }
 
 bool PacketPairing::pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,

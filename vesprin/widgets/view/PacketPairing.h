@@ -24,21 +24,31 @@
 //   it (PacketTimes::timePerNumber). The next round is the other node's next
 //   nearest of the key, or, where it logged none as near, the one a round from the nearest.
 //   Without a measure of that time (neither node logged the sender's numbers for long
-//   enough to tell its pace) only a lone round of the key is nearest by any measure.
+//   enough to tell its pace) only a lone round of the key is nearest by any measure;
+// - a packet event before its trace's first timed record lies where its counters put it;
+// - two nodes that no packet relates in time pair their packets as their counters line
+//   them up, and only with the other node's lone round of the key (see the constructor).
 class PacketPairing
 {
 public:
     static constexpr double clearMarginOfRound = 0.25;
 
     // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
-    // them on a's time line as the view places the two nodes.
+    // them on a's time line as the view places the two nodes. A pairing of two nodes that
+    // no packet relates in time (`unplaced`), whose offset the view does not know, joins a
+    // packet only where each node holds its key in one round, and only where the match
+    // pairs the two: where a node holds the key in several rounds, the traces do not tell
+    // which one is the other's.
     PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
-                  qint64 placedOffset);
+                  qint64 placedOffset, bool unplaced = false);
 
     // The round, on the other node, of the packet that is one with a packet of a (fromA)
     // or of b (as PacketTimes::find gives it, with its key and round); false where none is.
     bool partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                       qint32* partner) const;
+    // The same for the packet of a's (fromA) or b's key in this round as the pairing's
+    // packet times find it; false where the node holds none.
+    bool partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const;
 
 private:
     bool pairedRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
@@ -47,6 +57,9 @@ private:
 
     const PacketTimes& a;
     const PacketTimes& b;
+    bool loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const;
+
     std::shared_ptr<const RoundMatch> match;
     qint64 placedOffset;
+    bool unplaced;
 };

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-PacketTimes::PacketTimes(const Node* node)
+PacketTimes::PacketTimes(const Node* node, Timing timing)
     : node(node)
 {
     if (!node)
@@ -25,7 +25,7 @@ PacketTimes::PacketTimes(const Node* node)
     // first timed record (the reader stands it at 0), or one that the reader put for an
     // event it set aside.
     const auto putTime = [&](const PacketEventRef& ref) {
-        return !node->onTimeLine(ref.eventIndex)
+        return (timing == TimedOnly && !node->onTimeLine(ref.eventIndex))
             || std::binary_search(node->setAsideRecords.begin(), node->setAsideRecords.end(), ref.eventIndex);
     };
     const auto finishPacket = [&] {
@@ -37,7 +37,7 @@ PacketTimes::PacketTimes(const Node* node)
             const PacketEventRef& notification = packet.notification ? *packet.notification : *packet.positive;
             list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                             packet.positive->type, packet.positive->hop, bool(packet.notification),
-                            node->relTs(packet.positive->eventIndex), node->relTs(notification.eventIndex), 0});
+                            counterTime(packet.positive->eventIndex), counterTime(notification.eventIndex), 0});
         }
     };
     node->packetIndex.forEach([&](quint32 refKey, const PacketEventRef& ref) {
@@ -86,12 +86,11 @@ void PacketTimes::markStretches(double tick)
             ++end;
         senderRanges.insert(list[first].sender, {first, end});
         const double perNumber = medianTimePerNumber(first, end, tick);
+        if (list[first].sender == ownId)
+            measureOwnPace(first, end);
         if (perNumber > 0) {
             perNumberOfSender.insert(list[first].sender, perNumber);
-            // A node numbers its own packets and logs each one it sends: it misses none
-            // of their rounds, however slowly it sends.
-            if (list[first].sender != ownId)
-                markGaps(first, end);
+            markGaps(first, end);
         }
         measureStretches(first, end);
         first = end;
@@ -149,10 +148,45 @@ void PacketTimes::measureStretches(size_t first, size_t end)
     }
 }
 
+// Of the node's own packets [first, end): the smallest step of their numbers, their times
+// in order, and the time a round of its numbers takes at the median time from one of
+// them to the next (0 for fewer than two).
+void PacketTimes::measureOwnPace(size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i) {
+        const qint64 step = i > first ? list[i].number - list[i - 1].number : 0;
+        if (step > 0 && (ownStep == 0 || step < ownStep))
+            ownStep = step;
+        ownTimes.push_back(list[i].positiveTime);
+    }
+    std::sort(ownTimes.begin(), ownTimes.end());
+    std::vector<double> apart;
+    for (size_t i = 1; i < ownTimes.size(); ++i)
+        apart.push_back(double(ownTimes[i] - ownTimes[i - 1]));
+    if (!apart.empty() && ownStep > 0)
+        ownRound = median(&apart) * double(PacketIndex::numbersPerRound) / double(ownStep);
+}
+
+// Whether the node logged none of its own packets between these two for half a round of
+// its numbers or more, while its numbers moved on by more than a step.
+bool PacketTimes::silentBetween(const Packet& earlier, const Packet& later) const
+{
+    const qint64 from = std::min(earlier.positiveTime, later.positiveTime);
+    const qint64 to = std::max(earlier.positiveTime, later.positiveTime);
+    if (later.number - earlier.number <= ownStep || double(to - from) < ownRound / 2)
+        return false;
+    const auto next = std::upper_bound(ownTimes.begin(), ownTimes.end(), from);
+    return next == ownTimes.end() || *next >= to;
+}
+
 bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const
 {
     const double perNumber = perNumberOfSender.value(earlier.sender);
-    if (perNumber <= 0 || earlier.sender == ownId)
+    // A node numbers its own packets and logs each one it sends while it logs packet
+    // events: where its numbers move on by a step, however slowly it sends, it missed
+    // none of their rounds. Only a silence, in which it sent on without logging any of
+    // them, hides rounds of its own numbers.
+    if (perNumber <= 0 || (earlier.sender == ownId && !silentBetween(earlier, later)))
         return false;
     const double time = double(later.positiveTime - earlier.positiveTime);
     return time - perNumber * double(later.number - earlier.number) > perNumber * double(PacketIndex::numbersPerRound / 2);
@@ -209,8 +243,13 @@ bool PacketTimes::packetOf(quint32 key, qint32 round, const PacketEventRef* newe
     const PacketEventRef& notification = found.notification ? *found.notification : shown;
     *packet = {key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                found.positive ? shown.type : -shown.type, shown.hop, bool(found.notification),
-               node->relTs(shown.eventIndex), node->relTs(notification.eventIndex), -1};
+               counterTime(shown.eventIndex), counterTime(notification.eventIndex), -1};
     return true;
+}
+
+qint64 PacketTimes::counterTime(int eventIndex) const
+{
+    return static_cast<qint64>(node->events.at(eventIndex).ts - node->events.at(0).ts);
 }
 
 QVector<PacketEventRef> PacketTimes::events(quint32 key, qint32 round) const

@@ -26,7 +26,8 @@ class Node;
 // more than their numbers say (at the median time per number of the sender on this node,
 // measured over spans of packets that take many ticks of its clock and a few of the
 // sender's packets), a new stretch of the sender begins, whose rounds may be counted
-// short. The node's own packets are one stretch: it numbers them itself.
+// short. The node numbers its own packets itself: they begin a new stretch only after a
+// silence in which it sent on without logging (its numbers moved on by more than a step).
 class PacketTimes
 {
 public:
@@ -41,7 +42,12 @@ public:
         qint32 stretch;      // of the sender on this node, counted from 0
     };
 
-    explicit PacketTimes(const Node* node);
+    // Which packets the list holds: those whose times the trace knows (evidence for the
+    // clock alignment), or also those before the trace's first timed record, at the times
+    // their counters read (to pair the packets of nodes that no packet relates in time).
+    enum Timing { TimedOnly, CountersToo };
+
+    explicit PacketTimes(const Node* node, Timing timing = TimedOnly);
 
     // One round of a key on the node: the time of its packet, as find gives it.
     struct Round {
@@ -101,8 +107,12 @@ private:
     };
     static OnePacket onePacketOf(const PacketEventRef* newest, const PacketEventRef* end);
 
+    // Where the node's counters put an event, on its time line or before it: its relTs
+    // where it lies on the line (after the trace's first timed record).
+    qint64 counterTime(int eventIndex) const;
     // The packet of the events of one key's round, newest first, as find gives it but in
-    // no stretch (-1); false when they hold no packet event but sync markers.
+    // no stretch (-1), at the times its counters read; false when they hold no packet
+    // event but sync markers.
     bool packetOf(quint32 key, qint32 round, const PacketEventRef* newest, const PacketEventRef* end,
                   Packet* packet) const;
 
@@ -111,8 +121,10 @@ private:
     double medianTimePerNumber(size_t first, size_t end, double tick) const;
     void markGaps(size_t first, size_t end);
     void measureStretches(size_t first, size_t end);
+    void measureOwnPace(size_t first, size_t end);
+    bool silentBetween(const Packet& earlier, const Packet& later) const;
     // Whether the time from one packet to a later one could hold half a round more than
-    // their numbers say.
+    // their numbers say; of the node's own packets, only across a silence.
     bool gapBetween(const Packet& earlier, const Packet& later) const;
     qint32 stretchOf(const Packet& unlisted) const;
 
@@ -121,6 +133,11 @@ private:
 
     const Node* node = nullptr;
     quint32 ownId = 0;
+    // The node's own packets: the smallest step of their numbers, their times ascending,
+    // and the time a round of their numbers takes (see measureOwnPace).
+    qint64 ownStep = 0;
+    std::vector<qint64> ownTimes;
+    double ownRound = 0;
     std::vector<Packet> list;
     QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;

@@ -105,6 +105,13 @@ const PacketTimes& ViewNode::packetTimes() const
     return *packets;
 }
 
+const PacketTimes& ViewNode::packetCounterTimes() const
+{
+    if (!countedPackets)
+        countedPackets.reset(new PacketTimes(node, PacketTimes::CountersToo));
+    return *countedPackets;
+}
+
 const EventSummary& ViewNode::summary(bool logMode) const
 {
     std::unique_ptr<EventSummary>& built = summaries[logMode ? 1 : 0];

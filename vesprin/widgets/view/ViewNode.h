@@ -35,6 +35,9 @@ public:
     int eventIndexAt(qint64 position, bool logMode) const;
 
     const PacketTimes& packetTimes() const;
+    // The node's packets with those before its trace's first timed record
+    // (PacketTimes::CountersToo).
+    const PacketTimes& packetCounterTimes() const;
     const EventSummary& summary(bool logMode) const;
 
     Node* node;
@@ -45,5 +48,6 @@ public:
 
 private:
     mutable std::unique_ptr<PacketTimes> packets;
+    mutable std::unique_ptr<PacketTimes> countedPackets;
     mutable std::unique_ptr<EventSummary> summaries[2];
 };

@@ -122,7 +122,7 @@ QVector<PacketRouteEntry> ViewRoot::packetEvents(const ViewNode& own, quint32 pa
         if (!viewed->node)
             continue;
         const QVector<PacketEventRef> events = viewed == &own ? own.packetTimes().events(packetKey, round)
-                                                              : samePacket(own, packet, *viewed, packetKey, round);
+                                                              : samePacket(own, *viewed, packetKey, round);
         for (const PacketEventRef& ref : events)
             entries.append({ref.eventIndex, ref.hop, ref.type, viewed->node->id});
     }
@@ -155,13 +155,13 @@ QVector<PacketArrow> ViewRoot::arrowsOf(const ViewNode& own, int eventIndex, con
     return PacketRoute(pointers).arrows(event.type, static_cast<quint32>(event.argument2) >> 16, own.node->id);
 }
 
-QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const PacketTimes::Packet& packet,
-                                             const ViewNode& other, quint32 packetKey, qint32 round) const
+QVector<PacketEventRef> ViewRoot::samePacket(const ViewNode& own, const ViewNode& other, quint32 packetKey,
+                                             qint32 round) const
 {
     const bool ownFirst = isInOrder(&own, &other);
     const auto pairing = pairings.constFind(ownFirst ? qMakePair(&own, &other) : qMakePair(&other, &own));
     qint32 otherRound = 0;
-    if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packet, packetKey, round, &otherRound))
+    if (pairing == pairings.constEnd() || !(*pairing)->partnerRound(ownFirst, packetKey, round, &otherRound))
         return {};
     return other.packetTimes().events(packetKey, otherRound);
 }
@@ -239,15 +239,24 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
     pairings.clear();
     for (int i = 0; i < viewedNodes.size(); ++i) {
         for (int k = i + 1; k < viewedNodes.size(); ++k) {
-            const PacketTimes& a = viewedNodes[i]->packetTimes();
-            const PacketTimes& b = viewedNodes[k]->packetTimes();
-            const ClockAlignment::PairAlignment& aligned = alignments[i][k];
             const qint64 offset = ClockAlignment::saturatedDifference(displacements[k], displacements[i]);
-            const bool related = components[size_t(i)] == components[size_t(k)];
-            pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()),
-                            std::make_shared<const PacketPairing>(
-                                a, b, related ? ClockAlignment::placedMatch(a, b, aligned, offset) : aligned.match,
-                                offset));
+            std::shared_ptr<const PacketPairing> pairing;
+            if (components[size_t(i)] == components[size_t(k)]) {
+                const PacketTimes& a = viewedNodes[i]->packetTimes();
+                const PacketTimes& b = viewedNodes[k]->packetTimes();
+                pairing = std::make_shared<const PacketPairing>(
+                    a, b, ClockAlignment::placedMatch(a, b, alignments[i][k], offset), offset);
+            } else {
+                // No packet whose times both traces know relates the two: their packets pair
+                // as the times their counters read line them up, those before a trace's
+                // first timed record (a trace of packet events only) included, where the
+                // key leaves no doubt.
+                const PacketTimes& a = viewedNodes[i]->packetCounterTimes();
+                const PacketTimes& b = viewedNodes[k]->packetCounterTimes();
+                pairing = std::make_shared<const PacketPairing>(a, b, std::make_shared<const RoundMatch>(a, b), offset,
+                                                                true);
+            }
+            pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()), pairing);
         }
     }
 }

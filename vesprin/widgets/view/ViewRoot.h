@@ -97,8 +97,7 @@ signals:
 
 private:
     ViewNode* viewNodeOf(const Node* node) const;
-    QVector<PacketEventRef> samePacket(const ViewNode& own, const PacketTimes::Packet& packet, const ViewNode& other,
-                                       quint32 packetKey, qint32 round) const;
+    QVector<PacketEventRef> samePacket(const ViewNode& own, const ViewNode& other, quint32 packetKey, qint32 round) const;
     ClockAlignment::PairAlignment pairAlignment(const ViewNode& a, const ViewNode& b);
     void forgetPairsOf(const ViewNode* viewed);
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
