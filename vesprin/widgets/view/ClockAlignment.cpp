@@ -171,7 +171,9 @@ public:
 
     // The offset at the middle of the time the packets span, in nanoseconds; 0 without
     // packets. The view moves each node by one constant, and the constant that strays
-    // least from a drifting offset over that time is its value at the middle.
+    // least from a drifting offset over that time is its value at the middle, held within
+    // the window of the packets (window): no packet arrives before it was sent where a
+    // constant offset can keep them all after their sending.
     qint64 displacement()
     {
         if (lower.empty() && upper.empty())
@@ -180,15 +182,29 @@ public:
         sortForHull(&upper);
         if (!lower.empty() && !upper.empty())
             leaveOutContradictions();
-        const double middle = middleTime();
-        if (upper.empty())
-            return nearestNanoseconds(hullAt(upperHull(lower), middle) + lowerTransfer);
-        if (lower.empty())
-            return nearestNanoseconds(-(hullAt(upperHull(upper), middle) + upperTransfer));
-        return nearestNanoseconds(enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle))));
+        for (const Bound& bound : lower)
+            bounds.low = std::max(bounds.low, bound.offset);
+        for (const Bound& bound : upper)
+            bounds.high = std::min(bounds.high, -bound.offset);
+        const double drifting = driftLineAtMiddle();
+        const std::pair<double, double> admitted = bounds.admitted(drifting);
+        return nearestNanoseconds(std::clamp(drifting, admitted.first, admitted.second));
     }
 
+    // What the packets paired admit of a constant offset (after displacement).
+    const OffsetWindow& window() const { return bounds; }
+
 private:
+    double driftLineAtMiddle() const
+    {
+        const double middle = middleTime();
+        if (upper.empty())
+            return hullAt(upperHull(lower), middle) + lowerTransfer;
+        if (lower.empty())
+            return -(hullAt(upperHull(upper), middle) + upperTransfer);
+        return enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle)));
+    }
+
     double middleTime() const
     {
         double earliest = std::numeric_limits<double>::infinity();
@@ -293,6 +309,7 @@ private:
     std::vector<Bound> upper; // negated
     double lowerTransfer = std::numeric_limits<double>::infinity();
     double upperTransfer = std::numeric_limits<double>::infinity();
+    OffsetWindow bounds;
 };
 
 } // namespace
@@ -353,7 +370,8 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
         pb = endB;
     }
     const double trust = match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0;
-    return {bounds.displacement(), std::move(shared), trust};
+    const qint64 displacement = bounds.displacement();
+    return {displacement, std::move(shared), trust, bounds.window()};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
@@ -488,31 +506,79 @@ struct Placed {
     QVector<qint64> displacements;
 };
 
-Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust)
+// The windows of the pairs bounded both ways (entry [i][k], i < k, of `windows`; none
+// given: every pair unbounded) held together across the view, the best trusted first.
+OffsetWindows heldTogether(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
+                           const QVector<QVector<OffsetWindow>>& windows)
+{
+    const int n = matrix.size();
+    OffsetWindows held(n);
+    if (windows.isEmpty())
+        return held;
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            if (matrix[i][k] != 0 && windows[i][k].bothWays())
+                pairs.emplace_back(i, k);
+        }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+        return trust[x.first][x.second] > trust[y.first][y.second];
+    });
+    for (const auto& [i, k] : pairs) {
+        const std::pair<double, double> admitted = windows[i][k].admitted(double(matrix[i][k]));
+        held.admit(i, k, admitted.first, admitted.second);
+    }
+    return held;
+}
+
+// Where the ways to a node put it within its range (OffsetWindows::range): the ways that lie
+// in the range vote; where none does, the vote of all of them moved to the nearest end of
+// the range, behind every node that a way within its range places.
+Placement placementWithin(const std::vector<Way>& ways, const std::pair<double, double>& range)
+{
+    std::vector<Way> within;
+    for (const Way& way : ways) {
+        if (double(way.displacement) >= range.first && double(way.displacement) <= range.second)
+            within.push_back(way);
+    }
+    if (!within.empty())
+        return placementOf(std::move(within));
+    Placement moved = placementOf(ways);
+    moved.displacement = nearestNanoseconds(
+        std::min(std::max(double(moved.displacement), std::ceil(range.first)), std::floor(range.second)));
+    moved.ways = 0;
+    return moved;
+}
+
+Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
+                  const OffsetWindows& held)
 {
     const int n = matrix.size();
     Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
-    std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
     qint64 at = 0;
     while (next >= 0) {
         placed.nodes[size_t(next)] = 1;
         placed.displacements[next] = at;
         for (int node = 0; node < n; ++node) {
-            if (placed.nodes[size_t(node)] || matrix[next][node] == 0)
-                continue;
-            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
-            placements[size_t(node)] = placementOf(ways[size_t(node)]);
+            if (!placed.nodes[size_t(node)] && matrix[next][node] != 0)
+                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
         }
         next = -1;
+        Placement best;
         for (int node = 0; node < n; ++node) {
-            if (!placed.nodes[size_t(node)] && !ways[size_t(node)].empty()
-                && (next < 0 || placements[size_t(node)].before(placements[size_t(next)])))
+            if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
+                continue;
+            const Placement placement =
+                placementWithin(ways[size_t(node)], held.range(node, placed.nodes, placed.displacements));
+            if (next < 0 || placement.before(best)) {
                 next = node;
+                best = placement;
+            }
         }
-        if (next >= 0)
-            at = placements[size_t(next)].displacement;
+        at = best.displacement;
     }
     return placed;
 }
@@ -520,9 +586,11 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
-                                              const QVector<QVector<double>>& trust, std::vector<int>* components)
+                                              const QVector<QVector<double>>& trust, std::vector<int>* components,
+                                              const QVector<QVector<OffsetWindow>>& windows)
 {
     const int n = matrix.size();
+    const OffsetWindows held = heldTogether(matrix, trust, windows);
     QVector<qint64> result(n, 0);
     std::vector<int> componentOf(size_t(n), 0);
     std::vector<char> everyNode(size_t(n), 1);
@@ -532,7 +600,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
+        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust, held);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {
