@@ -97,6 +97,9 @@ private slots:
     void wrongPairsAreOutvoted();
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
+    void windowsOfNeighboursHoldANode_data();
+    void windowsOfNeighboursHoldANode();
+    void crossingBoundsAreReported();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -309,6 +312,86 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay()
     for (const auto& pair : trusts)
         trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = std::get<2>(pair);
     QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust), displacements);
+}
+
+using PairWindows = QVector<std::tuple<int, int, double, double>>;
+Q_DECLARE_METATYPE(PairWindows)
+
+void ClockAlignmentTests::windowsOfNeighboursHoldANode_data()
+{
+    const double none = std::numeric_limits<double>::infinity();
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<WrongPairs>("wrong");
+    QTest::addColumn<PairTrusts>("trusts"); // the others are trusted 1
+    QTest::addColumn<PairWindows>("windows");
+    QTest::addColumn<QVector<qint64>>("displacements");
+    // Nodes 100 ns apart on a chain 0-1-2-3 whose neighbours' packets pass both ways and
+    // bound each pair within 50 ns; nodes 0 and 1 share packets with node 3 one way only,
+    // paired a round off: their two ways agree, against the one of node 3's neighbour.
+    const PairWindows chain{{0, 1, 50, 150}, {1, 2, 50, 150}, {2, 3, 50, 150}, {0, 2, 150, 250},
+                            {0, 3, 9000000, none}, {1, 3, 8999900, none}};
+    const WrongPairs farPairs{{0, 3, 9000300}, {1, 3, 9000200}};
+    QTest::newRow("far pairs that agree, the neighbour's window")
+        << 4 << farPairs << PairTrusts{} << chain << QVector<qint64>{0, 100, 200, 300};
+    // Trusted better, the far pairs would place node 3 before its neighbour: the windows
+    // of the chain hold it there too.
+    QTest::newRow("far pairs trusted better, the chain's windows")
+        << 4 << farPairs << PairTrusts{{0, 3, 4}, {1, 3, 4}, {2, 3, 0.5}} << chain << QVector<qint64>{0, 100, 200, 300};
+    // Bounds that cross (clocks drifting apart) hold the node between them: the ways of
+    // two far pairs outside lose to the one within.
+    QTest::newRow("crossing bounds")
+        << 4 << farPairs << PairTrusts{}
+        << PairWindows{{0, 1, 50, 150}, {1, 2, 50, 150}, {2, 3, 140, 60}, {0, 2, 150, 250},
+                       {0, 3, 9000000, none}, {1, 3, 8999900, none}}
+        << QVector<qint64>{0, 100, 200, 300};
+}
+
+// Nodes 100 ns apart, some of whose pairs were paired wrongly, with the windows their
+// packets admit: every node lies within what the windows of the pairs bounded both ways,
+// held together, leave it.
+void ClockAlignmentTests::windowsOfNeighboursHoldANode()
+{
+    QFETCH(int, nodes);
+    QFETCH(WrongPairs, wrong);
+    QFETCH(PairTrusts, trusts);
+    QFETCH(PairWindows, windows);
+    QFETCH(QVector<qint64>, displacements);
+    QVector<QVector<double>> trust(nodes, QVector<double>(nodes, 1));
+    for (const auto& pair : trusts)
+        trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = std::get<2>(pair);
+    QVector<QVector<OffsetWindow>> bounds(nodes, QVector<OffsetWindow>(nodes));
+    for (const auto& window : windows)
+        bounds[std::get<0>(window)][std::get<1>(window)] = {std::get<2>(window), std::get<3>(window)};
+    QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust, nullptr, bounds), displacements);
+}
+
+// A's packet reaches B no earlier than -4000 (A sends at 1000, B receives at 5000); B's,
+// a millisecond later, puts the offset at most at -4500 (B sends at 1006000, A receives
+// at 1001500): a drift of 0.05 % that one constant cannot follow. The pair lies half-way
+// between the crossing bounds and the box says by how much they cross; the packets of
+// one way alone cross nothing.
+void ClockAlignmentTests::crossingBoundsAreReported()
+{
+    PromptRecorder prompt;
+    TraceDocument a = sendingNode(1, 7, 1000, 1600);
+    receive(a, 2, 8, 1001500, 1001600);
+    TraceDocument b = receivingNode(2, 1, 7, 5000, 5200);
+    b.packet(SYNC_PACKET_SENDING, 1006000, 2, 8, 0);
+    b.packet(SYNC_PACKET_SENDING_NOTIFICATION, 1006100, 2, 8, 0);
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(a));
+    root.addNode(fixture.load(b));
+    QCOMPARE(displacementOf(root, 0) - displacementOf(root, 1), qint64(4250));
+    QCOMPARE(prompt.informations.size(), 1);
+    QVERIFY2(prompt.informations[0].second.contains(
+                 "calc displacement: -4250 nsec\n"
+                 "no displacement keeps every packet after its sending: their bounds cross by 500 nsec\n"),
+             qPrintable(prompt.informations[0].second));
+
+    ViewRoot oneWay(prompt);
+    oneWay.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    oneWay.addNode(fixture.load(receivingNode(2, 1, 7, 5000, 5200)));
+    QVERIFY(!prompt.informations.last().second.contains("cross"));
 }
 
 Q_DECLARE_METATYPE(QList<SharedPacket>)
