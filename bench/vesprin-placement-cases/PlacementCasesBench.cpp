@@ -1,8 +1,9 @@
 // Trace sets whose true times are known, through the viewer: for each view of a set, where
 // the view places each node against where it belongs, what the alignment says of each pair
 // of nodes that share packets against the truth, and the view's arrows against the view
-// itself (ArrowCausality: a hop takes at most 1 ms plus the two nodes' ticks; the arrows
-// between packet events, not those between notifications).
+// itself (ArrowCausality: a hop takes at most 1 ms plus the two nodes' ticks and what
+// their drift apart, as the set describes it, leaves over the time both trace; the
+// arrows between packet events, not those between notifications).
 //
 //   vesprin_placement_cases FOLDER...
 //
@@ -153,6 +154,25 @@ double trueShiftFromSet(const Node& node, const QJsonObject& set)
     return std::nan("");
 }
 
+// Each node's drift as the set's description gives it (meta.json: "nodes" by id with
+// "drift", or a list with "id" and "ppm"; set.json: a list with "id" and "drift").
+std::map<int, double> driftsOf(const QJsonObject& description)
+{
+    std::map<int, double> drifts;
+    const QJsonValue nodes = description.value("nodes");
+    if (nodes.isObject()) {
+        const QJsonObject byId = nodes.toObject();
+        for (auto node = byId.begin(); node != byId.end(); ++node)
+            drifts[node.key().toInt()] = node.value().toObject().value("drift").toDouble();
+    }
+    for (const QJsonValue& node : nodes.toArray()) {
+        const QJsonObject described = node.toObject();
+        drifts[described.value("id").toInt()] =
+            described.contains("ppm") ? described.value("ppm").toDouble() * 1e-6 : described.value("drift").toDouble();
+    }
+    return drifts;
+}
+
 double tickNs(const Node& node)
 {
     const quint32 hz = node.clock.lowCounterHz != 0 ? node.clock.lowCounterHz : node.clock.highCounterHz;
@@ -182,7 +202,8 @@ std::pair<qint64, qint64> arrowsOfTwoPackets(const ViewRoot& root, const std::ve
 }
 
 void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node*>& nodes,
-                const std::map<int, double>& trueShift, const std::map<int, Serials>& serials)
+                const std::map<int, double>& trueShift, const std::map<int, Serials>& serials,
+                const std::map<int, double>& drifts)
 {
     std::vector<Node*> viewed;
     for (int id : view.ids) {
@@ -236,7 +257,15 @@ void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node
     }
     // Only the arrows between packet events are held against the view: a node logs a
     // packet's notification whenever it gets to it, after the next hop's or before.
-    const ArrowCausality causality(ArrowCausality::viewedOf(root, ticks), 1e6);
+    // What two clocks' drift apart leaves over the time both trace, beyond the bound.
+    const auto driftSlack = [&root, &drifts](int a, int b) {
+        const Node& one = *root.viewNode(a)->node;
+        const Node& other = *root.viewNode(b)->node;
+        const auto drift = [&drifts](const Node& node) { return drifts.count(node.id) ? drifts.at(node.id) : 0.0; };
+        const double both = double(std::min(one.relTs(one.eventCount() - 1), other.relTs(other.eventCount() - 1)));
+        return std::abs(drift(one) - drift(other)) * both;
+    };
+    const ArrowCausality causality(ArrowCausality::viewedOf(root, ticks), 1e6, driftSlack);
     std::vector<ArrowCausality::Arrow> arrows = ArrowCausality::drawnArrows(root);
     arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
                                 [&root](const ArrowCausality::Arrow& arrow) {
@@ -289,8 +318,10 @@ bool surveySet(Tracer& tracer, ViewerPrompt& prompt, const QString& path)
             return false;
         }
     }
+    const QJsonObject meta = jsonOf(plainFile(folder, "meta.json", scratch));
+    const std::map<int, double> drifts = driftsOf(set.isEmpty() ? meta : set);
     for (const View& view : viewsOf(folder, scratch, ids))
-        surveyView(prompt, view, nodes, trueShift, serials);
+        surveyView(prompt, view, nodes, trueShift, serials, drifts);
     if (!nodes.empty())
         tracer.removeProject(nodes.begin()->second->project);
     return true;

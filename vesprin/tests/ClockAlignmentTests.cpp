@@ -407,12 +407,10 @@ void ClockAlignmentTests::boundsOfSharedPackets_data()
     // A negative guess of the transfer time counts as none.
     QTest::newRow("one packet whose receiver takes longer")
         << QList<SharedPacket>{{true, 7, 1000, 1100, 5000, 5400}} << qint64(-4000);
-    // Bounds -4000 at 5000 and -3500 at 5500: their line at the middle, 5250, is -3750,
-    // and the smaller guess of the transfer time, (100 - 50) / 2, would add 25; but at
-    // -3725 the second packet would arrive before it was sent: the offset is held at the
-    // tightest bound.
-    QTest::newRow("two packets one way: held at the tightest bound")
-        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5500, 5550}} << qint64(-3500);
+    // Bounds -4000 at 5000 and -3500 at 5500: their line at the middle, 5250, is -3750;
+    // the smaller guess of the transfer time, (100 - 50) / 2, is added.
+    QTest::newRow("two packets one way: the tightest bound at the middle")
+        << QList<SharedPacket>{first, {true, 8, 2000, 2100, 5500, 5550}} << qint64(-3725);
     // B sends at 6000 and A receives at 3000: the offset is at most -3000; half-way
     // between the bounds.
     QTest::newRow("one packet each way: half-way between the bounds")

@@ -172,8 +172,10 @@ public:
     // The offset at the middle of the time the packets span, in nanoseconds; 0 without
     // packets. The view moves each node by one constant, and the constant that strays
     // least from a drifting offset over that time is its value at the middle, held within
-    // the window of the packets (window): no packet arrives before it was sent where a
-    // constant offset can keep them all after their sending.
+    // the window of packets of both directions (window): no packet arrives before it was
+    // sent where a constant offset can keep them all after their sending. Packets of one
+    // direction bound the offset from one side only, and with nothing from the other
+    // side the drift line and the guess of the transfer time stand.
     qint64 displacement()
     {
         if (lower.empty() && upper.empty())
@@ -187,6 +189,8 @@ public:
         for (const Bound& bound : upper)
             bounds.high = std::min(bounds.high, -bound.offset);
         const double drifting = driftLineAtMiddle();
+        if (!bounds.bothWays())
+            return nearestNanoseconds(drifting);
         const std::pair<double, double> admitted = bounds.admitted(drifting);
         return nearestNanoseconds(std::clamp(drifting, admitted.first, admitted.second));
     }
