@@ -27,18 +27,19 @@
 //   node's counter rate bounds nothing by itself: a slow counter moves a bound by a tick.
 // - A view never contradicts its packets: where the packets two nodes share (either way,
 //   over any number of hops) admit constant offsets under which no packet arrives before
-//   it was sent (their window, OffsetWindow), the pair's offset lies within it. The
-//   windows of the pairs bounded both ways are held together across the view
-//   (OffsetWindows), the best trusted first, a window that leaves no room beside those
-//   left out; every node lies within what they leave it. So a node is never placed by
-//   nodes that share no packet with it against what a neighbour whose packets bound it
-//   both ways says. A window bounded one way only (packets one way) bounds its pair's
-//   offset but holds no node: packets paired a round apart bound it as firmly, and from
-//   the same side as the right ones. Where a pair's bounds cross, no constant offset
-//   keeps every packet after its sending (clocks that drift apart over a long trace,
-//   packets paired wrongly): the pair keeps the offset that its drift line gives at the
-//   middle of the time, its window spans the crossing bounds and that offset, and the
-//   report tells by how much they cross.
+//   it was sent (their window, OffsetWindow), the pair's offset lies within it where
+//   packets of both directions bound it. The windows of such pairs are held together
+//   across the view (OffsetWindows), the best trusted first, a window that leaves no
+//   room beside those left out; every node lies within what they leave it. So a node is
+//   never placed by nodes that share no packet with it against what a neighbour whose
+//   packets bound it both ways says. A window bounded one way only (packets one way)
+//   bounds nothing from the other side: its pair keeps its drift line and guess of the
+//   transfer time, and it holds no node, as packets paired a round apart bound it as
+//   firmly, and from the same side, as the right ones. Where a pair's bounds cross, no
+//   constant offset keeps every packet after its sending (clocks that drift apart over a
+//   long trace, packets paired wrongly): the pair keeps the offset that its drift line
+//   gives at the middle of the time, its window spans the crossing bounds and that
+//   offset, and the report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree
 //   (displacements), within what the windows leave each; nodes that no chain of pairs
 //   relates to one another are placed group by group, each group as if it were viewed
