@@ -333,10 +333,16 @@ void ClockAlignmentTests::windowsOfNeighboursHoldANode_data()
     const WrongPairs farPairs{{0, 3, 9000300}, {1, 3, 9000200}};
     QTest::newRow("far pairs that agree, the neighbour's window")
         << 4 << farPairs << PairTrusts{} << chain << QVector<qint64>{0, 100, 200, 300};
-    // Trusted better, the far pairs would place node 3 before its neighbour: the windows
-    // of the chain hold it there too.
+    // Trusted three times as well as the neighbour, the far pairs would place node 3
+    // before it: the windows of the chain hold it there too.
     QTest::newRow("far pairs trusted better, the chain's windows")
-        << 4 << farPairs << PairTrusts{{0, 3, 4}, {1, 3, 4}, {2, 3, 0.5}} << chain << QVector<qint64>{0, 100, 200, 300};
+        << 4 << farPairs << PairTrusts{{0, 3, 1.5}, {1, 3, 1.5}, {2, 3, 0.5}} << chain << QVector<qint64>{0, 100, 200, 300};
+    // A pair paired a round off both ways holds node 3 5 ms off; the pairs of its
+    // neighbours, one way only, are trusted ten times as well: their ways keep their vote.
+    QTest::newRow("a window held against pairs trusted far better")
+        << 4 << WrongPairs{{0, 3, 5000300}} << PairTrusts{{0, 3, 0.1}}
+        << PairWindows{{0, 1, 50, 150}, {1, 2, 50, 150}, {0, 3, 5000250, 5000350}, {1, 3, 150, none}, {2, 3, 50, none}}
+        << QVector<qint64>{0, 100, 200, 300};
     // Bounds that cross (clocks drifting apart) hold the node between them: the ways of
     // two far pairs outside lose to the one within.
     QTest::newRow("crossing bounds")

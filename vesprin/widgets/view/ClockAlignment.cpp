@@ -19,6 +19,11 @@ constexpr int driftSearchSteps = 100;
 constexpr double waysAgree = 1000000;
 // A way to place a node trusted less than this share of the best way to it has no say.
 constexpr double voicelessShare = 1.0 / 16;
+// A way outside the range that held windows leave a node keeps its say where its pair is
+// trusted more than this many times as well as the best pair holding the node: packets
+// paired a round apart can bound a pair both ways too, and be held where no better pair's
+// window stood against them.
+constexpr double heldWindowGivesWay = 4;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -536,23 +541,38 @@ OffsetWindows heldTogether(const QVector<QVector<qint64>>& matrix, const QVector
     return held;
 }
 
-// Where the ways to a node put it within its range (OffsetWindows::range): the ways that lie
-// in the range vote; where none does, the vote of all of them moved to the nearest end of
-// the range, behind every node that a way within its range places.
-Placement placementWithin(const std::vector<Way>& ways, const std::pair<double, double>& range)
+// Where the ways to a node put it, given the range that the windows held together leave
+// it (OffsetWindows::range) and the trust of its best trusted pair whose window is held:
+// a way outside the range has no vote unless its pair
+// is trusted more than `heldWindowGivesWay` times as well as that one. Where no way votes,
+// the vote of all of them moved to the nearest end of the range, behind every node that
+// a way within its range places.
+Placement placementWithin(const std::vector<Way>& ways, const std::pair<double, double>& range, double holder)
 {
-    std::vector<Way> within;
+    std::vector<Way> voting;
     for (const Way& way : ways) {
-        if (double(way.displacement) >= range.first && double(way.displacement) <= range.second)
-            within.push_back(way);
+        const bool within = double(way.displacement) >= range.first && double(way.displacement) <= range.second;
+        if (within || way.trust > holder * heldWindowGivesWay)
+            voting.push_back(way);
     }
-    if (!within.empty())
-        return placementOf(std::move(within));
+    if (!voting.empty())
+        return placementOf(std::move(voting));
     Placement moved = placementOf(ways);
     moved.displacement = nearestNanoseconds(
         std::min(std::max(double(moved.displacement), std::ceil(range.first)), std::floor(range.second)));
     moved.ways = 0;
     return moved;
+}
+
+// The trust of the best trusted pair of a node whose window is held; 0 for none.
+double holderOf(int node, const QVector<QVector<double>>& trust, const OffsetWindows& held)
+{
+    double best = 0;
+    for (int other = 0; other < trust.size(); ++other) {
+        if (other != node && held.holds(other, node))
+            best = std::max(best, trust[other][node]);
+    }
+    return best;
 }
 
 Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
@@ -575,8 +595,8 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
         for (int node = 0; node < n; ++node) {
             if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
                 continue;
-            const Placement placement =
-                placementWithin(ways[size_t(node)], held.range(node, placed.nodes, placed.displacements));
+            const Placement placement = placementWithin(
+                ways[size_t(node)], held.range(node, placed.nodes, placed.displacements), holderOf(node, trust, held));
             if (next < 0 || placement.before(best)) {
                 next = node;
                 best = placement;

@@ -12,6 +12,7 @@ std::pair<double, double> OffsetWindow::admitted(double offset) const
 OffsetWindows::OffsetWindows(int nodes)
     : count(nodes)
     , mostAbove(size_t(nodes) * size_t(nodes), std::numeric_limits<double>::infinity())
+    , admitted(size_t(nodes) * size_t(nodes), 0)
 {
     for (int i = 0; i < nodes; ++i)
         most(i, i) = 0;
@@ -33,6 +34,7 @@ bool OffsetWindows::admit(int i, int k, double low, double high)
             most(from, to) = std::min({was(from, to), was(from, i) + high + was(k, to), was(from, k) - low + was(i, to)});
         }
     }
+    admitted[size_t(i) * size_t(count) + size_t(k)] = admitted[size_t(k) * size_t(count) + size_t(i)] = 1;
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     // Where node `node` may lie, given the nodes placed (flagged) at their displacements:
     // within every admitted window, and every chain of them, to a placed node.
     std::pair<double, double> range(int node, const std::vector<char>& placed, const QVector<qint64>& at) const;
+    // Whether the window of the pair was admitted.
+    bool holds(int i, int k) const { return admitted[size_t(i) * size_t(count) + size_t(k)] != 0; }
 
 private:
     // The most node k's displacement may exceed node i's.
@@ -54,4 +56,5 @@ private:
 
     int count;
     std::vector<double> mostAbove;
+    std::vector<char> admitted; // per pair, both ways round
 };
