@@ -443,6 +443,14 @@ void ClockAlignmentTests::boundsOfSharedPackets_data()
                                {false, 8, 300000, 300100, 300500, 300600},
                                {true, 9, 501100, 501200, 500000, 500100}}
         << qint64(300);
+    // One lower bound, 0 at 500000, between upper bounds 10000 at 100000 and 100 at
+    // 900000: the line that keeps the most room to them falls as steeply as clocks may
+    // drift apart (1 %), 2050 at the middle, where B's last packet would arrive before
+    // it was sent; held within what the packets admit of one constant, 0 to 100.
+    QTest::newRow("a drift line beyond what the packets admit: held within")
+        << QList<SharedPacket>{{false, 8, 100000, 0, 110000, 0}, {true, 7, 500000, 0, 500000, 0},
+                               {false, 9, 900000, 0, 900100, 0}}
+        << qint64(100);
     // The upper bound comes before both lower ones: no drift can be told, the offset is
     // taken as constant between the tightest bounds, 1100 and 500.
     QTest::newRow("bounds of both ways apart in time: a constant offset")

@@ -117,69 +117,6 @@ PacketSystem routedPacketsRuleOutARoundOff()
     return system;
 }
 
-// A node counting at 32,768 Hz beside one whose 2 GHz counter runs free through 2^32 (it
-// wraps every 2.1 s, its trace opening 20 ms before a wrap) and numbers each of its flows
-// apart: it sends the slow node 3,000 packets a second and a third node as many, numbered
-// alike, and the slow node sends it 100 a second. Viewed as the two, the pair's drift
-// line put the slow node 12 ms off, every packet to it arriving before it was sent,
-// although the packets of both directions admit the right offset alone.
-PacketSystem slowNodeBesideAFastOne()
-{
-    PacketSystem system = threeNodes("a slow node beside a fast one numbering its flows apart", 0.0, {0.5, 6.5});
-    SystemNode& fast = system.nodes[0];
-    fast.counters = CounterForm::freeRunning(2000000000u, 0);
-    fast.numbersPerFlow = true;
-    fast.drift = 15e-6;
-    fast.clockBase = 37 * 4294967296.0 / 2e9 - 0.02 - 0.5 * (1.0 + fast.drift);
-    SystemNode& slow = system.nodes[1];
-    slow.counters = CounterForm::freeRunning(32768, 0);
-    slow.drift = -14e-6;
-    slow.clockBase = 14.29;
-    system.flows = {PacketFlow::steady({0, 1}, 3000, {1.0, 6.0}), PacketFlow::steady({0, 2}, 3000, {1.0, 6.0}),
-                    PacketFlow::steady({1, 0}, 100, {1.0, 6.0})};
-    system.flows[0].firstNumber = 1000;
-    system.flows[1].firstNumber = 1000;
-    system.firstNumber = {1, 1, 1};
-    system.views = {{0, 1}};
-    system.description = system.describe();
-    return system;
-}
-
-// A ring of six nodes whose router (node 4) is deaf for 0.74 s, longer than a round of the
-// numbers of the sender it routes for (node 3, numbers by 256: a round in 0.43 s), and
-// that routes nothing for nodes 0 and 1. Their packets from node 3 (over node 2), which
-// the router's numbers meet a round apart after its deafness, bounded it 0.5 s off one
-// way only; its neighbours' packets bound it both ways. Viewed all together, the far
-// pairs, agreeing, placed the router 0.49 s off.
-PacketSystem ringWithADeafRouter()
-{
-    PacketSystem system;
-    system.family = "a ring whose router is deaf for longer than a round";
-    const std::vector<std::pair<int, quint32>> nodes{{118, 100000000u}, {231, 25000000u}, {18, 100000000u},
-                                                     {163, 1000000u},   {20, 1000000u},   {169, 100000000u}};
-    const double boots[] = {0.0703, -0.0210, 0.4792, 0.4662, -0.1987, 0.2431};
-    const double drifts[] = {26e-6, 76e-6, 81e-6, 6e-6, -38e-6, 72e-6};
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        SystemNode node;
-        node.id = nodes[i].first;
-        node.counters = CounterForm::oneCounter(nodes[i].second);
-        node.clockBase = 1.0 + boots[i];
-        node.drift = drifts[i];
-        node.numberStep = 256;
-        node.trace = {0.0, 6.5};
-        system.nodes.push_back(node);
-    }
-    system.nodes[2].trace = {0.11, 6.0};
-    system.nodes[4].deaf = {{4.23, 4.97}};
-    system.flows = {PacketFlow::steady({1, 0}, 800, {0.0, 6.5}),      PacketFlow::steady({3, 2, 1}, 200, {0.0, 6.5}),
-                    PacketFlow::steady({0, 1}, 2000, {0.0, 6.5}),     PacketFlow::steady({3, 2, 1, 0}, 200, {0.0, 6.5}),
-                    PacketFlow::steady({3, 4, 5}, 200, {0.0, 6.5}),   PacketFlow::steady({5, 4, 3}, 2000, {0.0, 6.5})};
-    system.firstNumber = {1, 1, 1, 1, 1, 1};
-    system.views = {{0, 1, 2, 3, 4, 5}};
-    system.description = system.describe();
-    return system;
-}
-
 // The smallest members of the shape families (PlacementShapes) that views get wrong, of
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
@@ -275,13 +212,16 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
 void PlacementFamilyTests::viewsPlaceNodesWithinWhatTheirPacketsAdmit_data()
 {
     QTest::addColumn<PacketSystem>("system");
-    for (const PacketSystem& set : {slowNodeBesideAFastOne(), ringWithADeafRouter()})
-        QTest::newRow(qPrintable(set.family)) << set;
+    // A ring of five whose node 134 is deaf for 0.76 s, longer than two rounds of node
+    // 880's numbers (by 128, a round in 0.31 s): viewed with three of the others (view
+    // 5), its pairs that share no packet with 880 placed 880 a round off, against the
+    // packets 880 and its neighbours share both ways.
+    QTest::newRow("ring-deaf-router:18") << PlacementShapes::draw("ring-deaf-router", 18);
 }
 
-// Sets whose packets, paired as the alignment pairs them, admit the right offsets, where
-// a pair's drift line or pairs of nodes that share no packet put a node elsewhere: every
-// view places every node within its allowance of its true offset.
+// Members whose packets, as the alignment pairs them, admit the right offsets both ways,
+// where pairs of nodes that share no packet put a node elsewhere: every view places every
+// node within its allowance of its true offset.
 void PlacementFamilyTests::viewsPlaceNodesWithinWhatTheirPacketsAdmit()
 {
     QFETCH(PacketSystem, system);
