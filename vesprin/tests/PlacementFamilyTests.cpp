@@ -214,8 +214,8 @@ void PlacementFamilyTests::viewsPlaceNodesWithinWhatTheirPacketsAdmit_data()
     QTest::addColumn<PacketSystem>("system");
     // A ring of five whose node 134 is deaf for 0.76 s, longer than two rounds of node
     // 880's numbers (by 128, a round in 0.31 s): viewed with three of the others (view
-    // 5), its pairs that share no packet with 880 placed 880 a round off, against the
-    // packets 880 and its neighbours share both ways.
+    // 5), node 134 was placed a round of 880's numbers off, by pairs a round apart,
+    // against the windows that the packets of its pairs bounded both ways leave it.
     QTest::newRow("ring-deaf-router:18") << PlacementShapes::draw("ring-deaf-router", 18);
 }
 
