@@ -394,6 +394,7 @@ namespace {
 struct Way {
     qint64 displacement;
     double trust;
+    bool bothWays; // the pair's packets bound it both ways
 };
 
 // Where the ways to one node put it: the ways that agree with one another within
@@ -543,16 +544,17 @@ OffsetWindows heldTogether(const QVector<QVector<qint64>>& matrix, const QVector
 
 // Where the ways to a node put it, given the range that the windows held together leave
 // it (OffsetWindows::range) and the trust of its best trusted pair whose window is held:
-// a way outside the range has no vote unless its pair
-// is trusted more than `heldWindowGivesWay` times as well as that one. Where no way votes,
-// the vote of all of them moved to the nearest end of the range, behind every node that
-// a way within its range places.
+// a way outside the range has no vote unless its pair's packets bound it both ways too
+// (its window was left out only for one trusted better) or its pair is trusted more than
+// `heldWindowGivesWay` times as well as that one. Where no way votes, the vote of all of
+// them moved to the nearest end of the range, behind every node that a way within its
+// range places.
 Placement placementWithin(const std::vector<Way>& ways, const std::pair<double, double>& range, double holder)
 {
     std::vector<Way> voting;
     for (const Way& way : ways) {
         const bool within = double(way.displacement) >= range.first && double(way.displacement) <= range.second;
-        if (within || way.trust > holder * heldWindowGivesWay)
+        if (within || way.bothWays || way.trust > holder * heldWindowGivesWay)
             voting.push_back(way);
     }
     if (!voting.empty())
@@ -576,7 +578,7 @@ double holderOf(int node, const QVector<QVector<double>>& trust, const OffsetWin
 }
 
 Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                  const OffsetWindows& held)
+                  const QVector<QVector<OffsetWindow>>& windows, const OffsetWindows& held)
 {
     const int n = matrix.size();
     Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
@@ -588,7 +590,9 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
         placed.displacements[next] = at;
         for (int node = 0; node < n; ++node) {
             if (!placed.nodes[size_t(node)] && matrix[next][node] != 0)
-                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node],
+                                              !windows.isEmpty()
+                                                  && windows[std::min(next, node)][std::max(next, node)].bothWays()});
         }
         next = -1;
         Placement best;
@@ -624,7 +628,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust, held);
+        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust, windows, held);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {

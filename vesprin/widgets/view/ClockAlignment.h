@@ -30,11 +30,12 @@
 //   it was sent (their window, OffsetWindow), the pair's offset lies within it where
 //   packets of both directions bound it. The windows of such pairs are held together
 //   across the view (OffsetWindows), the best trusted first, a window that leaves no
-//   room beside those left out; every node lies within what they leave it, against the
-//   ways of pairs trusted less than four times as well as its best held pair. So a node
-//   is not placed by nodes that share no packet with it against what a neighbour whose
-//   packets bound it both ways says; a held window of packets paired a round apart gives
-//   way to pairs trusted far better. A window bounded one way only (packets one way)
+//   room beside those left out; a node lies within what they leave it against the ways
+//   of its pairs bounded one way only, unless such a pair is trusted more than four
+//   times as well as its best held pair. So a node is not placed by nodes that share no
+//   packet with it against what a neighbour whose packets bound it both ways says; a held
+//   window of packets paired a round apart gives way to pairs trusted far better, and to
+//   the vote of the node's other pairs bounded both ways. A window bounded one way only (packets one way)
 //   bounds nothing from the other side: its pair keeps its drift line and guess of the
 //   transfer time, and it holds no node, as packets paired a round apart bound it as
 //   firmly, and from the same side, as the right ones. Where a pair's bounds cross, no
@@ -85,8 +86,8 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // Each node lies within what the windows of the pairs bounded both ways (entry [i][k],
 // i < k, of `windows`: node k's displacement less node i's; none given: every pair
 // unbounded), held together (OffsetWindows), leave it given the nodes placed before: of
-// its ways, those within that range vote, and those of pairs trusted more than four times
-// as well as its best held pair; where
+// its ways, those within that range vote, those of pairs bounded both ways, and those of
+// pairs trusted more than four times as well as its best held pair; where
 // none votes, the node goes to the nearest end of the range, after the nodes whose ways
 // lie within theirs.
 // `components`, when given, tells each node's group, counted from 1 (the reference's).
