@@ -97,8 +97,6 @@ private slots:
     void wrongPairsAreOutvoted();
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
-    void windowsOfNeighboursHoldANode_data();
-    void windowsOfNeighboursHoldANode();
     void crossingBoundsAreReported();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
@@ -312,63 +310,6 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay()
     for (const auto& pair : trusts)
         trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = std::get<2>(pair);
     QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust), displacements);
-}
-
-using PairWindows = QVector<std::tuple<int, int, double, double>>;
-Q_DECLARE_METATYPE(PairWindows)
-
-void ClockAlignmentTests::windowsOfNeighboursHoldANode_data()
-{
-    const double none = std::numeric_limits<double>::infinity();
-    QTest::addColumn<int>("nodes");
-    QTest::addColumn<WrongPairs>("wrong");
-    QTest::addColumn<PairTrusts>("trusts"); // the others are trusted 1
-    QTest::addColumn<PairWindows>("windows");
-    QTest::addColumn<QVector<qint64>>("displacements");
-    // Nodes 100 ns apart on a chain 0-1-2-3 whose neighbours' packets pass both ways and
-    // bound each pair within 50 ns; nodes 0 and 1 share packets with node 3 one way only,
-    // paired a round off: their two ways agree, against the one of node 3's neighbour.
-    const PairWindows chain{{0, 1, 50, 150}, {1, 2, 50, 150}, {2, 3, 50, 150}, {0, 2, 150, 250},
-                            {0, 3, 9000000, none}, {1, 3, 8999900, none}};
-    const WrongPairs farPairs{{0, 3, 9000300}, {1, 3, 9000200}};
-    QTest::newRow("far pairs that agree, the neighbour's window")
-        << 4 << farPairs << PairTrusts{} << chain << QVector<qint64>{0, 100, 200, 300};
-    // Trusted three times as well as the neighbour, the far pairs would place node 3
-    // before it: the windows of the chain hold it there too.
-    QTest::newRow("far pairs trusted better, the chain's windows")
-        << 4 << farPairs << PairTrusts{{0, 3, 1.5}, {1, 3, 1.5}, {2, 3, 0.5}} << chain << QVector<qint64>{0, 100, 200, 300};
-    // A pair paired a round off both ways holds node 3 5 ms off; the pairs of its
-    // neighbours, one way only, are trusted ten times as well: their ways keep their vote.
-    QTest::newRow("a window held against pairs trusted far better")
-        << 4 << WrongPairs{{0, 3, 5000300}} << PairTrusts{{0, 3, 0.1}}
-        << PairWindows{{0, 1, 50, 150}, {1, 2, 50, 150}, {0, 3, 5000250, 5000350}, {1, 3, 150, none}, {2, 3, 50, none}}
-        << QVector<qint64>{0, 100, 200, 300};
-    // Bounds that cross (clocks drifting apart) hold the node between them: the ways of
-    // two far pairs outside lose to the one within.
-    QTest::newRow("crossing bounds")
-        << 4 << farPairs << PairTrusts{}
-        << PairWindows{{0, 1, 50, 150}, {1, 2, 50, 150}, {2, 3, 140, 60}, {0, 2, 150, 250},
-                       {0, 3, 9000000, none}, {1, 3, 8999900, none}}
-        << QVector<qint64>{0, 100, 200, 300};
-}
-
-// Nodes 100 ns apart, some of whose pairs were paired wrongly, with the windows their
-// packets admit: every node lies within what the windows of the pairs bounded both ways,
-// held together, leave it.
-void ClockAlignmentTests::windowsOfNeighboursHoldANode()
-{
-    QFETCH(int, nodes);
-    QFETCH(WrongPairs, wrong);
-    QFETCH(PairTrusts, trusts);
-    QFETCH(PairWindows, windows);
-    QFETCH(QVector<qint64>, displacements);
-    QVector<QVector<double>> trust(nodes, QVector<double>(nodes, 1));
-    for (const auto& pair : trusts)
-        trust[std::get<0>(pair)][std::get<1>(pair)] = trust[std::get<1>(pair)][std::get<0>(pair)] = std::get<2>(pair);
-    QVector<QVector<OffsetWindow>> bounds(nodes, QVector<OffsetWindow>(nodes));
-    for (const auto& window : windows)
-        bounds[std::get<0>(window)][std::get<1>(window)] = {std::get<2>(window), std::get<3>(window)};
-    QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust, nullptr, bounds), displacements);
 }
 
 // A's packet reaches B no earlier than -4000 (A sends at 1000, B receives at 5000); B's,

@@ -32,8 +32,6 @@ private slots:
 
     void viewsPlaceEveryNodeAndJoinItsPackets_data();
     void viewsPlaceEveryNodeAndJoinItsPackets();
-    void viewsPlaceNodesWithinWhatTheirPacketsAdmit_data();
-    void viewsPlaceNodesWithinWhatTheirPacketsAdmit();
     void causalityCountsWhatAViewShiftedOffContradicts();
 
 private:
@@ -207,34 +205,6 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
     if (contradictedToday.contains(row))
         QEXPECT_FAIL("", "views of this set draw arrows that contradict them", Continue);
     QVERIFY2(contradicted.isEmpty(), qPrintable(contradicted));
-}
-
-void PlacementFamilyTests::viewsPlaceNodesWithinWhatTheirPacketsAdmit_data()
-{
-    QTest::addColumn<PacketSystem>("system");
-    // A ring of five whose node 134 is deaf for 0.76 s, longer than two rounds of node
-    // 880's numbers (by 128, a round in 0.31 s): viewed with three of the others (view
-    // 5), node 134 was placed a round of 880's numbers off, by pairs a round apart,
-    // against the windows that the packets of its pairs bounded both ways leave it.
-    QTest::newRow("ring-deaf-router:18") << PlacementShapes::draw("ring-deaf-router", 18);
-}
-
-// Members whose packets, as the alignment pairs them, admit the right offsets both ways,
-// where pairs of nodes that share no packet put a node elsewhere: every view places every
-// node within its allowance of its true offset.
-void PlacementFamilyTests::viewsPlaceNodesWithinWhatTheirPacketsAdmit()
-{
-    QFETCH(PacketSystem, system);
-    QTemporaryDir folder;
-    MemberSurvey member(*tracer, *prompt);
-    QString fault;
-    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(views.size(), system.views.size());
-    for (const ViewSurvey& view : views) {
-        QVERIFY(view.placement.relatedCount() >= 2);
-        QVERIFY2(view.placement.right(), qPrintable(view.placement.details(system)));
-    }
 }
 
 // Two nodes sending each other packets, viewed as the viewer views them: the view's

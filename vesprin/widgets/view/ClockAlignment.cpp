@@ -19,11 +19,6 @@ constexpr int driftSearchSteps = 100;
 constexpr double waysAgree = 1000000;
 // A way to place a node trusted less than this share of the best way to it has no say.
 constexpr double voicelessShare = 1.0 / 16;
-// A way outside the range that held windows leave a node keeps its say where its pair is
-// trusted more than this many times as well as the best pair holding the node: packets
-// paired a round apart can bound a pair both ways too, and be held where no better pair's
-// window stood against them.
-constexpr double heldWindowGivesWay = 4;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -180,7 +175,8 @@ public:
     // the window of packets of both directions (window): no packet arrives before it was
     // sent where a constant offset can keep them all after their sending. Packets of one
     // direction bound the offset from one side only, and with nothing from the other
-    // side the drift line and the guess of the transfer time stand.
+    // side the drift line and the guess of the transfer time stand; where the bounds
+    // cross, no constant keeps every packet after its sending and the drift line stands.
     qint64 displacement()
     {
         if (lower.empty() && upper.empty())
@@ -194,10 +190,9 @@ public:
         for (const Bound& bound : upper)
             bounds.high = std::min(bounds.high, -bound.offset);
         const double drifting = driftLineAtMiddle();
-        if (!bounds.bothWays())
+        if (!bounds.bothWays() || bounds.crossed())
             return nearestNanoseconds(drifting);
-        const std::pair<double, double> admitted = bounds.admitted(drifting);
-        return nearestNanoseconds(std::clamp(drifting, admitted.first, admitted.second));
+        return nearestNanoseconds(std::clamp(drifting, bounds.low, bounds.high));
     }
 
     // What the packets paired admit of a constant offset (after displacement).
@@ -394,7 +389,6 @@ namespace {
 struct Way {
     qint64 displacement;
     double trust;
-    bool bothWays; // the pair's packets bound it both ways
 };
 
 // Where the ways to one node put it: the ways that agree with one another within
@@ -516,97 +510,31 @@ struct Placed {
     QVector<qint64> displacements;
 };
 
-// The windows of the pairs bounded both ways (entry [i][k], i < k, of `windows`; none
-// given: every pair unbounded) held together across the view, the best trusted first.
-OffsetWindows heldTogether(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                           const QVector<QVector<OffsetWindow>>& windows)
-{
-    const int n = matrix.size();
-    OffsetWindows held(n);
-    if (windows.isEmpty())
-        return held;
-    std::vector<std::pair<int, int>> pairs;
-    for (int i = 0; i < n; ++i) {
-        for (int k = i + 1; k < n; ++k) {
-            if (matrix[i][k] != 0 && windows[i][k].bothWays())
-                pairs.emplace_back(i, k);
-        }
-    }
-    std::stable_sort(pairs.begin(), pairs.end(), [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
-        return trust[x.first][x.second] > trust[y.first][y.second];
-    });
-    for (const auto& [i, k] : pairs) {
-        const std::pair<double, double> admitted = windows[i][k].admitted(double(matrix[i][k]));
-        held.admit(i, k, admitted.first, admitted.second);
-    }
-    return held;
-}
-
-// Where the ways to a node put it, given the range that the windows held together leave
-// it (OffsetWindows::range) and the trust of its best trusted pair whose window is held:
-// a way outside the range has no vote unless its pair's packets bound it both ways too
-// (its window was left out only for one trusted better) or its pair is trusted more than
-// `heldWindowGivesWay` times as well as that one. Where no way votes, the vote of all of
-// them moved to the nearest end of the range, behind every node that a way within its
-// range places.
-Placement placementWithin(const std::vector<Way>& ways, const std::pair<double, double>& range, double holder)
-{
-    std::vector<Way> voting;
-    for (const Way& way : ways) {
-        const bool within = double(way.displacement) >= range.first && double(way.displacement) <= range.second;
-        if (within || way.bothWays || way.trust > holder * heldWindowGivesWay)
-            voting.push_back(way);
-    }
-    if (!voting.empty())
-        return placementOf(std::move(voting));
-    Placement moved = placementOf(ways);
-    moved.displacement = nearestNanoseconds(
-        std::min(std::max(double(moved.displacement), std::ceil(range.first)), std::floor(range.second)));
-    moved.ways = 0;
-    return moved;
-}
-
-// The trust of the best trusted pair of a node whose window is held; 0 for none.
-double holderOf(int node, const QVector<QVector<double>>& trust, const OffsetWindows& held)
-{
-    double best = 0;
-    for (int other = 0; other < trust.size(); ++other) {
-        if (other != node && held.holds(other, node))
-            best = std::max(best, trust[other][node]);
-    }
-    return best;
-}
-
-Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                  const QVector<QVector<OffsetWindow>>& windows, const OffsetWindows& held)
+Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust)
 {
     const int n = matrix.size();
     Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
+    std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
     qint64 at = 0;
     while (next >= 0) {
         placed.nodes[size_t(next)] = 1;
         placed.displacements[next] = at;
         for (int node = 0; node < n; ++node) {
-            if (!placed.nodes[size_t(node)] && matrix[next][node] != 0)
-                ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node],
-                                              !windows.isEmpty()
-                                                  && windows[std::min(next, node)][std::max(next, node)].bothWays()});
+            if (placed.nodes[size_t(node)] || matrix[next][node] == 0)
+                continue;
+            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+            placements[size_t(node)] = placementOf(ways[size_t(node)]);
         }
         next = -1;
-        Placement best;
         for (int node = 0; node < n; ++node) {
-            if (placed.nodes[size_t(node)] || ways[size_t(node)].empty())
-                continue;
-            const Placement placement = placementWithin(
-                ways[size_t(node)], held.range(node, placed.nodes, placed.displacements), holderOf(node, trust, held));
-            if (next < 0 || placement.before(best)) {
+            if (!placed.nodes[size_t(node)] && !ways[size_t(node)].empty()
+                && (next < 0 || placements[size_t(node)].before(placements[size_t(next)])))
                 next = node;
-                best = placement;
-            }
         }
-        at = best.displacement;
+        if (next >= 0)
+            at = placements[size_t(next)].displacement;
     }
     return placed;
 }
@@ -614,11 +542,9 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
-                                              const QVector<QVector<double>>& trust, std::vector<int>* components,
-                                              const QVector<QVector<OffsetWindow>>& windows)
+                                              const QVector<QVector<double>>& trust, std::vector<int>* components)
 {
     const int n = matrix.size();
-    const OffsetWindows held = heldTogether(matrix, trust, windows);
     QVector<qint64> result(n, 0);
     std::vector<int> componentOf(size_t(n), 0);
     std::vector<char> everyNode(size_t(n), 1);
@@ -628,7 +554,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust, windows, held);
+        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/view/OffsetWindows.h"
+#include "widgets/view/OffsetWindow.h"
 #include "widgets/view/PacketTimes.h"
 #include "widgets/view/RoundMatch.h"
 
@@ -25,28 +25,19 @@
 // - Each shared packet bounds the offset from one side; the pair's offset lies between the
 //   bounds of the two directions, at the middle of the time they span (PairBounds). A
 //   node's counter rate bounds nothing by itself: a slow counter moves a bound by a tick.
-// - A view never contradicts its packets: where the packets two nodes share (either way,
-//   over any number of hops) admit constant offsets under which no packet arrives before
-//   it was sent (their window, OffsetWindow), the pair's offset lies within it where
-//   packets of both directions bound it. The windows of such pairs are held together
-//   across the view (OffsetWindows), the best trusted first, a window that leaves no
-//   room beside those left out; a node lies within what they leave it against the ways
-//   of its pairs bounded one way only, unless such a pair is trusted more than four
-//   times as well as its best held pair. So a node is not placed by nodes that share no
-//   packet with it against what a neighbour whose packets bound it both ways says; a held
-//   window of packets paired a round apart gives way to pairs trusted far better, and to
-//   the vote of the node's other pairs bounded both ways. A window bounded one way only (packets one way)
-//   bounds nothing from the other side: its pair keeps its drift line and guess of the
-//   transfer time, and it holds no node, as packets paired a round apart bound it as
-//   firmly, and from the same side, as the right ones. Where a pair's bounds cross, no
-//   constant offset keeps every packet after its sending (clocks that drift apart over a
-//   long trace, packets paired wrongly): the pair keeps the offset that its drift line
-//   gives at the middle of the time, its window spans the crossing bounds and that
-//   offset, and the report tells by how much they cross.
+// - A pair's offset never contradicts its packets where it need not: where the packets
+//   the two share (either way, over any number of hops) bound it both ways and admit
+//   constant offsets under which no packet arrives before it was sent (their window,
+//   OffsetWindow), the pair's offset lies within it. Packets of one direction alone
+//   bound nothing from the other side: such a pair keeps its drift line and guess of the
+//   transfer time. Where the bounds cross, no constant offset keeps every packet after
+//   its sending (clocks that drift apart over a long trace, packets paired wrongly): the
+//   pair keeps the offset that its drift line gives at the middle of the time, and the
+//   report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree
-//   (displacements), within what the windows leave each; nodes that no chain of pairs
-//   relates to one another are placed group by group, each group as if it were viewed
-//   alone, and a node that shares no packet keeps its own times.
+//   (displacements); nodes that no chain of pairs relates to one another are placed group
+//   by group, each group as if it were viewed alone, and a node that shares no packet
+//   keeps its own times.
 namespace ClockAlignment {
 
 struct PairAlignment {
@@ -83,16 +74,9 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // (the nodes chains relate to one another), each group as if it were viewed alone: no
 // packet tells where one group lies against another. A node that shares no pair stays at
 // 0.
-// Each node lies within what the windows of the pairs bounded both ways (entry [i][k],
-// i < k, of `windows`: node k's displacement less node i's; none given: every pair
-// unbounded), held together (OffsetWindows), leave it given the nodes placed before: of
-// its ways, those within that range vote, those of pairs bounded both ways, and those of
-// pairs trusted more than four times as well as its best held pair; where
-// none votes, the node goes to the nearest end of the range, after the nodes whose ways
-// lie within theirs.
 // `components`, when given, tells each node's group, counted from 1 (the reference's).
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<int>* components = nullptr, const QVector<QVector<OffsetWindow>>& windows = {});
+                              std::vector<int>* components = nullptr);
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
 // where its displacement agrees with the placement's offset of the two (within the

@@ -197,7 +197,6 @@ void ViewRoot::synchronizeClocks()
     QVector<QVector<double>> trust(n, QVector<double>(n, 0));
     QStringList pairs;
     QVector<QVector<ClockAlignment::PairAlignment>> alignments(n, QVector<ClockAlignment::PairAlignment>(n));
-    QVector<QVector<OffsetWindow>> windows(n, QVector<OffsetWindow>(n));
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
@@ -207,12 +206,11 @@ void ViewRoot::synchronizeClocks()
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             trust[i][k] = trust[k][i] = aligned.trust;
-            windows[i][k] = aligned.window;
             pairs << pairReport(a, b, aligned);
         }
     }
     std::vector<int> components;
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components, windows);
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components);
     pairPackets(alignments, displacements, components);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
