@@ -97,6 +97,7 @@ private slots:
     void wrongPairsAreOutvoted();
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
+    void crossingBoundsAreReported();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -311,6 +312,35 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay()
     QCOMPARE(ClockAlignment::displacements(spacedBy100(nodes, wrong), trust), displacements);
 }
 
+// A's packet reaches B no earlier than -4000 (A sends at 1000, B receives at 5000); B's,
+// a millisecond later, puts the offset at most at -4500 (B sends at 1006000, A receives
+// at 1001500): a drift of 0.05 % that one constant cannot follow. The pair lies half-way
+// between the crossing bounds and the box says by how much they cross; the packets of
+// one way alone cross nothing.
+void ClockAlignmentTests::crossingBoundsAreReported()
+{
+    PromptRecorder prompt;
+    TraceDocument a = sendingNode(1, 7, 1000, 1600);
+    receive(a, 2, 8, 1001500, 1001600);
+    TraceDocument b = receivingNode(2, 1, 7, 5000, 5200);
+    b.packet(SYNC_PACKET_SENDING, 1006000, 2, 8, 0);
+    b.packet(SYNC_PACKET_SENDING_NOTIFICATION, 1006100, 2, 8, 0);
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(a));
+    root.addNode(fixture.load(b));
+    QCOMPARE(displacementOf(root, 0) - displacementOf(root, 1), qint64(4250));
+    QCOMPARE(prompt.informations.size(), 1);
+    QVERIFY2(prompt.informations[0].second.contains(
+                 "calc displacement: -4250 nsec\n"
+                 "no displacement keeps every packet after its sending: their bounds cross by 500 nsec\n"),
+             qPrintable(prompt.informations[0].second));
+
+    ViewRoot oneWay(prompt);
+    oneWay.addNode(fixture.load(sendingNode(1, 7, 1000, 1600)));
+    oneWay.addNode(fixture.load(receivingNode(2, 1, 7, 5000, 5200)));
+    QVERIFY(!prompt.informations.last().second.contains("cross"));
+}
+
 Q_DECLARE_METATYPE(QList<SharedPacket>)
 
 void ClockAlignmentTests::boundsOfSharedPackets_data()
@@ -354,6 +384,14 @@ void ClockAlignmentTests::boundsOfSharedPackets_data()
                                {false, 8, 300000, 300100, 300500, 300600},
                                {true, 9, 501100, 501200, 500000, 500100}}
         << qint64(300);
+    // One lower bound, 0 at 500000, between upper bounds 10000 at 100000 and 100 at
+    // 900000: the line that keeps the most room to them falls as steeply as clocks may
+    // drift apart (1 %), 2050 at the middle, where B's last packet would arrive before
+    // it was sent; held within what the packets admit of one constant, 0 to 100.
+    QTest::newRow("a drift line beyond what the packets admit: held within")
+        << QList<SharedPacket>{{false, 8, 100000, 0, 110000, 0}, {true, 7, 500000, 0, 500000, 0},
+                               {false, 9, 900000, 0, 900100, 0}}
+        << qint64(100);
     // The upper bound comes before both lower ones: no drift can be told, the offset is
     // taken as constant between the tightest bounds, 1100 and 500.
     QTest::newRow("bounds of both ways apart in time: a constant offset")

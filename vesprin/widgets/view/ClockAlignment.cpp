@@ -171,7 +171,12 @@ public:
 
     // The offset at the middle of the time the packets span, in nanoseconds; 0 without
     // packets. The view moves each node by one constant, and the constant that strays
-    // least from a drifting offset over that time is its value at the middle.
+    // least from a drifting offset over that time is its value at the middle, held within
+    // the window of packets of both directions (window): no packet arrives before it was
+    // sent where a constant offset can keep them all after their sending. Packets of one
+    // direction bound the offset from one side only, and with nothing from the other
+    // side the drift line and the guess of the transfer time stand; where the bounds
+    // cross, no constant keeps every packet after its sending and the drift line stands.
     qint64 displacement()
     {
         if (lower.empty() && upper.empty())
@@ -180,15 +185,30 @@ public:
         sortForHull(&upper);
         if (!lower.empty() && !upper.empty())
             leaveOutContradictions();
-        const double middle = middleTime();
-        if (upper.empty())
-            return nearestNanoseconds(hullAt(upperHull(lower), middle) + lowerTransfer);
-        if (lower.empty())
-            return nearestNanoseconds(-(hullAt(upperHull(upper), middle) + upperTransfer));
-        return nearestNanoseconds(enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle))));
+        for (const Bound& bound : lower)
+            bounds.low = std::max(bounds.low, bound.offset);
+        for (const Bound& bound : upper)
+            bounds.high = std::min(bounds.high, -bound.offset);
+        const double drifting = driftLineAtMiddle();
+        if (!bounds.bothWays() || bounds.crossed())
+            return nearestNanoseconds(drifting);
+        return nearestNanoseconds(std::clamp(drifting, bounds.low, bounds.high));
     }
 
+    // What the packets paired admit of a constant offset (after displacement).
+    const OffsetWindow& window() const { return bounds; }
+
 private:
+    double driftLineAtMiddle() const
+    {
+        const double middle = middleTime();
+        if (upper.empty())
+            return hullAt(upperHull(lower), middle) + lowerTransfer;
+        if (lower.empty())
+            return -(hullAt(upperHull(upper), middle) + upperTransfer);
+        return enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle)));
+    }
+
     double middleTime() const
     {
         double earliest = std::numeric_limits<double>::infinity();
@@ -293,6 +313,7 @@ private:
     std::vector<Bound> upper; // negated
     double lowerTransfer = std::numeric_limits<double>::infinity();
     double upperTransfer = std::numeric_limits<double>::infinity();
+    OffsetWindow bounds;
 };
 
 } // namespace
@@ -353,7 +374,8 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
         pb = endB;
     }
     const double trust = match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0;
-    return {bounds.displacement(), std::move(shared), trust};
+    const qint64 displacement = bounds.displacement();
+    return {displacement, std::move(shared), trust, bounds.window()};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)

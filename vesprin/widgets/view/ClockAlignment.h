@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/view/OffsetWindow.h"
 #include "widgets/view/PacketTimes.h"
 #include "widgets/view/RoundMatch.h"
 
@@ -24,10 +25,19 @@
 // - Each shared packet bounds the offset from one side; the pair's offset lies between the
 //   bounds of the two directions, at the middle of the time they span (PairBounds). A
 //   node's counter rate bounds nothing by itself: a slow counter moves a bound by a tick.
+// - A pair's offset never contradicts its packets where it need not: where the packets
+//   the two share (either way, over any number of hops) bound it both ways and admit
+//   constant offsets under which no packet arrives before it was sent (their window,
+//   OffsetWindow), the pair's offset lies within it. Packets of one direction alone
+//   bound nothing from the other side: such a pair keeps its drift line and guess of the
+//   transfer time. Where the bounds cross, no constant offset keeps every packet after
+//   its sending (clocks that drift apart over a long trace, packets paired wrongly): the
+//   pair keeps the offset that its drift line gives at the middle of the time, and the
+//   report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree
 //   (displacements); nodes that no chain of pairs relates to one another are placed group
-//   by group, each group as if it were viewed alone, and a node that shares no packet keeps
-//   its own times.
+//   by group, each group as if it were viewed alone, and a node that shares no packet
+//   keeps its own times.
 namespace ClockAlignment {
 
 struct PairAlignment {
@@ -39,6 +49,8 @@ struct PairAlignment {
     // How far the displacement may be trusted against other pairs': the packets paired,
     // divided by how badly they fit it (see RoundMatch); 0 when they share none.
     double trust = 0;
+    // What the packets paired admit of a constant displacement.
+    OffsetWindow window;
 };
 
 // Aligns b's time line with a's from the packets that passed both: the packets are

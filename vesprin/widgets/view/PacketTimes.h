@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TraceEvent.h"
 #include "model/TraceTables.h"
 
 #include <QHash>

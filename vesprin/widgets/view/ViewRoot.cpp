@@ -206,7 +206,7 @@ void ViewRoot::synchronizeClocks()
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             trust[i][k] = trust[k][i] = aligned.trust;
-            pairs << pairReport(a, b, matrix[i][k]);
+            pairs << pairReport(a, b, aligned);
         }
     }
     std::vector<int> components;
@@ -302,15 +302,20 @@ ViewNode* ViewRoot::viewNodeOf(const Node* node) const
     return nullptr;
 }
 
-// The pair's estimate beside the difference of the two traces' first timestamps.
-QString ViewRoot::pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const
+// The pair's estimate beside the difference of the two traces' first timestamps, and
+// where the pair's packets admit no constant displacement, by how much their bounds cross.
+QString ViewRoot::pairReport(const ViewNode& a, const ViewNode& b, const ClockAlignment::PairAlignment& aligned) const
 {
     const bool bothHaveEvents = a.node->eventCount() > 0 && b.node->eventCount() > 0;
     const QString real = bothHaveEvents
         ? QString::number(static_cast<qint64>(a.node->events.at(0).ts - b.node->events.at(0).ts)) + " nsec"
         : QString("none, a trace without events");
-    return QString("%1 / %2\nreal displacement: %3\ncalc displacement: %4 nsec\n")
-        .arg(a.text(), b.text(), real, QString::number(displacement));
+    const QString crossing = aligned.window.crossed()
+        ? QString("no displacement keeps every packet after its sending: their bounds cross by %1 nsec\n")
+              .arg(QString::number(aligned.window.low - aligned.window.high, 'f', 0))
+        : QString();
+    return QString("%1 / %2\nreal displacement: %3\ncalc displacement: %4 nsec\n%5")
+        .arg(a.text(), b.text(), real, QString::number(aligned.displacement), crossing);
 }
 
 // The end of the linear axis is the latest displaced last event; the logarithmic axis

@@ -104,7 +104,7 @@ private:
                      const QVector<qint64>& displacements, const std::vector<int>& components);
     void updateEnds();
     void renumber();
-    QString pairReport(const ViewNode& a, const ViewNode& b, qint64 displacement) const;
+    QString pairReport(const ViewNode& a, const ViewNode& b, const ClockAlignment::PairAlignment& aligned) const;
     void report(const QString& text);
 
     int reportHolds = 0;
