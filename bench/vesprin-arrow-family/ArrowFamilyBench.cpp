@@ -17,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -110,28 +109,6 @@ void printTable(const std::map<QString, FamilyTally>& families)
            "the bound, without their arrow there.\n";
 }
 
-bool writeOutcomes(const QString& path, const std::vector<ViewOutcome>& outcomes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    for (const ViewOutcome& outcome : outcomes)
-        file.write((outcome.line() + "\n").toUtf8());
-    return file.commit();
-}
-
-int compareFiles(const QString& before, const QString& after)
-{
-    std::vector<ViewOutcome> first;
-    std::vector<ViewOutcome> second;
-    QString error;
-    if (!OutcomeComparison::read(before, &first, &error) || !OutcomeComparison::read(after, &second, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
-    return OutcomeComparison::compare(first, second, out) > 0 ? 1 : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +135,7 @@ int main(int argc, char** argv)
     if (parser.isSet("compare")) {
         if (parser.positionalArguments().size() != 2)
             parser.showHelp(2);
-        return compareFiles(parser.positionalArguments()[0], parser.positionalArguments()[1]);
+        return OutcomeComparison::compareFiles(parser.positionalArguments()[0], parser.positionalArguments()[1], out);
     }
 
     QuietPrompt prompt;
@@ -216,7 +193,7 @@ int main(int argc, char** argv)
     }
     out << "\n";
     printTable(families);
-    if (parser.isSet("outcomes") && !writeOutcomes(parser.value("outcomes"), outcomes)) {
+    if (parser.isSet("outcomes") && !OutcomeComparison::write(parser.value("outcomes"), outcomes)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value("outcomes")));
         return 2;
     }

@@ -19,7 +19,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -181,28 +180,6 @@ void showMember(const PacketSystem& system, const std::vector<ViewSurvey>& surve
     }
 }
 
-bool writeOutcomes(const QString& path, const std::vector<ViewOutcome>& outcomes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    for (const ViewOutcome& outcome : outcomes)
-        file.write((outcome.line() + "\n").toUtf8());
-    return file.commit();
-}
-
-int compareFiles(const QString& before, const QString& after)
-{
-    std::vector<ViewOutcome> first;
-    std::vector<ViewOutcome> second;
-    QString error;
-    if (!OutcomeComparison::read(before, &first, &error) || !OutcomeComparison::read(after, &second, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
-    return OutcomeComparison::compare(first, second, out) > 0 ? 1 : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,7 +215,7 @@ int main(int argc, char** argv)
     if (parser.isSet("compare")) {
         if (paths.size() != 2)
             parser.showHelp(2);
-        return compareFiles(paths[0], paths[1]);
+        return OutcomeComparison::compareFiles(paths[0], paths[1], out);
     }
 
     std::vector<std::pair<QString, PacketSystem>> members;
@@ -324,7 +301,7 @@ int main(int argc, char** argv)
     }
     out << "\n";
     printTable(families);
-    if (parser.isSet("outcomes") && !writeOutcomes(parser.value("outcomes"), outcomes)) {
+    if (parser.isSet("outcomes") && !OutcomeComparison::write(parser.value("outcomes"), outcomes)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value("outcomes")));
         return 2;
     }

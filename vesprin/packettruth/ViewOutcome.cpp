@@ -4,8 +4,10 @@
 #include "packettruth/PacketSystem.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 
+#include <cstdio>
 #include <map>
 
 ViewOutcome ViewOutcome::of(const QString& member, const PacketSystem& system, int view, const ViewSurvey& survey)
@@ -282,4 +284,26 @@ int OutcomeComparison::compare(const std::vector<ViewOutcome>& before, const std
     const int worseAgainstTruth = compareBy(truth, first, second, out);
     out << "Against the views' own arrows:\n";
     return worseAgainstTruth + compareBy(arrows, first, second, out);
+}
+
+int OutcomeComparison::compareFiles(const QString& before, const QString& after, QTextStream& out)
+{
+    std::vector<ViewOutcome> first;
+    std::vector<ViewOutcome> second;
+    QString error;
+    if (!read(before, &first, &error) || !read(after, &second, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    return compare(first, second, out) > 0 ? 1 : 0;
+}
+
+bool OutcomeComparison::write(const QString& path, const std::vector<ViewOutcome>& outcomes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    for (const ViewOutcome& outcome : outcomes)
+        file.write((outcome.line() + "\n").toUtf8());
+    return file.commit();
 }

@@ -58,4 +58,10 @@ public:
     // Prints the comparison; the number of views right (or causal) in the first and wrong
     // (or not causal) in the second.
     static int compare(const std::vector<ViewOutcome>& before, const std::vector<ViewOutcome>& after, QTextStream& out);
+    // Reads and compares two files: 0 when nothing right or causal in the first is wrong
+    // or contradicted in the second, 1 when something is, 2 when a file cannot be read
+    // (told on the standard error).
+    static int compareFiles(const QString& before, const QString& after, QTextStream& out);
+    // Writes one line per outcome, replacing the file only once it is whole.
+    static bool write(const QString& path, const std::vector<ViewOutcome>& outcomes);
 };
