@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -36,6 +38,45 @@ std::set<std::string> namesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// A fresh folder of the test's own under the temporary folder.
+fs::path newFolder(const std::string& prefix)
+{
+    std::string name = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(&name[0]))
+        throw std::runtime_error("cannot make a folder for " + prefix);
+    return name;
+}
+
+// Forks a child that runs `child` (which stops itself where the signal is to find it,
+// unless signalNumber is 0) and, once it has stopped, sends it the signal; *status is
+// how the child ended.
+void runChild(const std::function<void()>& child, int signalNumber, int* status)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        child();
+    ASSERT_EQ(::waitpid(pid, status, WUNTRACED), pid);
+    if (signalNumber == 0)
+        return;
+    ASSERT_TRUE(WIFSTOPPED(*status)) << *status;
+    ::kill(pid, signalNumber);
+    ::kill(pid, SIGCONT);
+    ASSERT_EQ(::waitpid(pid, status, 0), pid);
+}
+
+// The child ended by the signal, or exited with status 0 where signalNumber is 0.
+void expectEndedBy(int status, int signalNumber)
+{
+    if (signalNumber != 0) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 struct SignalCase
@@ -82,29 +123,12 @@ TEST(SignalCleanup, TemporaryFilesGoWithTheSignalThatEndsTheProcess)
     };
     for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.title);
-        std::string name = (fs::temp_directory_path() / "signal-cleanup-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(&name[0]));
-        const fs::path folder = name;
+        const fs::path folder = newFolder("signal-cleanup");
         std::ofstream(folder / "old") << "old";
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            stageAndStop(folder, c);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-        ASSERT_TRUE(WIFSTOPPED(status)) << status;
-        ::kill(child, c.signalNumber);
-        ::kill(child, SIGCONT);
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-        if (c.endsBySignal) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
-            EXPECT_EQ(WTERMSIG(status), c.signalNumber);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << status;
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(runChild([&] { stageAndStop(folder, c); }, c.signalNumber, &status));
+        ASSERT_NO_FATAL_FAILURE(expectEndedBy(status, c.endsBySignal ? c.signalNumber : 0));
         std::set<std::string> names = namesIn(folder);
         EXPECT_EQ(readFile(folder / "kept"), "new kept");
         EXPECT_EQ(readFile(folder / "old"), "old");
@@ -190,29 +214,13 @@ TEST(SignalCleanup, WhatAnUnfinishedCommandMadeGoesWithTheSignal)
         {"SIGQUIT", SIGQUIT},  {"SIGPIPE", SIGPIPE}, {"SIGXCPU", SIGXCPU}, {"SIGKILL", SIGKILL}};
     for (const auto& [title, signalNumber] : cases) {
         SCOPED_TRACE(title);
-        std::string name = (fs::temp_directory_path() / "signal-made-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(&name[0]));
-        const fs::path folder = name;
+        const fs::path folder = newFolder("signal-made");
         fs::create_directory(folder / "there");
         std::ofstream(folder / "there" / "kept.c") << "kept";
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            makeAndStop(folder, signalNumber);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-        if (signalNumber != 0) {
-            ASSERT_TRUE(WIFSTOPPED(status)) << status;
-            ::kill(child, signalNumber);
-            ::kill(child, SIGCONT);
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
-            EXPECT_EQ(WTERMSIG(status), signalNumber);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << status;
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(runChild([&] { makeAndStop(folder, signalNumber); }, signalNumber, &status));
+        ASSERT_NO_FATAL_FAILURE(expectEndedBy(status, signalNumber));
         const std::set<std::string> left = treeOf(folder);
         if (signalNumber == SIGKILL) {
             EXPECT_TRUE(left.count("made/sub/a.c"));
@@ -281,28 +289,13 @@ TEST(SignalCleanup, TakingBackRemovesOnlyWhatTheCommandMade)
     for (const auto& [title, signalNumber] : {std::pair<const char*, int>{"taken back by the command", 0},
                                               {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
         SCOPED_TRACE(title);
-        std::string name = (fs::temp_directory_path() / "signal-swap-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(&name[0]));
-        const fs::path folder = name;
+        const fs::path folder = newFolder("signal-swap");
         fs::create_directory(folder / "victim");
         std::ofstream(folder / "victim" / "a.c") << "victim's";
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            makeSwapAndStop(folder, signalNumber);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-        if (signalNumber != 0) {
-            ASSERT_TRUE(WIFSTOPPED(status)) << status;
-            ::kill(child, signalNumber);
-            ::kill(child, SIGCONT);
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        } else {
-            ASSERT_TRUE(WIFEXITED(status)) << status;
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(runChild([&] { makeSwapAndStop(folder, signalNumber); }, signalNumber, &status));
+        ASSERT_NO_FATAL_FAILURE(expectEndedBy(status, signalNumber));
         EXPECT_EQ(readFile(folder / "victim" / "a.c"), "victim's");
         EXPECT_EQ(readFile(folder / "made" / "b.c"), "theirs");
         EXPECT_EQ(readFile(folder / "made" / "late"), "theirs");
@@ -317,9 +310,7 @@ TEST(SignalCleanup, TakingBackRemovesOnlyWhatTheCommandMade)
 // not run in it to remove the parent's temporary files.
 TEST(SignalCleanup, AChildSignalledBeforeItRunsItsProgramLeavesItsParentsFiles)
 {
-    std::string name = (fs::temp_directory_path() / "signal-child-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(&name[0]));
-    const fs::path folder = name;
+    const fs::path folder = newFolder("signal-child");
     const pid_t parent = ::fork();
     ASSERT_GE(parent, 0);
     if (parent == 0) {
