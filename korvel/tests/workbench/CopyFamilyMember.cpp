@@ -161,7 +161,8 @@ CopyFamilyMember::Outcome CopyFamilyMember::run(const Settings &settings)
     work.setAutoRemove(false);
     const QByteArray workFolder = realFolder(work.path());
     const QByteArray project = workFolder + "/project";
-    copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), QFile::decodeName(project));
+    copyTree(settings.sampleProject.isEmpty() ? QStringLiteral(SAMPLE_PROJECTS_DIR "/sample") : settings.sampleProject,
+             QFile::decodeName(project));
     ::mkdir((project + "/Include").constData(), 0755);
     const Settings::Place place = settings.place != Settings::ByTheSeed ? settings.place
                                   : settings.tree.seed % 2 ? Settings::Beside : Settings::Deeper;
@@ -251,6 +252,8 @@ bool CopyFamilyMember::parseArguments(const QStringList &arguments, Settings *se
             tree.seed = value.toULongLong(&ok);
         else if (option == QLatin1String("--name"))
             settings->name = value;
+        else if (option == QLatin1String("--sample-project"))
+            settings->sampleProject = value;
         else if (option == QLatin1String("--entries"))
             tree.entries = value.toInt(&ok);
         else if (option == QLatin1String("--forms")) {
@@ -291,6 +294,7 @@ QString CopyFamilyMember::argumentsHelp()
     return QStringLiteral(
         "  --seed S                 the tree drawn (default 1)\n"
         "  --name NAME              the member's name in outcome files (default the seed)\n"
+        "  --sample-project DIR     the project the tree is added to (default the built sample)\n"
         "  --entries N              forms drawn (default 24)\n"
         "  --forms A,B,...          only these forms, each once, then drawn among them: %1\n"
         "  --uncopyable-chance P    chance of a form no copy can make (default 0.2)\n"

@@ -29,6 +29,9 @@ public:
         qint64 growingLimit = qint64(1) << 30;
         int growingSeconds = 60;
         bool keep = false; // leave the folders for a look, and tell where
+        // The project the member's tree is added to, copied first (the built sample
+        // where empty).
+        QString sampleProject;
     };
 
     struct Outcome

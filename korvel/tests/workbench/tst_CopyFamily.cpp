@@ -4,6 +4,7 @@
 // need a user the modes hold for: run as root, they run in a child process as
 // the user nobody.
 #include "CopyFamilyMember.h"
+#include "WorkbenchTestSupport.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -222,15 +223,24 @@ private:
         return CopyFamilyMember::run(settings);
     }
 
-    // In a child process as the user nobody, for whom modes hold.
+    // In a child process as the user nobody, for whom modes hold. The build may lie in
+    // a folder only its owner can enter: nobody gets copies of the sample project and
+    // its RTOS installation in a folder of its own.
     static CopyFamilyMember::Outcome runAsNobody(const QStringList &arguments)
     {
+        QTemporaryDir sample(QDir::tempPath() + "/korvel-copy-family-sample-XXXXXX");
+        ::chmod(QFile::encodeName(sample.path()).constData(), 0755);
+        copyTree(QStringLiteral(SAMPLE_RTOS_DIR), sample.path() + "/rtos");
+        copyTree(QStringLiteral(SAMPLE_PROJECTS_DIR "/sample"), sample.path() + "/sample");
+        const QString system = sample.path() + "/sample/Configuration/sample.system";
+        writeFile(system, readFile(system).replace("rtosDir=\"" SAMPLE_RTOS_DIR "\"",
+                                                   "rtosDir=\"" + QFile::encodeName(sample.path()) + "/rtos\""));
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", "/tmp");
         child.setProcessEnvironment(environment);
         child.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", COPY_FAMILY_MEMBER}
-                                   + arguments);
+                                   + arguments + QStringList{"--sample-project", sample.path() + "/sample"});
         if (!child.waitForFinished(120000)) {
             child.kill();
             child.waitForFinished();
