@@ -101,6 +101,8 @@ private slots:
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
+    void packetsOfTwoSendingTasks_data();
+    void packetsOfTwoSendingTasks();
     void oneRoundHoldsTwoPackets_data();
     void oneRoundHoldsTwoPackets();
     void generatedPair_data();
@@ -446,6 +448,42 @@ void ClockAlignmentTests::routersAreOrderedByHop()
     QCOMPARE(ClockAlignment::pairDisplacement(router(1, 1, 1000, 300), router(2, 2, 5000, 100)), qint64(-3900));
     // B routes first: at most -4000, less the transfer.
     QCOMPARE(ClockAlignment::pairDisplacement(router(1, 2, 1000, 100), router(2, 1, 5000, 300)), qint64(-4100));
+}
+
+void ClockAlignmentTests::packetsOfTwoSendingTasks_data()
+{
+    QTest::addColumn<int>("receivedTask"); // the sending task that node 2's events name
+    QTest::addColumn<qint64>("displacement");
+    QTest::addColumn<bool>("joined");
+    QTest::newRow("one sending task") << 5 << qint64(-3800) << true;
+    QTest::newRow("two sending tasks") << 7 << qint64(0) << false;
+}
+
+// Task 5 of node 1 sends packet 7 at 1000 (notified at 1600); node 2 receives a packet 7
+// of node 1 at 5000 (notified at 5200). The sender's tasks share its packet numbers, so
+// where node 2's events name another sending task, the two nodes share no packet: nothing
+// bounds their offset and no arrow joins them.
+void ClockAlignmentTests::packetsOfTwoSendingTasks()
+{
+    QFETCH(int, receivedTask);
+    QFETCH(qint64, displacement);
+    QFETCH(bool, joined);
+    TraceDocument sender(1, "n1");
+    sender.task(1, "t").switchTo(1, 0);
+    sender.packet(SYNC_PACKET_SENDING, 1000, 1, 7, 0, 5).packet(SYNC_PACKET_SENDING_NOTIFICATION, 1600, 1, 7, 0, 5);
+    TraceDocument receiver(2, "n2");
+    receiver.task(1, "t").switchTo(1, 0);
+    receiver.packet(SYNC_PACKET_RECEIVING, 5000, 1, 7, 1, receivedTask)
+        .packet(SYNC_PACKET_RECEIVING_NOTIFICATION, 5200, 1, 7, 1, receivedTask);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(sender));
+    root.addNode(fixture.load(receiver));
+    QCOMPARE(root.pairDisplacement(root.viewNode(0)->node, root.viewNode(1)->node), displacement);
+    bool reached = false;
+    for (const PacketRouteEntry& entry : root.packetEvents(*root.viewNode(0), PacketIndex::packetKey(1, 7), 0))
+        reached = reached || entry.nodeId == 2;
+    QCOMPARE(reached, joined);
 }
 
 void ClockAlignmentTests::oneRoundHoldsTwoPackets_data()

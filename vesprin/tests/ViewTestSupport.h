@@ -61,10 +61,11 @@ public:
     }
     // A switch to a local task of this node.
     TraceDocument& switchTo(int task, quint64 ns) { return event(L1_TASK_SWITCH, ns, 1, entity(nodeId, task)); }
-    // A packet event of the packet `number` that node `sender` sent, at hop `hop`.
-    TraceDocument& packet(int type, quint64 ns, int sender, int number, int hop)
+    // A packet event of the packet `number` that task `senderTask` of node `sender` sent,
+    // at hop `hop`.
+    TraceDocument& packet(int type, quint64 ns, int sender, int number, int hop, int senderTask = 2)
     {
-        return event(type, ns, entity(sender, 2), (hop << 16) | number);
+        return event(type, ns, entity(sender, senderTask), (hop << 16) | number);
     }
 
     static qint32 entity(int node, int local) { return (node << 8) | local; }

@@ -19,7 +19,7 @@
 //   a trace's first timed record (which the reader stands at 0) and events whose times
 //   the reader set aside are no evidence (PacketTimes).
 // - A pair of nodes speaks about its offset only through the packets the two share: one
-//   sender, one number, within one round of the sender's numbers, on the packet's way
+//   sending task, one number, within one round of the sender's numbers, on the packet's way
 //   (the node that saw it first logs the earlier type or the lower hop). Rounds are
 //   matched stretch by stretch, and a pairing a round off is left out (RoundMatch).
 // - Each shared packet bounds the offset from one side; the pair's offset lies between the

@@ -35,7 +35,8 @@ PacketTimes::PacketTimes(const Node* node, Timing timing)
         if (started && !marked && packet.positive && !putTime(*packet.positive)
             && !(packet.notification && putTime(*packet.notification))) {
             const PacketEventRef& notification = packet.notification ? *packet.notification : *packet.positive;
-            list.push_back({key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
+            list.push_back({key >> 16, senderTaskOf(*packet.positive),
+                            qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                             packet.positive->type, packet.positive->hop, bool(packet.notification),
                             counterTime(packet.positive->eventIndex), counterTime(notification.eventIndex), 0});
         }
@@ -241,10 +242,15 @@ bool PacketTimes::packetOf(quint32 key, qint32 round, const PacketEventRef* newe
         return false;
     const PacketEventRef& shown = found.positive ? *found.positive : *found.notification;
     const PacketEventRef& notification = found.notification ? *found.notification : shown;
-    *packet = {key >> 16, qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
+    *packet = {key >> 16, senderTaskOf(shown), qint64(round) * PacketIndex::numbersPerRound + (key & 0xFFFF),
                found.positive ? shown.type : -shown.type, shown.hop, bool(found.notification),
                counterTime(shown.eventIndex), counterTime(notification.eventIndex), -1};
     return true;
+}
+
+qint32 PacketTimes::senderTaskOf(const PacketEventRef& ref) const
+{
+    return node->decodingAt(ref.eventIndex).localId(node->events.at(ref.eventIndex).param1);
 }
 
 qint64 PacketTimes::counterTime(int eventIndex) const

@@ -33,8 +33,9 @@ class PacketTimes
 {
 public:
     struct Packet {
-        quint32 sender; // node ID of the sender: the high half of the packet key
-        qint64 number;  // round × 65536 + the packet number
+        quint32 sender;    // node ID of the sender: the high half of the packet key
+        qint32 senderTask; // local ID of the task that sent it, which every event of the packet names
+        qint64 number;     // round × 65536 + the packet number
         qint32 positiveType;
         quint16 positiveHop;
         bool notified; // the node logged the packet's notification
@@ -87,10 +88,13 @@ public:
     {
         return a.positiveType < b.positiveType || (a.positiveType == b.positiveType && a.positiveHop < b.positiveHop);
     }
-    // Whether two nodes' packets can be one packet: it has one sender and one receiver,
-    // and each node on its way logs a higher hop than the one before.
+    // Whether two nodes' packets can be one packet: it has one sending task and one
+    // receiver, and each node on its way logs a higher hop than the one before. A sender's
+    // tasks share its packet numbers, so packets of two of its tasks may share a key.
     static bool canBeOnePacket(const Packet& a, const Packet& b)
     {
+        if (a.senderTask != b.senderTask)
+            return false;
         if (a.positiveType == b.positiveType
             && (a.positiveType == SYNC_PACKET_SENDING || a.positiveType == SYNC_PACKET_RECEIVING))
             return false;
@@ -108,6 +112,7 @@ private:
     };
     static OnePacket onePacketOf(const PacketEventRef* newest, const PacketEventRef* end);
 
+    qint32 senderTaskOf(const PacketEventRef& ref) const;
     // Where the node's counters put an event, on its time line or before it: its relTs
     // where it lies on the line (after the trace's first timed record).
     qint64 counterTime(int eventIndex) const;
