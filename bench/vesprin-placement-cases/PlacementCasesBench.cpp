@@ -12,8 +12,10 @@
 // order, its fourth field the event's true time in ns) or set.json (per node "id" and "t",
 // the true times of its records in s, the first one that of record 0). A node belongs where
 // its records' true times less their times on its own time line put it (the median over
-// its packet events, or its record 0). The views are the lines "view NAME ID,ID,..." of a
-// file `views`, or meta.json's "views" ([NAME, [ID, ...]] each), or all nodes by id.
+// its packet events, or its record 0), judged against the nodes that share true packets
+// with it, and a node that shares none with the others not at all. The views are the
+// lines "view NAME ID,ID,..." of a file `views`, or meta.json's "views" ([NAME, [ID, ...]]
+// each), or all nodes by id.
 #include "arrowcheck/ArrowCausality.h"
 #include "model/Node.h"
 #include "model/Tracer.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -120,7 +123,8 @@ std::vector<View> viewsOf(const QDir& folder, const QDir& scratch, const std::ve
 using Serials = std::vector<qint64>;
 
 // Where a node belongs: the true time of a record less its time on the node's time line,
-// ns; NaN without truth. Fills *serials from the same lines.
+// ns; NaN without truth, or where no packet event lies on the time line. Fills *serials
+// from the same lines.
 double trueShiftFromTruthFile(const Node& node, const QString& path, Serials* serials)
 {
     QFile file(path);
@@ -201,6 +205,34 @@ std::pair<qint64, qint64> arrowsOfTwoPackets(const ViewRoot& root, const std::ve
     return {two, told};
 }
 
+// The group of each row of the view: rows whose nodes hold events of one true packet, and
+// chains of such, are one group. A group is judged on its own, since no packet tells where
+// it lies against another. All rows are one group where a node has no truth of packets.
+std::vector<int> truthGroups(const ViewRoot& root, const std::map<int, Serials>& serials)
+{
+    std::vector<int> group(size_t(root.childCount()));
+    for (int row = 0; row < root.childCount(); ++row)
+        group[size_t(row)] = row;
+    const std::function<int(int)> groupOf = [&](int row) {
+        return group[size_t(row)] == row ? row : group[size_t(row)] = groupOf(group[size_t(row)]);
+    };
+    std::map<qint64, int> rowOfSerial;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const auto known = serials.find(root.viewNode(row)->node->id);
+        if (known == serials.end())
+            return std::vector<int>(group.size(), 0);
+        for (const qint64 serial : known->second) {
+            if (serial < 0)
+                continue;
+            const auto seen = rowOfSerial.emplace(serial, row).first;
+            group[size_t(groupOf(row))] = groupOf(seen->second);
+        }
+    }
+    for (int row = 0; row < root.childCount(); ++row)
+        group[size_t(row)] = groupOf(row);
+    return group;
+}
+
 void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node*>& nodes,
                 const std::map<int, double>& trueShift, const std::map<int, Serials>& serials,
                 const std::map<int, double>& drifts)
@@ -219,21 +251,39 @@ void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node
             root.addNode(node);
     }
     const qint64 alignMs = timer.elapsed();
-    // Each node's error against the truth, measured from the median node's, so that a view
-    // that puts one node off shows that node off.
+    // Each node's error against the truth, measured from the median node's of its group, so
+    // that a view that puts one node off shows that node off.
     std::vector<double> errors;
     for (int row = 0; row < root.childCount(); ++row)
         errors.push_back(double(root.viewNode(row)->displacement) - trueShift.at(root.viewNode(row)->node->id));
-    std::vector<double> sorted = errors;
-    std::sort(sorted.begin(), sorted.end());
-    const double anchor = sorted.empty() ? 0.0 : sorted[(sorted.size() - 1) / 2];
+    const std::vector<int> groups = truthGroups(root, serials);
+    const auto groupAnchor = [&](int row) {
+        std::vector<double> sorted;
+        for (int other = 0; other < root.childCount(); ++other)
+            if (groups[size_t(other)] == groups[size_t(row)] && !std::isnan(errors[size_t(other)]))
+                sorted.push_back(errors[size_t(other)]);
+        std::sort(sorted.begin(), sorted.end());
+        return std::make_pair(sorted[(sorted.size() - 1) / 2], sorted.size());
+    };
     out << QString("view %1 (%2 nodes, aligned in %3 ms)\n").arg(view.name).arg(root.childCount()).arg(alignMs);
     std::vector<double> ticks;
     int off = 0;
     for (int row = 0; row < root.childCount(); ++row) {
         const Node& node = *root.viewNode(row)->node;
         ticks.push_back(tickNs(node));
-        const double error = errors[size_t(row)] - anchor;
+        if (std::isnan(errors[size_t(row)])) {
+            out << QString("  node %1: no packet event on its time line tells where it belongs: not judged\n")
+                       .arg(node.id);
+            continue;
+        }
+        const auto anchor = groupAnchor(row);
+        if (anchor.second == 1 && root.childCount() > 1) {
+            out << QString("  node %1: placed at %2 ms, no other node of its packets to judge it against: not judged\n")
+                       .arg(node.id)
+                       .arg(ms(double(root.viewNode(row)->displacement)));
+            continue;
+        }
+        const double error = errors[size_t(row)] - anchor.first;
         const bool isOff = std::abs(error) > std::max(1e6, ticks.back());
         off += isOff ? 1 : 0;
         out << QString("  node %1: placed at %2 ms, off by %3 ms%4\n")
@@ -308,15 +358,13 @@ bool surveySet(Tracer& tracer, ViewerPrompt& prompt, const QString& path)
         Node* node = trace.isEmpty() ? nullptr : tracer.openTracefile(trace, &projectsRoot, FROM_TRACER);
         if (!node) {
             std::fprintf(stderr, "cannot open the trace of node %d in %s\n", id, qPrintable(path));
+            if (!nodes.empty())
+                tracer.removeProject(nodes.begin()->second->project);
             return false;
         }
         nodes[id] = node;
         const QString truth = plainFile(folder, QString("n%1.truth").arg(id), scratch);
         trueShift[id] = truth.isEmpty() ? trueShiftFromSet(*node, set) : trueShiftFromTruthFile(*node, truth, &serials[id]);
-        if (std::isnan(trueShift[id])) {
-            std::fprintf(stderr, "no truth for node %d in %s\n", id, qPrintable(path));
-            return false;
-        }
     }
     const QJsonObject meta = jsonOf(plainFile(folder, "meta.json", scratch));
     const std::map<int, double> drifts = driftsOf(set.isEmpty() ? meta : set);
