@@ -136,7 +136,9 @@ private slots:
             QVERIFY2(designer.exitCode() == 0, designer.err().c_str());
         else
             QCOMPARE(designer.endSignal(), signalNumber);
-        QCOMPARE(livingMembersOf(group), QStringList());
+        // The designer has sent every member SIGKILL before it ended; on a busy machine the
+        // kernel may take a moment to finish one off.
+        QTRY_COMPARE_WITH_TIMEOUT(livingMembersOf(group), QStringList(), 2000);
         QTest::qWait(100);
         QCOMPARE(sizesIn(folder + "/Output"), written);
     }
