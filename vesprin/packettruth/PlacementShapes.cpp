@@ -28,6 +28,7 @@ class ShapeDraw
 public:
     ShapeDraw(const QString& shape, quint64 seed)
         : random(seed * 0xA24BAED4963EE407ull + nameHash(shape) * 0x9FB21C651E98DF25ull + 0x2545F4914F6CDD1Dull)
+        , apart(seed * 0xD6E8FEB86659FD93ull + nameHash(shape) * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull)
         , ids(random.order(999))
         , notificationMode(random.integer(0, 2))
     {
@@ -82,6 +83,7 @@ public:
         if (system.nodes.size() > shown)
             system.views.push_back(random.order(static_cast<int>(system.nodes.size())));
     }
+    // The rest of the member, and the tasks its flows leave from in a form drawn apart.
     PacketSystem finish()
     {
         Placement::drawFirstNumbers(system, random);
@@ -89,11 +91,15 @@ public:
         for (SystemNode& node : system.nodes)
             Placement::keepOpeningWhole(node);
         system.trafficSeed = random.next();
+        system.drawSendingTasks(apart);
         system.description = system.describe();
         return system;
     }
 
     DrawRandom random;
+    // What the shape draws beyond its first form (the tasks its flows leave from), apart
+    // from `random`, so that its members keep what they drew before.
+    DrawRandom apart;
     PacketSystem system;
 
 private:

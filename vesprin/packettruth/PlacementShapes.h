@@ -34,6 +34,8 @@
 //    with 3 to 37 packet events before their first timed record, over 0.1 to 0.5 s or 1
 //    to 3 s, some deaf for a while.
 // The views of each member hold the shape's nodes alone, in both orders, and with the others.
+// The flows leave from their senders' tasks in a task form drawn as the placement family
+// draws it.
 class PlacementShapes
 {
 public:

@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
 Q_DECLARE_METATYPE(PacketSystem)
 
 class PlacementFamilyTests : public QObject
@@ -33,8 +37,13 @@ private slots:
     void viewsPlaceEveryNodeAndJoinItsPackets_data();
     void viewsPlaceEveryNodeAndJoinItsPackets();
     void causalityCountsWhatAViewShiftedOffContradicts();
+    void packetEventsNameTheirSenderAndTask_data();
+    void packetEventsNameTheirSenderAndTask();
 
 private:
+    void writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
+                      QTreeWidgetItem* projects, std::vector<Node*>* nodes);
+
     std::unique_ptr<PromptRecorder> prompt;
     std::unique_ptr<Tracer> tracer;
 };
@@ -145,7 +154,7 @@ const QStringList wrongToday = {"routed packets rule out a round off", "slow-bes
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
-const QStringList contradictedToday = {"seed 69, mesh, notifications without", "deaf router ring",
+const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142", "late-node:107",
                                        "sender-silent:157"};
@@ -207,6 +216,23 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
     QVERIFY2(contradicted.isEmpty(), qPrintable(contradicted));
 }
 
+// Writes the traces of the traffic into the folder and opens them as the viewer opens
+// files, their project under `projects`, into *nodes.
+void PlacementFamilyTests::writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
+                                        QTreeWidgetItem* projects, std::vector<Node*>* nodes)
+{
+    for (size_t i = 0; i < system.nodes.size(); ++i) {
+        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(system.nodes[i].id));
+        NodeTraceWriter writer;
+        QString error;
+        QVERIFY2(writer.write(path, system.nodes[i], system.sendingTasksOf(static_cast<int>(i)), traffic.nodeEvents[i], &error),
+                 qPrintable(error));
+        Node* node = tracer->openTracefile(path, projects, FROM_TRACER);
+        QVERIFY(node);
+        nodes->push_back(node);
+    }
+}
+
 // Two nodes sending each other packets, viewed as the viewer views them: the view's
 // arrows contradict nothing; with the second node moved 5 ms later, each of its arrows to
 // the first runs back in time and each from the first takes longer than a hop can.
@@ -227,17 +253,13 @@ void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
         if (!nodes.empty())
             tracer->removeProject(nodes.front()->project);
     });
+    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    if (QTest::currentTestFailed())
+        return;
     ViewRoot root(*prompt);
     std::vector<double> ticks;
     for (size_t i = 0; i < system.nodes.size(); ++i) {
-        const QString path = QDir(folder.path()).filePath(QString("node%1.trace").arg(system.nodes[i].id));
-        NodeTraceWriter writer;
-        QString error;
-        QVERIFY2(writer.write(path, system.nodes[i], traffic.nodeEvents[i], &error), qPrintable(error));
-        Node* node = tracer->openTracefile(path, &projects, FROM_TRACER);
-        QVERIFY(node);
-        nodes.push_back(node);
-        root.addNode(node);
+        root.addNode(nodes[i]);
         ticks.push_back(system.nodes[i].tickNs());
     }
     const std::vector<ArrowCausality::Arrow> arrows = ArrowCausality::drawnArrows(root);
@@ -255,6 +277,59 @@ void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
     QVERIFY(shifted.backwards > 0 && shifted.tooLong > 0);
     QCOMPARE(shifted.twoPackets, 0);
     QCOMPARE(shifted.missing, 0);
+}
+
+void PlacementFamilyTests::packetEventsNameTheirSenderAndTask_data()
+{
+    QTest::addColumn<QVector<int>>("idWidths"); // sender, router, receiver
+    QTest::newRow("narrow ids") << QVector<int>{8, 8, 8};
+    QTest::newRow("a narrow router between wide ids") << QVector<int>{16, 8, 16};
+    QTest::newRow("a wide router between narrow ids") << QVector<int>{8, 16, 8};
+}
+
+// Node 1 sends to node 3 over node 2 from its task 5, and to node 2 from its task 200:
+// every event of each packet, on every node and whatever the width of its trace's IDs,
+// reads as sent by node 1's task of that flow; node 1's trace declares both tasks.
+void PlacementFamilyTests::packetEventsNameTheirSenderAndTask()
+{
+    QFETCH(QVector<int>, idWidths);
+    PacketSystem system = threeNodes("two sending tasks", 44.25, {1.0, 3.0});
+    for (int i = 0; i < 3; ++i)
+        system.nodes[i].idWidth = idWidths[i];
+    system.flows = {PacketFlow::steady({0, 1, 2}, 300, {1.5, 2.5}), PacketFlow::steady({0, 1}, 200, {1.5, 2.5})};
+    system.flows[0].sendingTask = 5;
+    system.flows[1].sendingTask = 200;
+    system.firstNumber = {1, 1, 1};
+    const PacketTraffic traffic(system);
+    QTemporaryDir folder;
+    QTreeWidgetItem projects;
+    std::vector<Node*> nodes;
+    const auto dropProject = qScopeGuard([&] {
+        if (!nodes.empty())
+            tracer->removeProject(nodes.front()->project);
+    });
+    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    if (QTest::currentTestFailed())
+        return;
+    // Per node, the packet records of each task, by the event's kind (4, 5, 6).
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (int i = 0; i < 3; ++i) {
+        for (int index = 0; index < nodes[i]->eventCount(); ++index) {
+            const TraceEvent record = nodes[i]->record(index);
+            if (std::abs(record.type) < 4 || std::abs(record.type) > 6)
+                continue;
+            QCOMPARE(record.nodeId, 1);
+            ++counts[{i, std::abs(record.type), record.argument1}];
+        }
+    }
+    const int toThird = counts[{2, 6, 5}];
+    const int toRouter = counts[{1, 6, 200}];
+    QVERIFY(toThird > 500 && toRouter > 300);
+    const std::map<std::tuple<int, int, int>, int> expected = {
+        {{0, 4, 5}, toThird}, {{0, 4, 200}, toRouter}, {{1, 5, 5}, toThird}, {{1, 6, 200}, toRouter}, {{2, 6, 5}, toThird}};
+    QCOMPARE(counts, expected);
+    QVERIFY(nodes[0]->tasks.contains(5) && nodes[0]->tasks.contains(200));
+    QVERIFY(!nodes[1]->tasks.contains(5) && !nodes[1]->tasks.contains(200));
 }
 
 QTEST_MAIN(PlacementFamilyTests)
