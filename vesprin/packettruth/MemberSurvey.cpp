@@ -33,7 +33,8 @@ struct MemberSurvey::Truth {
         std::vector<PlacementTruth::NodeRecords> records;
         for (size_t i = 0; i < system.nodes.size(); ++i) {
             NodeTraceWriter writer;
-            if (!writer.write(paths[static_cast<int>(i)], system.nodes[i], traffic.nodeEvents[i], fault))
+            if (!writer.write(paths[static_cast<int>(i)], system.nodes[i], system.sendingTasksOf(static_cast<int>(i)),
+                              traffic.nodeEvents[i], fault))
                 return false;
             recordOf.push_back(std::move(writer.recordOf));
             recordCounts.push_back(writer.recordCount);
@@ -74,7 +75,7 @@ std::vector<ViewSurvey> MemberSurvey::surveyViews(const PacketSystem& system, co
     if (nodes.empty())
         return {};
     std::vector<ViewSurvey> surveys;
-    *fault = checkRecords(nodes, *truth.packets);
+    *fault = checkRecords(system, nodes, *truth.packets);
     if (fault->isEmpty()) {
         std::vector<NodePlacement> ownTimes;
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -104,8 +105,8 @@ std::vector<Node*> MemberSurvey::open(const QStringList& paths, QString* fault)
 }
 
 // Empty when every node holds the records written for it, each packet event where the
-// truth puts it.
-QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const PacketTruth& truth)
+// truth puts it, naming the packet's sender and sending task.
+QString MemberSurvey::checkRecords(const PacketSystem& system, const std::vector<Node*>& nodes, const PacketTruth& truth)
 {
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i]->eventCount() != truth.recordCount(static_cast<int>(i)))
@@ -115,11 +116,16 @@ QString MemberSurvey::checkRecords(const std::vector<Node*>& nodes, const Packet
     for (const PacketStep& step : truth.steps()) {
         const Node& node = *nodes[step.node];
         const TraceEvent record = step.record < node.eventCount() ? node.record(step.record) : TraceEvent();
-        if (step.record >= node.eventCount() || record.type != step.type || record.argument2 != step.param2)
-            return QString("node %1 record %2 is not the packet event written (type %3, param2 %4)")
+        const SentPacket& packet = truth.packet(step.packet);
+        const int sender = system.nodes[packet.sender].id;
+        if (step.record >= node.eventCount() || record.type != step.type || record.argument2 != step.param2
+            || record.nodeId != sender || record.argument1 != packet.task)
+            return QString("node %1 record %2 is not the packet event written (type %3, sender %4, task %5, param2 %6)")
                 .arg(node.id)
                 .arg(step.record)
                 .arg(step.type)
+                .arg(sender)
+                .arg(packet.task)
                 .arg(step.param2);
     }
     return QString();

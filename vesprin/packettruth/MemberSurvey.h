@@ -57,7 +57,7 @@ public:
 private:
     struct Truth;
     std::vector<Node*> open(const QStringList& paths, QString* fault);
-    static QString checkRecords(const std::vector<Node*>& nodes, const PacketTruth& truth);
+    static QString checkRecords(const PacketSystem& system, const std::vector<Node*>& nodes, const PacketTruth& truth);
     ViewSurvey surveyView(const PacketSystem& system, const std::vector<Node*>& nodes, const std::vector<int>& view,
                           const Truth& truth, const std::vector<NodePlacement>& ownTimes) const;
     static ArrowCausality::Counts causalityOf(const PacketSystem& system, const std::vector<Node*>& nodes,

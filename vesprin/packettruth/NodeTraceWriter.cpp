@@ -33,7 +33,7 @@ void appendEvent(std::string& text, const SystemNode& node, const PlannedEvent& 
     text += "\"/>\n";
 }
 
-std::string header(const SystemNode& node)
+std::string header(const SystemNode& node, const std::vector<int>& sendingTasks)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nodeTrace>\n<node id=\"";
     appendNumber(text, node.id);
@@ -41,8 +41,21 @@ std::string header(const SystemNode& node)
     appendNumber(text, node.id);
     text += node.idWidth == 16 ? "\" wideIds=\"true\"/>\n" : "\"/>\n";
     text += "<tasks>\n<task id=\"0\" name=\"Kernel\" priority=\"0\"/>\n<task id=\"1\" name=\"Sender\" priority=\"10\"/>\n"
-            "<task id=\"2\" name=\"Receiver\" priority=\"11\"/>\n<task id=\"3\" name=\"Idle\" priority=\"255\"/>\n"
-            "</tasks>\n<hubs>\n</hubs>\n<trace lowCounterHz=\"";
+            "<task id=\"2\" name=\"Receiver\" priority=\"11\"/>\n<task id=\"3\" name=\"Idle\" priority=\"255\"/>\n";
+    // Further senders rank after the receiver, one priority each.
+    int priority = 12;
+    for (int task : sendingTasks) {
+        if (task <= 3)
+            continue;
+        text += "<task id=\"";
+        appendNumber(text, task);
+        text += "\" name=\"Sender";
+        appendNumber(text, task);
+        text += "\" priority=\"";
+        appendNumber(text, priority++);
+        text += "\"/>\n";
+    }
+    text += "</tasks>\n<hubs>\n</hubs>\n<trace lowCounterHz=\"";
     appendNumber(text, node.counters.lowCounterHz());
     text += "\" highCounterHz=\"";
     appendNumber(text, node.counters.highCounterHz());
@@ -52,8 +65,8 @@ std::string header(const SystemNode& node)
 
 } // namespace
 
-bool NodeTraceWriter::write(const QString& path, const SystemNode& node, const std::vector<PlannedEvent>& events,
-                            QString* error)
+bool NodeTraceWriter::write(const QString& path, const SystemNode& node, const std::vector<int>& sendingTasks,
+                            const std::vector<PlannedEvent>& events, QString* error)
 {
     numberRecords(node, events);
     QSaveFile file(path);
@@ -61,7 +74,7 @@ bool NodeTraceWriter::write(const QString& path, const SystemNode& node, const s
         *error = QString("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    std::string text = header(node);
+    std::string text = header(node, sendingTasks);
     for (const PlannedEvent& event : events) {
         appendEvent(text, node, event);
         if (text.size() > (1u << 20)) {

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-// Writes the trace file of one node of a system: its node, four tasks, and its events
+// Writes the trace file of one node of a system: its node, four tasks (kernel, sender,
+// receiver, idle) and each other task its flows leave from, and its events
 // with the counters of the node's counter form. It tells which record the viewer's
 // reader makes of each event: the reader adds a switch to task 0 before a packet or
 // kernel event while another task runs, and drops the packet events whose second
@@ -16,9 +17,10 @@
 class NodeTraceWriter
 {
 public:
-    // Writes the file; false with the reason in *error when it cannot.
-    bool write(const QString& path, const SystemNode& node, const std::vector<PlannedEvent>& events,
-               QString* error);
+    // Writes the file; false with the reason in *error when it cannot. `sendingTasks`:
+    // the tasks the node's flows leave from (PacketSystem::sendingTasksOf).
+    bool write(const QString& path, const SystemNode& node, const std::vector<int>& sendingTasks,
+               const std::vector<PlannedEvent>& events, QString* error);
 
     // Per event, the index of its record in the node's event list; -1 when it makes none.
     std::vector<qint32> recordOf;

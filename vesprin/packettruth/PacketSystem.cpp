@@ -194,6 +194,8 @@ PacketSystem PacketSystem::draw(quint64 seed)
     drawLinksAndTasks(system, random);
     system.drawViews(random);
     system.trafficSeed = random.next();
+    DrawRandom tasks(seed * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull);
+    system.drawSendingTasks(tasks);
     system.description = system.describe();
     return system;
 }
@@ -287,6 +289,52 @@ void PacketSystem::drawSending(DrawRandom& random, size_t mayPause, double from,
     }
 }
 
+void PacketSystem::drawSendingTasks(DrawRandom& random)
+{
+    const auto form = static_cast<TaskForm>(random.integer(0, 2));
+    giveSendingTasks(form, random);
+}
+
+void PacketSystem::giveSendingTasks(TaskForm form, DrawRandom& random)
+{
+    if (form == TaskForm::TaskPerFlow)
+        family += ", tasks per flow";
+    else if (form == TaskForm::SharedTasks)
+        family += ", shared tasks";
+    for (int sender = 0; sender < static_cast<int>(nodes.size()); ++sender) {
+        std::vector<PacketFlow*> sent;
+        for (PacketFlow& flow : flows) {
+            if (flow.route.front() == sender)
+                sent.push_back(&flow);
+        }
+        const int count = static_cast<int>(sent.size());
+        if (form == TaskForm::OneTask || count == 0) {
+            for (PacketFlow* flow : sent)
+                flow->sendingTask = 1;
+            continue;
+        }
+        // The first `tasks` flows in a random order each from a task of its own, the
+        // others from one of those.
+        const int tasks = form == TaskForm::TaskPerFlow || count == 1 ? count : random.integer(1, count - 1);
+        const std::vector<int> ids = random.order(254);
+        const std::vector<int> order = random.order(count);
+        for (int k = 0; k < count; ++k)
+            sent[order[k]]->sendingTask = ids[k < tasks ? k : random.integer(0, tasks - 1)] + 1;
+    }
+}
+
+std::vector<int> PacketSystem::sendingTasksOf(int node) const
+{
+    std::vector<int> tasks;
+    for (const PacketFlow& flow : flows) {
+        if (flow.route.front() == node)
+            tasks.push_back(flow.sendingTask);
+    }
+    std::sort(tasks.begin(), tasks.end());
+    tasks.erase(std::unique(tasks.begin(), tasks.end()), tasks.end());
+    return tasks;
+}
+
 void PacketSystem::drawViews(DrawRandom& random)
 {
     const int n = static_cast<int>(nodes.size());
@@ -305,7 +353,8 @@ QString PacketSystem::describe() const
         QStringList route;
         for (int node : flow.route)
             route << QString::number(nodes[node].id);
-        flowTexts << QString("%1@%2/s").arg(route.join('>')).arg(flow.rate, 0, 'f', 0);
+        flowTexts << QString("%1@%2/s").arg(route.join('>')).arg(flow.rate, 0, 'f', 0)
+                + (flow.sendingTask != 1 ? QString(" from task %1").arg(flow.sendingTask) : QString());
     }
     QStringList nodeTexts;
     for (const SystemNode& node : nodes) {

@@ -70,9 +70,15 @@ struct PacketFlow {
     double rate = 100.0;    // packets per second
     TimeSpan sending;       // true time in which the sender sends them
     quint16 firstNumber = 0; // the number of its first packet, where its sender numbers per flow
+    int sendingTask = 1;     // the local ID of the sender's task that sends them (1 to 254)
 
     static PacketFlow steady(std::vector<int> route, double rate, TimeSpan sending);
 };
+
+// How the senders of a system spread their flows over their tasks: every flow of a sender
+// from its task 1; each flow from a task of its own; or each from one of fewer tasks than
+// the sender has flows, so that two flows or more share one.
+enum class TaskForm { OneTask, TaskPerFlow, SharedTasks };
 
 // A multi-node system whose traffic a seed draws: nodes, routes and the views of it that
 // are asked for their arrows. Each node numbers the packets it sends in one 16-bit
@@ -94,7 +100,8 @@ struct PacketSystem {
 
     // A random member: a chain, star, ring or mesh of 2 to 12 nodes, each trace with or
     // without notifications, numbers that wrap, lost packets, drift and offsets, and in
-    // about half the members a node deaf for longer than a round of a sender it hears.
+    // about half the members a node deaf for longer than a round of a sender it hears;
+    // the flows leave from their senders' tasks in one of the task forms.
     static PacketSystem draw(quint64 seed);
 
     // How the fixed sets give their traces notifications: as the set is told, all, none.
@@ -121,6 +128,15 @@ struct PacketSystem {
     // The view of all nodes in a random order, and one to three views of random subsets
     // of at least two nodes.
     void drawViews(DrawRandom& random);
+    // A task form, each in about a third of the members, and the tasks in it. Drawn from a
+    // random source of its own, so that the rest of a member stays as it was drawn before
+    // its flows had tasks.
+    void drawSendingTasks(DrawRandom& random);
+    // Gives every flow its sending task in the form, the tasks of a sender drawn from 1 to
+    // 254, and names the family by the form unless it is one task.
+    void giveSendingTasks(TaskForm form, DrawRandom& random);
+    // The tasks that a node's flows leave from, each once, in increasing order.
+    std::vector<int> sendingTasksOf(int node) const;
     // One line on the nodes, their traces and deaf stretches, and the flows.
     QString describe() const;
     // Packets per second that a node sends over all its flows.

@@ -32,7 +32,7 @@ PacketTraffic::PacketTraffic(const PacketSystem& system)
             const quint16 first = perFlow ? system.flows[sending.flow].firstNumber : system.firstNumber[sender];
             const qint64 count = perFlow ? flowSerial[sending.flow]++ : serial;
             const quint16 number = static_cast<quint16>(first + count * step);
-            packets.push_back({sender, serial++, number, sending.t});
+            packets.push_back({sender, serial++, number, sending.t, system.flows[sending.flow].sendingTask});
             send(system, system.flows[sending.flow], sending.t, static_cast<qint32>(packets.size() - 1), random);
         }
     }
@@ -88,7 +88,8 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
     const SentPacket& sent = packets[packet];
     PlannedEvent event;
     event.type = type;
-    event.param1 = static_cast<qint32>((static_cast<quint32>(system.nodes[sent.sender].id) << at.idWidth) | 1u);
+    event.param1 = static_cast<qint32>((static_cast<quint32>(system.nodes[sent.sender].id) << at.idWidth)
+                                       | static_cast<quint32>(sent.task));
     event.param2 = static_cast<qint32>((static_cast<quint32>(hop) << 16) | sent.number);
     event.packet = packet;
     event.ns = at.clockNs(t);

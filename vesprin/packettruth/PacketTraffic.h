@@ -17,16 +17,18 @@ struct PlannedEvent {
 };
 
 // A packet as its sender numbered it: the serial counts every packet the sender sent,
-// the number is the 16-bit one its events carry.
+// the number is the 16-bit one its events carry, beside the task that sent it.
 struct SentPacket {
     qint32 sender = 0; // node index
     qint64 serial = 0;
     quint16 number = 0;
     double sentAt = 0.0; // true s
+    qint32 task = 1;     // local ID of the sending task
 };
 
 // The traffic of a system from its seed: every packet sent, and each node's events in
-// the order its trace holds them. A packet leaves an event (and, where the node's trace
+// the order its trace holds them. Every event of a packet, on every node, names its
+// sender and the task that sent it. A packet leaves an event (and, where the node's trace
 // has them, its notification) on each node it reaches while that node logs packets; it is
 // lost on a hop at the system's loss rate, and at a node that is deaf when it arrives.
 // Task switches at the system's rate run through every trace, from its start (or after

@@ -226,6 +226,8 @@ PacketSystem PlacementFamily::draw(quint64 seed)
         Placement::keepOpeningWhole(node);
     system.drawViews(random);
     system.trafficSeed = random.next();
+    DrawRandom tasks(seed * 0x94D049BB133111EBull + 0xBF58476D1CE4E5B9ull);
+    system.drawSendingTasks(tasks);
     system.description = system.describe();
     return system;
 }

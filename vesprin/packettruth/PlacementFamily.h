@@ -21,7 +21,8 @@
 // numbers takes well under a second. About half the members have traces that open with
 // 13 to 37 packet events before their first task switch; more than half have a router or
 // receiver deaf for longer than a round of a sender it hears. Notifications are on
-// every, some or no trace.
+// every, some or no trace. A sender's flows leave from its task 1, from a task each, or
+// some of them from one task (TaskForm), each in about a third of the members.
 class PlacementFamily
 {
 public:

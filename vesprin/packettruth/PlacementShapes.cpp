@@ -28,6 +28,7 @@ class ShapeDraw
 public:
     ShapeDraw(const QString& shape, quint64 seed)
         : random(seed * 0xA24BAED4963EE407ull + nameHash(shape) * 0x9FB21C651E98DF25ull + 0x2545F4914F6CDD1Dull)
+        , apart(seed * 0xD6E8FEB86659FD93ull + nameHash(shape) * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull)
         , ids(random.order(999))
         , notificationMode(random.integer(0, 2))
     {
@@ -82,6 +83,8 @@ public:
         if (system.nodes.size() > shown)
             system.views.push_back(random.order(static_cast<int>(system.nodes.size())));
     }
+    // The rest of the member, and the tasks its flows leave from in a form drawn apart
+    // unless the shape gave them.
     PacketSystem finish()
     {
         Placement::drawFirstNumbers(system, random);
@@ -89,12 +92,19 @@ public:
         for (SystemNode& node : system.nodes)
             Placement::keepOpeningWhole(node);
         system.trafficSeed = random.next();
+        if (!tasksGiven)
+            system.drawSendingTasks(apart);
         system.description = system.describe();
         return system;
     }
 
     DrawRandom random;
+    // What the shape draws beyond its first form (the tasks its flows leave from, and
+    // what a shape came to hold later), apart from `random`, so that its members keep
+    // what they drew before.
+    DrawRandom apart;
     PacketSystem system;
+    bool tasksGiven = false;
 
 private:
     std::vector<int> ids;
@@ -179,11 +189,30 @@ PacketSystem ringDeafRouter(quint64 seed)
             draw.addFlow({(i + 2) % n, (i + 1) % n, i}, draw.random.between(100.0, 2500.0), {});
     }
     draw.addFlow({after, deaf, before}, draw.random.between(300.0, 2500.0), {});
+    // The node before the deaf router sends over it to the node after, and the other way
+    // round to the node two back: the two ends hear it, each on one of its flows.
+    const int sender = before;
+    const int otherEnd = (sender + n - 2) % n;
+    const std::vector<int> otherWay{sender, (sender + n - 1) % n, otherEnd};
+    std::vector<PacketFlow>& flows = draw.system.flows;
+    const auto flowOf = [&flows](const std::vector<int>& route) {
+        return std::find_if(flows.begin(), flows.end(), [&route](const PacketFlow& flow) { return flow.route == route; });
+    };
+    if (flowOf(otherWay) == flows.end())
+        draw.addFlow(otherWay, draw.apart.between(100.0, 2500.0), {});
     double round = 0.0;
     for (int i = 0; i < n; ++i) {
         if (draw.system.sendingRate(i) > 0.0)
             draw.stepForRound(i, draw.random.between(0.05, 0.6));
     }
+    // No flow passes both ends, so that they share no packet while their packets of the
+    // sender carry numbers that come round.
+    flows.erase(std::remove_if(flows.begin(), flows.end(),
+                               [after, otherEnd](const PacketFlow& flow) {
+                                   return std::count(flow.route.begin(), flow.route.end(), after) > 0
+                                       && std::count(flow.route.begin(), flow.route.end(), otherEnd) > 0;
+                               }),
+                flows.end());
     for (const PacketFlow& flow : draw.system.flows) {
         if (std::find(flow.route.begin() + 1, flow.route.end(), deaf) != flow.route.end())
             round = std::max(round, draw.roundOf(flow.route.front()));
@@ -202,6 +231,16 @@ PacketSystem ringDeafRouter(quint64 seed)
         flow.sending = {Placement::flowStart, end};
     draw.system.views = {draw.random.order(n), draw.random.shuffled({before, deaf, after}), {deaf, after}, {before, after}};
     draw.system.views.push_back(draw.someNodes(static_cast<size_t>(draw.random.integer(2, n - 1))));
+    std::vector<int> allButSender = draw.apart.order(n);
+    allButSender.erase(std::find(allButSender.begin(), allButSender.end(), sender));
+    draw.system.views.push_back(draw.apart.shuffled({after, otherEnd}));
+    draw.system.views.push_back(allButSender);
+    // The sender's two flows leave from two tasks.
+    draw.system.giveSendingTasks(draw.apart.chance(0.5) ? TaskForm::TaskPerFlow : TaskForm::SharedTasks, draw.apart);
+    draw.tasksGiven = true;
+    const int overDeaf = flowOf({sender, deaf, after})->sendingTask;
+    int& back = flowOf(otherWay)->sendingTask;
+    back = back == overDeaf ? overDeaf % 254 + 1 : back;
     return draw.finish();
 }
 

@@ -20,7 +20,11 @@
 //  - ring-deaf-router: a ring of 5 to 8 nodes, each sending over the next to the one
 //    after (and some back), numbers that come round in 0.05 to 0.6 s, one router deaf
 //    for 1.1 to 8 rounds of the slowest sender it hears (at most 1.5 s), one other node
-//    traced from well after the flows start;
+//    traced from well after the flows start; the node before the deaf router sends over
+//    it from one task and the other way round the ring from another, to two ends that
+//    no flow joins, so that they share no packet while its numbers reach both a round
+//    apart; views of the two ends and of every node but the sender; the other senders'
+//    flows each from a task of its own or sharing tasks;
 //  - late-node: a sender whose numbers move on by 512 to 1,536 a packet (a round of 21 to
 //    512 ms) and a node traced only from 1 to 1.6 s after the flows start, the two
 //    traces overlapping for 0.2 to 1 s, in which the late node sends the sender a few
@@ -34,6 +38,8 @@
 //    with 3 to 37 packet events before their first timed record, over 0.1 to 0.5 s or 1
 //    to 3 s, some deaf for a while.
 // The views of each member hold the shape's nodes alone, in both orders, and with the others.
+// Apart from ring-deaf-router, the flows leave from their senders' tasks in a task form
+// drawn as the placement family draws it.
 class PlacementShapes
 {
 public:

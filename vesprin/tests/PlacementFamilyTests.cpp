@@ -20,6 +20,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
 Q_DECLARE_METATYPE(PacketSystem)
 
 class PlacementFamilyTests : public QObject
@@ -33,8 +39,14 @@ private slots:
     void viewsPlaceEveryNodeAndJoinItsPackets_data();
     void viewsPlaceEveryNodeAndJoinItsPackets();
     void causalityCountsWhatAViewShiftedOffContradicts();
+    void packetEventsNameTheirSenderAndTask_data();
+    void packetEventsNameTheirSenderAndTask();
+    void ringViewsTwoEndsOfOneSenderThatShareNoPacket();
 
 private:
+    void writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
+                      QTreeWidgetItem* projects, std::vector<Node*>* nodes);
+
     std::unique_ptr<PromptRecorder> prompt;
     std::unique_ptr<Tracer> tracer;
 };
@@ -119,9 +131,12 @@ PacketSystem routedPacketsRuleOutARoundOff()
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
 //    its 3,123 packets to the 32 kHz node lose their arrows;
-//  - ring-deaf-router 142: a view of two nodes that share no packet, each hearing one
-//    sender on another of its flows, draws 1,203 arrows between packets of one number
-//    that lie rounds apart;
+//  - ring-deaf-router 83 (since the node before the deaf router sends both ways round
+//    from two tasks): the view of every node but that sender places one node 326 ms
+//    off and draws 3,094 arrows between packets of one number that lie rounds apart;
+//    and 142, then the smallest (a view of two nodes that share no packet, each hearing
+//    one sender on another of its flows, drew 1,203 arrows between packets of one number
+//    that lie rounds apart), now placing a node 1,042 ms off in that view;
 //  - late-node 107: the late node, whose trace overlaps the sender's for 0.74 s, is
 //    placed 0.9 s off (two rounds of the sender), its arrows join packets rounds apart;
 //  - sender-silent 157: the arrows of the sender's packets on one side of its silence
@@ -132,7 +147,7 @@ PacketSystem routedPacketsRuleOutARoundOff()
 //  - opening-packets 130: 3 arrows of packet events before a trace's first timed record
 //    were missing.
 const std::pair<const char*, quint64> shapeMembers[] = {
-    {"slow-beside-fast", 14}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
+    {"slow-beside-fast", 14}, {"ring-deaf-router", 83}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
     {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}};
 
 } // namespace
@@ -140,14 +155,15 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // The rows whose views place a node off or draw arrows wrong or miss them, against the
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
-const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142",
-                                "late-node:107"};
+const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:83",
+                                "ring-deaf-router:142", "late-node:107"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
-const QStringList contradictedToday = {"seed 69, mesh, notifications without", "deaf router ring",
+const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
-                                       "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:142", "late-node:107",
+                                       "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:83",
+                                       "ring-deaf-router:142", "late-node:107",
                                        "sender-silent:157"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
@@ -207,6 +223,23 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
     QVERIFY2(contradicted.isEmpty(), qPrintable(contradicted));
 }
 
+// Writes the traces of the traffic into the folder and opens them as the viewer opens
+// files, their project under `projects`, into *nodes.
+void PlacementFamilyTests::writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
+                                        QTreeWidgetItem* projects, std::vector<Node*>* nodes)
+{
+    for (size_t i = 0; i < system.nodes.size(); ++i) {
+        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(system.nodes[i].id));
+        NodeTraceWriter writer;
+        QString error;
+        QVERIFY2(writer.write(path, system.nodes[i], system.sendingTasksOf(static_cast<int>(i)), traffic.nodeEvents[i], &error),
+                 qPrintable(error));
+        Node* node = tracer->openTracefile(path, projects, FROM_TRACER);
+        QVERIFY(node);
+        nodes->push_back(node);
+    }
+}
+
 // Two nodes sending each other packets, viewed as the viewer views them: the view's
 // arrows contradict nothing; with the second node moved 5 ms later, each of its arrows to
 // the first runs back in time and each from the first takes longer than a hop can.
@@ -227,17 +260,13 @@ void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
         if (!nodes.empty())
             tracer->removeProject(nodes.front()->project);
     });
+    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    if (QTest::currentTestFailed())
+        return;
     ViewRoot root(*prompt);
     std::vector<double> ticks;
     for (size_t i = 0; i < system.nodes.size(); ++i) {
-        const QString path = QDir(folder.path()).filePath(QString("node%1.trace").arg(system.nodes[i].id));
-        NodeTraceWriter writer;
-        QString error;
-        QVERIFY2(writer.write(path, system.nodes[i], traffic.nodeEvents[i], &error), qPrintable(error));
-        Node* node = tracer->openTracefile(path, &projects, FROM_TRACER);
-        QVERIFY(node);
-        nodes.push_back(node);
-        root.addNode(node);
+        root.addNode(nodes[i]);
         ticks.push_back(system.nodes[i].tickNs());
     }
     const std::vector<ArrowCausality::Arrow> arrows = ArrowCausality::drawnArrows(root);
@@ -255,6 +284,101 @@ void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
     QVERIFY(shifted.backwards > 0 && shifted.tooLong > 0);
     QCOMPARE(shifted.twoPackets, 0);
     QCOMPARE(shifted.missing, 0);
+}
+
+void PlacementFamilyTests::packetEventsNameTheirSenderAndTask_data()
+{
+    QTest::addColumn<QVector<int>>("idWidths"); // sender, router, receiver
+    QTest::newRow("narrow ids") << QVector<int>{8, 8, 8};
+    QTest::newRow("a narrow router between wide ids") << QVector<int>{16, 8, 16};
+    QTest::newRow("a wide router between narrow ids") << QVector<int>{8, 16, 8};
+}
+
+// Node 1 sends to node 3 over node 2 from its task 5, and to node 2 from its task 200:
+// every event of each packet, on every node and whatever the width of its trace's IDs,
+// reads as sent by node 1's task of that flow; node 1's trace declares both tasks.
+void PlacementFamilyTests::packetEventsNameTheirSenderAndTask()
+{
+    QFETCH(QVector<int>, idWidths);
+    PacketSystem system = threeNodes("two sending tasks", 44.25, {1.0, 3.0});
+    for (int i = 0; i < 3; ++i)
+        system.nodes[i].idWidth = idWidths[i];
+    system.flows = {PacketFlow::steady({0, 1, 2}, 300, {1.5, 2.5}), PacketFlow::steady({0, 1}, 200, {1.5, 2.5})};
+    system.flows[0].sendingTask = 5;
+    system.flows[1].sendingTask = 200;
+    system.firstNumber = {1, 1, 1};
+    const PacketTraffic traffic(system);
+    QTemporaryDir folder;
+    QTreeWidgetItem projects;
+    std::vector<Node*> nodes;
+    const auto dropProject = qScopeGuard([&] {
+        if (!nodes.empty())
+            tracer->removeProject(nodes.front()->project);
+    });
+    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    if (QTest::currentTestFailed())
+        return;
+    // Per node, the packet records of each task, by the event's kind (4, 5, 6).
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (int i = 0; i < 3; ++i) {
+        for (int index = 0; index < nodes[i]->eventCount(); ++index) {
+            const TraceEvent record = nodes[i]->record(index);
+            if (std::abs(record.type) < 4 || std::abs(record.type) > 6)
+                continue;
+            QCOMPARE(record.nodeId, 1);
+            ++counts[{i, std::abs(record.type), record.argument1}];
+        }
+    }
+    const int toThird = counts[{2, 6, 5}];
+    const int toRouter = counts[{1, 6, 200}];
+    QVERIFY(toThird > 500 && toRouter > 300);
+    const std::map<std::tuple<int, int, int>, int> expected = {
+        {{0, 4, 5}, toThird}, {{0, 4, 200}, toRouter}, {{1, 5, 5}, toThird}, {{1, 6, 200}, toRouter}, {{2, 6, 5}, toThird}};
+    QCOMPARE(counts, expected);
+    QVERIFY(nodes[0]->tasks.contains(5) && nodes[0]->tasks.contains(200));
+    QVERIFY(!nodes[1]->tasks.contains(5) && !nodes[1]->tasks.contains(200));
+}
+
+// In every member of the ring-deaf-router family a view holds two nodes that share no
+// packet, each holding packets of one sender from another of its tasks, some of them of
+// one number: keys that coincide a round apart, which only the task tells apart.
+void PlacementFamilyTests::ringViewsTwoEndsOfOneSenderThatShareNoPacket()
+{
+    for (quint64 seed = 1; seed <= 12; ++seed) {
+        const PacketSystem system = PlacementShapes::draw("ring-deaf-router", seed);
+        const PacketTraffic traffic(system);
+        // Per node, its packets, and the sending tasks of each key (sender and number) among them.
+        std::vector<std::set<qint32>> packets(system.nodes.size());
+        std::vector<std::map<std::pair<int, int>, std::set<int>>> tasks(system.nodes.size());
+        for (size_t node = 0; node < system.nodes.size(); ++node) {
+            for (const PlannedEvent& event : traffic.nodeEvents[node]) {
+                if (event.packet < 0)
+                    continue;
+                const SentPacket& packet = traffic.packets[event.packet];
+                packets[node].insert(event.packet);
+                tasks[node][{packet.sender, packet.number}].insert(packet.task);
+            }
+        }
+        const auto shareAPacket = [&packets](int a, int b) {
+            return std::any_of(packets[a].begin(), packets[a].end(), [&](qint32 p) { return packets[b].count(p) > 0; });
+        };
+        // A key of a third node's on both, from tasks on one that the other holds it from none of.
+        const auto keyOfTwoTasks = [&tasks](int a, int b) {
+            return std::any_of(tasks[a].begin(), tasks[a].end(), [&](const auto& key) {
+                const auto other = tasks[b].find(key.first);
+                return key.first.first != a && key.first.first != b && other != tasks[b].end()
+                    && std::none_of(other->second.begin(), other->second.end(), [&key](int task) { return key.second.count(task) > 0; });
+            });
+        };
+        bool found = false;
+        for (const std::vector<int>& view : system.views) {
+            for (size_t i = 0; i < view.size() && !found; ++i) {
+                for (size_t j = i + 1; j < view.size() && !found; ++j)
+                    found = keyOfTwoTasks(view[i], view[j]) && !shareAPacket(view[i], view[j]);
+            }
+        }
+        QVERIFY2(found, qPrintable(QString("seed %1: %2").arg(seed).arg(system.description)));
+    }
 }
 
 QTEST_MAIN(PlacementFamilyTests)
