@@ -98,6 +98,8 @@ private slots:
     void lessTrustedPairsGiveWay_data();
     void lessTrustedPairsGiveWay();
     void crossingBoundsAreReported();
+    void placementKeepsWithinWhatThePairsAdmit_data();
+    void placementKeepsWithinWhatThePairsAdmit();
     void boundsOfSharedPackets_data();
     void boundsOfSharedPackets();
     void routersAreOrderedByHop();
@@ -260,6 +262,7 @@ void ClockAlignmentTests::wrongPairsAreOutvoted()
 using WrongPairs = QVector<std::tuple<int, int, qint64>>;
 using PairTrusts = QVector<std::tuple<int, int, double>>;
 Q_DECLARE_METATYPE(WrongPairs)
+Q_DECLARE_METATYPE(OffsetWindow)
 Q_DECLARE_METATYPE(PairTrusts)
 
 void ClockAlignmentTests::lessTrustedPairsGiveWay_data()
@@ -319,6 +322,45 @@ void ClockAlignmentTests::lessTrustedPairsGiveWay()
 // at 1001500): a drift of 0.05 % that one constant cannot follow. The pair lies half-way
 // between the crossing bounds and the box says by how much they cross; the packets of
 // one way alone cross nothing.
+void ClockAlignmentTests::placementKeepsWithinWhatThePairsAdmit_data()
+{
+    constexpr double open = std::numeric_limits<double>::infinity();
+    QTest::addColumn<OffsetWindow>("fromFirst");  // what the pair of nodes 0 and 2 admits
+    QTest::addColumn<OffsetWindow>("fromSecond"); // what the pair of nodes 1 and 2 admits
+    QTest::addColumn<qint64>("second");           // where node 1 lies from node 0
+    QTest::addColumn<qint64>("third");            // where node 2 lies from node 0
+    QTest::newRow("no windows") << OffsetWindow{} << OffsetWindow{} << qint64(10) << qint64(300);
+    QTest::newRow("a window binds") << OffsetWindow{200, open} << OffsetWindow{650, 900} << qint64(-45) << qint64(605);
+    QTest::newRow("windows that admit no place together bind nothing")
+        << OffsetWindow{200, 400} << OffsetWindow{650, 900} << qint64(10) << qint64(300);
+    QTest::newRow("a crossed window binds nothing") << OffsetWindow{200, open} << OffsetWindow{900, 650} << qint64(10)
+                                                    << qint64(300);
+}
+
+// Node 1 lies 10 ns from node 0 (their pair trusted most, admitting -100 to 100); node 2
+// is placed last, by the way from node 0 at 300 (trusted ten times more) and the way from
+// node 1 at 700, which agree within a millisecond: at 300, where no window of the pairs
+// tells otherwise. Where the pair of nodes 1 and 2 admits node 2 only 650 to 900 from
+// node 1, the nodes move as little as it takes, half-way between the nearest places below
+// (node 0 at -250, node 1 at -350, node 2 at 300) and above (node 2 at 660) that every
+// window admits, so that no packet of any pair arrives before it was sent.
+void ClockAlignmentTests::placementKeepsWithinWhatThePairsAdmit()
+{
+    QFETCH(OffsetWindow, fromFirst);
+    QFETCH(OffsetWindow, fromSecond);
+    QFETCH(qint64, second);
+    QFETCH(qint64, third);
+    const QVector<QVector<qint64>> matrix{{0, 10, 300}, {-10, 0, 690}, {-300, -690, 0}};
+    const QVector<QVector<double>> trust{{0, 100, 10}, {100, 0, 1}, {10, 1, 0}};
+    const auto reversed = [](const OffsetWindow& window) { return OffsetWindow{-window.high, -window.low}; };
+    const ClockAlignment::OffsetWindows windows{{OffsetWindow{}, OffsetWindow{-100, 100}, fromFirst},
+                                                {OffsetWindow{-100, 100}, OffsetWindow{}, fromSecond},
+                                                {reversed(fromFirst), reversed(fromSecond), OffsetWindow{}}};
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, nullptr, windows);
+    QCOMPARE(displacements[1] - displacements[0], second);
+    QCOMPARE(displacements[2] - displacements[0], third);
+}
+
 void ClockAlignmentTests::crossingBoundsAreReported()
 {
     PromptRecorder prompt;

@@ -132,16 +132,18 @@ PacketSystem routedPacketsRuleOutARoundOff()
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
 //    its 3,123 packets to the 32 kHz node lose their arrows;
 //  - ring-deaf-router 83 (since the node before the deaf router sends both ways round
-//    from two tasks): the view of every node but that sender places one node 326 ms
-//    off and draws 3,094 arrows between packets of one number that lie rounds apart;
-//    and 142, then the smallest (a view of two nodes that share no packet, each hearing
-//    one sender on another of its flows, drew 1,203 arrows between packets of one number
-//    that lie rounds apart), now placing a node 1,042 ms off in that view;
+//    from two tasks): the view of every node but that sender placed one node 326 ms
+//    off and drew 3,094 arrows between packets of one number that lie rounds apart,
+//    packets of two sending tasks; and 142, then the smallest (a view of two nodes that
+//    share no packet, each hearing one sender on another of its flows, drew 1,203 arrows
+//    between packets of one number that lie rounds apart), then placing a node 1,042 ms
+//    off in that view; its view of five nodes still draws 6 arrows backwards;
 //  - late-node 107: the late node, whose trace overlaps the sender's for 0.74 s, is
 //    placed 0.9 s off (two rounds of the sender), its arrows join packets rounds apart;
 //  - sender-silent 157: the arrows of the sender's packets on one side of its silence
-//    were missing (1,632); a view of its three nodes still draws 32 arrows backwards, a
-//    node placed 0.15 ms off the others within its allowance;
+//    were missing (1,632); a view of its three nodes drew 32 arrows backwards, a node
+//    placed 0.15 ms off the others within its allowance but outside what their packets
+//    admit;
 //  - sender-silent-router 74: the sender was placed 0.9 s off in four of five views;
 //  - packets-only 180: 44 arrows of the trace of packet events only were missing;
 //  - opening-packets 130: 3 arrows of packet events before a trace's first timed record
@@ -155,16 +157,14 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // The rows whose views place a node off or draw arrows wrong or miss them, against the
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
-const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:83",
-                                "ring-deaf-router:142", "late-node:107"};
+const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
 const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
-                                       "routed packets rule out a round off", "slow-beside-fast:14", "ring-deaf-router:83",
-                                       "ring-deaf-router:142", "late-node:107",
-                                       "sender-silent:157"};
+                                       "routed packets rule out a round off", "slow-beside-fast:14",
+                                       "ring-deaf-router:142", "late-node:107"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {

@@ -189,6 +189,7 @@ public:
             bounds.low = std::max(bounds.low, bound.offset);
         for (const Bound& bound : upper)
             bounds.high = std::min(bounds.high, -bound.offset);
+        holdOneSideAtTheMiddle();
         const double drifting = driftLineAtMiddle();
         if (!bounds.bothWays() || bounds.crossed())
             return nearestNanoseconds(drifting);
@@ -199,6 +200,18 @@ public:
     const OffsetWindow& window() const { return bounds; }
 
 private:
+    // Packets of one direction alone tell nothing of the drift from the other side: the
+    // bound they set on a constant offset is where their hull passes the middle of their
+    // time, so that a drift of the clocks moves their packets at the ends by no more than
+    // it moves them apart.
+    void holdOneSideAtTheMiddle()
+    {
+        if (upper.empty())
+            bounds.low = hullAt(upperHull(lower), middleTime());
+        else if (lower.empty())
+            bounds.high = -hullAt(upperHull(upper), middleTime());
+    }
+
     double driftLineAtMiddle() const
     {
         const double middle = middleTime();
@@ -539,10 +552,86 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
     return placed;
 }
 
+// What the packets of one pair admit of the displacements d of its nodes:
+// low <= d[to] - d[from] <= high.
+struct Admitted {
+    int from;
+    int to;
+    double low;
+    double high;
+};
+
+// The windows of the pairs among the placed nodes whose own displacement agrees with where
+// the placement put them (a pair that the others outvoted paired its packets a round
+// off, and its window tells nothing), where the bounds do not cross.
+std::vector<Admitted> admittedByPairs(const Placed& placed, const QVector<QVector<qint64>>& matrix,
+                                      const ClockAlignment::OffsetWindows& windows)
+{
+    std::vector<Admitted> admitted;
+    const int n = matrix.size();
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0 || windows[i][k].crossed())
+                continue;
+            const double apart = double(placed.displacements[k]) - double(placed.displacements[i]);
+            if (std::abs(apart - double(matrix[i][k])) <= waysAgree)
+                admitted.push_back({i, k, windows[i][k].low, windows[i][k].high});
+        }
+    }
+    return admitted;
+}
+
+// The displacements nearest to `start` that every window admits, moving nodes only down
+// (or only up): a node goes no further than a window of one of its pairs takes it, and
+// the nodes it then takes along follow. False where the windows contradict one another
+// around a cycle of pairs: then no displacements keep every packet of them after its
+// sending. At most one pass per node.
+bool settled(std::vector<double>* displacement, const std::vector<Admitted>& admitted, bool down)
+{
+    std::vector<double>& d = *displacement;
+    for (size_t pass = 0; pass <= d.size(); ++pass) {
+        bool moved = false;
+        for (const Admitted& pair : admitted) {
+            double& from = d[size_t(pair.from)];
+            double& to = d[size_t(pair.to)];
+            if (down ? to > from + pair.high : to < from + pair.low) {
+                to = from + (down ? pair.high : pair.low);
+                moved = true;
+            }
+            if (down ? from > to - pair.low : from < to - pair.high) {
+                from = to - (down ? pair.low : pair.high);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return true;
+    }
+    return false;
+}
+
+// Holds the placed nodes within what the packets of their pairs admit, moving them as
+// little as it takes: half-way between the nearest displacements below and above the
+// placement that every window admits (any point between two such is admitted too). Where
+// the windows contradict one another, the placement stands.
+void holdWithinWindows(Placed* placed, const QVector<QVector<qint64>>& matrix,
+                       const ClockAlignment::OffsetWindows& windows)
+{
+    if (windows.isEmpty())
+        return;
+    const std::vector<Admitted> admitted = admittedByPairs(*placed, matrix, windows);
+    std::vector<double> below(placed->displacements.begin(), placed->displacements.end());
+    std::vector<double> above = below;
+    if (admitted.empty() || !settled(&below, admitted, true) || !settled(&above, admitted, false))
+        return;
+    for (int node = 0; node < matrix.size(); ++node)
+        placed->displacements[node] = nearestNanoseconds(below[size_t(node)] / 2 + above[size_t(node)] / 2);
+}
+
 } // namespace
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
-                                              const QVector<QVector<double>>& trust, std::vector<int>* components)
+                                              const QVector<QVector<double>>& trust, std::vector<int>* components,
+                                              const OffsetWindows& windows)
 {
     const int n = matrix.size();
     QVector<qint64> result(n, 0);
@@ -554,7 +643,8 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        const Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
+        Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
+        holdWithinWindows(&placed, matrix, windows);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {

@@ -34,10 +34,10 @@
 //   its sending (clocks that drift apart over a long trace, packets paired wrongly): the
 //   pair keeps the offset that its drift line gives at the middle of the time, and the
 //   report tells by how much they cross.
-// - The nodes are placed from the pairs, one at a time, by the pairs that agree
-//   (displacements); nodes that no chain of pairs relates to one another are placed group
-//   by group, each group as if it were viewed alone, and a node that shares no packet
-//   keeps its own times.
+// - The nodes are placed from the pairs, one at a time, by the pairs that agree, within
+//   what the packets of those pairs admit (displacements); nodes that no chain of pairs
+//   relates to one another are placed group by group, each group as if it were viewed
+//   alone, and a node that shares no packet keeps its own times.
 namespace ClockAlignment {
 
 struct PairAlignment {
@@ -69,14 +69,19 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // another), of as many ways the best trusted together, a way trusted less than a
 // sixteenth of the best way to the node having no vote; it goes where they put it (their
 // median by trust). So pairs whose packets were paired a round off place no node that
-// more or better pairs place, the reference's own included. The nodes that no chain
+// more or better pairs place, the reference's own included. Then the nodes are moved as
+// little as it takes into what the packets of their pairs admit (`windows`, entry [i][k]
+// bounding entry [i][k] of the matrix), of the pairs that agree with the placement within
+// a millisecond: no packet of those pairs arrives before it was sent, where their windows
+// admit such displacements together. The nodes that no chain
 // relates to the reference are placed in the same way among themselves, group by group
 // (the nodes chains relate to one another), each group as if it were viewed alone: no
 // packet tells where one group lies against another. A node that shares no pair stays at
 // 0.
 // `components`, when given, tells each node's group, counted from 1 (the reference's).
+using OffsetWindows = QVector<QVector<OffsetWindow>>;
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<int>* components = nullptr);
+                              std::vector<int>* components = nullptr, const OffsetWindows& windows = {});
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
 // where its displacement agrees with the placement's offset of the two (within the

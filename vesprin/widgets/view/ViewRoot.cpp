@@ -197,6 +197,7 @@ void ViewRoot::synchronizeClocks()
     QVector<QVector<double>> trust(n, QVector<double>(n, 0));
     QStringList pairs;
     QVector<QVector<ClockAlignment::PairAlignment>> alignments(n, QVector<ClockAlignment::PairAlignment>(n));
+    ClockAlignment::OffsetWindows windows(n, QVector<OffsetWindow>(n));
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
@@ -206,11 +207,13 @@ void ViewRoot::synchronizeClocks()
             matrix[i][k] = aligned.displacement;
             matrix[k][i] = ClockAlignment::saturatedDifference(0, matrix[i][k]);
             trust[i][k] = trust[k][i] = aligned.trust;
+            windows[i][k] = aligned.window;
+            windows[k][i] = {-aligned.window.high, -aligned.window.low};
             pairs << pairReport(a, b, aligned);
         }
     }
     std::vector<int> components;
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components);
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components, windows);
     pairPackets(alignments, displacements, components);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
