@@ -166,7 +166,7 @@ void PacketTimes::measureOwnPace(size_t first, size_t end)
     if (apart.empty() || ownStep <= 0)
         return;
     ownRound = median(&apart) * double(PacketIndex::numbersPerRound) / double(ownStep);
-    for (size_t i = 1; i < ownTimes.size(); ++i) {
+    for (size_t i = 1; i < ownTimes.size() && ownRound > 0; ++i) {
         if (double(ownTimes[i] - ownTimes[i - 1]) >= ownRound / 2)
             ownSilences.push_back(ownTimes[i - 1]);
     }
@@ -174,9 +174,10 @@ void PacketTimes::measureOwnPace(size_t first, size_t end)
 
 // Whether the node's numbers moved on by more than a step from one of its own packets to
 // the other, and somewhere between their times it logged none of its own packets for half
-// a round of its numbers or more. A packet whose notification alone it logged was sent in
-// a silence, but shows the later time of its notification: the node may have logged
-// packets it sent after it, once the silence was over, before that time.
+// a round of its numbers or more (without a measure of that round, all the time between
+// them). A packet whose notification alone it logged was sent in a silence, but shows the
+// later time of its notification: the node may have logged packets it sent after it,
+// once the silence was over, before that time.
 bool PacketTimes::silentBetween(const Packet& earlier, const Packet& later) const
 {
     const qint64 from = std::min(earlier.positiveTime, later.positiveTime);
@@ -187,7 +188,11 @@ bool PacketTimes::silentBetween(const Packet& earlier, const Packet& later) cons
     // The own packets logged between the two: [next, end).
     const auto next = std::upper_bound(ownTimes.begin(), ownTimes.end(), from);
     const auto end = std::lower_bound(next, ownTimes.end(), to);
-    if (next == end || double(*next - from) >= half || double(to - *(end - 1)) >= half)
+    if (next == end)
+        return true;
+    if (half <= 0)
+        return false;
+    if (double(*next - from) >= half || double(to - *(end - 1)) >= half)
         return true;
     const auto silence = std::lower_bound(ownSilences.begin(), ownSilences.end(), *next);
     return silence != ownSilences.end() && *silence < *(end - 1);
