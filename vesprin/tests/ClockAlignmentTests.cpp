@@ -16,9 +16,14 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -73,6 +78,140 @@ QVector<QVector<qint64>> spacedBy100(int n, const QVector<std::tuple<int, int, q
     return matrix;
 }
 
+// Node 1 sends 600 packets over node 3 to node 2 from 10 ms on, 100 to 400 us apart at
+// random, its numbers moving on by 1,024 (a round of 64 packets, about 16 ms); each hop
+// takes 40 to 76 us. Node 3 and node 2 log each event's notification 20 us after it,
+// node 1 a packet's notification `notifiedAfter` ns after sending it (when the
+// receiver's answer is back). Node 1 logs no packet events from 50 ms until just after it
+// sent packet 359 (about 3 rounds), while it sends on: of the last packets it sent in
+// that silence it logs the notification alone.
+class SilentSenderChain
+{
+public:
+    static constexpr int nodes = 3; // the sender, the router and the receiver, in the packets' way
+
+    explicit SilentSenderChain(quint64 notifiedAfter)
+    {
+        constexpr quint64 us = 1000;
+        const int ids[nodes] = {1, 3, 2};
+        const int types[nodes] = {SYNC_PACKET_SENDING, SYNC_PACKET_ROUTING, SYNC_PACKET_RECEIVING};
+        std::mt19937 random(5);
+        std::vector<quint64> sent{10000 * us};
+        while (sent.size() < 600)
+            sent.push_back(sent.back() + (100 + random() % 300) * us);
+        const quint64 silentUntil = sent[359] + 1 * us;
+        std::vector<std::vector<Logged>> logged(nodes);
+        for (int packet = 0; packet < int(sent.size()); ++packet) {
+            quint64 at = sent[size_t(packet)];
+            for (int hop = 0; hop < nodes; ++hop) {
+                at += hop == 0 ? 0 : (40 + quint64(packet * (hop == 1 ? 53 : 29)) % 37) * us;
+                const quint64 notified = hop == 0 ? at + notifiedAfter : at + 20 * us;
+                const auto logs = [&](quint64 ns) { return hop > 0 || ns < 50000 * us || ns >= silentUntil; };
+                if (logs(at))
+                    logged[size_t(hop)].push_back({at, types[hop], packet, hop});
+                if (logs(notified))
+                    logged[size_t(hop)].push_back({notified, -types[hop], packet, hop});
+            }
+        }
+        for (int hop = 0; hop < nodes; ++hop) {
+            std::vector<Logged>& events = logged[size_t(hop)];
+            std::sort(events.begin(), events.end(), [](const Logged& x, const Logged& y) { return x.ns < y.ns; });
+            TraceDocument document(ids[hop], QString("n%1").arg(ids[hop]));
+            document.task(1, "t").switchTo(1, 0);
+            std::map<std::pair<int, qint64>, int> packets;
+            for (const Logged& event : events) {
+                document.packet(event.type, event.ns, 1, int(1 + quint32(event.packet) * 1024 % 65536), event.hop);
+                packets[{event.type, qint64(event.ns)}] = event.packet;
+            }
+            traces.push_back(document);
+            packetOfEvent.push_back(packets);
+        }
+    }
+
+    std::vector<TraceDocument> traces;
+    // Per node, the packet of each packet event by its type and time (the trace starts at 0).
+    std::vector<std::map<std::pair<int, qint64>, int>> packetOfEvent;
+
+private:
+    struct Logged {
+        quint64 ns;
+        int type;
+        int packet;
+        int hop;
+    };
+};
+
+// One end of an arrow: the row in the view and the record.
+using ArrowEnd = std::pair<int, int>;
+using ArrowEnds = std::pair<ArrowEnd, ArrowEnd>;
+
+ArrowEnds arrowBetween(ArrowEnd x, ArrowEnd y)
+{
+    return x < y ? ArrowEnds{x, y} : ArrowEnds{y, x};
+}
+
+// The arrows between consecutive events of each packet on the nodes of the chain viewed
+// (indices in the packets' way, one per row), and between consecutive notifications,
+// which travel back.
+std::set<ArrowEnds> trueArrows(const SilentSenderChain& chain, const std::vector<int>& viewed, const ViewRoot& root)
+{
+    // Per packet and kind, its viewed events by where they lie on its way.
+    std::map<std::pair<int, bool>, std::vector<std::pair<int, ArrowEnd>>> onTheWay;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const Node& node = *root.viewNode(row)->node;
+        const auto& packets = chain.packetOfEvent[size_t(viewed[size_t(row)])];
+        for (int record = 0; record < node.eventCount(); ++record) {
+            const int type = node.record(record).type;
+            const auto packet = packets.find({type, node.relTs(record)});
+            if (isPacketEvent(type) && packet != packets.end())
+                onTheWay[{packet->second, type < 0}].push_back(
+                    {type < 0 ? -viewed[size_t(row)] : viewed[size_t(row)], {row, record}});
+        }
+    }
+    std::set<ArrowEnds> arrows;
+    for (auto& packet : onTheWay) {
+        std::sort(packet.second.begin(), packet.second.end());
+        for (size_t i = 1; i < packet.second.size(); ++i)
+            arrows.insert(arrowBetween(packet.second[i - 1].second, packet.second[i].second));
+    }
+    return arrows;
+}
+
+// The arrows the chart draws between two nodes of the view.
+std::set<ArrowEnds> drawnArrows(const ViewRoot& root)
+{
+    QHash<int, int> rowOfId;
+    for (int row = 0; row < root.childCount(); ++row)
+        rowOfId.insert(root.viewNode(row)->node->id, row);
+    std::set<ArrowEnds> arrows;
+    for (int row = 0; row < root.childCount(); ++row) {
+        const ViewNode& own = *root.viewNode(row);
+        for (int record = 0; record < own.node->eventCount(); ++record) {
+            for (const PacketArrow& arrow : root.arrowsOf(own, record, own.node->record(record))) {
+                if (!arrow.sameNode)
+                    arrows.insert(arrowBetween({row, record}, {rowOfId.value(arrow.target.nodeId), arrow.target.eventIndex}));
+            }
+        }
+    }
+    return arrows;
+}
+
+// Each arrow of one set that the other lacks, told as `what`.
+QStringList arrowsMissingIn(const std::set<ArrowEnds>& arrows, const std::set<ArrowEnds>& other, const QString& what)
+{
+    QStringList told;
+    for (const ArrowEnds& arrow : arrows) {
+        if (!other.count(arrow))
+            told << QString("%1: row %2 record %3 to row %4 record %5")
+                        .arg(what)
+                        .arg(arrow.first.first)
+                        .arg(arrow.first.second)
+                        .arg(arrow.second.first)
+                        .arg(arrow.second.second);
+    }
+    return told;
+}
+
 qint64 displacementOf(const ViewRoot& root, int row)
 {
     return static_cast<ViewNode*>(root.child(row))->displacement;
@@ -122,6 +261,8 @@ private slots:
     void arrowsJoinThePairedPackets();
     void unpairedPacketsJoinTheNearestRound_data();
     void unpairedPacketsJoinTheNearestRound();
+    void notificationsOfASilentSendersLastPacketsAreJoined_data();
+    void notificationsOfASilentSendersLastPacketsAreJoined();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
@@ -1071,6 +1212,38 @@ void ClockAlignmentTests::unpairedPacketsJoinTheNearestRound()
     QCOMPARE(pairing.partnerRound(false, received, key, 0, &partner), joined >= 0);
     if (joined >= 0)
         QCOMPARE(partner, sent > 1 ? (joined - 4) / 16 : 0);
+}
+
+void ClockAlignmentTests::notificationsOfASilentSendersLastPacketsAreJoined_data()
+{
+    constexpr quint64 us = 1000;
+    QTest::addColumn<quint64>("notifiedAfter");
+    // After the silence node 1 sends packet 360 first; it logs the notifications of
+    // packets 358 and 359 (and maybe a few before them) after that, or, 90 us after each
+    // sending, the notification of packet 359 alone, before it.
+    QTest::newRow("notifications logged after the sender's next packet") << 1000 * us;
+    QTest::newRow("a notification logged before the sender's next packet") << 90 * us;
+}
+
+// In views of the sender with the router, the receiver or both, every two consecutive
+// events of a packet on the viewed nodes are joined, and every two consecutive
+// notifications, those of the packets whose notification alone the sender logged
+// included; no arrow joins two packets.
+void ClockAlignmentTests::notificationsOfASilentSendersLastPacketsAreJoined()
+{
+    QFETCH(quint64, notifiedAfter);
+    const SilentSenderChain chain(notifiedAfter);
+    for (const std::vector<int>& viewed : std::vector<std::vector<int>>{{0, 1, 2}, {0, 1}, {0, 2}}) {
+        PromptRecorder prompt;
+        ViewRoot root(prompt);
+        for (int node : viewed)
+            root.addNode(fixture.load(chain.traces[size_t(node)]));
+        const std::set<ArrowEnds> expected = trueArrows(chain, viewed, root);
+        const std::set<ArrowEnds> drawn = drawnArrows(root);
+        QVERIFY(expected.size() > 700); // about 400 packets that each viewed node logs
+        const QStringList differences = arrowsMissingIn(expected, drawn, "missing") + arrowsMissingIn(drawn, expected, "wrong");
+        QVERIFY2(differences.isEmpty(), qPrintable(QString("view of %1 nodes: ").arg(viewed.size()) + differences.join("; ")));
+    }
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's

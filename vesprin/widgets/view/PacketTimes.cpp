@@ -150,8 +150,8 @@ void PacketTimes::measureStretches(size_t first, size_t end)
 }
 
 // Of the node's own packets [first, end): the smallest step of their numbers, their times
-// in order, and the time a round of its numbers takes at the median time from one of
-// them to the next (0 for fewer than two).
+// in order, the time a round of its numbers takes at the median time from one of them to
+// the next (0 for fewer than two), and the silences among them.
 void PacketTimes::measureOwnPace(size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i) {
@@ -164,20 +164,39 @@ void PacketTimes::measureOwnPace(size_t first, size_t end)
     std::vector<double> apart;
     for (size_t i = 1; i < ownTimes.size(); ++i)
         apart.push_back(double(ownTimes[i] - ownTimes[i - 1]));
-    if (!apart.empty() && ownStep > 0)
-        ownRound = median(&apart) * double(PacketIndex::numbersPerRound) / double(ownStep);
+    if (apart.empty() || ownStep <= 0)
+        return;
+    ownRound = median(&apart) * double(PacketIndex::numbersPerRound) / double(ownStep);
+    for (size_t i = 1; i < ownTimes.size() && ownRound > 0; ++i) {
+        if (double(ownTimes[i] - ownTimes[i - 1]) >= ownRound / 2)
+            ownSilences.push_back(ownTimes[i - 1]);
+    }
 }
 
-// Whether the node logged none of its own packets between these two for half a round of
-// its numbers or more, while its numbers moved on by more than a step.
+// Whether the node's numbers moved on by more than a step from one of its own packets to
+// the other, and somewhere between their times it logged none of its own packets for half
+// a round of its numbers or more (without a measure of that round, all the time between
+// them). A packet whose notification alone it logged was sent in a silence, but shows the
+// later time of its notification: the node may have logged packets it sent after it,
+// once the silence was over, before that time.
 bool PacketTimes::silentBetween(const Packet& earlier, const Packet& later) const
 {
     const qint64 from = std::min(earlier.positiveTime, later.positiveTime);
     const qint64 to = std::max(earlier.positiveTime, later.positiveTime);
-    if (later.number - earlier.number <= ownStep || double(to - from) < ownRound / 2)
+    const double half = ownRound / 2;
+    if (later.number - earlier.number <= ownStep || double(to - from) < half)
         return false;
+    // The own packets logged between the two: [next, end).
     const auto next = std::upper_bound(ownTimes.begin(), ownTimes.end(), from);
-    return next == ownTimes.end() || *next >= to;
+    const auto end = std::lower_bound(next, ownTimes.end(), to);
+    if (next == end)
+        return true;
+    if (half <= 0)
+        return false;
+    if (double(*next - from) >= half || double(to - *(end - 1)) >= half)
+        return true;
+    const auto silence = std::lower_bound(ownSilences.begin(), ownSilences.end(), *next);
+    return silence != ownSilences.end() && *silence < *(end - 1);
 }
 
 bool PacketTimes::gapBetween(const Packet& earlier, const Packet& later) const

@@ -140,10 +140,12 @@ private:
     const Node* node = nullptr;
     quint32 ownId = 0;
     // The node's own packets: the smallest step of their numbers, their times ascending,
-    // and the time a round of their numbers takes (see measureOwnPace).
+    // the time a round of their numbers takes (see measureOwnPace), and the times after
+    // which it logged none of them for half such a round or more, ascending.
     qint64 ownStep = 0;
     std::vector<qint64> ownTimes;
     double ownRound = 0;
+    std::vector<qint64> ownSilences;
     std::vector<Packet> list;
     QHash<quint32, std::pair<size_t, size_t>> senderRanges;
     QHash<quint32, double> perNumberOfSender;
