@@ -7,6 +7,24 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// Whether the node's listed packets of the packet's sender lie within a round of its
+// number either way: the node's numbers of the sender passed that number in no other
+// round, where it would have logged the key again.
+bool passesNoOtherRound(const PacketTimes& times, const PacketTimes::Packet& packet)
+{
+    struct BySender {
+        bool operator()(const PacketTimes::Packet& p, quint32 s) const { return p.sender < s; }
+        bool operator()(quint32 s, const PacketTimes::Packet& p) const { return s < p.sender; }
+    };
+    const auto [first, end] = std::equal_range(times.packets().begin(), times.packets().end(), packet.sender, BySender());
+    constexpr qint64 round = PacketIndex::numbersPerRound;
+    return first == end || (packet.number - first->number < round && (end - 1)->number - packet.number < round);
+}
+
+} // namespace
+
 PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
                              qint64 placedOffset, bool unplaced)
     : a(a)
@@ -27,19 +45,24 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
                           : pairedRound(fromA, packet, key, round, shifts, partner);
 }
 
-// Whether the packet's node holds the key in this one round, and the other node holds one
-// packet of the key that can be one with it.
+// Whether the packet's node holds the key in this one round, the other node holds one
+// packet of the key that can be one with it, and neither node's numbers of the sender
+// passed the number in another round: a node that logged only some of the sender's
+// packets over several rounds holds many a key once, of any round.
 bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const
 {
-    if ((fromA ? a : b).rounds(key).size() != 1)
+    if ((fromA ? a : b).rounds(key).size() != 1 || !passesNoOtherRound(fromA ? a : b, packet))
         return false;
     int candidates = 0;
+    bool alone = false;
     for (const PacketTimes::Round& candidate : (fromA ? b : a).rounds(key)) {
         if (fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
-                  : PacketTimes::canBeOnePacket(candidate.packet, packet))
+                  : PacketTimes::canBeOnePacket(candidate.packet, packet)) {
             ++candidates;
+            alone = passesNoOtherRound(fromA ? b : a, candidate.packet);
+        }
     }
-    return candidates == 1;
+    return candidates == 1 && alone;
 }
 
 bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const

@@ -36,9 +36,11 @@ public:
     // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
     // them on a's time line as the view places the two nodes. A pairing of two nodes that
     // no packet relates in time (`unplaced`), whose offset the view does not know, joins a
-    // packet only where each node holds its key in one round, and only where the match
-    // pairs the two: where a node holds the key in several rounds, the traces do not tell
-    // which one is the other's.
+    // packet only where each node holds its key in one round and neither node's numbers
+    // of the sender passed its number in another round, and only where the match pairs
+    // the two: where a node holds the key in several rounds, the traces do not tell which
+    // one is the other's, and a node that logged some of the sender's packets over several
+    // rounds holds many a key once, of any round.
     PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
                   qint64 placedOffset, bool unplaced = false);
 
