@@ -195,6 +195,19 @@ PacketSystem packetsOnly()
     return system;
 }
 
+// Node 1's trace holds only its packet events from 1.45 to 1.47 s: the 20 packets it
+// sends node 2, 1,000 a second from 1.3 to 1.55 s, its numbers moving on by 4,096 (a
+// round of 16 ms: node 2 holds each of their numbers in 15 rounds), and the 4 it hears
+// from node 2, 200 a second, whose numbers come round on neither node.
+PacketSystem packetsOnlyAmongRounds()
+{
+    PacketSystem system = packetsOnly();
+    system.nodes[0].numberStep = 4096;
+    system.nodes[1].numberStep = 1;
+    system.flows = {PacketFlow::steady({0, 1}, 1000, {1.3, 1.55}), PacketFlow::steady({1, 0}, 200, {1.3, 1.55})};
+    return system;
+}
+
 // Node 1 sends over node 2 to node 3 1,000 packets a second, its numbers moving on by
 // 4,096 (a round of 16 ms); the router's trace opens with 30 packet events (30 ms)
 // before its first timed record.
@@ -231,6 +244,7 @@ void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined_data()
     QTest::newRow("a sender silent for longer than a round") << silentSender(false);
     QTest::newRow("a sender silent over a viewed router") << silentSender(true);
     QTest::newRow("a trace of packet events only") << packetsOnly();
+    QTest::newRow("a trace of packet events only whose numbers come round on its peer") << packetsOnlyAmongRounds();
     QTest::newRow("traces that open with packet events") << openingPackets();
     QTest::newRow("notifications over three viewed routers") << notifiedOverRouters();
 }

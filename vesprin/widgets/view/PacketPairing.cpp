@@ -1,6 +1,7 @@
 #include "widgets/view/PacketPairing.h"
 
 #include "model/PacketIndex.h"
+#include "widgets/view/OffsetWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,14 +34,18 @@ PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::sh
     , placedOffset(placedOffset)
     , unplaced(unplaced)
 {
+    if (unplaced)
+        countersTell = loneKeysOffset(&this->placedOffset);
 }
 
 bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                  qint32* partner) const
 {
     const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
+    if (unplaced && loneRound(fromA, packet, key))
+        return !shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner);
     if (unplaced)
-        return !shifts.empty() && loneRound(fromA, packet, key) && pairedRound(fromA, packet, key, round, shifts, partner);
+        return countersTell && nearestRound(fromA, packet, key, partner);
     return shifts.empty() ? nearestRound(fromA, packet, key, partner)
                           : pairedRound(fromA, packet, key, round, shifts, partner);
 }
@@ -63,6 +68,38 @@ bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, qui
         }
     }
     return candidates == 1 && alone;
+}
+
+// The offset of b's counters against a's that the packets joined by their lone keys tell:
+// the middle of the window their bounds leave, or its one bound where they bound it one
+// way only; false where they join none or their bounds cross. The node with fewer
+// packets is asked.
+bool PacketPairing::loneKeysOffset(qint64* offset) const
+{
+    const bool fromA = a.packets().size() <= b.packets().size();
+    OffsetWindow window;
+    for (const PacketTimes::Packet& packet : (fromA ? a : b).packets()) {
+        const quint32 key = PacketIndex::packetKey(qint32(packet.sender), qint32(packet.number));
+        const qint32 round = qint32(PacketIndex::roundOf(packet.number));
+        qint32 partner = 0;
+        PacketTimes::Packet other;
+        if (!loneRound(fromA, packet, key)
+            || !pairedRound(fromA, packet, key, round, match->shiftsOf(packet, fromA), &partner)
+            || !(fromA ? b : a).find(key, partner, &other))
+            continue;
+        const PacketTimes::Packet& inA = fromA ? packet : other;
+        const PacketTimes::Packet& inB = fromA ? other : packet;
+        const double bound = double(inA.positiveTime) - double(inB.positiveTime);
+        if (PacketTimes::firstOfTwo(inA, inB))
+            window.low = std::max(window.low, bound);
+        else
+            window.high = std::min(window.high, bound);
+    }
+    if (window.crossed() || (!std::isfinite(window.low) && !std::isfinite(window.high)))
+        return false;
+    *offset = qint64(window.bothWays() ? window.low / 2 + window.high / 2
+                                       : std::isfinite(window.low) ? window.low : window.high);
+    return true;
 }
 
 bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const
