@@ -56,7 +56,7 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
 // packets over several rounds holds many a key once, of any round.
 bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const
 {
-    if ((fromA ? a : b).rounds(key).size() != 1 || !passesNoOtherRound(fromA ? a : b, packet))
+    if (!passesNoOtherRound(fromA ? a : b, packet) || (fromA ? a : b).rounds(key).size() != 1)
         return false;
     int candidates = 0;
     bool alone = false;
