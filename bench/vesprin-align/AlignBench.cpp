@@ -65,10 +65,12 @@
 // traces lack the notification events: a ring of 4 nodes over 28 s at 2,659 packets/s,
 // each deaf for a third of it, in turns (numbers moving on by 16), viewed whole and as
 // its first two nodes; two nodes exchanging 600,000 packets over 20 s, the second without
-// notifications; the receiver hearing 10-12 s and 30-32 s, without notifications. Then the
+// notifications; the receiver hearing 10-12 s and 30-32 s, without notifications; the two
+// nodes exchanging 600,000 packets with traces of packet events only. Then the
 // family sweep (default 300 seeds from 1), in which each node leaves its notifications
 // out with the chance SHARE (default 0; 1: every node). Per set: the arrows drawn, those that join two
-// packets or the wrong hop of one, the true ones missing, and the time one arrow lookup
+// packets or the wrong hop of one, the true ones missing, the time the view takes to add
+// the nodes (aligning them and pairing their packets), and the time one arrow lookup
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
 // node). Then, unless --no-paint, the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
 // the chart goes, the middle of the trace in view: the median of 5 repaints at each
@@ -466,10 +468,12 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
         for (int node = 0; node < chain.nodeCount(); ++node)
             viewed << node;
     }
+    QElapsedTimer timer;
+    timer.start();
     for (const int node : viewed)
         root.addNode(nodes[size_t(node)].get());
+    const double viewingMs = timer.nsecsElapsed() / 1e6;
     const PacketArrowCheck::Counts counts = PacketArrowCheck::check(chain, root, viewed);
-    QElapsedTimer timer;
     timer.start();
     qint64 events = 0;
     qint64 arrows = 0;
@@ -488,9 +492,9 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     *lookups += events;
     *total += counts;
     if (!counts.right() || name[0] != '#')
-        std::printf("%-44s %d nodes, %7lld packets: %s; lookup %.2f us%s\n", name, chain.nodeCount(),
-                    static_cast<long long>(chain.packetsWritten()), qPrintable(counts.text()),
-                    events > 0 ? ms * 1000 / double(events) : 0.0, counts.right() ? "" : "  WRONG");
+        std::printf("%-44s %d nodes, %7lld packets: %s; viewing %.0f ms, lookup %.2f us%s\n", name,
+                    chain.nodeCount(), static_cast<long long>(chain.packetsWritten()), qPrintable(counts.text()),
+                    viewingMs, events > 0 ? ms * 1000 / double(events) : 0.0, counts.right() ? "" : "  WRONG");
     return arrows >= 0;
 }
 
@@ -561,6 +565,9 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double
     pair.withoutNotifications = {1};
     ClockedChain::Options deafReceiver = ClockedChain::stretchesHeard(240000, 60, twoStretches);
     deafReceiver.withoutNotifications = {1};
+    // No task switch in either trace: no packet relates the two in time.
+    ClockedChain::Options packetsOnlyPair = ClockedChain::wrappedPair(600000, 20);
+    packetsOnlyPair.firstSwitchAfterNs = 21 * second;
     ClockedChain::Options ring = ClockedChain::deafRing(74452, 28, 16);
     ring.withoutNotifications = {0, 1, 2, 3};
     struct Case {
@@ -581,6 +588,7 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double
         {"ring of 4 deaf by turns, no notes", ring, {}},
         {"pair both ways, node 2 without notes", pair, {}},
         {"receiver without notes hearing 10-12, 30-32 s", deafReceiver, {}},
+        {"pair both ways, packet events only", packetsOnlyPair, {}},
     };
     PacketArrowCheck::Counts total;
     double lookupMs = 0;

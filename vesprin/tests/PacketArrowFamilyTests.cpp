@@ -44,6 +44,7 @@ private slots:
     void membersJoinOnlyTheirOwnPackets();
     void everyHopBetweenViewedNodesIsJoined_data();
     void everyHopBetweenViewedNodesIsJoined();
+    void aKeyHeldOnceOfNumbersThatCameRoundJoinsNothing();
 
 private:
     // The member's tally; a member the survey could not hold against its truth fails.
@@ -194,6 +195,19 @@ PacketSystem packetsOnly()
     return system;
 }
 
+// Node 1's trace holds only its packet events from 1.45 to 1.47 s: the 20 packets it
+// sends node 2, 1,000 a second from 1.3 to 1.55 s, its numbers moving on by 4,096 (a
+// round of 16 ms: node 2 holds each of their numbers in 15 rounds), and the 4 it hears
+// from node 2, 200 a second, whose numbers come round on neither node.
+PacketSystem packetsOnlyAmongRounds()
+{
+    PacketSystem system = packetsOnly();
+    system.nodes[0].numberStep = 4096;
+    system.nodes[1].numberStep = 1;
+    system.flows = {PacketFlow::steady({0, 1}, 1000, {1.3, 1.55}), PacketFlow::steady({1, 0}, 200, {1.3, 1.55})};
+    return system;
+}
+
 // Node 1 sends over node 2 to node 3 1,000 packets a second, its numbers moving on by
 // 4,096 (a round of 16 ms); the router's trace opens with 30 packet events (30 ms)
 // before its first timed record.
@@ -230,6 +244,7 @@ void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined_data()
     QTest::newRow("a sender silent for longer than a round") << silentSender(false);
     QTest::newRow("a sender silent over a viewed router") << silentSender(true);
     QTest::newRow("a trace of packet events only") << packetsOnly();
+    QTest::newRow("a trace of packet events only whose numbers come round on its peer") << packetsOnlyAmongRounds();
     QTest::newRow("traces that open with packet events") << openingPackets();
     QTest::newRow("notifications over three viewed routers") << notifiedOverRouters();
 }
@@ -251,6 +266,34 @@ void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined()
         QVERIFY(view.arrows.trueArrows > 0);
         QVERIFY2(view.arrows.wrongArrows() == 0 && view.arrows.missingArrows() == 0, qPrintable(view.arrows.summary()));
     }
+}
+
+// Node 1's trace holds only the 20 packets it sends from 1.45 to 1.47 s, 1,000 a second
+// from 1.0 to 1.9 s, its numbers moving on by 256 (a round of 256 ms): node 2 hears them
+// all, node 3 the 200 a second that pass node 2 on to it, so node 3 holds many a number
+// of node 1 in one round alone, though node 1's numbers came round on it. Node 1 and node
+// 3 share no packet whose times both know, and node 1's packets are told by no packet of
+// a number that came round on neither node: no arrow joins node 1's packet with node 3's
+// packet of another round.
+void PacketArrowFamilyTests::aKeyHeldOnceOfNumbersThatCameRoundJoinsNothing()
+{
+    PacketSystem system = packetsOnly();
+    system.nodes.push_back(chainOf({3}, 10.0).nodes.front());
+    system.nodes[0].numberStep = 256;
+    for (int node : {1, 2})
+        system.nodes[size_t(node)].trace = {0.9, 2.0};
+    system.flows = {PacketFlow::steady({0, 1}, 800, {1.0, 1.9}), PacketFlow::steady({0, 1, 2}, 200, {1.0, 1.9})};
+    system.firstNumber = {1, 1, 1};
+    system.views = {{0, 2}, {2, 0}, {0, 1, 2}};
+    system.description = system.describe();
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    QString fault;
+    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(views.size(), system.views.size());
+    for (const ViewSurvey& view : views)
+        QVERIFY2(view.arrows.wrongArrows() == 0, qPrintable(view.arrows.summary()));
 }
 
 QTEST_MAIN(PacketArrowFamilyTests)

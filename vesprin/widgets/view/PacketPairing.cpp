@@ -1,11 +1,30 @@
 #include "widgets/view/PacketPairing.h"
 
 #include "model/PacketIndex.h"
+#include "widgets/view/OffsetWindow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+namespace {
+
+// Whether the node's listed packets of the packet's sender lie within a round of its
+// number either way: the node's numbers of the sender passed that number in no other
+// round, where it would have logged the key again.
+bool passesNoOtherRound(const PacketTimes& times, const PacketTimes::Packet& packet)
+{
+    struct BySender {
+        bool operator()(const PacketTimes::Packet& p, quint32 s) const { return p.sender < s; }
+        bool operator()(quint32 s, const PacketTimes::Packet& p) const { return s < p.sender; }
+    };
+    const auto [first, end] = std::equal_range(times.packets().begin(), times.packets().end(), packet.sender, BySender());
+    constexpr qint64 round = PacketIndex::numbersPerRound;
+    return first == end || (packet.number - first->number < round && (end - 1)->number - packet.number < round);
+}
+
+} // namespace
 
 PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
                              qint64 placedOffset, bool unplaced)
@@ -15,31 +34,72 @@ PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::sh
     , placedOffset(placedOffset)
     , unplaced(unplaced)
 {
+    if (unplaced)
+        countersTell = loneKeysOffset(&this->placedOffset);
 }
 
 bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                  qint32* partner) const
 {
     const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
+    if (unplaced && loneRound(fromA, packet, key))
+        return !shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner);
     if (unplaced)
-        return !shifts.empty() && loneRound(fromA, packet, key) && pairedRound(fromA, packet, key, round, shifts, partner);
+        return countersTell && nearestRound(fromA, packet, key, partner);
     return shifts.empty() ? nearestRound(fromA, packet, key, partner)
                           : pairedRound(fromA, packet, key, round, shifts, partner);
 }
 
-// Whether the packet's node holds the key in this one round, and the other node holds one
-// packet of the key that can be one with it.
+// Whether the packet's node holds the key in this one round, the other node holds one
+// packet of the key that can be one with it, and neither node's numbers of the sender
+// passed the number in another round: a node that logged only some of the sender's
+// packets over several rounds holds many a key once, of any round.
 bool PacketPairing::loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const
 {
-    if ((fromA ? a : b).rounds(key).size() != 1)
+    if (!passesNoOtherRound(fromA ? a : b, packet) || (fromA ? a : b).rounds(key).size() != 1)
         return false;
     int candidates = 0;
+    bool alone = false;
     for (const PacketTimes::Round& candidate : (fromA ? b : a).rounds(key)) {
         if (fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
-                  : PacketTimes::canBeOnePacket(candidate.packet, packet))
+                  : PacketTimes::canBeOnePacket(candidate.packet, packet)) {
             ++candidates;
+            alone = passesNoOtherRound(fromA ? b : a, candidate.packet);
+        }
     }
-    return candidates == 1;
+    return candidates == 1 && alone;
+}
+
+// The offset of b's counters against a's that the packets joined by their lone keys tell:
+// the middle of the window their bounds leave, or its one bound where they bound it one
+// way only; false where they join none or their bounds cross. The node with fewer
+// packets is asked.
+bool PacketPairing::loneKeysOffset(qint64* offset) const
+{
+    const bool fromA = a.packets().size() <= b.packets().size();
+    OffsetWindow window;
+    for (const PacketTimes::Packet& packet : (fromA ? a : b).packets()) {
+        const quint32 key = PacketIndex::packetKey(qint32(packet.sender), qint32(packet.number));
+        const qint32 round = qint32(PacketIndex::roundOf(packet.number));
+        qint32 partner = 0;
+        PacketTimes::Packet other;
+        if (!loneRound(fromA, packet, key)
+            || !pairedRound(fromA, packet, key, round, match->shiftsOf(packet, fromA), &partner)
+            || !(fromA ? b : a).find(key, partner, &other))
+            continue;
+        const PacketTimes::Packet& inA = fromA ? packet : other;
+        const PacketTimes::Packet& inB = fromA ? other : packet;
+        const double bound = double(inA.positiveTime) - double(inB.positiveTime);
+        if (PacketTimes::firstOfTwo(inA, inB))
+            window.low = std::max(window.low, bound);
+        else
+            window.high = std::min(window.high, bound);
+    }
+    if (window.crossed() || (!std::isfinite(window.low) && !std::isfinite(window.high)))
+        return false;
+    *offset = qint64(window.bothWays() ? window.low / 2 + window.high / 2
+                                       : std::isfinite(window.low) ? window.low : window.high);
+    return true;
 }
 
 bool PacketPairing::partnerRound(bool fromA, quint32 key, qint32 round, qint32* partner) const

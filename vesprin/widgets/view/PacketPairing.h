@@ -27,7 +27,8 @@
 //   enough to tell its pace) only a lone round of the key is nearest by any measure;
 // - a packet event before its trace's first timed record lies where its counters put it;
 // - two nodes that no packet relates in time pair their packets as their counters line
-//   them up, and only with the other node's lone round of the key (see the constructor).
+//   them up (see the constructor): by their lone keys, and by the round nearest in time
+//   on the line that those tell.
 class PacketPairing
 {
 public:
@@ -35,10 +36,16 @@ public:
 
     // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
     // them on a's time line as the view places the two nodes. A pairing of two nodes that
-    // no packet relates in time (`unplaced`), whose offset the view does not know, joins a
-    // packet only where each node holds its key in one round, and only where the match
-    // pairs the two: where a node holds the key in several rounds, the traces do not tell
-    // which one is the other's.
+    // no packet relates in time (`unplaced`), whose offset the view does not know, joins
+    // a packet whose key is lone where the match pairs the two: each node holds the key
+    // in one round, and neither node's numbers of the sender passed its number in another
+    // round (a node that logged some of the sender's packets over several rounds holds
+    // many a key once, of any round). The packets so joined bound the offset of the two
+    // nodes' counters (the middle of their window, or its one bound where they bound it
+    // one way only); on that line any other packet is one with the other node's packet of
+    // the key in the round nearest in time, as above. Where they join none, or their
+    // bounds cross, a key in several rounds joins nothing: the traces do not tell which
+    // round is the other's.
     PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
                   qint64 placedOffset, bool unplaced = false);
 
@@ -58,8 +65,12 @@ private:
     const PacketTimes& a;
     const PacketTimes& b;
     bool loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const;
+    bool loneKeysOffset(qint64* offset) const;
 
     std::shared_ptr<const RoundMatch> match;
+    // What puts b's times on a's line: the view's placement, or, `unplaced`, the offset of
+    // the counters that the lone keys tell, where they tell one (countersTell).
     qint64 placedOffset;
     bool unplaced;
+    bool countersTell = false;
 };
