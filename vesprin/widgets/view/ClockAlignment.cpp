@@ -609,10 +609,31 @@ bool settled(std::vector<double>* displacement, const std::vector<Admitted>& adm
     return false;
 }
 
+// Whether every pair of placed nodes that agreed with the placement (within `waysAgree`)
+// still agrees with the displacements given.
+bool agreementKept(const Placed& placed, const std::vector<double>& moved, const QVector<QVector<qint64>>& matrix)
+{
+    const int n = matrix.size();
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0)
+                continue;
+            const double pair = double(matrix[i][k]);
+            const double before = double(placed.displacements[k]) - double(placed.displacements[i]);
+            const double after = moved[size_t(k)] - moved[size_t(i)];
+            if (std::abs(before - pair) <= waysAgree && std::abs(after - pair) > waysAgree)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Holds the placed nodes within what the packets of their pairs admit, moving them as
 // little as it takes: half-way between the nearest displacements below and above the
 // placement that every window admits (any point between two such is admitted too). Where
-// the windows contradict one another, the placement stands.
+// the windows contradict one another, or holding them would part a pair from the
+// placement that agreed with it (its packets would then be paired anew), the placement
+// stands.
 void holdWithinWindows(Placed* placed, const QVector<QVector<qint64>>& matrix,
                        const ClockAlignment::OffsetWindows& windows)
 {
@@ -623,8 +644,13 @@ void holdWithinWindows(Placed* placed, const QVector<QVector<qint64>>& matrix,
     std::vector<double> above = below;
     if (admitted.empty() || !settled(&below, admitted, true) || !settled(&above, admitted, false))
         return;
+    std::vector<double> held(below.size());
+    for (size_t node = 0; node < held.size(); ++node)
+        held[node] = below[node] / 2 + above[node] / 2;
+    if (!agreementKept(*placed, held, matrix))
+        return;
     for (int node = 0; node < matrix.size(); ++node)
-        placed->displacements[node] = nearestNanoseconds(below[size_t(node)] / 2 + above[size_t(node)] / 2);
+        placed->displacements[node] = nearestNanoseconds(held[size_t(node)]);
 }
 
 } // namespace
