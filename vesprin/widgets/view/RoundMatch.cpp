@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -252,9 +253,15 @@ const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<s
                                      [](const ShiftTrial& trial, double o) { return trial.place() < o; });
     const auto bestAmong = [&](std::vector<ShiftTrial>::const_iterator from, std::vector<ShiftTrial>::const_iterator to) {
         const ShiftTrial* best = nullptr;
+        double least = infinity;
         for (auto trial = from; trial != to; ++trial) {
-            if (measure.counts(*trial, offset) && (!best || misfitOf(*trial, offset) < misfitOf(*best, offset)))
+            if (!measure.counts(*trial, offset))
+                continue;
+            const double misfit = misfitOf(*trial, offset);
+            if (!best || misfit < least) {
                 best = &*trial;
+                least = misfit;
+            }
         }
         return best;
     };
@@ -303,11 +310,19 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
-// Whether two stretches, one of a's and one of b's, lie apart in time on a's time line
-// when b's times are moved by the offset: then they share no packet there.
-bool apart(const std::pair<double, double>& inA, const std::pair<double, double>& inB, double offset)
+// Of offsets (indices into `offsets`, in ascending order of the offsets), those that
+// leave two stretches, one of a's and one of b's, together in time on a's time line when
+// b's times are moved by them: elsewhere they lie apart and share no packet.
+using Ascending = std::vector<size_t>;
+std::pair<Ascending::const_iterator, Ascending::const_iterator> together(const Ascending& ascending,
+                                                                         const std::vector<double>& offsets,
+                                                                         const std::pair<double, double>& inA,
+                                                                         const std::pair<double, double>& inB)
 {
-    return inB.first + offset > inA.second || inB.second + offset < inA.first;
+    const auto from = std::partition_point(ascending.cbegin(), ascending.cend(),
+                                           [&](size_t k) { return inB.second + offsets[k] < inA.first; });
+    const auto to = std::partition_point(from, ascending.cend(), [&](size_t k) { return !(inB.first + offsets[k] > inA.second); });
+    return {from, to};
 }
 
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
@@ -429,25 +444,35 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
         runSpans.emplace_back(a.stretchSpan(stretches.sender, stretches.inA),
                               b.stretchSpan(stretches.sender, stretches.inB));
     }
-    double mostEvidence = -infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
-    for (double offset : offsets) {
-        double total = 0;
-        for (size_t r = 0; r < runs.size(); ++r) {
-            const PairMeasure& measure = measures[r];
-            if (measure.leftOut < infinity && apart(runSpans[r].first, runSpans[r].second, offset))
-                continue;
-            const ShiftTrial& fitting = bestFitting(trials, runs[r], offset, measure);
-            const double misfit = std::min(misfitOf(fitting, offset), measure.leftOut);
-            const bool few = measure.pairsFew(fitting);
-            const double chance = few ? measure.chance : measure.leftOut < infinity ? measure.leftOut / violationWeight : 0.0;
-            const double voice = few ? fewestShare * fitting.packets() : measure.most;
-            total += voice * std::log((chance + tightestTelling) / (misfit + tightestTelling));
-        }
-        if (total > mostEvidence) {
-            mostEvidence = total;
-            lineOffset = offset;
+    const auto tells = [&](size_t r, double offset) {
+        const PairMeasure& measure = measures[r];
+        const ShiftTrial& fitting = bestFitting(trials, runs[r], offset, measure);
+        const double misfit = std::min(misfitOf(fitting, offset), measure.leftOut);
+        const bool few = measure.pairsFew(fitting);
+        const double chance = few ? measure.chance : measure.leftOut < infinity ? measure.leftOut / violationWeight : 0.0;
+        const double voice = few ? fewestShare * fitting.packets() : measure.most;
+        return voice * std::log((chance + tightestTelling) / (misfit + tightestTelling));
+    };
+    // Pair by pair, over the offsets that leave its stretches together in time (every one
+    // where the sender's round is unknown).
+    Ascending ascending(offsets.size());
+    std::iota(ascending.begin(), ascending.end(), size_t(0));
+    std::sort(ascending.begin(), ascending.end(), [&](size_t x, size_t y) { return offsets[x] < offsets[y]; });
+    std::vector<double> evidence(offsets.size(), 0.0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto telling = measures[r].leftOut < infinity
+            ? together(ascending, offsets, runSpans[r].first, runSpans[r].second)
+            : std::make_pair(ascending.cbegin(), ascending.cend());
+        for (auto k = telling.first; k != telling.second; ++k)
+            evidence[*k] += tells(r, offsets[*k]);
+    }
+    double mostEvidence = -infinity;
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        if (evidence[k] > mostEvidence) {
+            mostEvidence = evidence[k];
+            lineOffset = offsets[k];
         }
     }
     lineKnown = true;
