@@ -23,7 +23,8 @@ constexpr double fewestShare = 2;
 // of the sender apart: the one that fits an offset best is among the few whose bounds lie
 // nearest to it.
 constexpr std::ptrdiff_t nearestShifts = 4;
-// The trend of a shift is taken from this many samples at least.
+// The trend of a shift is taken from this many samples at least, and how tightly a
+// shift that pairs few fits (see PairMeasure).
 constexpr size_t fewestForTrend = 8;
 // Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
 constexpr size_t straysPer = 32;
@@ -234,10 +235,12 @@ struct PairMeasure {
 
     bool pairsFew(const ShiftTrial& trial) const { return trial.packets() * fewestShare < most; }
     // Whether a shift counts at an offset: one that pairs few only where its bounds lie
-    // closer to it than chance.
+    // closer to it than chance, and only on as many samples as tell a trend (a handful of
+    // packets fit any shift about as tightly).
     bool counts(const ShiftTrial& trial, double offset) const
     {
-        return !pairsFew(trial) || std::max(0.0, trial.looseness(offset)) < chance;
+        return !pairsFew(trial)
+            || (trial.samples.size() >= fewestForTrend && std::max(0.0, trial.looseness(offset)) < chance);
     }
 };
 
@@ -405,8 +408,8 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
     // fits of those that pair at least half as many: shifts a round apart pair about as
     // many, and the wrong one must not win by a few packets more. A shift that pairs
-    // fewer counts only where it fits tighter than the pair's shifts fit by chance
-    // (chanceLooseness), and there weighs twice its own packets.
+    // fewer counts only where it tells a trend and fits tighter than the pair's shifts fit
+    // by chance (chanceLooseness), and there weighs twice its own packets.
     // A pair of stretches whose shifts all lie half a round of the sender or more from an
     // offset is left out there (packets of one stretch paired by their numbers with
     // another's, which the sender sent rounds apart), and pays what a shift half a round

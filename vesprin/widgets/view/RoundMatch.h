@@ -37,12 +37,13 @@
 // sender it fits (fits tighter than a millisecond telling no more), and against it where
 // it fits looser; a pair of stretches that the offset puts apart in time tells nothing
 // there. A shift that pairs fewer than half as many packets as the pair's best one
-// counts at an offset only where it fits it tighter than the pair's shifts fit by chance
-// (the median of how loosely each but the tightest fits where its bounds lie, at most
-// half a round of the sender), and there the pair tells only with twice that shift's
-// packets and by how many times tighter than chance it fits: a few packets at the edge of
-// two stretches fit any shift about as tightly, and only a shift whose bounds fit far
-// tighter than the shifts a round off tells the round.
+// counts at an offset only where it pairs enough packets to tell a trend and fits the
+// offset tighter than the pair's shifts fit by chance (the median of how loosely each
+// but the tightest fits where its bounds lie, at most half a round of the sender), and
+// there the pair tells only with twice that shift's packets and by how many times tighter
+// than chance it fits: a few packets at the edge of two stretches fit any shift about as
+// tightly, and only a shift whose bounds fit far tighter than the shifts a round off
+// tells the round.
 // Every pair of stretches gets the shift that fits that offset best by the same measure, where it does not agree only if it lies much
 // closer than a round of the sender; a pair of stretches that matches no shift is left
 // out (its packets pair under none), and the rest align.
