@@ -127,6 +127,32 @@ PacketSystem routedPacketsRuleOutARoundOff()
     return system;
 }
 
+// A node traced only over the last third of a sender's trace, 1.35 s after it starts:
+// the sender's numbers move on by 640 (a round of 50 to 85 ms, one number recurring every
+// five rounds), at a pace that changes in bursts, and the late node sends it a few
+// packets whose numbers never repeat. Under the right shift the two share only the
+// packets of the time both trace; shifts whole rounds off slide one trace over more of
+// the other and pair more packets by their numbers, but pair packets sent at other paces
+// and fit loosely (before, those were the only shifts tried, and the node was placed
+// rounds off).
+PacketSystem nodeTracedLate()
+{
+    PacketSystem system = threeNodes("a node traced late", 9.3, {2.0, 5.5});
+    system.nodes.pop_back();
+    system.nodes[0].numberStep = 640;
+    system.nodes[0].trace = {2.05, 4.0};
+    system.nodes[0].counters = CounterForm::twoCounters(1000000u, 1);
+    system.nodes[1].numberStep = 10;
+    system.nodes[1].trace = {3.4, 5.5};
+    system.flows = {PacketFlow::steady({0, 1}, 1200, {2.0, 5.5}), PacketFlow::steady({1, 0}, 75, {2.0, 5.5})};
+    for (const TimeSpan burst : {TimeSpan{2.2, 2.5}, TimeSpan{2.9, 3.1}, TimeSpan{3.5, 3.6}, TimeSpan{3.75, 3.9}})
+        system.flows.push_back(PacketFlow::steady({0, 1}, 800, burst));
+    system.firstNumber = {1, 1};
+    system.views = {{0, 1}, {1, 0}};
+    system.description = system.describe();
+    return system;
+}
+
 // The smallest members of the shape families (PlacementShapes) that views got wrong, of
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
@@ -180,7 +206,7 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
     }
     for (const PacketSystem& set : PlacementFamily::fixedSets())
         QTest::newRow(qPrintable(set.family)) << set << true;
-    for (const PacketSystem& set : {senderHeardBeforeAndAfterItsTrace(), routedPacketsRuleOutARoundOff()})
+    for (const PacketSystem& set : {senderHeardBeforeAndAfterItsTrace(), routedPacketsRuleOutARoundOff(), nodeTracedLate()})
         QTest::newRow(qPrintable(set.family)) << set << true;
     // The smallest members of the shape families that views got wrong (see
     // fixtures/traces/README.md).

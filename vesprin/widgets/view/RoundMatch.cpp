@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -13,15 +14,17 @@ namespace {
 using Packet = PacketTimes::Packet;
 
 constexpr qint64 numbersPerRound = PacketIndex::numbersPerRound;
-// A shift that pairs fewer than half the samples of the best one of its pair of
-// stretches is not tried (within a pair of stretches the right shift pairs every packet
-// both hold, a wrong one those of the rounds that overlap once moved).
-constexpr size_t fewestShare = 2;
+// A shift that pairs fewer than half as many packets as the best one of its pair of
+// stretches pairs only part of the time the stretches span (a node traced late, or
+// stretches that overlap little once moved), and speaks with a voice of its own (see the
+// class comment).
+constexpr double fewestShare = 2;
 // The shifts of a pair of stretches, ordered by where their bounds lie, lie about a round
 // of the sender apart: the one that fits an offset best is among the few whose bounds lie
 // nearest to it.
 constexpr std::ptrdiff_t nearestShifts = 4;
-// The trend of a shift is taken from this many samples at least.
+// The trend of a shift is taken from this many samples at least, and how tightly a
+// shift that pairs few fits (see PairMeasure).
 constexpr size_t fewestForTrend = 8;
 // Of the bounds of a shift, one in this many may stray beyond the offset it agrees with.
 constexpr size_t straysPer = 32;
@@ -173,8 +176,7 @@ struct ShiftTrial {
 };
 
 // Tries every shift under which the two nodes share packets of one sender, on samples
-// spread over the smaller side's packets, and keeps, stretch by stretch, the ones that
-// pair about as many as the best.
+// spread over the smaller side's packets, and keeps each, stretch by stretch.
 void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<ShiftTrial>* trials)
 {
     const bool sampleA = inA.size() <= inB.size();
@@ -211,16 +213,8 @@ void tryShifts(quint32 sender, const Span& inA, const Span& inB, std::vector<Shi
             byStretches[entry.first].push_back(std::move(entry.second));
     }
     for (auto& entry : byStretches) {
-        std::vector<ShiftTrial>& shifts = entry.second;
-        std::stable_sort(shifts.begin(), shifts.end(), [](const ShiftTrial& x, const ShiftTrial& y) {
-            return x.samples.size() > y.samples.size();
-        });
-        const size_t most = shifts.front().samples.size();
-        for (size_t i = 0; i < shifts.size(); ++i) {
-            if (shifts[i].samples.size() * fewestShare < most)
-                break;
-            trials->push_back(std::move(shifts[i]));
-        }
+        for (ShiftTrial& trial : entry.second)
+            trials->push_back(std::move(trial));
     }
 }
 
@@ -233,22 +227,70 @@ double misfitOf(const ShiftTrial& trial, double offset)
     return trial.agrees(offset) ? loose : loose + violationWeight * trial.distance(offset);
 }
 
-// The shift of a pair of stretches that fits the offset best: of the shifts ordered by
-// their place (see orderByPlace), those nearest to it.
-const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset)
+// How a pair of stretches is weighed (see the class comment).
+struct PairMeasure {
+    double most;    // the packets of its best shift
+    double leftOut; // the most it pays at an offset
+    double chance;  // how loosely its shifts fit by chance, for a shift that pairs few
+
+    bool pairsFew(const ShiftTrial& trial) const { return trial.packets() * fewestShare < most; }
+    // Whether a shift counts at an offset: one that pairs few only where its bounds lie
+    // closer to it than chance, and only on as many samples as tell a trend (a handful of
+    // packets fit any shift about as tightly).
+    bool counts(const ShiftTrial& trial, double offset) const
+    {
+        return !pairsFew(trial)
+            || (trial.samples.size() >= fewestForTrend && std::max(0.0, trial.looseness(offset)) < chance);
+    }
+};
+
+// The shift of a pair of stretches that fits the offset best, of those that count there:
+// of the shifts ordered by their place (see orderByPlace), those nearest to it, or where
+// none of them counts, any.
+const ShiftTrial& bestFitting(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run, double offset,
+                              const PairMeasure& measure)
 {
     const auto first = trials.begin() + std::ptrdiff_t(run.first);
     const auto last = trials.begin() + std::ptrdiff_t(run.second);
     const auto at = std::lower_bound(first, last, offset,
                                      [](const ShiftTrial& trial, double o) { return trial.place() < o; });
-    const auto from = at - std::min(nearestShifts, at - first);
-    const auto to = at + std::min(nearestShifts, last - at);
-    const ShiftTrial* best = &*from;
-    for (auto trial = from + 1; trial != to; ++trial) {
-        if (misfitOf(*trial, offset) < misfitOf(*best, offset))
-            best = &*trial;
+    const auto bestAmong = [&](std::vector<ShiftTrial>::const_iterator from, std::vector<ShiftTrial>::const_iterator to) {
+        const ShiftTrial* best = nullptr;
+        double least = infinity;
+        for (auto trial = from; trial != to; ++trial) {
+            if (!measure.counts(*trial, offset))
+                continue;
+            const double misfit = misfitOf(*trial, offset);
+            if (!best || misfit < least) {
+                best = &*trial;
+                least = misfit;
+            }
+        }
+        return best;
+    };
+    const ShiftTrial* best = bestAmong(at - std::min(nearestShifts, at - first), at + std::min(nearestShifts, last - at));
+    return best ? *best : *bestAmong(first, last);
+}
+
+// How tightly a pair of stretches' shifts fit by chance: the median (by samples) of how
+// loosely each of them but the tightest fits where its bounds lie; infinite for a pair
+// with one shift.
+double chanceLooseness(const std::vector<ShiftTrial>& trials, std::pair<size_t, size_t> run)
+{
+    std::vector<std::pair<double, double>> fits; // looseness, samples
+    for (size_t i = run.first; i < run.second; ++i)
+        fits.emplace_back(std::max(0.0, trials[i].looseness(trials[i].place())), double(trials[i].samples.size()));
+    std::sort(fits.begin(), fits.end());
+    double samples = 0;
+    for (size_t i = 1; i < fits.size(); ++i)
+        samples += fits[i].second;
+    double counted = 0;
+    for (size_t i = 1; i < fits.size(); ++i) {
+        counted += fits[i].second;
+        if (counted >= samples / 2)
+            return fits[i].first;
     }
-    return *best;
+    return infinity;
 }
 
 void orderByPlace(std::vector<ShiftTrial>* trials, std::pair<size_t, size_t> run)
@@ -271,11 +313,19 @@ std::vector<std::pair<size_t, size_t>> stretchRuns(const std::vector<ShiftTrial>
     return runs;
 }
 
-// Whether two stretches, one of a's and one of b's, lie apart in time on a's time line
-// when b's times are moved by the offset: then they share no packet there.
-bool apart(const std::pair<double, double>& inA, const std::pair<double, double>& inB, double offset)
+// Of offsets (indices into `offsets`, in ascending order of the offsets), those that
+// leave two stretches, one of a's and one of b's, together in time on a's time line when
+// b's times are moved by them: elsewhere they lie apart and share no packet.
+using Ascending = std::vector<size_t>;
+std::pair<Ascending::const_iterator, Ascending::const_iterator> together(const Ascending& ascending,
+                                                                         const std::vector<double>& offsets,
+                                                                         const std::pair<double, double>& inA,
+                                                                         const std::pair<double, double>& inB)
 {
-    return inB.first + offset > inA.second || inB.second + offset < inA.first;
+    const auto from = std::partition_point(ascending.cbegin(), ascending.cend(),
+                                           [&](size_t k) { return inB.second + offsets[k] < inA.first; });
+    const auto to = std::partition_point(from, ascending.cend(), [&](size_t k) { return !(inB.first + offsets[k] > inA.second); });
+    return {from, to};
 }
 
 // The time a round of the sender takes, as the slower node sees it (0 when unknown).
@@ -356,24 +406,25 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
     for (const auto& run : runs)
         orderByPlace(&trials, run);
     // A pair of stretches weighs as many packets as its best shift pairs, whichever shift
-    // fits: shifts a round apart pair about as many, and the wrong one must not win by a
-    // few packets more.
+    // fits of those that pair at least half as many: shifts a round apart pair about as
+    // many, and the wrong one must not win by a few packets more. A shift that pairs
+    // fewer counts only where it tells a trend and fits tighter than the pair's shifts fit
+    // by chance (chanceLooseness), and there weighs twice its own packets.
     // A pair of stretches whose shifts all lie half a round of the sender or more from an
     // offset is left out there (packets of one stretch paired by their numbers with
     // another's, which the sender sent rounds apart), and pays what a shift half a round
     // off would, never more.
-    std::vector<double> weights;
-    std::vector<double> leftOut;
+    std::vector<PairMeasure> measures;
     for (const auto& run : runs) {
         double most = 0;
         for (size_t i = run.first; i < run.second; ++i)
             most = std::max(most, trials[i].packets());
-        weights.push_back(most);
         const quint32 sender = trials[run.first].stretches.sender;
         if (!roundTimes.contains(sender))
             roundTimes.insert(sender, roundTime(a, b, sender));
         const double round = roundTimes.value(sender);
-        leftOut.push_back(round > 0 ? violationWeight * round / 2 : infinity);
+        measures.push_back({most, round > 0 ? violationWeight * round / 2 : infinity,
+                            round > 0 ? std::min(round / 2, chanceLooseness(trials, run)) : 0.0});
     }
     // The offset that the packets tell most surely. A pair of stretches tells for an
     // offset as many times over as it holds packets, each by the logarithm of how many
@@ -396,39 +447,54 @@ RoundMatch::RoundMatch(const PacketTimes& a, const PacketTimes& b, const double*
         runSpans.emplace_back(a.stretchSpan(stretches.sender, stretches.inA),
                               b.stretchSpan(stretches.sender, stretches.inB));
     }
-    double mostEvidence = -infinity;
     if (givenOffset)
         offsets.assign(1, *givenOffset);
-    for (double offset : offsets) {
-        double total = 0;
-        for (size_t r = 0; r < runs.size(); ++r) {
-            if (leftOut[r] < infinity && apart(runSpans[r].first, runSpans[r].second, offset))
-                continue;
-            const double misfit = std::min(misfitOf(bestFitting(trials, runs[r], offset), offset), leftOut[r]);
-            const double chance = leftOut[r] < infinity ? leftOut[r] / violationWeight : 0.0;
-            total += weights[r] * std::log((chance + tightestTelling) / (misfit + tightestTelling));
-        }
-        if (total > mostEvidence) {
-            mostEvidence = total;
-            lineOffset = offset;
+    const auto tells = [&](size_t r, double offset) {
+        const PairMeasure& measure = measures[r];
+        const ShiftTrial& fitting = bestFitting(trials, runs[r], offset, measure);
+        const double misfit = std::min(misfitOf(fitting, offset), measure.leftOut);
+        const bool few = measure.pairsFew(fitting);
+        const double chance = few ? measure.chance : measure.leftOut < infinity ? measure.leftOut / violationWeight : 0.0;
+        const double voice = few ? fewestShare * fitting.packets() : measure.most;
+        return voice * std::log((chance + tightestTelling) / (misfit + tightestTelling));
+    };
+    // Pair by pair, over the offsets that leave its stretches together in time (every one
+    // where the sender's round is unknown).
+    Ascending ascending(offsets.size());
+    std::iota(ascending.begin(), ascending.end(), size_t(0));
+    std::sort(ascending.begin(), ascending.end(), [&](size_t x, size_t y) { return offsets[x] < offsets[y]; });
+    std::vector<double> evidence(offsets.size(), 0.0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto telling = measures[r].leftOut < infinity
+            ? together(ascending, offsets, runSpans[r].first, runSpans[r].second)
+            : std::make_pair(ascending.cbegin(), ascending.cend());
+        for (auto k = telling.first; k != telling.second; ++k)
+            evidence[*k] += tells(r, offsets[*k]);
+    }
+    double mostEvidence = -infinity;
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        if (evidence[k] > mostEvidence) {
+            mostEvidence = evidence[k];
+            lineOffset = offsets[k];
         }
     }
     lineKnown = true;
-    for (double weight : weights)
-        sharedPackets += weight;
+    for (const PairMeasure& measure : measures)
+        sharedPackets += measure.most;
     // How badly the packets fit the line, every pair of stretches counted as it fits it,
     // those that the line puts apart in time too: a pair that needs stretches left out is
     // trusted no more for it.
     double misfit = 0;
     for (size_t r = 0; r < runs.size(); ++r)
-        misfit += weights[r] * std::min(misfitOf(bestFitting(trials, runs[r], lineOffset), lineOffset), leftOut[r]);
+        misfit += measures[r].most
+            * std::min(misfitOf(bestFitting(trials, runs[r], lineOffset, measures[r]), lineOffset), measures[r].leftOut);
     lineMisfit = misfit / sharedPackets;
-    for (const auto& run : runs) {
-        const quint32 sender = trials[run.first].stretches.sender;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const quint32 sender = trials[runs[r].first].stretches.sender;
         // The shift that fits the line best; where it does not agree (a drift that the
         // bounds do not tell, a few strays), only when it lies much closer than a round
         // of the sender (a wrong shift lies about a round off).
-        const ShiftTrial* chosen = &bestFitting(trials, run, lineOffset);
+        const ShiftTrial* chosen = &bestFitting(trials, runs[r], lineOffset, measures[r]);
         const double round = roundTimes.value(sender);
         if (!chosen->agrees(lineOffset) && round > 0 && chosen->distance(lineOffset) >= round / 4)
             continue;

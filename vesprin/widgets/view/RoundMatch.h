@@ -23,17 +23,27 @@
 //
 // For every pair of stretches, each shift under which the nodes share packets is tried
 // on samples (at most `samplesPerShift` per sender and shift, spread over the shared
-// numbers); shifts that pair far fewer packets than the best one are left out. A pair of
-// stretches fits an offset as loosely as the bounds of its best shift lie from it on
-// average, where a shift that does not agree (a lower bound above the offset, an upper
-// bound below it, a few strays aside) pays 32 times over for how far its bounds lie
-// beyond it; the drift of the clocks (the slope of the shift whose bounds tell it most
-// surely: closest to a line over the longest time) is taken out first. The offset
-// chosen is the one that the packets tell most surely: each pair of stretches that lies
-// together in time there tells for it as many times over as it holds packets, each by
-// the logarithm of how many times tighter than half a round of the sender it fits (fits
-// tighter than a millisecond telling no more), and against it where it fits looser; a
-// pair of stretches that the offset puts apart in time tells nothing there.
+// numbers), however few packets it pairs: where one node traced only part of the other's
+// time (a node traced late), the right shift pairs only the packets of the time both
+// traced, and shifts whole rounds off, which slide one trace over more of the other, pair
+// more by their numbers. A pair of stretches fits an offset as loosely as the bounds of
+// its best shift lie from it on average, where a shift that does not agree (a lower bound
+// above the offset, an upper bound below it, a few strays aside) pays 32 times over for
+// how far its bounds lie beyond it; the drift of the clocks (the slope of the shift whose
+// bounds tell it most surely: closest to a line over the longest time) is taken out
+// first. The offset chosen is the one that the packets tell most surely: each pair of
+// stretches that lies together in time there tells for it as many times over as it holds
+// packets, each by the logarithm of how many times tighter than half a round of the
+// sender it fits (fits tighter than a millisecond telling no more), and against it where
+// it fits looser; a pair of stretches that the offset puts apart in time tells nothing
+// there. A shift that pairs fewer than half as many packets as the pair's best one
+// counts at an offset only where it pairs enough packets to tell a trend and fits the
+// offset tighter than the pair's shifts fit by chance (the median of how loosely each
+// but the tightest fits where its bounds lie, at most half a round of the sender), and
+// there the pair tells only with twice that shift's packets and by how many times tighter
+// than chance it fits: a few packets at the edge of two stretches fit any shift about as
+// tightly, and only a shift whose bounds fit far tighter than the shifts a round off
+// tells the round.
 // Every pair of stretches gets the shift that fits that offset best by the same measure, where it does not agree only if it lies much
 // closer than a round of the sender; a pair of stretches that matches no shift is left
 // out (its packets pair under none), and the rest align.
