@@ -86,7 +86,8 @@ ArrowCausality::ArrowCausality(std::vector<Viewed> viewedNodes, double hopBoundN
             if (!isPacketEvent(event.type))
                 continue;
             Record record;
-            record.key = (static_cast<quint32>(event.nodeId) << 16) | (static_cast<quint32>(event.argument2) & 0xFFFFu);
+            record.key = (quint64(quint32(event.argument1)) << 32) | (quint64(quint32(event.nodeId)) << 16)
+                | (quint32(event.argument2) & 0xFFFFu);
             record.notification = event.type < 0;
             record.hop = static_cast<quint16>(static_cast<quint32>(event.argument2) >> 16);
             record.row = row;

@@ -17,7 +17,8 @@ class ViewRoot;
 //  - no arrow runs from the later hop back to an earlier time, by more than the two
 //    nodes' ticks;
 //  - none takes longer than the bound per hop it spans plus the two ticks;
-//  - none joins two packet keys, an event and a notification, or two records of one hop;
+//  - none joins two packet keys (or two sending tasks), an event and a notification, or
+//    two records of one hop;
 //  - none passes a viewed node that logged the packet at a hop between, within the
 //    arrow's time;
 //  - every record on its node's time line whose packet the view shows at a later hop
@@ -82,7 +83,9 @@ public:
 private:
     // One packet record of a viewed node.
     struct Record {
-        quint32 key = 0;
+        // The packet key, with the sending task above it: events that name two sending
+        // tasks are two packets whatever their key.
+        quint64 key = 0;
         bool notification = false;
         quint16 hop = 0;
         int row = 0;

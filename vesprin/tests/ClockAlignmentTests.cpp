@@ -4,6 +4,7 @@
 // alignment, the ends of the time axes and the normalisation of the displacements.
 #include "PromptRecorder.h"
 #include "ViewTestSupport.h"
+#include "arrowcheck/ArrowCausality.h"
 #include "arrowcheck/PacketArrowCheck.h"
 #include "resources/VesprinResources.h"
 #include "tracegen/ClockedChain.h"
@@ -667,6 +668,11 @@ void ClockAlignmentTests::packetsOfTwoSendingTasks()
     for (const PacketRouteEntry& entry : root.packetEvents(*root.viewNode(0), PacketIndex::packetKey(1, 7), 0))
         reached = reached || entry.nodeId == 2;
     QCOMPARE(reached, joined);
+    // Held against the view alone, the view lacks no arrow: the two tasks' packets are two.
+    const ArrowCausality causality(ArrowCausality::viewedOf(root, {1.0, 1.0}));
+    const ArrowCausality::Counts counts = causality.check(ArrowCausality::drawnArrows(root));
+    QCOMPARE(counts.hopsJudged, qint64(joined ? 2 : 0)); // the sending and its notification
+    QCOMPARE(counts.missing, qint64(0));
 }
 
 void ClockAlignmentTests::oneRoundHoldsTwoPackets_data()
