@@ -49,10 +49,23 @@ private slots:
 private:
     // The member's tally; a member the survey could not hold against its truth fails.
     ArrowTally survey(const PacketSystem& system, QString* fault);
+    // Each view of the member held against its truth, into *views; the test fails where
+    // the survey could not hold one.
+    void surveyViews(const PacketSystem& system, std::vector<ViewSurvey>* views);
 
     std::unique_ptr<PromptRecorder> prompt;
     std::unique_ptr<Tracer> tracer;
 };
+
+void PacketArrowFamilyTests::surveyViews(const PacketSystem& system, std::vector<ViewSurvey>* views)
+{
+    QTemporaryDir folder;
+    MemberSurvey member(*tracer, *prompt);
+    QString fault;
+    *views = member.surveyViews(system, folder.path(), &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(views->size(), system.views.size());
+}
 
 void PacketArrowFamilyTests::init()
 {
@@ -121,12 +134,10 @@ void PacketArrowFamilyTests::aRouterDeafForLongerThanARound()
     system.firstNumber = {1, 1, 1};
     system.views = {{1, 2}};
 
-    QTemporaryDir folder;
-    MemberSurvey member(*tracer, *prompt);
-    QString fault;
-    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(views.size(), size_t(1));
+    std::vector<ViewSurvey> views;
+    surveyViews(system, &views);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(views[0].right(), qPrintable(views[0].placement.summary() + "; " + views[0].arrows.summary()));
 }
 
@@ -256,12 +267,10 @@ void PacketArrowFamilyTests::everyHopBetweenViewedNodesIsJoined()
 {
     QFETCH(PacketSystem, system);
     system.description = system.describe();
-    QTemporaryDir folder;
-    MemberSurvey member(*tracer, *prompt);
-    QString fault;
-    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(views.size(), system.views.size());
+    std::vector<ViewSurvey> views;
+    surveyViews(system, &views);
+    if (QTest::currentTestFailed())
+        return;
     for (const ViewSurvey& view : views) {
         QVERIFY(view.arrows.trueArrows > 0);
         QVERIFY2(view.arrows.wrongArrows() == 0 && view.arrows.missingArrows() == 0, qPrintable(view.arrows.summary()));
@@ -286,12 +295,10 @@ void PacketArrowFamilyTests::aKeyHeldOnceOfNumbersThatCameRoundJoinsNothing()
     system.firstNumber = {1, 1, 1};
     system.views = {{0, 2}, {2, 0}, {0, 1, 2}};
     system.description = system.describe();
-    QTemporaryDir folder;
-    MemberSurvey member(*tracer, *prompt);
-    QString fault;
-    const std::vector<ViewSurvey> views = member.surveyViews(system, folder.path(), &fault);
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(views.size(), system.views.size());
+    std::vector<ViewSurvey> views;
+    surveyViews(system, &views);
+    if (QTest::currentTestFailed())
+        return;
     for (const ViewSurvey& view : views)
         QVERIFY2(view.arrows.wrongArrows() == 0, qPrintable(view.arrows.summary()));
 }

@@ -15,7 +15,6 @@
 #include "widgets/view/ViewRoot.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,8 +43,21 @@ private slots:
     void ringViewsTwoEndsOfOneSenderThatShareNoPacket();
 
 private:
-    void writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
-                      QTreeWidgetItem* projects, std::vector<Node*>* nodes);
+    // The traces of a system's traffic, written into a folder of their own and opened as
+    // the viewer opens files; their project goes first when this goes.
+    struct OpenedTraces {
+        explicit OpenedTraces(Tracer& tracer) : tracer(tracer) {}
+        ~OpenedTraces()
+        {
+            if (!nodes.empty())
+                tracer.removeProject(nodes.front()->project);
+        }
+        Tracer& tracer;
+        QTemporaryDir folder;
+        QTreeWidgetItem projects;
+        std::vector<Node*> nodes;
+    };
+    void writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, OpenedTraces* traces);
 
     std::unique_ptr<PromptRecorder> prompt;
     std::unique_ptr<Tracer> tracer;
@@ -249,20 +261,18 @@ void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets()
     QVERIFY2(contradicted.isEmpty(), qPrintable(contradicted));
 }
 
-// Writes the traces of the traffic into the folder and opens them as the viewer opens
-// files, their project under `projects`, into *nodes.
-void PlacementFamilyTests::writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, const QString& folder,
-                                        QTreeWidgetItem* projects, std::vector<Node*>* nodes)
+// Writes the traces of the traffic into the holder's folder and opens them into its nodes.
+void PlacementFamilyTests::writeAndOpen(const PacketSystem& system, const PacketTraffic& traffic, OpenedTraces* traces)
 {
     for (size_t i = 0; i < system.nodes.size(); ++i) {
-        const QString path = QDir(folder).filePath(QString("node%1.trace").arg(system.nodes[i].id));
+        const QString path = QDir(traces->folder.path()).filePath(QString("node%1.trace").arg(system.nodes[i].id));
         NodeTraceWriter writer;
         QString error;
         QVERIFY2(writer.write(path, system.nodes[i], system.sendingTasksOf(static_cast<int>(i)), traffic.nodeEvents[i], &error),
                  qPrintable(error));
-        Node* node = tracer->openTracefile(path, projects, FROM_TRACER);
+        Node* node = tracer->openTracefile(path, &traces->projects, FROM_TRACER);
         QVERIFY(node);
-        nodes->push_back(node);
+        traces->nodes.push_back(node);
     }
 }
 
@@ -278,17 +288,11 @@ void PlacementFamilyTests::causalityCountsWhatAViewShiftedOffContradicts()
     for (SystemNode& node : system.nodes)
         node.notifications = false;
     const PacketTraffic traffic(system);
-    QTemporaryDir folder;
-    QTreeWidgetItem projects;
-    std::vector<Node*> nodes;
-    // The project's items hang under `projects`: the project goes first.
-    const auto dropProject = qScopeGuard([&] {
-        if (!nodes.empty())
-            tracer->removeProject(nodes.front()->project);
-    });
-    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    OpenedTraces traces(*tracer);
+    writeAndOpen(system, traffic, &traces);
     if (QTest::currentTestFailed())
         return;
+    const std::vector<Node*>& nodes = traces.nodes;
     ViewRoot root(*prompt);
     std::vector<double> ticks;
     for (size_t i = 0; i < system.nodes.size(); ++i) {
@@ -334,16 +338,11 @@ void PlacementFamilyTests::packetEventsNameTheirSenderAndTask()
     system.flows[1].sendingTask = 200;
     system.firstNumber = {1, 1, 1};
     const PacketTraffic traffic(system);
-    QTemporaryDir folder;
-    QTreeWidgetItem projects;
-    std::vector<Node*> nodes;
-    const auto dropProject = qScopeGuard([&] {
-        if (!nodes.empty())
-            tracer->removeProject(nodes.front()->project);
-    });
-    writeAndOpen(system, traffic, folder.path(), &projects, &nodes);
+    OpenedTraces traces(*tracer);
+    writeAndOpen(system, traffic, &traces);
     if (QTest::currentTestFailed())
         return;
+    const std::vector<Node*>& nodes = traces.nodes;
     // Per node, the packet records of each task, by the event's kind (4, 5, 6).
     std::map<std::tuple<int, int, int>, int> counts;
     for (int i = 0; i < 3; ++i) {
