@@ -10,50 +10,13 @@
 // Puts the times of a trace's events on one course. Its instants (the counter readings of
 // its events, consecutive events that read alike being one instant) come in one by one.
 //
-// The plain reading: an instant lies where its counters put it, and a time below the one
-// before moves on by one period of the low counter; with one counter, each decrease of it
-// counts one more second. A time more than a period below moves on by nothing, nor does
-// one whose high counter went down where it counts the coarser unit (a lower frequency
-// than the low counter's: such a high counter that went down says that no wrap came
-// between); such a step is one back. The counters tell a step from one instant to the next
-// when it goes forward by less than half a period of the low counter (a second with one
-// counter), counting the period it moves on by where its time lies below the one before,
-// and a high counter of the coarser unit did not go down; where it moves on by a period,
-// the low counter must have gone down while the high one stayed (any decrease, with one
-// counter). A step forward without a wrap is also told, however long beside the low
-// counter's period, where the high counter of the coarser unit went on and counts it: the
-// low counter counts within one step of the high one at both ends (below lowCounterHz /
-// highCounterHz), and the step is shorter than half the high counter's period. No healthy
-// trace takes any other step: one further forward (a high counter that leaps, a low one
-// far off), one back, or one where a high counter of the coarser unit went down. A high
-// counter of the finer unit goes down whenever the low one steps.
-//
-// The objective: the course departs from the plain reading only where the counters show a
-// step that no healthy trace takes, and never against what they say themselves. There it
-// sets runs of up to `longestRun` instants aside. Of all ways to do so, it is the one
-// whose kept instants, read plainly, take the fewest steps that the counters do not tell;
-// of those, the one with the fewest steps that the high counter alone tells (bad high
-// counters near a step not told read as such gaps); then the fewest runs; then the fewest
-// instants set aside; then the one that keeps the earliest first instant; then the one
-// that ends earliest (the fewest periods). A run passes only over instants between which a
-// step is not told, and never over an instant that fits (one the low counter would tell
-// from the kept instants beside the run and to them): setting it aside would remove
-// nothing. So a trace whose steps are all told is read plainly, however near its ends a
-// gap that the high counter tells lies. The course is the least-cost path over the
-// instants, each step weighed by that order.
-//
-// Set-aside instants lie at the time of the kept instant before them (at the start, of the
-// first kept one). A step back that the plain reading leaves holds the instant at the time
-// before it, and the instants after it keep their spacing from there. A step forward that
-// the counters do not tell stays a gap; where the low counter alone reads it so (no high
-// counter of the coarser unit went on with it), a jump back of the low counter would read
-// the same, and the instant after it is placed as AfterUntoldGap.
-//
-// An instant is decided once the course through it is the same for every way the trace
-// may go on: when the 8 steps before it and the 8 after it are told (then no run can pass
-// over it), or at the end of the trace. Where `decideWithin` instants wait undecided (a
-// trace whose counters read nonsense), the course up to the last 18 of them is taken as if
-// the trace ended there.
+// The rule (the plain reading, the steps the counters tell, the order in which ways of
+// setting runs aside are weighed, when an instant is decided) and what the counters cannot
+// decide: docs/design/vesprin-time-course.md. Here the course is the least-cost path over
+// the instants, each step weighed by that order; runs are at most `longestRun` instants,
+// and where `decideWithin` instants wait undecided the course up to the last 18 of them is
+// taken as if the trace ended there. An instant after a step forward that the low counter
+// alone reads, and does not tell, is placed as AfterUntoldGap.
 class TimeCourse
 {
 public:
