@@ -55,6 +55,9 @@ class TokenHighlighter;
 // when the document has a rich-text layout; with a plain-text layout (an
 // editor's, or the one it gives itself) the lines are coloured as the editor
 // paints them.
+//
+// What a change re-scans and re-reports, and the invariant the tests hold every
+// document to: docs/design/editor-parsing.md.
 class FlowDocument : public QTextDocument
 {
     Q_OBJECT

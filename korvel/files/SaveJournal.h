@@ -19,16 +19,8 @@ class TemporaryFileSignalsHeld;
 // taken its place. The record is locked while its save runs, so that a designer
 // that opens the project meanwhile leaves it alone.
 //
-// The record belongs to the folder it lies in: it names each file by its place
-// in that folder (a source reached through a link that leads out of the folder,
-// by the link), its temporary file by its name, the new bytes by their digest
-// and the bytes they replace by theirs. So a copy of the folder, or the folder
-// moved, finishes its own save with its own files. Completing never writes over
-// bytes the save did not write: a file that holds neither the bytes it replaces
-// nor its new ones has been changed since (or deleted), and is kept as it is,
-// its new bytes beside it under another name; and the rest completes only when
-// every other file can then hold its new bytes. A record cut short or damaged
-// is not followed.
+// What the record names, and what completing it may and may not do:
+// docs/design/korvel-layers-and-save.md (the save unit).
 class SaveJournal
 {
 public:
