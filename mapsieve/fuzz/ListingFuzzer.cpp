@@ -9,8 +9,6 @@
 #include "core/NMFileParser.h"
 #include "core/SectionTables.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +21,8 @@
 namespace {
 
 std::string folder;
+std::string listingPath;
+std::string layoutPath;
 const std::string earlierLayout = "an earlier layout that a refused run must leave alone\n";
 
 struct SizeBounds
@@ -33,12 +33,12 @@ struct SizeBounds
 
 const SizeBounds sizeBounds[] = {{"32", "0x80000000"}, {"1", "64"}, {"48", "0x1000"}, {"64", "64"}};
 
-void writeFile(const char* name, const std::string& text)
+void writeFile(const std::string& name, const std::string& text)
 {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string readFile(const char* name)
+std::string readFile(const std::string& name)
 {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -54,7 +54,7 @@ bool endsBelowStart(const MemorySection& section)
 bool listingHasBackwardSection(bool format1)
 {
     NMFileParser parser;
-    if (!parser.parse("listing.nm"))
+    if (!parser.parse(listingPath))
         return false;
     SectionTables tables;
     tables.classify(parser.symbols());
@@ -81,9 +81,11 @@ void removeFolder()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char made[] = "/tmp/mapsieve-fuzz-XXXXXX";
-    if (!mkdtemp(made) || chdir(made) != 0)
+    if (!mkdtemp(made))
         std::abort();
     folder = made;
+    listingPath = folder + "/listing.nm";
+    layoutPath = folder + "/layout.xml";
     std::atexit(removeFolder);
     // The report and the messages of every run are no finding.
     std::cout.setstate(std::ios::badbit);
@@ -97,12 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool format1 = (data[0] & 1) == 0;
     const SizeBounds& bounds = sizeBounds[(data[0] >> 1) & 3];
-    writeFile("listing.nm", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    writeFile("layout.xml", earlierLayout);
-    const char* const argv[] = {"Mapsieve", "-v",      format1 ? "1" : "2", "-min", bounds.min,
-                                "-max",     bounds.max, "-m",    "listing.nm", "-o", "layout.xml"};
+    writeFile(listingPath, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    writeFile(layoutPath, earlierLayout);
+    const char* const argv[] = {"Mapsieve",  "-v", format1 ? "1" : "2", "-min", bounds.min,
+                                "-max",      bounds.max, "-m",          listingPath.c_str(),
+                                "-o",        layoutPath.c_str()};
     const int exitCode = runMapsieve(static_cast<int>(std::size(argv)), argv);
-    const std::string written = readFile("layout.xml");
+    const std::string written = readFile(layoutPath);
     if (exitCode != 0 && written != earlierLayout)
         std::abort();
     if (exitCode == 0 && (written.rfind("<?xml", 0) != 0 || listingHasBackwardSection(format1)))
