@@ -129,6 +129,11 @@ InstallationNames InstallationNames::read(const std::string& rtosDir, const Warn
     std::string base = fs::absolute(rtosDir, error).string();
     if (error)
         return names;
+    // A file or a device in place of the folder holds no headers; the run refuses it as
+    // it refuses a missing folder, when it writes the Makefile.
+    const fs::file_status status = fs::status(base, error);
+    if (fs::exists(status) && !fs::is_directory(status))
+        return names;
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     Reading reading(names, warn);

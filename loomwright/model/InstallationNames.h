@@ -30,7 +30,8 @@ public:
     // No names.
     InstallationNames() = default;
     // Reads the installation's headers; a folder or header that cannot be read is
-    // told to `warn` and adds nothing. No names when `rtosDir` is empty.
+    // told to `warn` and adds nothing. No names when `rtosDir` is empty or names a
+    // file or a device.
     static InstallationNames read(const std::string& rtosDir, const Warn& warn);
 
     // What holds the name, as a message names it ("the macro L1_NO_WAIT of the

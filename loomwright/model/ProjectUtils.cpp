@@ -53,6 +53,15 @@ std::string ProjectUtils::absolutePath(const std::string& path)
     return result;
 }
 
+std::string ProjectUtils::absoluteFolderPath(const std::string& path)
+{
+    const std::string result = absolutePath(path);
+    struct stat info;
+    if (::stat(result.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw FatalError(FatalError::StandardError, "Invalid path\n");
+    return result;
+}
+
 bool ProjectUtils::isFileExist(const std::string& path)
 {
     struct stat info;

@@ -21,6 +21,9 @@ public:
     // The canonical absolute path of an existing file or folder; a path that cannot
     // be resolved is a fatal error ("Invalid path").
     static std::string absolutePath(const std::string& path);
+    // The same for a folder: a path that names a file or a device is as fatal as
+    // one that cannot be resolved ("Invalid path").
+    static std::string absoluteFolderPath(const std::string& path);
     static bool isFileExist(const std::string& path);
     // Creates one folder (mode 0777 less the umask); 0 on success, -1 otherwise.
     static int createDir(const std::string& path);

@@ -116,12 +116,12 @@ void MakefileGenerator::generateMakefile()
     writeTextFile("Makefile", [&](std::ostream& out) { writeMakefile(out, rtosDir); });
 }
 
-// An installation folder that does not resolve ends the run with an empty Makefile
-// in place of the last run's.
+// An installation folder that does not resolve, or that is no folder, ends the run
+// with an empty Makefile in place of the last run's.
 std::string MakefileGenerator::resolvedRtosDir()
 {
     try {
-        return ProjectUtils::absolutePath(m_project->getApplication()->getProperty("rtosDir"));
+        return ProjectUtils::absoluteFolderPath(m_project->getApplication()->getProperty("rtosDir"));
     } catch (const FatalError&) {
         writeTextFile("Makefile", [](std::ostream&) {});
         m_outputs.commit();

@@ -13,8 +13,8 @@ class TarnixProject;
 // Lays out the output folder tree and writes `Output/Makefile` and
 // `Output/include/L1_nodes_data.h` into the run's staged outputs. `generateMakefile`
 // also stores the resolved absolute `rtosDir` back into the loader, for the XML
-// outputs written later; when it cannot resolve it, it puts an empty Makefile in
-// place before the run ends.
+// outputs written later; when it cannot resolve it to a folder, it puts an empty
+// Makefile in place before the run ends.
 class MakefileGenerator
 {
 public:

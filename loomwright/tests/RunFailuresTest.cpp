@@ -245,6 +245,14 @@ const std::vector<FailureCase> failureCases = {
     {"installation folder that does not resolve",
      "<?xml version=\"1.0\"?>\n<system rtosDir=\"/no/such/rtos\">\n" + node("N1") + "</system>\n", 1,
      "", 0, "Invalid path", 1, Afterwards::EmptyMakefile},
+    // An installation that is no folder has neither headers nor tools: refused as a
+    // missing one, before its reserved names are looked for.
+    {"installation folder that is the project file",
+     "<?xml version=\"1.0\"?>\n<system rtosDir=\"{D}/p.tnx\">\n" + node("N1") + "</system>\n", 1,
+     "", 0, "Invalid path", 1, Afterwards::EmptyMakefile},
+    {"installation folder that is a device",
+     "<?xml version=\"1.0\"?>\n<system rtosDir=\"/dev/null\">\n" + node("N1") + "</system>\n", 1,
+     "", 0, "Invalid path", 1, Afterwards::EmptyMakefile},
     {"installation folder that make would read as syntax",
      "<?xml version=\"1.0\"?>\n<system rtosDir=\"{D}/rtos $(shell touch x)\">\n" + node("N1")
          + "</system>\n",

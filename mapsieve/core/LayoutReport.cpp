@@ -3,12 +3,39 @@
 #include "core/TextCharacters.h"
 
 #include <ostream>
+#include <sstream>
+#include <vector>
 
 namespace {
+
+struct LabelledSection
+{
+    std::string label;
+    const MemorySection& section;
+};
 
 std::string taskSectionLabel(const char* kind, unsigned int taskId)
 {
     return std::string("ZQ_") + kind + "_TASK_" + std::to_string(taskId);
+}
+
+std::vector<LabelledSection> sharedSections(const MemoryRegions& shared)
+{
+    return {{"ZQ_DATA_SHARED", shared.data}, {"ZQ_BSS_SHARED", shared.bss},
+            {"ZQ_CODE_SHARED", shared.code}};
+}
+
+std::vector<LabelledSection> taskSections(unsigned int taskId, const MemoryRegions& task)
+{
+    return {{taskSectionLabel("DATA", taskId), task.data}, {taskSectionLabel("BSS", taskId), task.bss}};
+}
+
+// An address as the listing gives it, in hexadecimal.
+std::string hexAddress(uint32_t value)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
 }
 
 } // namespace
@@ -21,9 +48,8 @@ LayoutReport::LayoutReport(std::ostream& report, std::ostream& warnings,
 
 void LayoutReport::printShared(const MemoryRegions& shared)
 {
-    checkSection("ZQ_DATA_SHARED", shared.data);
-    checkSection("ZQ_BSS_SHARED", shared.bss);
-    checkSection("ZQ_CODE_SHARED", shared.code);
+    for (const LabelledSection& labelled : sharedSections(shared))
+        checkSection(labelled.label, labelled.section);
     line("Share Sections ", "");
     sectionFigures("data", shared.data);
     sectionFigures("bss", shared.bss);
@@ -34,8 +60,8 @@ void LayoutReport::printShared(const MemoryRegions& shared)
 
 void LayoutReport::printTask(unsigned int taskId, const MemoryRegions& task)
 {
-    checkSection(taskSectionLabel("DATA", taskId), task.data);
-    checkSection(taskSectionLabel("BSS", taskId), task.bss);
+    for (const LabelledSection& labelled : taskSections(taskId, task))
+        checkSection(labelled.label, labelled.section);
     line("TaskId: ", taskId);
     sectionFigures("data", task.data);
     sectionFigures("bss", task.bss);
@@ -47,6 +73,27 @@ void LayoutReport::printRegion(const MemoryRegion& region)
     checkSection(region.name, region);
     line("Region Name: ", region.name);
     sectionFigures("data", region);
+}
+
+bool LayoutReport::boundsInOrder(const MemoryRegions& shared)
+{
+    bool inOrder = true;
+    for (const LabelledSection& labelled : sharedSections(shared))
+        inOrder = boundsInOrder(labelled.label, labelled.section) && inOrder;
+    return inOrder;
+}
+
+bool LayoutReport::boundsInOrder(unsigned int taskId, const MemoryRegions& task)
+{
+    bool inOrder = true;
+    for (const LabelledSection& labelled : taskSections(taskId, task))
+        inOrder = boundsInOrder(labelled.label, labelled.section) && inOrder;
+    return inOrder;
+}
+
+bool LayoutReport::boundsInOrder(const MemoryRegion& region)
+{
+    return boundsInOrder(region.name, region);
 }
 
 void LayoutReport::line(const char* label, uint32_t value)
@@ -82,4 +129,15 @@ void LayoutReport::checkSection(const std::string& label, const MemorySection& s
                  << " bytes fits no alignment below the maximum section size " << maxSectionSize
                  << "; its alignment is 0" << std::endl;
     }
+}
+
+// An end of 0 is a missing END symbol, which checkSection warns of.
+bool LayoutReport::boundsInOrder(const std::string& label, const MemorySection& section)
+{
+    if (section.end == 0 || section.end >= section.start)
+        return true;
+    warnings << "Error: section " << shownText(label) << " has its END symbol at "
+             << hexAddress(section.end) << ", below its START symbol at " << hexAddress(section.start)
+             << "; the listing is refused" << std::endl;
+    return false;
 }

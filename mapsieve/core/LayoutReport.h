@@ -9,7 +9,7 @@
 
 // The console report of the computed sections. Sections that are missing their END
 // symbol, or that fit no alignment below the maximum section size, are also named in
-// a warning line.
+// a warning line; sections that end below their start, in an error line.
 class LayoutReport
 {
 public:
@@ -19,6 +19,13 @@ public:
     void printTask(unsigned int taskId, const MemoryRegions& task);
     void printRegion(const MemoryRegion& region);
 
+    // Names each section whose END symbol lies below its START symbol on an error
+    // line: such a section has no size, and the listing is refused. True when the
+    // bounds of every section are in order.
+    bool boundsInOrder(const MemoryRegions& shared);
+    bool boundsInOrder(unsigned int taskId, const MemoryRegions& task);
+    bool boundsInOrder(const MemoryRegion& region);
+
 private:
     void line(const char* label, uint32_t value);
     void line(const char* label, const std::string& value);
@@ -26,6 +33,7 @@ private:
     void sectionFigures(const char* kind, const MemorySection& section);
     void emptyLine();
     void checkSection(const std::string& label, const MemorySection& section);
+    bool boundsInOrder(const std::string& label, const MemorySection& section);
 
     std::ostream& report;
     std::ostream& warnings;

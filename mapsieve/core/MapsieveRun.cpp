@@ -22,6 +22,22 @@ void warnOfNoSectionSymbols(const std::string& mapFileName)
               << visibleText(mapFileName) << "; every section is reported as empty" << std::endl;
 }
 
+// The sections that the version lays out, each whose END symbol lies below its START
+// named; true when there is none.
+bool boundsInOrder(const SectionTables& tables, LayoutReport& report, unsigned long long version)
+{
+    bool inOrder = report.boundsInOrder(tables.shared);
+    if (version == 1) {
+        for (const auto& [id, task] : tables.tasks)
+            inOrder = report.boundsInOrder(id, task) && inOrder;
+        return inOrder;
+    }
+    for (const auto* regions : {&tables.dataRegions, &tables.bssRegions})
+        for (const auto& entry : *regions)
+            inOrder = report.boundsInOrder(entry.second) && inOrder;
+    return inOrder;
+}
+
 // Reports each task; writes format 1 when an output file is named.
 bool finishFormat1(SectionTables& tables, LayoutReport& report, const std::string& outputFileName)
 {
@@ -74,6 +90,8 @@ int runMapsieve(int argc, const char* const* argv)
     parser.reset();   // the symbol table is done with; its memory serves the XML document
 
     LayoutReport report(std::cout, std::cerr, settings->getMaxSectionSize());
+    if (!boundsInOrder(tables, report, settings->getVersion()))
+        return 1;
     tables.shared.calculate();
     report.printShared(tables.shared);
     const bool finished = settings->getVersion() == 1

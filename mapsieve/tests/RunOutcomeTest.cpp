@@ -178,6 +178,42 @@ INSTANTIATE_TEST_SUITE_P(
                 noSectionSymbolsIn("listing.nm"),
                 {{"listing.nm", "100 D _ZQ_STACK_TASK_1_START\n"}}}));
 
+// A section whose END symbol lies below its START symbol has no size: the listing is
+// refused, every such section named, before any file is written.
+std::string endBelowStart(const std::string& section, const std::string& end,
+                          const std::string& start)
+{
+    return "Error: section " + section + " has its END symbol at " + end
+        + ", below its START symbol at " + start + "; the listing is refused\n";
+}
+
+const std::string taskDataBackwards =
+    "0000000000000100 D _ZQ_DATA_TASK_1_START\n00000000000000f0 D _ZQ_DATA_TASK_1_END\n";
+const std::string taskBssBackwards = "200 B _ZQ_BSS_TASK_3_START\n100 B _ZQ_BSS_TASK_3_END\n";
+const std::string sharedCodeAndGroupBackwards =
+    "ffffff00 T _ZQ_CODE_SHARED_START\n10 T _ZQ_CODE_SHARED_END\n"
+    "80 B _ZQ_GROUP_BSS_net_START\n40 B _ZQ_GROUP_BSS_net_END\n"
+    "100 D _ZQ_GROUP_DATA_net_START\n200 D _ZQ_GROUP_DATA_net_END\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SectionBounds, RunOutcomeTest,
+    testing::Values(
+        RunCase{"a task's data END 16 bytes below its START: refused, no file written",
+                {{"listing.nm", taskDataBackwards}}, format2Run, OutputFileSystem::Ordinary, 1,
+                "Setting version to 2\n", endBelowStart("ZQ_DATA_TASK_1", "0xf0", "0x100"),
+                {{"listing.nm", taskDataBackwards}}},
+        RunCase{"a task's bss END below its START in format 1: refused, the earlier file stays",
+                {{"listing.nm", taskBssBackwards}, {"layout.xml", earlierLayout}},
+                {"-m", "listing.nm", "-o", "layout.xml"}, OutputFileSystem::Ordinary, 1,
+                "Mapsieve v. ", endBelowStart("ZQ_BSS_TASK_3", "0x100", "0x200"),
+                {{"listing.nm", taskBssBackwards}, {"layout.xml", earlierLayout}}},
+        RunCase{"shared code and a group's bss backwards: both named, without an output file too",
+                {{"listing.nm", sharedCodeAndGroupBackwards}}, {"-v", "2", "-m", "listing.nm"},
+                OutputFileSystem::Ordinary, 1, "Setting version to 2\n",
+                endBelowStart("ZQ_CODE_SHARED", "0x10", "0xffffff00")
+                    + endBelowStart("ZQ_GROUP_BSS_net", "0x40", "0x80"),
+                {{"listing.nm", sharedCodeAndGroupBackwards}}}));
+
 const std::vector<std::string> workedExampleRun = {"-m", workedExample, "-o", "layout.xml"};
 const std::string reportCutShort =
     "Unable to write the report to standard output: File too large\n";
