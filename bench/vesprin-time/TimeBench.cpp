@@ -23,7 +23,7 @@
 //
 //   vesprin_time_bench --truth-families [--seeds N] [--first S]
 //
-// The same, member by member, for the families of vesprin/timetruth (TimeFamilies, read and
+// The same, member by member, for the families of vesprin/testing/timetruth (TimeFamilies, read and
 // checked by TruthCheck against what each member's class says it must read): one line per
 // member (family, seed, class, "exact" or "wrong", and whether the warning is right,
 // "warning-right", "warning-wrong" or "warning-unchecked").
