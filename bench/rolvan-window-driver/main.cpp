@@ -10,7 +10,7 @@
 // to see where a run that crashes or hangs got to. A run that takes longer than the
 // timeout is taken to hang: its seed is printed and the bench ends with code 3.
 
-#include "driver/rolvanwindowdriver.h"
+#include "windowdriver/rolvanwindowdriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
