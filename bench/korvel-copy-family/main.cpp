@@ -2,9 +2,9 @@
 // CopyFamilyMember.h): many seeds, each member in a process of its own (a hang or
 // a crash ends only its member), one line per member to an outcome file, and the
 // counts; and two outcome files compared.
-//   korvel-copy-family [--seeds N] [--first S] [--jobs J] [--timeout SECONDS]
-//                      [--user NAME] [--outcomes FILE] [--growing] [-- member options]
-//   korvel-copy-family --compare BEFORE AFTER
+//   korvel-copy-family-bench [--seeds N] [--first S] [--jobs J] [--timeout SECONDS]
+//                            [--user NAME] [--outcomes FILE] [--growing] [-- member options]
+//   korvel-copy-family-bench --compare BEFORE AFTER
 // --user runs every member as that user (root only; `useradd --system NAME`
 // makes one), for whom unreadable folders and files are unreadable, as they are
 // not for root. The member options (korvel_copy_family_member --help) go to
@@ -157,7 +157,7 @@ int sweep(const Options &options)
     QTextStream out(stdout);
     QTextStream outcomes(&file);
     const QString user = options.user.isEmpty() ? QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) : options.user;
-    outcomes << "# korvel-copy-family " << QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')) << '\n'
+    outcomes << "# korvel-copy-family-bench " << QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')) << '\n'
              << "# member program " << COPY_FAMILY_MEMBER << '\n'
              << "# user " << user << ", " << QDateTime::currentDateTime().toString(Qt::ISODate) << '\n';
     Totals totals;

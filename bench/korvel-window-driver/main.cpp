@@ -1,7 +1,7 @@
 // Seeded random runs of the designer's main window, each ended by closing the
 // window as Alt+F4 does (see korvel/tests/workbench/MainWindowDriver.h); run by
 // hand for many seeds:
-//   korvel-window-driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
+//   korvel-window-driver-bench [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
 // Each seed runs in a process of its own, with its own settings folder and the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise, so that a crash, a
 // hang or a sanitizer report ends only its seed. With --desktop each seed runs

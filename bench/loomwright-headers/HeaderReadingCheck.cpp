@@ -6,7 +6,7 @@
 // it must not read less. A header that gcc refuses to include alone is counted and
 // passed over.
 //
-// Usage: loomwright_header_reading_check [folder, default /usr/include]
+// Usage: loomwright-headers-reading-check-bench [folder, default /usr/include]
 
 #include "model/HeaderNames.h"
 

@@ -13,7 +13,7 @@
 // headers add at most 64 MB to its peak memory, for the names that they define;
 // the one-line and punctuation sets stay within the same bounds.
 //
-// Usage: loomwright_headers_bench [--before <generator>] [--runs <n>, default 5]
+// Usage: loomwright-headers-bench [--before <generator>] [--runs <n>, default 5]
 
 #include "HeaderSets.h"
 

@@ -8,7 +8,7 @@
 // generated file (keywords, the compiler's and the C library's macros, the sample
 // installation's names) in every role that a name can take, each refused as before.
 //
-// Usage: loomwright_names_family <folder of the generators of the build before>
+// Usage: loomwright-headers-names-family-bench <folder of the generators of the build before>
 //                                [random systems, default 80]
 
 #include "SyntheticSystem.h"
@@ -277,7 +277,7 @@ std::vector<std::string> knownNames()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: loomwright_names_family <folder of the generators of the build before> "
+        std::fprintf(stderr, "Usage: loomwright-headers-names-family-bench <folder of the generators of the build before> "
                              "[random systems]\n");
         return 1;
     }

@@ -9,7 +9,7 @@
 // time and the bytes written should grow linearly, and the ratio stay at about 75. A
 // refused description should end as fast as a small one, however deep it nests.
 //
-// Usage: loomwright_nesting_bench [largest number of chains, default 1024]
+// Usage: loomwright-nesting-bench [largest number of chains, default 1024]
 
 #include <sys/resource.h>
 #include <sys/wait.h>

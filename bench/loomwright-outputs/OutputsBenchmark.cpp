@@ -4,7 +4,7 @@
 // memory is that system's. Doubling the nodes of a sparse system should cost at
 // most about four times as much (a routing table of N entries on each of N nodes).
 //
-// Usage: loomwright_outputs_bench [largest node count, default 1000]
+// Usage: loomwright-outputs-bench [largest node count, default 1000]
 //        [largest full mesh, default 200: its links grow with the square of N]
 //        [only the topology of that name, e.g. ring, default all]
 
@@ -85,7 +85,7 @@ void generate(const fs::path& dir, int nodes, const Links& links)
 
     XercesSession xml;
     PhaseClock clock;
-    TarnixProject tarnix("loomwright_outputs_bench", project.string(), Flavour::posix32());
+    TarnixProject tarnix("loomwright-outputs-bench", project.string(), Flavour::posix32());
     std::unique_ptr<ApplicationParser> application;
     clock.phase("load", [&] {
         application = std::make_unique<ApplicationParser>(&tarnix, system.string(), SCHEMA_FILE);

@@ -2,7 +2,7 @@
 // to i+1, i+2 and i+3, around a ring) and prints the time of each phase; doubling N
 // should about double the times.
 //
-// Usage: loomwright_loader_bench [N ...]   (default: 250 500 1000 2000)
+// Usage: loomwright-bench [N ...]   (default: 250 500 1000 2000)
 
 #include "model/ApplicationParser.h"
 #include "model/Flavour.h"
@@ -41,7 +41,7 @@ void measure(int nodes, const fs::path& dir)
     std::ofstream(system) << SyntheticSystem::description(shape);
     std::ofstream(project) << "<project systemRelativePath=\"bench.system\"/>\n";
 
-    TarnixProject tarnix("loomwright_loader_bench", project.string(), Flavour::posix32());
+    TarnixProject tarnix("loomwright-bench", project.string(), Flavour::posix32());
     auto start = std::chrono::steady_clock::now();
     ApplicationParser application(&tarnix, system.string(), SCHEMA_FILE);
     const double load = secondsSince(start);

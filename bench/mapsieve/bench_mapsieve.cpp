@@ -6,7 +6,7 @@
 // and 100 groups, and a listing made of nothing but section bounds (one task per four
 // symbols), the worst case for the tables, the report and the XML file.
 //
-// Usage: bench_mapsieve [largest symbol count, default 1000000]
+// Usage: mapsieve-bench [largest symbol count, default 1000000]
 
 #include <chrono>
 #include <cstdio>

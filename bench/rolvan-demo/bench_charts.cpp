@@ -3,7 +3,7 @@
 // well within one frame (16 ms), and taking in bursts of states through the window
 // (2,000 states within a frame; 43,690 states are 1 MB). The window part needs a
 // display for its 3-D view; run by hand:
-//   xvfb-run -a build/bin/bench_rolvan_charts build/share/rolvan-demo
+//   xvfb-run -a build/bin/rolvan-demo-charts-bench build/share/rolvan-demo
 
 #include "link/vehiclestate.h"
 #include "widgets/errorprompt.h"

@@ -1,7 +1,7 @@
 // Runs the Rolvan demo's window driver over many seeds and prints each seed's outcome,
 // with the log of every run that found a fault. The 3-D view needs an X display:
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_rolvan_window_driver
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/rolvan-window-driver-bench
 //       [--seeds=<n>] [--first=<seed>] [--steps=<actions a run>] [--ports=<state>,<steering>]
 //       [--model-dir=<folder>] [--trace] [--timeout=<seconds a run>]
 //
@@ -10,7 +10,7 @@
 // to see where a run that crashes or hangs got to. A run that takes longer than the
 // timeout is taken to hang: its seed is printed and the bench ends with code 3.
 
-#include "driver/rolvanwindowdriver.h"
+#include "windowdriver/rolvanwindowdriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     BenchOptions options;
     if (!parse(QApplication::arguments(), options)) {
-        QTextStream(stderr) << "Usage: bench_rolvan_window_driver [--seeds=<n>] [--first=<seed>] [--steps=<n>]"
+        QTextStream(stderr) << "Usage: rolvan-window-driver-bench [--seeds=<n>] [--first=<seed>] [--steps=<n>]"
                                " [--ports=<state>,<steering>] [--model-dir=<folder>] [--trace] [--timeout=<s>]\n";
         return 2;
     }

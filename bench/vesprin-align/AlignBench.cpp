@@ -1,7 +1,7 @@
 // The clock alignment of a view's nodes: how close it puts them to their true places,
 // and what it costs as packets grow, with the real reader and view:
 //
-//   vesprin_align_bench [--packets N ...]
+//   vesprin-align-bench [--packets N ...]
 //
 // Accuracy: four nodes on a chain over 2 s (each with its own boot time, a drift of 10 to
 // 60 ppm, its own counter rate and trace window; packets routed along the chain in both
@@ -16,7 +16,7 @@
 // packets of the four nodes (once per node) and to estimate the six pairs, the best of 5
 // (goal at 100,000: well under 1 s, growing no faster than n log n).
 //
-//   vesprin_align_bench --wrapped [--packets N ...]
+//   vesprin-align-bench --wrapped [--packets N ...]
 //
 // Packet numbers that wrap, 10 seeds each: the four nodes with windows that start in
 // different rounds of the senders' numbers (numbers moving on by 64 or by 16 per packet),
@@ -27,7 +27,7 @@
 // pair, the best of 3, on the wall clock and in processor time (on a virtual machine the
 // first touch of fresh memory can cost more than the work).
 //
-//   vesprin_align_bench --hostile [--packets N ...]
+//   vesprin-align-bench --hostile [--packets N ...]
 //
 // Cost on hostile input (default 150,000 and 600,000 packets): 8 nodes on a chain over 25 s
 // whose numbers move on by 256 (a round of a sender's numbers takes a few tenths of a
@@ -37,13 +37,13 @@
 // switch: the time to read the packets of the eight nodes and to align the 28 pairs, and
 // to add the nodes to a view, the best of 3.
 //
-//   vesprin_align_bench --big-arrows
+//   vesprin-align-bench --big-arrows
 //
 // The arrows of 12 nodes on a chain over 25 s, 600,000 packets both ways with numbers
 // moving on by 4 (wrapping about 7 times), first with notifications, then without: the
 // check of every arrow and the time of one lookup, then the repaints as below.
 //
-//   vesprin_align_bench --family [--seeds N] [--first S] [--without SHARE]
+//   vesprin-align-bench --family [--seeds N] [--first S] [--without SHARE]
 //
 // The family sweep (default 300 seeds from 1): random sets of 2 to 8 nodes on a chain or
 // a star, packets one way or both, 10 ms to 25 s, low counters that run free through
@@ -55,7 +55,7 @@
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
 //
-//   vesprin_align_bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint]
+//   vesprin-align-bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint]
 //
 // The packet arrows against the packets the generator made (PacketArrowCheck): for every
 // packet event of every node, the arrows the chart draws beside those of the packet's

@@ -1,7 +1,7 @@
 // The event chart painting a big trace into images, its hit test, and the clock
 // alignment of many nodes, with the real model and chart:
 //
-//   vesprin_chart_bench [--events N] [--packets N ...] [--busy-start N] [--family N]
+//   vesprin-chart-bench [--events N] [--packets N ...] [--busy-start N] [--family N]
 //                       [--family-events N]
 //
 // Chart (default 10,000,000 events): one node of a synthetic trace with 8 tasks, in a

@@ -1,7 +1,7 @@
 // Whether a viewer left alone stays idle, with big traces open and after a user has
 // worked in it:
 //
-//   vesprin_idle_bench [--events N] [--nodes N] [--seconds S] [--apart]
+//   vesprin-idle-bench [--events N] [--nodes N] [--seconds S] [--apart]
 //
 // (default 4 nodes of 2,500,000 events, 20 s). It writes the nodes' synthetic traces
 // into one folder (one project: one node view of all nodes), or with --apart each into a
@@ -15,7 +15,7 @@
 // ticks, utime + stime of .../stat) and the times it woke up, and the events the GUI
 // thread delivered, by type, with the receivers of timer events. It runs offscreen
 // unless QT_QPA_PLATFORM says otherwise; the X event thread exists under X only:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vesprin_idle_bench
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vesprin-idle-bench
 // Goal: all threads together under 0.1 % of a core, and no paint while idle.
 #include "model/Project.h"
 #include "model/Tracer.h"
@@ -301,12 +301,12 @@ int main(int argc, char** argv)
         else if (arguments[i] == "--apart")
             apart = true;
         else {
-            std::fprintf(stderr, "usage: vesprin_idle_bench [--events N] [--nodes N] [--seconds S] [--apart]\n");
+            std::fprintf(stderr, "usage: vesprin-idle-bench [--events N] [--nodes N] [--seconds S] [--apart]\n");
             return 1;
         }
     }
     if (nodes < 1 || events < 1 || seconds <= 0) {
-        std::fprintf(stderr, "vesprin_idle_bench: nodes, events and seconds must be positive\n");
+        std::fprintf(stderr, "vesprin-idle-bench: nodes, events and seconds must be positive\n");
         return 1;
     }
     std::printf("platform %s\n", qPrintable(QApplication::platformName()));

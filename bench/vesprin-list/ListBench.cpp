@@ -1,6 +1,6 @@
 // The event list of a node view over a big node, in the shown main window:
 //
-//   vesprin_list_bench [--events N]      (default 10,000,000)
+//   vesprin-list-bench [--events N]      (default 10,000,000)
 //
 // It writes one node of a synthetic trace with 8 tasks (node 1) and a small node of the
 // same folder (node 2), opens both into the project's node view, maximised in a

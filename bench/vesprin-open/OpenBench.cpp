@@ -1,7 +1,7 @@
 // What the main window adds to opening a trace file: the time from the request to a
 // painted window, against the model's own load of the same file.
 //
-//   vesprin_open_bench [--tasks <n>] [events ...]      (default: 1000000 10000000)
+//   vesprin-open-bench [--tasks <n>] [events ...]      (default: 1000000 10000000)
 //
 // For each event count it writes one node's synthetic trace into a temporary folder and
 // measures, each in a fresh child process and three times (the best run counts):

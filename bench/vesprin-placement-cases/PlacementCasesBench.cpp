@@ -5,7 +5,7 @@
 // their drift apart, as the set describes it, leaves over the time both trace; the
 // arrows between packet events, not those between notifications).
 //
-//   vesprin_placement_cases FOLDER...
+//   vesprin-placement-cases-bench FOLDER...
 //
 // A folder holds the traces nID.trace (or nID.trace.xz, unpacked into a scratch folder),
 // and the truth: per node nID.truth (one line per packet event of the trace, in file
@@ -385,7 +385,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList folders = app.arguments().mid(1);
     if (folders.isEmpty()) {
-        std::fprintf(stderr, "usage: vesprin_placement_cases FOLDER...\n");
+        std::fprintf(stderr, "usage: vesprin-placement-cases-bench FOLDER...\n");
         return 2;
     }
     QuietPrompt prompt;

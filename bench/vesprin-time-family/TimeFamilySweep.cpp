@@ -171,10 +171,10 @@ struct Options {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: vesprin_time_family [--members N] [--first S] [--largest N] [--family NAME ...] [--outcomes FILE]\n"
-                 "       vesprin_time_family --compare BEFORE AFTER\n"
-                 "       vesprin_time_family --show FAMILY SEED [--largest N]\n"
-                 "       vesprin_time_family --write FAMILY SEED FILE [--largest N]\n"
+                 "usage: vesprin-time-family-bench [--members N] [--first S] [--largest N] [--family NAME ...] [--outcomes FILE]\n"
+                 "       vesprin-time-family-bench --compare BEFORE AFTER\n"
+                 "       vesprin-time-family-bench --show FAMILY SEED [--largest N]\n"
+                 "       vesprin-time-family-bench --write FAMILY SEED FILE [--largest N]\n"
                  "families: %s\n",
                  qPrintable(TimeFamilies::names().join(' ')));
 }

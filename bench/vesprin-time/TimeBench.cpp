@@ -1,7 +1,7 @@
 // How the trace reader places the times of one node's events, against the true times
 // the generator knows, over the counter forms a node may have:
 //
-//   vesprin_time_bench [--seeds N] [--first S]
+//   vesprin-time-bench [--seeds N] [--first S]
 //
 // The sweep (default 2,000 seeds from 1): random members of CounterForms (one counter at
 // 1 kHz; a low counter running free through 2^32 at 32,768 Hz to 2 GHz; two counters),
@@ -11,7 +11,7 @@
 // not bad lies within one tick of its true time; the members that are not are printed
 // with their form and how far off they are.
 //
-//   vesprin_time_bench --families [--seeds N] [--first S]
+//   vesprin-time-bench --families [--seeds N] [--first S]
 //
 // The side-by-side sweep (default 100 seeds from 1 per family): the families of
 // CounterForms::drawOf, healthy (even, exponential and heavy-tailed gaps, bursts, idle
@@ -21,18 +21,18 @@
 // bad values, "exact", "off <ms>", "refused" or "mismatch", and the form), then the count per family; two
 // builds' lines can be compared member by member.
 //
-//   vesprin_time_bench --truth-families [--seeds N] [--first S]
+//   vesprin-time-bench --truth-families [--seeds N] [--first S]
 //
-// The same, member by member, for the families of vesprin/timetruth (TimeFamilies, read and
+// The same, member by member, for the families of vesprin/testing/timetruth (TimeFamilies, read and
 // checked by TruthCheck against what each member's class says it must read): one line per
 // member (family, seed, class, "exact" or "wrong", and whether the warning is right,
 // "warning-right", "warning-wrong" or "warning-unchecked").
 //
-//   vesprin_time_bench --show S | --write S <file> | --show-family F S | --write-family F S <file>
+//   vesprin-time-bench --show S | --write S <file> | --show-family F S | --write-family F S <file>
 //
 // The events around a member's first wrong one, or its trace.
 //
-//   vesprin_time_bench --cost
+//   vesprin-time-bench --cost
 //
 // The processor time per event of reading traces of each kind (the best of 5 loads):
 // dense counters at 1 GHz running free, one counter with events 0.1 to 0.2 s apart,

@@ -5,7 +5,7 @@
 // the program, on a desktop of its own (an X server with a window manager, see
 // cmake/desktop-session.sh), and the window manager closes the program.
 //
-//   vesprin_window_driver [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
+//   vesprin-window-driver-bench [--seeds N] [--first S] [--steps K] [--jobs J] [--timeout SECONDS] [--desktop]
 #include "resources/VesprinResources.h"
 #include "windowdriver/DesktopClose.h"
 #include "windowdriver/SeedEnvironment.h"

@@ -1,6 +1,6 @@
 // Loads synthetic trace files with the real model and reports speed and memory:
 //
-//   vesprin_load_bench [--keep <folder>] [--declared-tasks <n>] [--undeclared-tasks <n>]
+//   vesprin-bench [--keep <folder>] [--declared-tasks <n>] [--undeclared-tasks <n>]
 //                      [--random-counters <n>] [events ...]
 //
 // Defaults: traces of 1,000,000 and 10,000,000 events, a node that declares 1,000,000

@@ -1,4 +1,4 @@
-#include "driver/rolvanwindowdriver.h"
+#include "windowdriver/rolvanwindowdriver.h"
 
 #include <QtTest>
 

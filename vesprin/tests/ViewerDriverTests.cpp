@@ -2,7 +2,7 @@
 // window, the node views, the settings dialog and the receiver of later starts, then
 // the program closed as its user closes it, leaving nothing behind; on an X server with
 // a window manager (the test vesprin_widgets_windowdriver_desktop), closed by the window
-// manager. The bench program vesprin_window_driver runs many more, and starts second
+// manager. The bench program vesprin-window-driver-bench runs many more, and starts second
 // instances of the program too.
 #include "resources/VesprinResources.h"
 #include "windowdriver/DesktopClose.h"

@@ -1,4 +1,4 @@
-#include "driver/modelfolders.h"
+#include "windowdriver/modelfolders.h"
 
 #include <QDir>
 #include <QFile>

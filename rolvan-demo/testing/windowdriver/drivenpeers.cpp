@@ -1,4 +1,4 @@
-#include "driver/drivenpeers.h"
+#include "windowdriver/drivenpeers.h"
 
 #include <QHostAddress>
 

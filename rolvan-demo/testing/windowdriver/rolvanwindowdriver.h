@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver/drivenpeers.h"
-#include "driver/modelfolders.h"
+#include "windowdriver/drivenpeers.h"
+#include "windowdriver/modelfolders.h"
 #include "link/vehiclelink.h"
 #include "widgets/errorprompt.h"
 
