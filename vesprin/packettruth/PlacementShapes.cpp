@@ -534,7 +534,7 @@ PacketSystem manyDeaf(quint64 seed)
     std::vector<int> parent{0};
     for (int i = 0; i < n; ++i) {
         draw.addNode(Placement::anyForm(draw.random), end);
-        draw.system.nodes[i].numberStep = 1;
+        draw.system.nodes[i].numberStep = static_cast<quint16>(draw.random.chance(0.5) ? 1 : 2 * draw.random.integer(1, 499) + 1);
         if (i > 0)
             parent.push_back(draw.random.integer(0, i - 1));
     }
@@ -546,7 +546,8 @@ PacketSystem manyDeaf(quint64 seed)
     }
     // A busy sender two hops or more from its receiver; its router (or, in four members
     // of ten, the sender itself, hearing a flow of its own) deaf for 0.3 to 0.7 s, while
-    // the sender's numbers move on, never coming round within the run.
+    // the sender's numbers move on (by 1 or an odd step), never coming round within the
+    // run.
     int sender = 0;
     int receiver = 0;
     while (treeRoute(parent, sender, receiver).size() < 3) {
@@ -563,9 +564,14 @@ PacketSystem manyDeaf(quint64 seed)
     const double deafFor = draw.random.between(0.3, 0.7);
     const double deafFrom = draw.random.between(Placement::flowStart + 0.2, end - 0.2 - deafFor);
     draw.system.nodes[deaf].deaf.push_back({deafFrom, deafFrom + deafFor});
+    // Some traces start late, half of those opening with packet events; some nodes deaf
+    // for a while besides.
     for (SystemNode& node : draw.system.nodes) {
-        if (draw.random.chance(0.2))
+        if (draw.random.chance(0.2)) {
             node.trace.from = Placement::flowStart + draw.random.between(0.0, duration / 2);
+            node.leadingPacketEvents = draw.random.chance(0.5) ? draw.random.integer(10, 2000) : 0;
+        }
+        node.drawShortDeafness(draw.random, Placement::flowStart, end, 0.6);
     }
     draw.system.views = {draw.random.order(n), busyRoute, draw.someNodes(static_cast<size_t>(draw.random.integer(2, 8))),
                          draw.someNodes(static_cast<size_t>(draw.random.integer(2, 8)))};

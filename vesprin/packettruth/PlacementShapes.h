@@ -50,7 +50,9 @@
 //    nodes more;
 //  - many-deaf: 16 to 32 nodes of mixed counters in a tree, many light flows and a busy
 //    one over routers, one of them (or in four members of ten its sender) deaf for 0.3 to
-//    0.7 s while the sender's numbers move on, never coming round within the run;
+//    0.7 s while the sender's numbers move on (by 1 or an odd step), never coming round
+//    within the run; some traces start late, half of those opening with packet events,
+//    some nodes deaf for a while besides;
 //  - lost: 5 to 12 nodes, flows over any routes, 2 to 10 % of the packets lost on a hop
 //    (never received, or received by a router and not passed on), some nodes deaf;
 //  - packets-only-long: a trace of packet events only over half the run or more (hundreds

@@ -195,8 +195,8 @@ PacketSystem nodeTracedLate()
 //  - bursts 3: 882 arrows pass a viewed router by, in a view of traces that open with a
 //    burst's packets before their first timed record;
 //  - slow-beside-fast-busy 7: every arrow right, one in each view drawn backwards;
-//  - many-deaf 48: of 26 viewed nodes of a tree, 299 arrows drawn backwards; in a view of
-//    eight a node placed 0.9 ms off;
+//  - many-deaf 6: in the view of 23 nodes of a tree and in that of the busy flow's way,
+//    2 arrows of packets a late trace logs before its first timed record missing;
 //  - lost 5: 4 + 4 arrows of packets lost further on missing (and 8 next hops without
 //    their arrow);
 //  - packets-only-long 2: 412 + 412 arrows of a trace of packet events only missing in the
@@ -206,7 +206,7 @@ PacketSystem nodeTracedLate()
 const std::pair<const char*, quint64> shapeMembers[] = {
     {"slow-beside-fast", 14}, {"ring-deaf-router", 83}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
     {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}, {"flight-recorder", 9}, {"bursts", 3},
-    {"slow-beside-fast-busy", 7}, {"many-deaf", 48}, {"lost", 5}, {"packets-only-long", 2}, {"drift", 2}};
+    {"slow-beside-fast-busy", 7}, {"many-deaf", 6}, {"lost", 5}, {"packets-only-long", 2}, {"drift", 2}};
 
 } // namespace
 
@@ -214,7 +214,7 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
 const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107",
-                                "flight-recorder:9", "bursts:3", "many-deaf:48", "lost:5", "packets-only-long:2", "drift:2"};
+                                "flight-recorder:9", "bursts:3", "many-deaf:6", "lost:5", "packets-only-long:2", "drift:2"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
@@ -222,7 +222,7 @@ const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notificat
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off", "slow-beside-fast:14",
                                        "ring-deaf-router:142", "late-node:107", "flight-recorder:9",
-                                       "slow-beside-fast-busy:7", "many-deaf:48", "lost:5", "drift:2"};
+                                       "slow-beside-fast-busy:7", "lost:5", "drift:2"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {
