@@ -12,6 +12,7 @@
 #include "packettruth/PacketTraffic.h"
 #include "packettruth/PlacementFamily.h"
 #include "packettruth/PlacementShapes.h"
+#include "packettruth/ViewOutcome.h"
 #include "widgets/view/ViewRoot.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ private slots:
     void packetEventsNameTheirSenderAndTask_data();
     void packetEventsNameTheirSenderAndTask();
     void ringViewsTwoEndsOfOneSenderThatShareNoPacket();
+    void outcomeLinesReadBackAsWritten();
 
 private:
     // The traces of a system's traffic, written into a folder of their own and opened as
@@ -186,23 +188,41 @@ PacketSystem nodeTracedLate()
 //  - packets-only 180: 44 arrows of the trace of packet events only were missing;
 //  - opening-packets 130: 3 arrows of packet events before a trace's first timed record
 //    were missing.
+// And the smallest of the later shape families, of 100 seeds each:
+//  - flight-recorder 9: 44 + 44 arrows of packets that traces opening with their
+//    recorder's packets log before their first timed record are missing, 62 drawn
+//    backwards;
+//  - bursts 3: 882 arrows pass a viewed router by, in a view of traces that open with a
+//    burst's packets before their first timed record;
+//  - slow-beside-fast-busy 7: every arrow right, one in each view drawn backwards;
+//  - many-deaf 6: in the view of 23 nodes of a tree and in that of the busy flow's way,
+//    2 arrows of packets a late trace logs before its first timed record missing;
+//  - lost 5: 4 + 4 arrows of packets lost further on missing (and 8 next hops without
+//    their arrow);
+//  - packets-only-long 2: 412 + 412 arrows of a trace of packet events only missing in the
+//    view of every node;
+//  - drift 2: of five nodes tracing for 2.4 minutes, their clocks 25 to 250 ppm off each
+//    way, one placed 8.5 ms off beyond what its drift leaves open, 214 arrows backwards.
 const std::pair<const char*, quint64> shapeMembers[] = {
     {"slow-beside-fast", 14}, {"ring-deaf-router", 83}, {"ring-deaf-router", 142}, {"late-node", 107}, {"sender-silent", 157},
-    {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}};
+    {"sender-silent-router", 74}, {"packets-only", 180}, {"opening-packets", 130}, {"flight-recorder", 9}, {"bursts", 3},
+    {"slow-beside-fast-busy", 7}, {"many-deaf", 6}, {"lost", 5}, {"packets-only-long", 2}, {"drift", 2}};
 
 } // namespace
 
 // The rows whose views place a node off or draw arrows wrong or miss them, against the
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
-const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107"};
+const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107",
+                                "flight-recorder:9", "bursts:3", "many-deaf:6", "lost:5", "packets-only-long:2", "drift:2"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
 const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off", "slow-beside-fast:14",
-                                       "ring-deaf-router:142", "late-node:107"};
+                                       "ring-deaf-router:142", "late-node:107", "flight-recorder:9",
+                                       "slow-beside-fast-busy:7", "lost:5", "drift:2"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {
@@ -404,6 +424,44 @@ void PlacementFamilyTests::ringViewsTwoEndsOfOneSenderThatShareNoPacket()
         }
         QVERIFY2(found, qPrintable(QString("seed %1: %2").arg(seed).arg(system.description)));
     }
+}
+
+// An outcome line reads back as written, its wrong and missing arrows told apart; a line
+// of the form before they were (17 fields) reads with none told apart, and one that
+// names a count wrong is refused.
+void PlacementFamilyTests::outcomeLinesReadBackAsWritten()
+{
+    ViewOutcome written;
+    written.member = "shape bursts seed 3";
+    written.family = "bursts, shared tasks";
+    written.view = 2;
+    written.nodes = "12,7";
+    written.off = 1;
+    written.worstMs = 8.502;
+    written.wrongArrows = 882;
+    written.missingArrows = 40;
+    written.causal = false;
+    written.backwards = 5;
+    written.skipping = 3;
+    written.joining = 880;
+    written.passing = 2;
+    written.missingUntimed = 31;
+    ViewOutcome read;
+    QVERIFY(ViewOutcome::parse(written.line(), &read));
+    QCOMPARE(read.line(), written.line());
+    QCOMPARE(read.joining, qint64(880));
+    QCOMPARE(read.passing, qint64(2));
+    QCOMPARE(read.missingUntimed, qint64(31));
+
+    const QStringList fields = written.line().split('\t');
+    ViewOutcome older;
+    QVERIFY(ViewOutcome::parse(fields.mid(0, 17).join('\t'), &older));
+    QCOMPARE(older.backwards, qint64(5));
+    QCOMPARE(older.joining, qint64(0));
+    QCOMPARE(older.missingUntimed, qint64(0));
+    QStringList misnamed = fields;
+    misnamed[18] = "skipped 2";
+    QVERIFY(!ViewOutcome::parse(misnamed.join('\t'), &older));
 }
 
 QTEST_MAIN(PlacementFamilyTests)

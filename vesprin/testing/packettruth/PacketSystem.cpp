@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -19,6 +20,15 @@ bool SystemNode::logsPackets(double t) const
 {
     return records(t)
         && std::none_of(silent.begin(), silent.end(), [t](const TimeSpan& span) { return span.contains(t); });
+}
+
+double SystemNode::pastIdle(double t) const
+{
+    for (const TimeSpan& span : idle) {
+        if (span.contains(t))
+            return span.to;
+    }
+    return t;
 }
 
 void SystemNode::drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin)
@@ -364,7 +374,9 @@ QString PacketSystem::describe() const
             text += QString(" numbers by %1").arg(node.numberStep);
         if (node.numbersPerFlow)
             text += " numbers per flow";
-        if (node.leadingPacketEvents > 0)
+        if (node.leadingPacketEvents == std::numeric_limits<int>::max())
+            text += QString(" opens with the packet events of %1 s").arg(node.longestOpening, 0, 'f', 2);
+        else if (node.leadingPacketEvents > 0)
             text += QString(" opens with %1 packet events").arg(node.leadingPacketEvents);
         if (!node.switchesTasks)
             text += " packet events only";
@@ -372,6 +384,8 @@ QString PacketSystem::describe() const
             text += QString(" deaf %1-%2 s").arg(deaf.from, 0, 'f', 2).arg(deaf.to, 0, 'f', 2);
         for (const TimeSpan& silent : node.silent)
             text += QString(" silent %1-%2 s").arg(silent.from, 0, 'f', 2).arg(silent.to, 0, 'f', 2);
+        for (const TimeSpan& idle : node.idle)
+            text += QString(" idle %1-%2 s").arg(idle.from, 0, 'f', 2).arg(idle.to, 0, 'f', 2);
         nodeTexts << text;
     }
     return QString("%1 nodes, loss %2, flows %3; nodes %4")

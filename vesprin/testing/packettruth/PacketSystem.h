@@ -35,13 +35,16 @@ struct SystemNode {
     // so that packets to different receivers carry the same numbers.
     bool numbersPerFlow = false;
     // Packet events its trace holds before its first task switch (at most those of the
-    // trace's first 0.3 s); 0: the trace opens with a task switch.
+    // trace's first `longestOpening` s; the int's largest: all of those); 0: the trace
+    // opens with a task switch.
     int leadingPacketEvents = 0;
+    double longestOpening = 0.3;
     // Most true seconds between two of its task switches.
     double longestQuiet = std::numeric_limits<double>::infinity();
     TimeSpan trace;                  // true time its trace covers: it records only then
     std::vector<TimeSpan> deaf;      // true time in which packets reaching it are lost there
     std::vector<TimeSpan> silent;    // true time in which its trace logs no packet events
+    std::vector<TimeSpan> idle;      // true time in which its trace logs no task switches
     bool switchesTasks = true;       // its trace holds task switches; without, only packet events
 
     double clockAt(double t) const { return clockBase + t * (1.0 + drift); }
@@ -56,6 +59,8 @@ struct SystemNode {
     bool hears(double t) const;
     bool records(double t) const { return trace.contains(t); }
     bool logsPackets(double t) const;
+    // The end of the idle stretch that holds t, or t outside them.
+    double pastIdle(double t) const;
     // Deaf for 1.05 to 1.5 times `round` s, starting after `from` + `margin` and ending
     // before `to` - `margin`.
     void drawLongDeafness(DrawRandom& random, double round, double from, double to, double margin);

@@ -13,9 +13,6 @@ const int packetReceiving = 6;
 const int taskSwitch = 0;
 const int taskCount = 4; // tasks 0 to 3 on every node
 
-// A trace that opens with packet events switches tasks first at most this long after its start, s.
-const double longestOpening = 0.3;
-
 } // namespace
 
 PacketTraffic::PacketTraffic(const PacketSystem& system)
@@ -104,7 +101,8 @@ void PacketTraffic::addPacketEvent(const PacketSystem& system, int node, double 
 }
 
 // A switch at the trace's start (or after the packet events it opens with) and end, and
-// at random moments between; none in a trace of packet events only.
+// at random moments between outside its idle stretches; none in a trace of packet events
+// only.
 void PacketTraffic::addSwitches(const PacketSystem& system, int node, DrawRandom& random)
 {
     const SystemNode& at = system.nodes[node];
@@ -115,6 +113,9 @@ void PacketTraffic::addSwitches(const PacketSystem& system, int node, DrawRandom
     event.param1 = 1;
     for (double t = firstSwitch(at, nodeEvents[node]); t < at.trace.to;
          t += std::min(random.exponential(1.0 / system.switchRate), at.longestQuiet)) {
+        t = at.pastIdle(t);
+        if (t >= at.trace.to)
+            break;
         event.ns = at.clockNs(t);
         event.at = t;
         event.param2 = random.integer(0, taskCount - 1);
@@ -139,5 +140,5 @@ double PacketTraffic::firstSwitch(const SystemNode& node, const std::vector<Plan
     const size_t kept = std::min(leading + 1, times.size());
     std::partial_sort(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(kept), times.end());
     const double between = kept > leading ? (times[leading - 1] + times[leading]) / 2 : times[kept - 1] + 1e-6;
-    return std::min(between, node.trace.from + longestOpening);
+    return std::min(between, node.trace.from + node.longestOpening);
 }

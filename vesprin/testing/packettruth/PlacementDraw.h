@@ -23,7 +23,7 @@ void drawFirstNumbers(PacketSystem& system, DrawRandom& random);
 // Loss, latency of a hop (at most 0.5 ms), notification delay and task switch rate.
 void drawLinksAndTasks(PacketSystem& system, DrawRandom& random);
 // Keeps the counters of a trace that opens with packet events from starting again in its
-// first 0.35 s.
+// opening (its first `longestOpening` s and 50 ms more).
 void keepOpeningWhole(SystemNode& node);
 
 } // namespace Placement

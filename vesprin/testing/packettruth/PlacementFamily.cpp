@@ -176,8 +176,8 @@ void keepOpeningWhole(SystemNode& node)
         return;
     const quint64 roll = node.counters.rollTicks();
     const quint64 ticks = node.ticksAt(node.clockNs(node.trace.from));
-    if (static_cast<double>(roll - ticks % roll) / static_cast<double>(node.counters.tickHz()) < 0.35)
-        node.clockBase -= 0.4;
+    if (static_cast<double>(roll - ticks % roll) / static_cast<double>(node.counters.tickHz()) < node.longestOpening + 0.05)
+        node.clockBase -= node.longestOpening + 0.1;
 }
 
 QString frequency(quint32 hz)

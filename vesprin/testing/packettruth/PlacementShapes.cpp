@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -377,6 +378,287 @@ PacketSystem openingPackets(quint64 seed)
     return draw.finish();
 }
 
+// A form of the family whose counters tell apart two times `gap` s apart with no event
+// between: two counters, or one whose steps it can tell are longer.
+CounterForm formTelling(DrawRandom& random, double gap)
+{
+    for (;;) {
+        const CounterForm form = Placement::anyForm(random);
+        if (form.kind() == CounterForm::TwoCounters
+            || static_cast<double>(form.limitTicks()) / static_cast<double>(form.tickHz()) > gap)
+            return form;
+    }
+}
+
+// In half the nodes numbers that move on one by one, in the others by 2 to 1,000 a packet.
+quint16 anyStep(DrawRandom& random)
+{
+    return static_cast<quint16>(random.chance(0.5) ? 1 : random.integer(2, 1000));
+}
+
+// Each node sending to a neighbour at `low` to `high` packets/s over `sending`, and one or
+// two flows between any two nodes.
+void addNeighbourFlows(ShapeDraw& draw, const SystemLayout& layout, double low, double high, TimeSpan sending)
+{
+    for (int i = 0; i < static_cast<int>(draw.system.nodes.size()); ++i) {
+        const std::vector<int>& near = layout.neighbours(i);
+        draw.addFlow({i, near[draw.random.integer(0, static_cast<int>(near.size()) - 1)]}, draw.random.logBetween(low, high), sending);
+    }
+    for (int k = draw.random.integer(1, 2); k > 0; --k)
+        draw.addFlow(layout.anyRoute(draw.random), draw.random.logBetween(low, high), sending);
+}
+
+SystemLayout anyLayout(ShapeDraw& draw, int n)
+{
+    return SystemLayout(static_cast<SystemLayout::Topology>(draw.random.integer(0, SystemLayout::topologyCount - 1)), n, draw.random);
+}
+
+PacketSystem flightRecorder(quint64 seed)
+{
+    ShapeDraw draw("flight-recorder", seed);
+    const int n = draw.random.integer(3, 6);
+    const SystemLayout layout = anyLayout(draw, n);
+    const double duration = draw.random.between(1.0, 3.0);
+    const double end = Placement::flowStart + duration;
+    for (int i = 0; i < n; ++i) {
+        const int node = draw.addNode(Placement::anyForm(draw.random), end);
+        draw.system.nodes[node].numberStep = anyStep(draw.random);
+    }
+    addNeighbourFlows(draw, layout, 300.0, 3000.0, {Placement::flowStart - 0.5, end});
+    // Every trace starts while packets flow, and all but some open with what the
+    // recorder kept of them before its first task switch; one node is traced late, some
+    // traces end early.
+    for (SystemNode& node : draw.system.nodes) {
+        node.trace.from = Placement::flowStart + draw.random.between(0.0, duration / 3);
+        node.leadingPacketEvents = draw.random.chance(0.8) ? draw.random.integer(50, 5000) : 0;
+        if (draw.random.chance(0.3))
+            node.trace.to = draw.random.between(node.trace.from + duration / 2, end);
+        node.drawShortDeafness(draw.random, Placement::flowStart, end, duration / 4);
+    }
+    SystemNode& late = draw.system.nodes[draw.random.integer(0, n - 1)];
+    late.trace.from = Placement::flowStart + duration * draw.random.between(0.4, 0.6);
+    late.trace.to = std::max(late.trace.to, late.trace.from + 0.3);
+    draw.system.drawViews(draw.random);
+    return draw.finish();
+}
+
+PacketSystem bursts(quint64 seed)
+{
+    ShapeDraw draw("bursts", seed);
+    const int n = draw.random.integer(3, 6);
+    const SystemLayout layout = anyLayout(draw, n);
+    // Two or three bursts of 0.5 to 2 s, 10 to 60 s apart, in which nothing happens on
+    // any node.
+    std::vector<TimeSpan> busy;
+    double longestIdle = 0.0;
+    for (int count = draw.random.integer(2, 3); count > 0; --count) {
+        const double from = busy.empty() ? Placement::flowStart : busy.back().to + draw.random.between(10.0, 60.0);
+        if (!busy.empty())
+            longestIdle = std::max(longestIdle, from - busy.back().to);
+        busy.push_back({from, from + draw.random.between(0.5, 2.0)});
+    }
+    const double end = busy.back().to;
+    for (int i = 0; i < n; ++i) {
+        const int node = draw.addNode(formTelling(draw.random, longestIdle + 1.0), end);
+        draw.system.nodes[node].numberStep = anyStep(draw.random);
+    }
+    for (const TimeSpan& burst : busy)
+        addNeighbourFlows(draw, layout, 500.0, 3000.0, burst);
+    // Most traces start within the first burst and open with what the recorder kept of it
+    // before their first task switch (0.3 to 1 s of it); the others start before it.
+    for (SystemNode& node : draw.system.nodes) {
+        if (draw.random.chance(0.7)) {
+            node.trace.from = Placement::flowStart + draw.random.between(0.05, 0.4);
+            node.leadingPacketEvents = std::numeric_limits<int>::max();
+            node.longestOpening = draw.random.between(0.3, 1.0);
+        }
+        for (size_t k = 1; k < busy.size(); ++k)
+            node.idle.push_back({busy[k - 1].to + 0.01, busy[k].from - 0.01});
+    }
+    draw.system.drawViews(draw.random);
+    return draw.finish();
+}
+
+PacketSystem slowBesideFastBusy(quint64 seed)
+{
+    ShapeDraw draw("slow-beside-fast-busy", seed);
+    const double duration = draw.random.between(4.5, 7.0);
+    const double end = Placement::flowStart + duration;
+    const int slow = draw.addNode(draw.random.chance(0.5) ? CounterForm::freeRunning(32768, 0) : slowCounter(draw.random), end);
+    const int fast = draw.addNode(
+        CounterForm::freeRunning(2000000000u, draw.random.chance(0.5) ? 0u : static_cast<quint32>(draw.random.integer(1, 1000))), end);
+    for (int k = draw.random.integer(0, 2); k > 0; --k)
+        draw.addNode(Placement::anyForm(draw.random), end);
+    const TimeSpan sending{Placement::flowStart, end};
+    draw.addFlow({fast, slow}, draw.random.logBetween(4000.0, 12000.0), sending);
+    draw.addFlow({slow, fast}, draw.random.logBetween(200.0, 3000.0), sending);
+    addLightFlows(draw, 2, sending);
+    // One counter of packets per sender, for all its receivers.
+    for (SystemNode& node : draw.system.nodes)
+        node.numberStep = 1;
+    SystemNode& fastNode = draw.system.nodes[fast];
+    const double fastPeriod = 4294967296.0 / 2e9;
+    fastNode.clockBase = draw.random.integer(1, 10000) * fastPeriod - draw.random.between(0.001, 0.05)
+        - fastNode.trace.from * (1.0 + fastNode.drift);
+    draw.system.views = {{fast, slow}, {slow, fast}};
+    draw.viewAll(2);
+    return draw.finish();
+}
+
+// The nodes on the way from `from` to `to` in a tree of these parents (the root its own).
+std::vector<int> treeRoute(const std::vector<int>& parent, int from, int to)
+{
+    const auto up = [&parent](int node) {
+        std::vector<int> way{node};
+        while (parent[way.back()] != way.back())
+            way.push_back(parent[way.back()]);
+        return way;
+    };
+    std::vector<int> rising = up(from);
+    std::vector<int> falling = up(to);
+    while (rising.size() > 1 && falling.size() > 1 && rising[rising.size() - 2] == falling[falling.size() - 2]) {
+        rising.pop_back();
+        falling.pop_back();
+    }
+    falling.pop_back();
+    rising.insert(rising.end(), falling.rbegin(), falling.rend());
+    return rising;
+}
+
+PacketSystem manyDeaf(quint64 seed)
+{
+    ShapeDraw draw("many-deaf", seed);
+    const int n = draw.random.integer(16, 32);
+    const double duration = draw.random.between(1.5, 3.0);
+    const double end = Placement::flowStart + duration;
+    std::vector<int> parent{0};
+    for (int i = 0; i < n; ++i) {
+        draw.addNode(Placement::anyForm(draw.random), end);
+        draw.system.nodes[i].numberStep = static_cast<quint16>(draw.random.chance(0.5) ? 1 : 2 * draw.random.integer(1, 499) + 1);
+        if (i > 0)
+            parent.push_back(draw.random.integer(0, i - 1));
+    }
+    const TimeSpan sending{Placement::flowStart, end};
+    for (int k = draw.random.integer(n, 2 * n); k > 0; --k) {
+        const int from = draw.random.integer(0, n - 1);
+        const int to = (from + draw.random.integer(1, n - 1)) % n;
+        draw.addFlow(treeRoute(parent, from, to), draw.random.logBetween(20.0, 400.0), sending);
+    }
+    // A busy sender two hops or more from its receiver; its router (or, in four members
+    // of ten, the sender itself, hearing a flow of its own) deaf for 0.3 to 0.7 s, while
+    // the sender's numbers move on (by 1 or an odd step), never coming round within the
+    // run.
+    int sender = 0;
+    int receiver = 0;
+    while (treeRoute(parent, sender, receiver).size() < 3) {
+        sender = draw.random.integer(0, n - 1);
+        receiver = draw.random.integer(0, n - 1);
+    }
+    const std::vector<int> busyRoute = treeRoute(parent, sender, receiver);
+    draw.addFlow(busyRoute, draw.random.between(300.0, 1500.0), sending);
+    int deaf = busyRoute[draw.random.integer(1, static_cast<int>(busyRoute.size()) - 2)];
+    if (draw.random.chance(0.4)) {
+        deaf = sender;
+        draw.addFlow(treeRoute(parent, receiver, sender), draw.random.logBetween(50.0, 500.0), sending);
+    }
+    const double deafFor = draw.random.between(0.3, 0.7);
+    const double deafFrom = draw.random.between(Placement::flowStart + 0.2, end - 0.2 - deafFor);
+    draw.system.nodes[deaf].deaf.push_back({deafFrom, deafFrom + deafFor});
+    // Some traces start late, half of those opening with packet events; some nodes deaf
+    // for a while besides.
+    for (SystemNode& node : draw.system.nodes) {
+        if (draw.random.chance(0.2)) {
+            node.trace.from = Placement::flowStart + draw.random.between(0.0, duration / 2);
+            node.leadingPacketEvents = draw.random.chance(0.5) ? draw.random.integer(10, 2000) : 0;
+        }
+        node.drawShortDeafness(draw.random, Placement::flowStart, end, 0.6);
+    }
+    draw.system.views = {draw.random.order(n), busyRoute, draw.someNodes(static_cast<size_t>(draw.random.integer(2, 8))),
+                         draw.someNodes(static_cast<size_t>(draw.random.integer(2, 8)))};
+    return draw.finish();
+}
+
+PacketSystem lostPackets(quint64 seed)
+{
+    ShapeDraw draw("lost", seed);
+    const int n = draw.random.integer(5, 12);
+    const SystemLayout layout = anyLayout(draw, n);
+    const double duration = draw.random.between(0.1, 1.5);
+    const double end = Placement::flowStart + duration;
+    for (int i = 0; i < n; ++i)
+        draw.addNode(Placement::anyForm(draw.random), end);
+    const TimeSpan sending{Placement::flowStart, end};
+    for (int k = draw.random.integer(n, 2 * n); k > 0; --k)
+        draw.addFlow(layout.anyRoute(draw.random), draw.random.logBetween(50.0, 2000.0), sending);
+    for (SystemNode& node : draw.system.nodes)
+        node.drawShortDeafness(draw.random, Placement::flowStart, end, duration / 2);
+    draw.system.drawViews(draw.random);
+    PacketSystem system = draw.finish();
+    // Packets lost on their way: never received, or received by a router and not passed on.
+    system.lossRate = draw.random.between(0.02, 0.1);
+    system.description = system.describe();
+    return system;
+}
+
+PacketSystem packetsOnlyLong(quint64 seed)
+{
+    ShapeDraw draw("packets-only-long", seed);
+    const double duration = draw.random.between(1.5, 3.5);
+    const double end = Placement::flowStart + duration;
+    const int only = draw.addNode(formTelling(draw.random, 2.0 * duration), end);
+    const int peer = draw.addNode(draw.random.chance(0.5) ? slowCounter(draw.random) : Placement::anyForm(draw.random), end);
+    for (int k = draw.random.integer(0, 2); k > 0; --k)
+        draw.addNode(Placement::anyForm(draw.random), end);
+    const TimeSpan sending{Placement::flowStart, end};
+    draw.addFlow({peer, only}, draw.random.between(500.0, 3000.0), sending);
+    draw.addFlow({only, peer}, draw.random.between(200.0, 1500.0), sending);
+    addLightFlows(draw, 2, sending);
+    for (SystemNode& node : draw.system.nodes)
+        node.numberStep = anyStep(draw.random);
+    // A trace of packet events only over most of the flows, and the peer deaf for a while
+    // in half the members.
+    SystemNode& node = draw.system.nodes[only];
+    node.switchesTasks = false;
+    node.trace.from = Placement::flowStart + draw.random.between(0.0, duration * 0.3);
+    node.trace.to = node.trace.from + duration * draw.random.between(0.5, 0.7);
+    if (draw.random.chance(0.5)) {
+        const double deafFrom = draw.random.between(Placement::flowStart + 0.2, end - 0.6);
+        draw.system.nodes[peer].deaf.push_back({deafFrom, deafFrom + draw.random.between(0.2, 0.5)});
+    }
+    draw.system.views = {{only, peer}, {peer, only}};
+    draw.viewAll(2);
+    return draw.finish();
+}
+
+PacketSystem driftMinutes(quint64 seed)
+{
+    ShapeDraw draw("drift", seed);
+    const int n = draw.random.integer(3, 6);
+    const SystemLayout layout = anyLayout(draw, n);
+    const double duration = draw.random.between(60.0, 180.0);
+    const double end = Placement::flowStart + duration;
+    for (int i = 0; i < n; ++i) {
+        SystemNode& node = draw.system.nodes[draw.addNode(Placement::anyForm(draw.random), end)];
+        node.drift = (draw.random.chance(0.5) ? 1.0 : -1.0) * draw.random.between(25e-6, 250e-6);
+    }
+    // Two clocks at least 50 ppm apart.
+    draw.system.nodes[0].drift = std::abs(draw.system.nodes[0].drift);
+    draw.system.nodes[1].drift = -std::abs(draw.system.nodes[1].drift);
+    addNeighbourFlows(draw, layout, 2.0, 40.0, {Placement::flowStart, end});
+    // Some traces cover only the first or the last part of the run.
+    for (SystemNode& node : draw.system.nodes) {
+        const double which = draw.random.unit();
+        if (which < 0.15)
+            node.trace.to = Placement::flowStart + duration * draw.random.between(0.3, 0.7);
+        else if (which < 0.3)
+            node.trace.from = Placement::flowStart + duration * draw.random.between(0.3, 0.7);
+    }
+    draw.system.drawViews(draw.random);
+    PacketSystem system = draw.finish();
+    system.switchRate = draw.random.between(10.0, 40.0);
+    return system;
+}
+
 struct Shape {
     const char* name;
     PacketSystem (*draw)(quint64 seed);
@@ -385,7 +667,10 @@ struct Shape {
 const Shape shapes[] = {{"slow-beside-fast", slowBesideFast},   {"ring-deaf-router", ringDeafRouter},
                         {"late-node", lateNode},                {"sender-silent", senderSilent},
                         {"sender-silent-router", senderSilentRouter}, {"packets-only", packetsOnly},
-                        {"opening-packets", openingPackets}};
+                        {"opening-packets", openingPackets},    {"flight-recorder", flightRecorder},
+                        {"bursts", bursts},                     {"slow-beside-fast-busy", slowBesideFastBusy},
+                        {"many-deaf", manyDeaf},                {"lost", lostPackets},
+                        {"packets-only-long", packetsOnlyLong}, {"drift", driftMinutes}};
 
 } // namespace
 

@@ -34,6 +34,9 @@ ViewOutcome ViewOutcome::of(const QString& member, const PacketSystem& system, i
     outcome.twoPackets = causality.twoPackets;
     outcome.skipping = causality.skipping;
     outcome.missingHops = causality.missing;
+    outcome.joining = survey.arrows.wrongPacket + survey.arrows.offView;
+    outcome.passing = survey.arrows.otherSamePacket;
+    outcome.missingUntimed = survey.arrows.missingUntimed;
     return outcome;
 }
 
@@ -55,14 +58,17 @@ QString ViewOutcome::line() const
                        QString("too-long %1").arg(tooLong),
                        QString("two-packets %1").arg(twoPackets),
                        QString("skipping %1").arg(skipping),
-                       QString("missing-hops %1").arg(missingHops)}
+                       QString("missing-hops %1").arg(missingHops),
+                       QString("joining %1").arg(joining),
+                       QString("passing %1").arg(passing),
+                       QString("missing-untimed %1").arg(missingUntimed)}
         .join('\t');
 }
 
 bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
 {
     const QStringList fields = line.split('\t');
-    if ((fields.size() != 11 && fields.size() != 17) || (fields[4] != "right" && fields[4] != "WRONG"))
+    if ((fields.size() != 11 && fields.size() != 17 && fields.size() != 20) || (fields[4] != "right" && fields[4] != "WRONG"))
         return false;
     const auto number = [&fields](int index, const char* name, bool* ok) {
         const QString field = fields[index];
@@ -89,7 +95,7 @@ bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
     outcome->missingArrows = integer(8, "missing-arrows");
     outcome->ownTimesWrong = static_cast<int>(integer(9, "own-times-wrong"));
     outcome->unrelated = static_cast<int>(integer(10, "unrelated"));
-    if (fields.size() == 17) {
+    if (fields.size() >= 17) {
         ok = ok && (fields[11] == "causal" || fields[11] == "ACAUSAL");
         outcome->causal = fields[11] == "causal";
         outcome->backwards = integer(12, "backwards");
@@ -97,6 +103,11 @@ bool ViewOutcome::parse(const QString& line, ViewOutcome* outcome)
         outcome->twoPackets = integer(14, "two-packets");
         outcome->skipping = integer(15, "skipping");
         outcome->missingHops = integer(16, "missing-hops");
+    }
+    if (fields.size() == 20) {
+        outcome->joining = integer(17, "joining");
+        outcome->passing = integer(18, "passing");
+        outcome->missingUntimed = integer(19, "missing-untimed");
     }
     return ok;
 }

@@ -13,9 +13,13 @@ struct PacketSystem;
 //   member <TAB> family <TAB> view <TAB> node ids <TAB> right|WRONG <TAB> off N <TAB>
 //   worst-ms X <TAB> wrong-arrows N <TAB> missing-arrows N <TAB> own-times-wrong N <TAB>
 //   unrelated N <TAB> causal|ACAUSAL <TAB> backwards N <TAB> too-long N <TAB>
-//   two-packets N <TAB> skipping N <TAB> missing-hops N
-// the first eleven fields held against the truth, the last six against what the view
-// itself shows (ArrowCausality); files written before the last six read as causal.
+//   two-packets N <TAB> skipping N <TAB> missing-hops N <TAB> joining N <TAB> passing N
+//   <TAB> missing-untimed N
+// the first eleven fields held against the truth, the next six against what the view
+// itself shows (ArrowCausality), the last three the truth's wrong and missing arrows told
+// apart: the wrong ones joining two packets (or leaving the view) and those passing a
+// viewed router by, and the missing ones with an end before its trace's first timed
+// record. Files written before the six read as causal, before the three as none.
 // Members and views are told apart by the member's name and the view's number.
 struct ViewOutcome {
     QString member;  // "seed 17", or "set " and the fixed set's name
@@ -35,6 +39,9 @@ struct ViewOutcome {
     qint64 twoPackets = 0;
     qint64 skipping = 0;
     qint64 missingHops = 0;
+    qint64 joining = 0;
+    qint64 passing = 0;
+    qint64 missingUntimed = 0;
 
     static ViewOutcome of(const QString& member, const PacketSystem& system, int view, const ViewSurvey& survey);
     QString line() const;
