@@ -422,5 +422,6 @@ void EventPainter::finish()
     strokeMarkers(user, look.userMarkerColor);
     painter.setPen(look.syncMarkerColor);
     painter.drawLines(arrows.lines());
+    statistics.arrowsDrawn = arrows.arrowCount();
     painter.restore();
 }

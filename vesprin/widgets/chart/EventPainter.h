@@ -21,6 +21,7 @@ struct TraceEvent;
 struct ChartPaintStatistics {
     qint64 eventsVisited = 0;  // events read one by one
     qint64 summaryEntries = 0; // runs and marks of the summaries read
+    qint64 arrowsDrawn = 0;    // packet arrows stroked
 };
 
 // Draws the events of the nodes of a chart: the bars of the task rows, the task-switch

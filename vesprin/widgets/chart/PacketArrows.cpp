@@ -65,6 +65,7 @@ void PacketArrows::addSegment(QLineF line, bool withHead)
     if (dropped)
         return;
     segments.append(shaft);
+    ++shafts;
     if (!withHead || shaft.p2() != line.p2())
         return;
     const double back = 180.0 - line.angle();

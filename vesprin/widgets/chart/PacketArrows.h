@@ -20,6 +20,7 @@ public:
     // The arrows of one packet event of a node; none for other events.
     void addArrows(const ViewNode& own, int eventIndex, const TraceEvent& event);
     const QVector<QLineF>& lines() const { return segments; }
+    int arrowCount() const { return shafts; }
 
 private:
     void addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow);
@@ -27,4 +28,5 @@ private:
 
     const ChartScene& scene;
     QVector<QLineF> segments;
+    int shafts = 0;
 };
