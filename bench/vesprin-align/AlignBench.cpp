@@ -499,8 +499,10 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     return arrows >= 0;
 }
 
-// Repaints of a set's chart at every zoom step, arrows and all: the first paint (which
-// builds what the chart keeps of each node) apart, then the median of 5 at each step.
+// Repaints of a set's chart at every zoom step, arrows and all: the first paint at each
+// step apart (it builds what the chart keeps of each node, and looks up the arrows that
+// come into view within its budget; the rest are looked up as the chart does it, between
+// repaints), then the median of 5 at each step, in processor time.
 bool benchArrowPainting(const char* name, const ClockedChain::Options& options, const TraceTables& tables)
 {
     const ClockedChain chain(options);
@@ -530,27 +532,42 @@ bool benchArrowPainting(const char* name, const ClockedChain::Options& options, 
     while (chart.zoomOut()) {
     }
     double worst = 0;
+    double worstFirst = 0;
+    double lookingUp = 0;
+    const auto paintOnce = [&]() {
+        const double started = threadMilliseconds();
+        QPainter painter(&image);
+        chart.paintChart(painter, image.rect());
+        return threadMilliseconds() - started;
+    };
     for (int step = 0;; ++step) {
         chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
+        // The first repaint at a step looks up the arrows that come into view while its
+        // budget lasts; the chart looks up the rest while the event loop is idle.
+        const double first = paintOnce();
+        if (step == 0)
+            std::printf("first paint %.2f ms\n", first);
+        else
+            worstFirst = std::max(worstFirst, first);
+        const double started = threadMilliseconds();
+        while (chart.arrowsPending())
+            QApplication::processEvents();
+        lookingUp += threadMilliseconds() - started;
         std::vector<double> ms;
-        for (int paint = 0; paint < (step == 0 ? 6 : 5); ++paint) {
-            const double started = threadMilliseconds();
-            QPainter painter(&image);
-            chart.paintChart(painter, image.rect());
-            ms.push_back(threadMilliseconds() - started);
-        }
-        if (step == 0) {
-            std::printf("first paint %.2f ms\n", ms.front());
-            ms.erase(ms.begin());
-        }
+        for (int paint = 0; paint < 5; ++paint)
+            ms.push_back(paintOnce());
         std::sort(ms.begin(), ms.end());
         worst = std::max(worst, ms[ms.size() / 2]);
         if (step % 4 == 0)
-            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms, %lld arrows\n", step, chart.scale(),
-                        ms[ms.size() / 2], static_cast<long long>(chart.lastPaintStatistics().arrowsDrawn));
+            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms (the step's first %6.2f ms), %lld arrows\n",
+                        step, chart.scale(), ms[ms.size() / 2], first,
+                        static_cast<long long>(chart.lastPaintStatistics().arrowsDrawn));
         if (!chart.zoomIn())
             break;
     }
+    std::printf("%s: the first repaints at the steps after the first %.2f ms at most; arrows looked up between "
+                "repaints %.0f ms in all\n",
+                name, worstFirst, lookingUp);
     std::printf("%s, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", name, worst,
                 worst < 16 ? "met" : "MISSED");
     return true;

@@ -75,6 +75,9 @@ private:
     void addBar(BarKind kind, const Lane& lane, int left, int right);
     void addMarker(Markers& markers, const NodeRows& rows, int x, const QPixmap& icon, int iconShift, Detail detail);
     void addSyncEvent(const NodeRows& rows, int index, int x, Detail detail);
+    // The packet arrows of the node's events first to last; those of events that lie
+    // past the painted x `stopAfter` are left out.
+    void addPacketArrows(const ViewNode& node, int first, int last, qint64 stopAfter);
     void addSwitchLine(const NodeRows& rows, int index, const Lane& lane, int x);
     void addHubArrow(const NodeRows& rows, const Lane& lane, int index, int barLeft, Detail detail);
     int laneOfTask(const NodeRows& rows, int taskId) const;
