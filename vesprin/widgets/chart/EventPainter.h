@@ -38,6 +38,8 @@ public:
     void addNode(ViewNode& node, int left, int right, int top, int bottom);
     // Strokes everything gathered.
     void finish();
+    // The packet arrows gathered.
+    const PacketArrows& packetArrows() const { return arrows; }
 
 private:
     enum BarKind { SwitchBar, PlainBar, EndOfRunBar, BarKinds };

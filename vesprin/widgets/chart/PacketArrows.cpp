@@ -147,6 +147,14 @@ QVector<QLineF> PacketArrows::lines() const
     return segments;
 }
 
+QVector<QLineF> PacketArrows::shaftLines() const
+{
+    QVector<QLineF> lines;
+    for (const Shaft& shaft : shafts)
+        lines.append(shaft.line);
+    return lines;
+}
+
 void PacketArrows::stroke(QPainter& painter, const QColor& color) const
 {
     QVector<QLineF> others;

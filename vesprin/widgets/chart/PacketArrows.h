@@ -31,6 +31,8 @@ public:
     // The segments of the arrows taken, arrow by arrow: the shaft, cut to the painted
     // range, then the head's two strokes when it has one.
     QVector<QLineF> lines() const;
+    // The shafts alone.
+    QVector<QLineF> shaftLines() const;
     int arrowCount() const { return shafts.size(); }
     // Strokes them all in the colour (an opaque one); many upright arrows are painted
     // pixel for pixel as their strokes would paint them, at a fraction of the cost.
