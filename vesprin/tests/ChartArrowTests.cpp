@@ -10,6 +10,7 @@
 #include "tracegen/ClockedChain.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/EventPainter.h"
+#include "widgets/chart/PacketArrows.h"
 #include "widgets/view/ViewNode.h"
 
 #include <QImage>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+const QColor syncColor(0xFF0080);
 
 // The two ends of an arrow in painted pixels, start first.
 using PixelPair = std::tuple<int, int, int, int>;
@@ -54,7 +57,7 @@ private slots:
 
 private:
     // The pairs the chart draws now, and those the true packets give, inside the view.
-    std::set<PixelPair> drawnPairs(QPainter& painter);
+    std::set<PixelPair> drawnPairs(const PacketArrows& arrows);
     std::set<PixelPair> truePairs() const;
     bool inView(qint64 x) const;
 
@@ -88,16 +91,10 @@ bool ChartArrowTests::inView(qint64 x) const
     return x >= -frame.header && x < frame.viewport.width() - frame.header;
 }
 
-std::set<PixelPair> ChartArrowTests::drawnPairs(QPainter& painter)
+std::set<PixelPair> ChartArrowTests::drawnPairs(const PacketArrows& arrows)
 {
-    const ChartScene scene = view->chart->scene();
-    ChartPaintStatistics statistics;
-    EventPainter events(scene, painter, statistics);
-    const QRect painted = QRect(QPoint(0, 0), scene.frame.viewport).translated(-scene.frame.header, 0);
-    for (int row = 0; row < view->root.childCount(); ++row)
-        events.addNode(view->viewNode(row), painted.left(), painted.right(), painted.top(), painted.bottom());
     std::set<PixelPair> pairs;
-    const QVector<QLineF> shafts = events.packetArrows().shaftLines();
+    const QVector<QLineF> shafts = arrows.shaftLines();
     drawnCount = 0;
     for (const QLineF& shaft : shafts) {
         if (!inView(qint64(shaft.x1())) || !inView(qint64(shaft.x2())))
@@ -177,7 +174,30 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
             chart.paintChart(painter, image.rect());
             while (chart.arrowsPending())
                 QApplication::processEvents();
-            const std::set<PixelPair> drawn = drawnPairs(painter);
+            const ChartScene scene = chart.scene();
+            ChartPaintStatistics statistics;
+            EventPainter events(scene, painter, statistics);
+            const QRect painted = QRect(QPoint(0, 0), scene.frame.viewport).translated(-scene.frame.header, 0);
+            for (int row = 0; row < view->root.childCount(); ++row)
+                events.addNode(view->viewNode(row), painted.left(), painted.right(), painted.top(), painted.bottom());
+            const PacketArrows& arrows = events.packetArrows();
+            // However the arrows are put on the screen, their pixels are their strokes'.
+            QImage stroked(image.size(), QImage::Format_RGB32);
+            QImage strokedOneByOne(image.size(), QImage::Format_RGB32);
+            stroked.fill(Qt::white);
+            strokedOneByOne.fill(Qt::white);
+            QPainter allAtOnce(&stroked);
+            allAtOnce.translate(scene.frame.header, 0);
+            arrows.stroke(allAtOnce, syncColor);
+            allAtOnce.end();
+            QPainter oneByOne(&strokedOneByOne);
+            oneByOne.translate(scene.frame.header, 0);
+            oneByOne.setPen(syncColor);
+            for (const QLineF& line : arrows.lines())
+                oneByOne.drawLine(line);
+            oneByOne.end();
+            QVERIFY2(stroked == strokedOneByOne, qPrintable(QString("step %1: the pixels differ").arg(step)));
+            const std::set<PixelPair> drawn = drawnPairs(arrows);
             const std::set<PixelPair> expected = truePairs();
             std::set<PixelPair> missing;
             std::set<PixelPair> extra;

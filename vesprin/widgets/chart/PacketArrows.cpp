@@ -6,8 +6,11 @@
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +20,10 @@ namespace {
 constexpr double headLength = 12.0;
 constexpr double headAngle = 20.0;
 constexpr double shortestWithHead = 15.0;
-// With this many upright arrows or more, they are set into an image rather than stroked.
-constexpr int fewestUprightForImage = 256;
+// Arrows are set into an image rather than stroked when this many share their shape
+// with at least so many others.
+constexpr int fewestForImage = 256;
+constexpr int fewestOfAShapeForImage = 4;
 
 // The two strokes of the head at the line's end, pointing back along it.
 void appendHead(QVector<QLineF>* segments, const QLineF& line)
@@ -35,23 +40,30 @@ bool isWhole(double value)
     return std::floor(value) == value;
 }
 
-// The pixels a stroke paints for the head of an upright arrow, as offsets from its point.
-QVector<QPoint> uprightHeadPixels(bool down)
+// The pixels a stroke paints for an arrow (its shaft, and its head when it has one) that
+// runs by (dx, dy) from a whole pixel, as offsets from its start: a stroke between whole
+// pixels paints the same pixels wherever it lies.
+QVector<QPoint> arrowPixels(int dx, int dy, bool head)
 {
-    constexpr int centre = 16;
-    QImage image(2 * centre + 1, 2 * centre + 1, QImage::Format_RGB32);
+    const int pad = int(headLength) + 2;
+    const QPoint start(pad + std::max(0, -dx), pad + std::max(0, -dy));
+    QImage image(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QVector<QLineF> strokes;
-    appendHead(&strokes, QLineF(centre, down ? 0 : 2 * centre, centre, centre));
+    const QLineF line(start, start + QPoint(dx, dy));
+    QVector<QLineF> strokes{line};
+    if (head)
+        appendHead(&strokes, line);
     QPainter painter(&image);
     painter.setPen(QColor(Qt::black));
     painter.drawLines(strokes);
     painter.end();
     QVector<QPoint> pixels;
+    const QRgb white = QColor(Qt::white).rgb();
     for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != QColor(Qt::white).rgb())
-                pixels.append(QPoint(x - centre, y - centre));
+            if (row[x] != white)
+                pixels.append(QPoint(x, y) - start);
         }
     }
     return pixels;
@@ -157,69 +169,98 @@ QVector<QLineF> PacketArrows::shaftLines() const
 
 void PacketArrows::stroke(QPainter& painter, const QColor& color) const
 {
-    QVector<QLineF> others;
-    QVector<int> upright;
+    // Arrows between whole pixels (none cut), by their shape.
+    QHash<Shape, QVector<int>> byShape;
+    QVector<int> stroked;
     for (int i = 0; i < shafts.size(); ++i) {
         const QLineF& line = shafts[i].line;
-        if (line.x1() == line.x2() && line.y1() != line.y2() && isWhole(line.x1()) && isWhole(line.y1())
-            && isWhole(line.y2())) {
-            upright.append(i);
-            continue;
-        }
-        others.append(line);
-        if (shafts[i].head)
-            appendHead(&others, line);
+        if (isWhole(line.x1()) && isWhole(line.y1()) && isWhole(line.x2()) && isWhole(line.y2())
+            && line.p1() != line.p2())
+            byShape[Shape{int(line.dx()), int(line.dy()), shafts[i].head}].append(i);
+        else
+            stroked.append(i);
     }
-    if (upright.size() < fewestUprightForImage || color.alpha() != 255) {
-        for (const int i : qAsConst(upright)) {
-            others.append(shafts[i].line);
-            if (shafts[i].head)
-                appendHead(&others, shafts[i].line);
-        }
-    } else {
-        paintUpright(painter, color, upright);
+    int shared = 0;
+    for (const QVector<int>& arrows : qAsConst(byShape))
+        shared += arrows.size() >= fewestOfAShapeForImage ? arrows.size() : 0;
+    const bool image = shared >= fewestForImage && color.alpha() == 255;
+    for (const QVector<int>& arrows : qAsConst(byShape)) {
+        if (!image || arrows.size() < fewestOfAShapeForImage)
+            stroked += arrows;
+    }
+    if (image)
+        setIntoImage(painter, color, byShape, &stroked);
+    QVector<QLineF> lines;
+    for (const int i : qAsConst(stroked)) {
+        lines.append(shafts[i].line);
+        if (shafts[i].head)
+            appendHead(&lines, shafts[i].line);
     }
     painter.setPen(color);
-    painter.drawLines(others);
+    painter.drawLines(lines);
 }
 
-// Upright arrows, many of them side by side, are set pixel by pixel into an image laid
-// over the chart: a shaft is its column from end to end, a head the pixels a stroke
-// paints for it, as a stroke paints them.
-void PacketArrows::paintUpright(QPainter& painter, const QColor& color, const QVector<int>& upright) const
+// Where the painter paints whole strokes: strokes that reach past the edge of the
+// painted area are cut there, which may move their pixels. Empty where the area is more
+// than one rectangle or the painter more than moved.
+QRect PacketArrows::uncutArea(QPainter& painter)
 {
-    const QVector<QPoint> headPixels[2] = {uprightHeadPixels(true), uprightHeadPixels(false)};
-    const QRect painted = QRect(QPoint(0, 0), scene.frame.viewport).translated(-scene.frame.header, 0);
+    if (painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate)
+        return QRect();
+    QRect area(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height()));
+    const QRegion system = painter.paintEngine()->systemClip();
+    if (system.rectCount() > 1)
+        return QRect();
+    if (!system.isEmpty())
+        area &= system.boundingRect();
+    return painter.transform().inverted().mapRect(area);
+}
+
+// The arrows of the shapes many share are set pixel by pixel into an image laid over the
+// chart: each shape's pixels, as a stroke paints them, are found once. Arrows that reach
+// past the painted area go to *stroked.
+void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
+                                QVector<int>* stroked) const
+{
+    const QRect painted = uncutArea(painter);
+    const int pad = int(headLength) + 2;
     QRect reach;
-    for (const int i : upright)
-        reach |= QRectF(shafts[i].line.p1(), shafts[i].line.p2()).normalized().toRect();
-    reach = reach.adjusted(-int(headLength) - 1, -int(headLength) - 1, int(headLength) + 1, int(headLength) + 1) & painted;
-    if (reach.isEmpty())
+    for (const QVector<int>& arrows : byShape) {
+        if (arrows.size() < fewestOfAShapeForImage)
+            continue;
+        for (const int i : arrows)
+            reach |= QRectF(shafts[i].line.p1(), shafts[i].line.p2()).normalized().toRect().adjusted(-pad, -pad, pad, pad);
+    }
+    reach &= painted;
+    if (reach.isEmpty()) {
+        for (const QVector<int>& arrows : byShape)
+            *stroked += arrows.size() < fewestOfAShapeForImage ? QVector<int>() : arrows;
         return;
+    }
     QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     const QRgb pixel = color.rgba();
-    uchar* const bits = overlay.bits();
-    const int stride = overlay.bytesPerLine();
-    const auto at = [&](int x, int y) {
-        return reinterpret_cast<QRgb*>(bits + (y - reach.top()) * stride) + (x - reach.left());
-    };
-    const auto set = [&](int x, int y) {
-        if (reach.contains(x, y))
-            *at(x, y) = pixel;
-    };
-    for (const int i : upright) {
-        const QLineF& line = shafts[i].line;
-        const int x = int(line.x1());
-        int from = std::max(int(std::min(line.y1(), line.y2())), reach.top());
-        const int to = std::min(int(std::max(line.y1(), line.y2())), reach.bottom());
-        if (x >= reach.left() && x <= reach.right()) {
-            for (QRgb* column = at(x, from); from <= to; ++from, column += stride / 4)
-                *column = pixel;
+    QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
+    const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
+    for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
+        if (shape.value().size() < fewestOfAShapeForImage)
+            continue;
+        const QVector<QPoint> pixels = arrowPixels(shape.key().dx, shape.key().dy, shape.key().head);
+        QRect bounds;
+        QVector<int> steps; // the pixels as steps through the image
+        for (const QPoint& offset : pixels) {
+            bounds |= QRect(offset, QSize(1, 1));
+            steps.append(offset.y() * stride + offset.x());
         }
-        if (shafts[i].head) {
-            for (const QPoint& offset : headPixels[line.y2() > line.y1() ? 0 : 1])
-                set(x + offset.x(), int(line.y2()) + offset.y());
+        for (const int i : shape.value()) {
+            const QPoint start = shafts[i].line.p1().toPoint();
+            if (!reach.contains(bounds.translated(start))) {
+                stroked->append(i);
+                continue;
+            }
+            QRgb* const at = bits + (start.y() - reach.top()) * stride + (start.x() - reach.left());
+            for (const int step : qAsConst(steps))
+                at[step] = pixel;
         }
     }
     painter.drawImage(reach.topLeft(), overlay);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QLineF>
 #include <QVector>
 
 class QColor;
 class QPainter;
+class QRect;
 struct ChartScene;
 struct PacketArrow;
 struct TraceEvent;
@@ -34,8 +36,9 @@ public:
     // The shafts alone.
     QVector<QLineF> shaftLines() const;
     int arrowCount() const { return shafts.size(); }
-    // Strokes them all in the colour (an opaque one); many upright arrows are painted
-    // pixel for pixel as their strokes would paint them, at a fraction of the cost.
+    // Strokes them all in the colour. Many arrows of the same shape (an opaque colour
+    // given) are painted pixel for pixel as their strokes would paint them, at a
+    // fraction of the cost.
     void stroke(QPainter& painter, const QColor& color) const;
 
 private:
@@ -67,7 +70,21 @@ private:
 
     const Ends* endsOf(const ViewNode& own, int targetId);
     void addShaft(QLineF line, bool withHead);
-    void paintUpright(QPainter& painter, const QColor& color, const QVector<int>& upright) const;
+    // The shape of an arrow between whole pixels: how far it runs, and whether it has a head.
+    struct Shape {
+        int dx;
+        int dy;
+        bool head;
+        bool operator==(const Shape& other) const { return dx == other.dx && dy == other.dy && head == other.head; }
+        friend uint qHash(const Shape& shape, uint seed = 0)
+        {
+            return ::qHash(qint64(shape.dx) * 1000003 + shape.dy * 2 + (shape.head ? 1 : 0), seed);
+        }
+    };
+
+    static QRect uncutArea(QPainter& painter);
+    void setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
+                      QVector<int>* stroked) const;
 
     const ChartScene& scene;
     QVector<Shaft> shafts;
