@@ -138,8 +138,12 @@ void ChartArrowTests::drawnPairsAreTheTruePairs_data()
 {
     QTest::addColumn<int>("packets");
     QTest::addColumn<bool>("notifications");
-    QTest::newRow("4 nodes, 2,000 packets") << 2000 << true;
-    QTest::newRow("4 nodes, 2,000 packets, no notifications") << 2000 << false;
+    QTest::addColumn<int>("switchesPerMs");
+    QTest::newRow("4 nodes, 2,000 packets") << 2000 << true << 4;
+    QTest::newRow("4 nodes, 2,000 packets, no notifications") << 2000 << false << 4;
+    // Far more events than pixels, the packets sparse among them: the chart draws the
+    // nodes from their summaries, one marker standing for the packet events near it.
+    QTest::newRow("4 nodes, 150 packets among 40 switches per ms") << 150 << true << 40;
 }
 
 // Fitted, the packets' events crowd a few pixel columns each; zoomed in, their arrows grow
@@ -148,7 +152,9 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
 {
     QFETCH(int, packets);
     QFETCH(bool, notifications);
+    QFETCH(int, switchesPerMs);
     ClockedChain::Options options = ClockedChain::fourNodes(packets);
+    options.switchesPerMs = switchesPerMs;
     if (!notifications)
         options.withoutNotifications = {0, 1, 2, 3};
     chain.reset(new ClockedChain(options));
@@ -168,6 +174,7 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
     QImage image(chart.viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
     int stepsWithArrows = 0;
+    int summaryDrawn = 0;
     for (int step = 0; step <= 42; ++step) {
         if (step % 6 == 0) {
             chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
@@ -181,6 +188,7 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
             for (int row = 0; row < view->root.childCount(); ++row)
                 events.addNode(view->viewNode(row), painted.left(), painted.right(), painted.top(), painted.bottom());
             const PacketArrows& arrows = events.packetArrows();
+            summaryDrawn += statistics.summaryEntries > 0 ? 1 : 0;
             // However the arrows are put on the screen, their pixels are their strokes'.
             QImage stroked(image.size(), QImage::Format_RGB32);
             QImage strokedOneByOne(image.size(), QImage::Format_RGB32);
@@ -223,6 +231,7 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
         chart.zoomIn();
     }
     QVERIFY(stepsWithArrows >= 5);
+    QVERIFY(switchesPerMs < 40 || summaryDrawn > 0);
 }
 
 QTEST_MAIN(ChartArrowTests)

@@ -121,16 +121,16 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     const qint64 columns = static_cast<qint64>(right) - left + 1;
     if (inView <= eventsPerColumn * columns) {
         paintEventByEvent(rows, first, last);
-        addPacketArrows(viewNode, atLeftEdge, last, LLONG_MAX);
+        addPacketArrows(viewNode, atLeftEdge, last);
         return;
     }
     const EventSummary& summary = viewNode.summary(logMode);
     const int level = summary.levelFor(1.0 / frame.scale);
     if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns) {
         paintEventByEvent(rows, first, last);
-        addPacketArrows(viewNode, atLeftEdge, last, LLONG_MAX);
+        addPacketArrows(viewNode, atLeftEdge, last);
     } else {
-        paintSummary(rows, summary, std::max(level, 0), leftPosition, rightPosition);
+        paintSummary(rows, summary, std::max(level, 0), leftPosition, rightPosition, last);
     }
 }
 
@@ -182,7 +182,7 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
 }
 
 void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summary, int levelIndex, double left,
-                                double right)
+                                double right, int last)
 {
     const ViewNode& viewNode = *rows.node;
     const ChartFrame& frame = scene.frame;
@@ -216,15 +216,16 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
             add(mark->event, frame.clampX(frame.paintedX(frame.axisPosition(viewNode, mark->event))), detail);
         }
     };
+    std::vector<int> arrowMarks;
     marksInView(level.syncMarks, [&](int event, int x, Detail detail) {
         addSyncEvent(rows, event, x, detail);
-        // A mark stands for the events of its pixel column: their arrows are all shown.
-        if (detail == SquaresOnly)
-            return;
-        const double columnEnd = frame.axisPositionAt(static_cast<qint64>(x) + 1) - shift;
-        const int last = viewNode.eventIndexAt(static_cast<qint64>(std::ceil(columnEnd)), frame.logMode);
-        addPacketArrows(viewNode, event, last < 0 ? viewNode.node->eventCount() - 1 : last, x);
+        if (detail != SquaresOnly)
+            arrowMarks.push_back(event);
     });
+    // A mark stands for the packet events of its bucket: the arrows of all events up to
+    // the next mark are shown.
+    for (size_t mark = 0; mark < arrowMarks.size(); ++mark)
+        addPacketArrows(viewNode, arrowMarks[mark], mark + 1 < arrowMarks.size() ? arrowMarks[mark + 1] - 1 : last);
     marksInView(level.userMarks,
                 [&](int, int x, Detail detail) { addMarker(user, rows, x, scene.icons->userMarker, -1, detail); });
     marksInView(level.hubRequests, [&](int event, int x, Detail detail) {
@@ -309,18 +310,9 @@ void EventPainter::addSyncEvent(const NodeRows& rows, int index, int x, Detail d
     addMarker(sync, rows, x, icon, -8, detail);
 }
 
-void EventPainter::addPacketArrows(const ViewNode& node, int first, int last, qint64 stopAfter)
+void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
 {
-    const ChartFrame& frame = scene.frame;
-    int ownEvent = -1;
-    qint64 ownX = 0;
     scene.arrowCache->visitArrows(*scene.root, node, first, last, [&](int eventIndex, const PacketArrow& arrow) {
-        if (eventIndex != ownEvent) {
-            ownEvent = eventIndex;
-            ownX = frame.paintedX(frame.axisPosition(node, eventIndex));
-        }
-        if (ownX > stopAfter)
-            return false;
         arrows.addArrow(node, eventIndex, arrow);
         return true;
     });

@@ -71,15 +71,16 @@ private:
 
     NodeRows rowsOf(ViewNode& node, int top, int bottom) const;
     void paintEventByEvent(const NodeRows& rows, int first, int last);
-    void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right);
+    // The node from its summary; `last` is its last event in view.
+    void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right,
+                      int last);
     void addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, const GapTree& gaps, double left,
                  double right, double shift);
     void addBar(BarKind kind, const Lane& lane, int left, int right);
     void addMarker(Markers& markers, const NodeRows& rows, int x, const QPixmap& icon, int iconShift, Detail detail);
     void addSyncEvent(const NodeRows& rows, int index, int x, Detail detail);
-    // The packet arrows of the node's events first to last; those of events that lie
-    // past the painted x `stopAfter` are left out.
-    void addPacketArrows(const ViewNode& node, int first, int last, qint64 stopAfter);
+    // The packet arrows of the node's events first to last.
+    void addPacketArrows(const ViewNode& node, int first, int last);
     void addSwitchLine(const NodeRows& rows, int index, const Lane& lane, int x);
     void addHubArrow(const NodeRows& rows, const Lane& lane, int index, int barLeft, Detail detail);
     int laneOfTask(const NodeRows& rows, int taskId) const;
