@@ -1,7 +1,7 @@
 // The packet arrows the event chart draws against the packets a generator made: at zoom
-// steps from fitted to close, the pairs of pixels that the drawn arrows join inside the
-// view are the pairs that the arrows of the true packets join, none missing, none more,
-// each drawn once.
+// steps from fitted to close, the pairs of pixels that the drawn arrows join, where they
+// show in the view, are the pairs that the arrows of the true packets join, none
+// missing, none more, each drawn once.
 #include "ViewTestSupport.h"
 #include "arrowcheck/PacketArrowCheck.h"
 #include "model/Node.h"
@@ -60,6 +60,9 @@ private:
     std::set<PixelPair> drawnPairs(const PacketArrows& arrows);
     std::set<PixelPair> truePairs() const;
     bool inView(qint64 x) const;
+    // Whether an arrow between these x shows in the view, its ends within the range
+    // that the chart paints without cutting them.
+    bool shown(qint64 x1, qint64 x2) const;
 
     QTemporaryDir folder;
     std::vector<std::unique_ptr<Node>> nodes;
@@ -91,13 +94,20 @@ bool ChartArrowTests::inView(qint64 x) const
     return x >= -frame.header && x < frame.viewport.width() - frame.header;
 }
 
+bool ChartArrowTests::shown(qint64 x1, qint64 x2) const
+{
+    const ChartFrame frame = view->chart->scene().frame;
+    const auto uncut = [&](qint64 x) { return x > -ChartFrame::margin && x < frame.viewport.width() + ChartFrame::margin; };
+    return (inView(x1) || inView(x2)) && uncut(x1) && uncut(x2);
+}
+
 std::set<PixelPair> ChartArrowTests::drawnPairs(const PacketArrows& arrows)
 {
     std::set<PixelPair> pairs;
     const QVector<QLineF> shafts = arrows.shaftLines();
     drawnCount = 0;
     for (const QLineF& shaft : shafts) {
-        if (!inView(qint64(shaft.x1())) || !inView(qint64(shaft.x2())))
+        if (!shown(qint64(shaft.x1()), qint64(shaft.x2())))
             continue;
         ++drawnCount;
         pairs.insert(PixelPair(int(shaft.x1()), int(shaft.y1()), int(shaft.x2()), int(shaft.y2())));
@@ -123,7 +133,7 @@ std::set<PixelPair> ChartArrowTests::truePairs() const
                 const QRect targetRows = scene.itemRect(target->tasks.data());
                 const qint64 xo = frame.paintedX(frame.axisPosition(own, i));
                 const qint64 xt = frame.paintedX(frame.axisPosition(*target, arrow.target.eventIndex));
-                if (!inView(xo) || !inView(xt))
+                if (!shown(xo, xt))
                     continue;
                 const int yo = arrow.sameNode ? ownRows.bottom() + 3 : ownRows.top() + R - 3;
                 const int yt = target->rowInParent >= row ? targetRows.top() + R - 3 : targetRows.bottom() + 3;
@@ -178,9 +188,15 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
     for (int step = 0; step <= 42; ++step) {
         if (step % 6 == 0) {
             chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
-            chart.paintChart(painter, image.rect());
-            while (chart.arrowsPending())
-                QApplication::processEvents();
+            // Repaints find arrows that reach into the view from further away as the
+            // chart looks up more of them.
+            for (int round = 0; round < 10; ++round) {
+                chart.paintChart(painter, image.rect());
+                if (!chart.arrowsPending())
+                    break;
+                while (chart.arrowsPending())
+                    QApplication::processEvents();
+            }
             const ChartScene scene = chart.scene();
             ChartPaintStatistics statistics;
             EventPainter events(scene, painter, statistics);

@@ -122,6 +122,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     if (inView <= eventsPerColumn * columns) {
         paintEventByEvent(rows, first, last);
         addPacketArrows(viewNode, atLeftEdge, last);
+        addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
         return;
     }
     const EventSummary& summary = viewNode.summary(logMode);
@@ -129,6 +130,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns) {
         paintEventByEvent(rows, first, last);
         addPacketArrows(viewNode, atLeftEdge, last);
+        addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
     } else {
         paintSummary(rows, summary, std::max(level, 0), leftPosition, rightPosition, last);
     }
@@ -226,6 +228,8 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
     // the next mark are shown.
     for (size_t mark = 0; mark < arrowMarks.size(); ++mark)
         addPacketArrows(viewNode, arrowMarks[mark], mark + 1 < arrowMarks.size() ? arrowMarks[mark + 1] - 1 : last);
+    if (!arrowMarks.empty())
+        addPacketArrowsReaching(viewNode, arrowMarks.front(), last, left, right);
     marksInView(level.userMarks,
                 [&](int, int x, Detail detail) { addMarker(user, rows, x, scene.icons->userMarker, -1, detail); });
     marksInView(level.hubRequests, [&](int event, int x, Detail detail) {
@@ -316,6 +320,17 @@ void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
         arrows.addArrow(node, eventIndex, arrow);
         return true;
     });
+}
+
+void EventPainter::addPacketArrowsReaching(const ViewNode& node, int first, int last, double left, double right)
+{
+    if (scene.frame.logMode)
+        return;
+    scene.arrowCache->visitArrowsReaching(*scene.root, node, first, last, left, right,
+                                          [&](int eventIndex, const PacketArrow& arrow) {
+                                              arrows.addArrow(node, eventIndex, arrow);
+                                              return true;
+                                          });
 }
 
 // A switch joins the bar of the task switched to with the row of the task before it.

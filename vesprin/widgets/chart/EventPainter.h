@@ -79,8 +79,10 @@ private:
     void addBar(BarKind kind, const Lane& lane, int left, int right);
     void addMarker(Markers& markers, const NodeRows& rows, int x, const QPixmap& icon, int iconShift, Detail detail);
     void addSyncEvent(const NodeRows& rows, int index, int x, Detail detail);
-    // The packet arrows of the node's events first to last.
+    // The packet arrows of the node's events first to last, and (on the linear axis) of
+    // its events before and after them that reach into the positions left to right.
     void addPacketArrows(const ViewNode& node, int first, int last);
+    void addPacketArrowsReaching(const ViewNode& node, int first, int last, double left, double right);
     void addSwitchLine(const NodeRows& rows, int index, const Lane& lane, int x);
     void addHubArrow(const NodeRows& rows, const Lane& lane, int index, int barLeft, Detail detail);
     int laneOfTask(const NodeRows& rows, int taskId) const;

@@ -44,8 +44,7 @@ void PacketArrowCache::visitArrows(const ViewRoot& root, const ViewNode& node, i
     last = std::min(last, n - 1);
     if (first > last)
         return;
-    std::vector<Stretch>& ofNode = stretches[node.node];
-    ofNode.resize(static_cast<size_t>((n + stretchLength - 1) / stretchLength));
+    std::vector<Stretch>& ofNode = stretchesOf(node);
     for (int s = first / stretchLength; s <= last / stretchLength; ++s) {
         Stretch& stretch = ofNode[static_cast<size_t>(s)];
         if (!stretch.known && lookupNanoseconds < repaintBudget) {
@@ -77,6 +76,68 @@ void PacketArrowCache::visitArrows(const ViewRoot& root, const ViewNode& node, i
         forgetUnused();
 }
 
+std::vector<PacketArrowCache::Stretch>& PacketArrowCache::stretchesOf(const ViewNode& node)
+{
+    std::vector<Stretch>& ofNode = stretches[node.node];
+    ofNode.resize(static_cast<size_t>((node.node->eventCount() + stretchLength - 1) / stretchLength));
+    return ofNode;
+}
+
+QPair<double, double> PacketArrowCache::reachOf(const ViewRoot& root, const ViewNode& node, const Stretch& stretch)
+{
+    double before = 0;
+    double after = 0;
+    for (const Reach& reach : stretch.reaches) {
+        const auto* target = static_cast<const ViewNode*>(root.childById(reach.targetNode));
+        if (!target)
+            continue;
+        const double shift = static_cast<double>(target->displacement - node.displacement);
+        before = std::min(before, static_cast<double>(reach.least) + shift);
+        after = std::max(after, static_cast<double>(reach.most) + shift);
+    }
+    return qMakePair(before, after);
+}
+
+void PacketArrowCache::visitArrowsReaching(const ViewRoot& root, const ViewNode& node, int first, int last,
+                                           double left, double right, const Visit& visit)
+{
+    const Node& events = *node.node;
+    const int n = events.eventCount();
+    if (n == 0)
+        return;
+    std::vector<Stretch>& ofNode = stretchesOf(node);
+    // How far the arrows looked up so far reach, before and after their events.
+    double before = 0;
+    double after = 0;
+    for (const Stretch& stretch : ofNode) {
+        const QPair<double, double> reach = reachOf(root, node, stretch);
+        before = std::min(before, reach.first);
+        after = std::max(after, reach.second);
+    }
+    const auto at = [&](int i) { return static_cast<double>(events.relTs(i)); };
+    const auto reachesIn = [&](int from, int to) {
+        const QPair<double, double> reach = reachOf(root, node, ofNode[static_cast<size_t>(from / stretchLength)]);
+        return at(from) + reach.first <= right && at(to) + reach.second >= left;
+    };
+    const auto visitStretchPart = [&](int from, int to) {
+        const Stretch& stretch = ofNode[static_cast<size_t>(from / stretchLength)];
+        if (!stretch.known || reachesIn(from, to))
+            visitArrows(root, node, from, to, visit);
+    };
+    // Before the first event: from where the furthest reaching arrows start.
+    int from = std::max(0, first);
+    while (from > 0 && at(from - 1) + after >= left)
+        from = std::max(0, from - stretchLength);
+    for (int i = from; i < first; i = (i / stretchLength + 1) * stretchLength)
+        visitStretchPart(i, std::min(first - 1, (i / stretchLength + 1) * stretchLength - 1));
+    // After the last event: as far as arrows reaching back could start.
+    int to = std::min(n - 1, last);
+    while (to < n - 1 && at(to + 1) + before <= right)
+        to = std::min(n - 1, to + stretchLength);
+    for (int i = last + 1; i <= to; i = (i / stretchLength + 1) * stretchLength)
+        visitStretchPart(i, std::min(to, (i / stretchLength + 1) * stretchLength - 1));
+}
+
 void PacketArrowCache::lookUp(const ViewRoot& root, const ViewNode& node, int stretch, Stretch& into)
 {
     const Node& events = *node.node;
@@ -84,8 +145,19 @@ void PacketArrowCache::lookUp(const ViewRoot& root, const ViewNode& node, int st
     for (int i = stretch * stretchLength; i < end; ++i) {
         if (!isPacketEvent(events.events.at(i).type))
             continue;
-        for (const PacketArrow& arrow : root.arrowsOf(node, i, events.record(i)))
+        for (const PacketArrow& arrow : root.arrowsOf(node, i, events.record(i))) {
             into.arrows.push_back({i, arrow.target.eventIndex, arrow.target.nodeId, arrow.sameNode, arrow.forward});
+            const auto* target = static_cast<const ViewNode*>(root.childById(arrow.target.nodeId));
+            if (!target || arrow.target.eventIndex < 0 || arrow.target.eventIndex >= target->node->eventCount())
+                continue;
+            const qint64 span = target->node->relTs(arrow.target.eventIndex) - events.relTs(i);
+            auto reach = std::find_if(into.reaches.begin(), into.reaches.end(),
+                                      [&](const Reach& known) { return known.targetNode == arrow.target.nodeId; });
+            if (reach == into.reaches.end())
+                into.reaches.push_back({arrow.target.nodeId, span, span});
+            else
+                *reach = {reach->targetNode, std::min(reach->least, span), std::max(reach->most, span)};
+        }
     }
     into.arrows.shrink_to_fit();
     into.known = true;

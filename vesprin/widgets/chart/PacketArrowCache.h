@@ -34,6 +34,11 @@ public:
     // lookUpPending and skipped.
     using Visit = std::function<bool(int eventIndex, const PacketArrow& arrow)>;
     void visitArrows(const ViewRoot& root, const ViewNode& node, int first, int last, const Visit& visit);
+    // The arrows of the node's events before first and after last that may reach into
+    // the time range [left, right] (on the linear axis, the node's displacement
+    // removed), as far as the arrows looked up so far reach.
+    void visitArrowsReaching(const ViewRoot& root, const ViewNode& node, int first, int last, double left,
+                             double right, const Visit& visit);
 
     // Starts a repaint: forgets everything when the viewed nodes or their alignment
     // changed, and gives the repaint its lookup budget.
@@ -51,11 +56,18 @@ private:
         bool sameNode;
         bool forward;
     };
+    // How far in time the arrows to one node reach from their events: target minus own.
+    struct Reach {
+        qint32 targetNode;
+        qint64 least;
+        qint64 most;
+    };
     struct Stretch {
         bool known = false;
         bool queued = false;
         quint64 usedInRepaint = 0;
         std::vector<Arrow> arrows;
+        std::vector<Reach> reaches;
     };
     struct StretchRef {
         const Node* node;
@@ -78,6 +90,10 @@ private:
     // Forgets everything when the view no longer is what the arrows were looked up in.
     void follow(const ViewRoot& root);
     void lookUp(const ViewRoot& root, const ViewNode& node, int stretch, Stretch& into);
+    // How far before and after its events the stretch's arrows reach on the axis now.
+    static QPair<double, double> reachOf(const ViewRoot& root, const ViewNode& node, const Stretch& stretch);
+    // The node's stretches, one per stretchLength events.
+    std::vector<Stretch>& stretchesOf(const ViewNode& node);
     void forgetUnused();
 
     QVector<ViewKey> viewKey;

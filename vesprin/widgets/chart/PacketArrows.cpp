@@ -129,6 +129,11 @@ void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArr
 // The shaft, cut to the painted range; its head is kept when its end is shown.
 void PacketArrows::addShaft(QLineF line, bool withHead)
 {
+    // An arrow wholly beside the viewport is not drawn.
+    const double leftmost = -scene.frame.header - headLength;
+    const double rightmost = scene.frame.viewport.width() - scene.frame.header + headLength;
+    if (std::max(line.x1(), line.x2()) < leftmost || std::min(line.x1(), line.x2()) > rightmost)
+        return;
     const double low = -ChartFrame::margin;
     const double high = scene.frame.viewport.width() + ChartFrame::margin;
     // An end beyond the range moves along the line to the range's edge.
