@@ -37,7 +37,7 @@
 // switch: the time to read the packets of the eight nodes and to align the 28 pairs, and
 // to add the nodes to a view, the best of 3.
 //
-//   vesprin-align-bench --big-arrows
+//   vesprin-align-bench --big-arrows [--repaints]
 //
 // The arrows of 12 nodes on a chain over 25 s, 600,000 packets both ways with numbers
 // moving on by 4 (wrapping about 7 times), first with notifications, then without: the
@@ -55,7 +55,7 @@
 // clock and the nodes that traced at the same instants put them, against 1 ms plus the
 // drift that one constant per node must leave; the rows that miss it are printed.
 //
-//   vesprin-align-bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint]
+//   vesprin-align-bench --arrows [--seeds N] [--first S] [--without SHARE] [--no-paint | --repaints]
 //
 // The packet arrows against the packets the generator made (PacketArrowCheck): for every
 // packet event of every node, the arrows the chart draws beside those of the packet's
@@ -74,7 +74,8 @@
 // takes (a repaint makes one per packet event drawn, at most one per pixel column and
 // node). Then, unless --no-paint, the 8-node chain in a 1600 x 900 chart, from fitted to zoomed in as far as
 // the chart goes, the middle of the trace in view: the median of 5 repaints at each
-// zoom step, with the arrows they drew (goal: under 16 ms each).
+// zoom step in processor time, with the arrows they drew (goal: under 16 ms each).
+// --repaints leaves out everything but the repaints, here and with --big-arrows.
 #include "ThreadClock.h"
 #include "arrowcheck/PacketArrowCheck.h"
 #include "chartstage/ChartStage.h"
@@ -498,8 +499,10 @@ bool arrowRow(const char* name, const ClockedChain::Options& options, const Trac
     return arrows >= 0;
 }
 
-// Repaints of a set's chart at every zoom step, arrows and all: the first paint (which
-// builds what the chart keeps of each node) apart, then the median of 5 at each step.
+// Repaints of a set's chart at every zoom step, arrows and all: the first paint at each
+// step apart (it builds what the chart keeps of each node, and looks up the arrows that
+// come into view within its budget; the rest are looked up as the chart does it, between
+// repaints), then the median of 5 at each step, in processor time.
 bool benchArrowPainting(const char* name, const ClockedChain::Options& options, const TraceTables& tables)
 {
     const ClockedChain chain(options);
@@ -529,34 +532,52 @@ bool benchArrowPainting(const char* name, const ClockedChain::Options& options, 
     while (chart.zoomOut()) {
     }
     double worst = 0;
+    double worstFirst = 0;
+    double lookingUp = 0;
+    const auto paintOnce = [&]() {
+        const double started = threadMilliseconds();
+        QPainter painter(&image);
+        chart.paintChart(painter, image.rect());
+        return threadMilliseconds() - started;
+    };
     for (int step = 0;; ++step) {
         chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
+        // The first repaint at a step looks up the arrows that come into view while its
+        // budget lasts; the chart looks up the rest while the event loop is idle.
+        const double first = paintOnce();
+        if (step == 0)
+            std::printf("first paint %.2f ms\n", first);
+        else
+            worstFirst = std::max(worstFirst, first);
+        const double started = threadMilliseconds();
+        while (chart.arrowsPending())
+            QApplication::processEvents();
+        lookingUp += threadMilliseconds() - started;
         std::vector<double> ms;
-        for (int paint = 0; paint < (step == 0 ? 6 : 5); ++paint) {
-            QElapsedTimer timer;
-            timer.start();
-            QPainter painter(&image);
-            chart.paintChart(painter, image.rect());
-            ms.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        if (step == 0) {
-            std::printf("first paint %.2f ms\n", ms.front());
-            ms.erase(ms.begin());
-        }
+        for (int paint = 0; paint < 5; ++paint)
+            ms.push_back(paintOnce());
         std::sort(ms.begin(), ms.end());
         worst = std::max(worst, ms[ms.size() / 2]);
         if (step % 4 == 0)
-            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms\n", step, chart.scale(), ms[ms.size() / 2]);
+            std::printf("zoom step %2d, %10.4g px/ns: repaint %6.2f ms (the step's first %6.2f ms), %lld arrows\n",
+                        step, chart.scale(), ms[ms.size() / 2], first,
+                        static_cast<long long>(chart.lastPaintStatistics().arrowsDrawn));
         if (!chart.zoomIn())
             break;
     }
+    std::printf("%s: the first repaints at the steps after the first %.2f ms at most; arrows looked up between "
+                "repaints %.0f ms in all\n",
+                name, worstFirst, lookingUp);
     std::printf("%s, 1600 x 900: slowest repaint %.2f ms (goal < 16 ms: %s)\n", name, worst,
                 worst < 16 ? "met" : "MISSED");
     return true;
 }
 
-bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare, bool paint)
+bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double withoutShare, bool paint,
+                 bool repaintsOnly)
 {
+    if (repaintsOnly)
+        return benchArrowPainting("8-node chain", ClockedChain::wrappedChainOfEight(150000, 4), tables);
     constexpr qint64 second = 1000000000;
     ClockedChain::Options star = ClockedChain::wrappedChainOfEight(150000, 4);
     star.star = true;
@@ -619,18 +640,18 @@ bool benchArrows(const TraceTables& tables, int firstSeed, int seedCount, double
 // The arrows of a big set, with and without notifications: 12 nodes on a chain over 25 s,
 // 600,000 packets both ways (numbers moving on by 4); the arrow lookup over every packet
 // event, then the repaints.
-bool benchBigArrows(const TraceTables& tables)
+bool benchBigArrows(const TraceTables& tables, bool repaintsOnly)
 {
     ClockedChain::Options options = ClockedChain::wrappedChain(12, 600000, 4);
     PacketArrowCheck::Counts counts;
     double lookupMs = 0;
     qint64 lookups = 0;
-    if (!arrowRow("12-node chain, 25 s", options, tables, &counts, &lookupMs, &lookups))
+    if (!repaintsOnly && !arrowRow("12-node chain, 25 s", options, tables, &counts, &lookupMs, &lookups))
         return false;
     if (!benchArrowPainting("12-node chain", options, tables))
         return false;
     options.withoutNotifications = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    if (!arrowRow("12-node chain, 25 s, no notes", options, tables, &counts, &lookupMs, &lookups))
+    if (!repaintsOnly && !arrowRow("12-node chain, 25 s, no notes", options, tables, &counts, &lookupMs, &lookups))
         return false;
     return benchArrowPainting("12-node chain without notifications", options, tables);
 }
@@ -653,6 +674,7 @@ int main(int argc, char** argv)
     bool paint = true;
     bool big = false;
     bool hostile = false;
+    bool repaintsOnly = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -675,12 +697,14 @@ int main(int argc, char** argv)
             big = true;
         else if (arguments[i] == "--hostile")
             hostile = true;
+        else if (arguments[i] == "--repaints")
+            repaintsOnly = true;
     }
     const TraceTables tables = TraceTables::builtIn();
     if (big)
-        return benchBigArrows(tables) ? 0 : 1;
+        return benchBigArrows(tables, repaintsOnly) ? 0 : 1;
     if (arrows)
-        return benchArrows(tables, firstSeed, seedCount, withoutShare, paint) ? 0 : 1;
+        return benchArrows(tables, firstSeed, seedCount, withoutShare, paint, repaintsOnly) ? 0 : 1;
     if (family)
         return benchFamily(tables, firstSeed, seedCount, withoutShare) ? 0 : 1;
     if (hostile) {

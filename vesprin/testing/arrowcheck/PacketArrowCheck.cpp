@@ -55,6 +55,43 @@ bool holds(const QVector<PacketArrow>& arrows, const PacketArrow& arrow)
     return std::any_of(arrows.begin(), arrows.end(), [&](const PacketArrow& other) { return sameArrow(other, arrow); });
 }
 
+// Calls visit (row, event index, record, true arrows) for every packet event of the true
+// packets, packet by packet.
+template <typename Visit>
+void visitTrueRoutes(const ViewRoot& root, const std::vector<std::vector<qint64>>& packetOf, qint64 packets,
+                     Visit visit)
+{
+    // The events of each true packet, node after node in view order, each node's newest
+    // first, as the view gathers a packet's events.
+    std::vector<std::vector<PacketEvent>> eventsOf(static_cast<size_t>(packets));
+    for (int row = 0; row < root.childCount(); ++row) {
+        const std::vector<qint64>& ofRow = packetOf[size_t(row)];
+        for (int i = int(ofRow.size()) - 1; i >= 0; --i) {
+            if (ofRow[size_t(i)] >= 0 && ofRow[size_t(i)] < qint64(eventsOf.size()))
+                eventsOf[size_t(ofRow[size_t(i)])].push_back({row, i});
+        }
+    }
+    for (const std::vector<PacketEvent>& events : eventsOf) {
+        QVector<PacketRouteEntry> entries;
+        for (const PacketEvent& event : events) {
+            const ViewNode& viewed = *root.viewNode(event.row);
+            const TraceEvent record = viewed.node->record(event.eventIndex);
+            entries.append({event.eventIndex, quint16(quint32(record.argument2) >> 16), record.type, viewed.node->id});
+        }
+        QList<PacketRouteEntry*> pointers;
+        for (PacketRouteEntry& entry : entries)
+            pointers << &entry;
+        const PacketRoute route(pointers);
+        for (const PacketEvent& event : events) {
+            const ViewNode& own = *root.viewNode(event.row);
+            const TraceEvent record = own.node->record(event.eventIndex);
+            if (isPacketEvent(record.type))
+                visit(event.row, event.eventIndex, record,
+                      route.arrows(record.type, quint32(record.argument2) >> 16, own.node->id));
+        }
+    }
+}
+
 } // namespace
 
 PacketArrowCheck::Counts& PacketArrowCheck::Counts::operator+=(const Counts& other)
@@ -101,51 +138,44 @@ PacketArrowCheck::Counts PacketArrowCheck::check(const ClockedChain& chain, cons
         counts.matched = false;
         return counts;
     }
-    // The events of each true packet, node after node in view order, each node's newest
-    // first, as the view gathers a packet's events.
-    std::vector<std::vector<PacketEvent>> eventsOf(size_t(chain.packetsWritten()));
-    for (int row = 0; row < root.childCount(); ++row) {
-        const std::vector<qint64>& packets = packetOf[size_t(row)];
-        for (int i = int(packets.size()) - 1; i >= 0; --i) {
-            if (packets[size_t(i)] >= 0 && packets[size_t(i)] < qint64(eventsOf.size()))
-                eventsOf[size_t(packets[size_t(i)])].push_back({row, i});
-        }
-    }
-    for (const std::vector<PacketEvent>& events : eventsOf) {
-        QVector<PacketRouteEntry> entries;
-        for (const PacketEvent& event : events) {
-            const ViewNode& viewed = *root.viewNode(event.row);
-            const TraceEvent record = viewed.node->record(event.eventIndex);
-            entries.append({event.eventIndex, quint16(quint32(record.argument2) >> 16), record.type, viewed.node->id});
-        }
-        QList<PacketRouteEntry*> pointers;
-        for (PacketRouteEntry& entry : entries)
-            pointers << &entry;
-        const PacketRoute route(pointers);
-        for (const PacketEvent& event : events) {
-            const ViewNode& own = *root.viewNode(event.row);
-            const TraceEvent record = own.node->record(event.eventIndex);
-            if (!isPacketEvent(record.type))
-                continue;
-            ++counts.events;
-            const qint64 packet = packetOf[size_t(event.row)][size_t(event.eventIndex)];
-            const QVector<PacketArrow> truth = route.arrows(record.type, quint32(record.argument2) >> 16, own.node->id);
-            const QVector<PacketArrow> drawn = root.arrowsOf(own, event.eventIndex, record);
-            counts.expected += truth.size();
-            counts.drawn += drawn.size();
-            for (const PacketArrow& arrow : drawn) {
-                if (holds(truth, arrow))
-                    continue;
-                const auto* target = static_cast<const ViewNode*>(root.childById(arrow.target.nodeId));
-                const int row = target ? target->rowInParent : -1;
-                const bool samePacket = row >= 0 && arrow.target.eventIndex >= 0
-                    && size_t(arrow.target.eventIndex) < packetOf[size_t(row)].size()
-                    && packetOf[size_t(row)][size_t(arrow.target.eventIndex)] == packet;
-                ++(samePacket ? counts.wrongHop : counts.otherPacket);
-            }
-            for (const PacketArrow& arrow : truth)
-                counts.missing += holds(drawn, arrow) ? 0 : 1;
-        }
-    }
+    visitTrueRoutes(root, packetOf, chain.packetsWritten(),
+                    [&](int row, int eventIndex, const TraceEvent& record, const QVector<PacketArrow>& truth) {
+                        const ViewNode& own = *root.viewNode(row);
+                        ++counts.events;
+                        const qint64 packet = packetOf[size_t(row)][size_t(eventIndex)];
+                        const QVector<PacketArrow> drawn = root.arrowsOf(own, eventIndex, record);
+                        counts.expected += truth.size();
+                        counts.drawn += drawn.size();
+                        for (const PacketArrow& arrow : drawn) {
+                            if (holds(truth, arrow))
+                                continue;
+                            const auto* target = static_cast<const ViewNode*>(root.childById(arrow.target.nodeId));
+                            const int targetRow = target ? target->rowInParent : -1;
+                            const bool samePacket = targetRow >= 0 && arrow.target.eventIndex >= 0
+                                && size_t(arrow.target.eventIndex) < packetOf[size_t(targetRow)].size()
+                                && packetOf[size_t(targetRow)][size_t(arrow.target.eventIndex)] == packet;
+                            ++(samePacket ? counts.wrongHop : counts.otherPacket);
+                        }
+                        for (const PacketArrow& arrow : truth)
+                            counts.missing += holds(drawn, arrow) ? 0 : 1;
+                    });
     return counts;
+}
+
+PacketArrowCheck::TrueArrows PacketArrowCheck::trueArrows(const ClockedChain& chain, const ViewRoot& root,
+                                                          const QVector<int>& chainNodes)
+{
+    std::vector<std::vector<qint64>> packetOf;
+    const bool nodesKnown = std::all_of(chainNodes.begin(), chainNodes.end(),
+                                        [&](int node) { return node >= 0 && node < chain.nodeCount(); });
+    if (root.childCount() != chainNodes.size() || !nodesKnown || !truePackets(chain, root, chainNodes, &packetOf))
+        return {};
+    TrueArrows arrows;
+    for (const std::vector<qint64>& ofRow : packetOf)
+        arrows.emplace_back(ofRow.size());
+    visitTrueRoutes(root, packetOf, chain.packetsWritten(),
+                    [&](int row, int eventIndex, const TraceEvent&, const QVector<PacketArrow>& truth) {
+                        arrows[size_t(row)][size_t(eventIndex)] = truth;
+                    });
+    return arrows;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/PacketRoute.h"
+
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+
+#include <vector>
 
 class ClockedChain;
 class ViewRoot;
@@ -33,4 +37,9 @@ public:
     static Counts check(const ClockedChain& chain, const ViewRoot& root);
     // A view of some of the set's nodes: at each row the node of the set (0-based) given.
     static Counts check(const ClockedChain& chain, const ViewRoot& root, const QVector<int>& chainNodes);
+
+    // The arrows of the true routes, per viewed row and event (none for events that are
+    // not packet events); empty when the view's records are not the events written.
+    using TrueArrows = std::vector<std::vector<QVector<PacketArrow>>>;
+    static TrueArrows trueArrows(const ClockedChain& chain, const ViewRoot& root, const QVector<int>& chainNodes);
 };

@@ -11,6 +11,7 @@ class Node;
 class Tracer;
 class ViewItem;
 class ViewNode;
+class PacketArrowCache;
 class ViewRoot;
 struct ChartIcons;
 struct ChartLook;
@@ -23,6 +24,7 @@ struct ChartScene {
     const Tracer* tracer = nullptr;
     const ChartLook* look = nullptr;
     const ChartIcons* icons = nullptr;
+    PacketArrowCache* arrowCache = nullptr;
     QHash<QString, NodeViewState>* nodeStates = nullptr;
     QString projectText;
     bool verticalLines = true;

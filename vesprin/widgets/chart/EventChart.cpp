@@ -5,6 +5,7 @@
 #include "widgets/chart/ChartPainter.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/EventChartCanvas.h"
+#include "widgets/chart/PacketArrowCache.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
@@ -22,6 +23,9 @@ constexpr qint64 scrollBarSteps = qint64(1) << 30;
 // Content wider than this would lose whole pixels in double arithmetic.
 constexpr double widestContent = 9007199254740992.0; // 2^53
 constexpr int singleStepPixels = 20;
+// Packet arrows looked up between repaints take turns of this many milliseconds with
+// the rest of the event loop.
+constexpr int arrowLookupTurn = 10;
 
 } // namespace
 
@@ -33,7 +37,11 @@ EventChart::EventChart(Tracer& tracer, ViewRoot* root, QHash<QString, NodeViewSt
     , nodeStates(nodeStates)
     , projectText(projectText)
     , mouseCanvas(new EventChartCanvas(viewport()))
+    , arrowCache(std::make_unique<PacketArrowCache>())
 {
+    arrowLookup.setSingleShot(true);
+    arrowLookup.setInterval(0);
+    connect(&arrowLookup, &QTimer::timeout, this, &EventChart::lookUpPendingArrows);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     connect(&tracer, &Tracer::settingsUpdatingNotify, this, &EventChart::on_settingsUpdatingNotify);
@@ -225,6 +233,7 @@ ChartScene EventChart::scene() const
     scene.tracer = &tracer;
     scene.look = &chartLook;
     scene.icons = &icons;
+    scene.arrowCache = arrowCache.get();
     scene.nodeStates = nodeStates;
     scene.projectText = projectText;
     scene.verticalLines = showVerticalLines;
@@ -269,8 +278,25 @@ int EventChart::eventAt(const ViewNode& viewNode, double position, int taskId) c
 void EventChart::paintChart(QPainter& painter, const QRect& exposed)
 {
     statistics = ChartPaintStatistics();
+    if (root)
+        arrowCache->beginRepaint(*root);
     const ChartScene painted = scene();
     ChartPainter(painted, painter, statistics).paint(exposed);
+    if (arrowCache->hasPending())
+        arrowLookup.start();
+}
+
+bool EventChart::arrowsPending() const
+{
+    return arrowCache->hasPending();
+}
+
+void EventChart::lookUpPendingArrows()
+{
+    if (root && arrowCache->lookUpPending(*root, arrowLookupTurn))
+        viewport()->update();
+    if (arrowCache->hasPending())
+        arrowLookup.start();
 }
 
 void EventChart::paintEvent(QPaintEvent* event)

@@ -9,9 +9,13 @@
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
+
+#include <memory>
 
 class EventChartCanvas;
 class Node;
+class PacketArrowCache;
 class QPainter;
 class Tracer;
 class QMouseEvent;
@@ -84,6 +88,9 @@ public:
     // Paints the chart as the viewport shows it; the benchmark paints into images.
     void paintChart(QPainter& painter, const QRect& exposed);
     const ChartPaintStatistics& lastPaintStatistics() const { return statistics; }
+    // Whether packet arrows that repaints came to are still to be looked up; the chart
+    // looks them up when the event loop is idle and repaints.
+    bool arrowsPending() const;
 
     const ChartLook& look() const { return chartLook; }
     ViewRoot* viewRoot() const { return root; }
@@ -118,6 +125,7 @@ protected:
 
 private slots:
     void takeHorizontalScroll(int value);
+    void lookUpPendingArrows();
 
 private:
     double& currentScale() { return logMode ? logScale : linearScale; }
@@ -147,6 +155,8 @@ private:
     ChartLook chartLook;
     ChartIcons icons;
     ChartPaintStatistics statistics;
+    std::unique_ptr<PacketArrowCache> arrowCache;
+    QTimer arrowLookup;
     double linearScale = 1.0;
     double logScale = 2.0;
     bool logMode = false;

@@ -7,6 +7,7 @@
 #include "widgets/chart/ChartIcons.h"
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
+#include "widgets/chart/PacketArrowCache.h"
 #include "widgets/view/EventSummary.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
@@ -100,10 +101,12 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     const double rightPosition = frame.axisPositionAt(static_cast<qint64>(right) + 1) - shift;
     const bool logMode = frame.logMode;
 
-    int first = viewNode.eventIndexAt(static_cast<qint64>(std::floor(leftPosition)), logMode);
-    if (first < 0)
-        first = leftPosition < frame.axisPosition(viewNode, 0) - shift ? 0 : n;
-    // The bar that covers the left edge belongs to the last event with a duration.
+    int atLeftEdge = viewNode.eventIndexAt(static_cast<qint64>(std::floor(leftPosition)), logMode);
+    if (atLeftEdge < 0)
+        atLeftEdge = leftPosition < frame.axisPosition(viewNode, 0) - shift ? 0 : n;
+    // The bar that covers the left edge belongs to the last event with a duration; the
+    // packet arrows are those of the events from the left edge on.
+    int first = atLeftEdge;
     while (first > 0 && first < n && node.events.at(first).durationSpan == 0)
         --first;
     int last = viewNode.eventIndexAt(static_cast<qint64>(std::ceil(rightPosition)), logMode);
@@ -118,14 +121,19 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     const qint64 columns = static_cast<qint64>(right) - left + 1;
     if (inView <= eventsPerColumn * columns) {
         paintEventByEvent(rows, first, last);
+        addPacketArrows(viewNode, atLeftEdge, last);
+        addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
         return;
     }
     const EventSummary& summary = viewNode.summary(logMode);
     const int level = summary.levelFor(1.0 / frame.scale);
-    if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns)
+    if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns) {
         paintEventByEvent(rows, first, last);
-    else
-        paintSummary(rows, summary, std::max(level, 0), leftPosition, rightPosition);
+        addPacketArrows(viewNode, atLeftEdge, last);
+        addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
+    } else {
+        paintSummary(rows, summary, std::max(level, 0), leftPosition, rightPosition, last);
+    }
 }
 
 void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
@@ -176,7 +184,7 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
 }
 
 void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summary, int levelIndex, double left,
-                                double right)
+                                double right, int last)
 {
     const ViewNode& viewNode = *rows.node;
     const ChartFrame& frame = scene.frame;
@@ -210,7 +218,18 @@ void EventPainter::paintSummary(const NodeRows& rows, const EventSummary& summar
             add(mark->event, frame.clampX(frame.paintedX(frame.axisPosition(viewNode, mark->event))), detail);
         }
     };
-    marksInView(level.syncMarks, [&](int event, int x, Detail detail) { addSyncEvent(rows, event, x, detail); });
+    std::vector<int> arrowMarks;
+    marksInView(level.syncMarks, [&](int event, int x, Detail detail) {
+        addSyncEvent(rows, event, x, detail);
+        if (detail != SquaresOnly)
+            arrowMarks.push_back(event);
+    });
+    // A mark stands for the packet events of its bucket: the arrows of all events up to
+    // the next mark are shown.
+    for (size_t mark = 0; mark < arrowMarks.size(); ++mark)
+        addPacketArrows(viewNode, arrowMarks[mark], mark + 1 < arrowMarks.size() ? arrowMarks[mark + 1] - 1 : last);
+    if (!arrowMarks.empty())
+        addPacketArrowsReaching(viewNode, arrowMarks.front(), last, left, right);
     marksInView(level.userMarks,
                 [&](int, int x, Detail detail) { addMarker(user, rows, x, scene.icons->userMarker, -1, detail); });
     marksInView(level.hubRequests, [&](int event, int x, Detail detail) {
@@ -293,8 +312,25 @@ void EventPainter::addSyncEvent(const NodeRows& rows, int index, int x, Detail d
     const TraceEvent event = rows.node->node->record(index);
     const QPixmap icon = scene.look->showSyncMarkerIcons ? scene.tracer->systemEvents().value(event.type).icon : QPixmap();
     addMarker(sync, rows, x, icon, -8, detail);
-    if (detail != SquaresOnly)
-        arrows.addArrows(*rows.node, index, event);
+}
+
+void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
+{
+    scene.arrowCache->visitArrows(*scene.root, node, first, last, [&](int eventIndex, const PacketArrow& arrow) {
+        arrows.addArrow(node, eventIndex, arrow);
+        return true;
+    });
+}
+
+void EventPainter::addPacketArrowsReaching(const ViewNode& node, int first, int last, double left, double right)
+{
+    if (scene.frame.logMode)
+        return;
+    scene.arrowCache->visitArrowsReaching(*scene.root, node, first, last, left, right,
+                                          [&](int eventIndex, const PacketArrow& arrow) {
+                                              arrows.addArrow(node, eventIndex, arrow);
+                                              return true;
+                                          });
 }
 
 // A switch joins the bar of the task switched to with the row of the task before it.
@@ -420,7 +456,7 @@ void EventPainter::finish()
     };
     strokeMarkers(sync, look.syncMarkerColor);
     strokeMarkers(user, look.userMarkerColor);
-    painter.setPen(look.syncMarkerColor);
-    painter.drawLines(arrows.lines());
+    arrows.stroke(painter, look.syncMarkerColor);
+    statistics.arrowsDrawn = arrows.arrowCount();
     painter.restore();
 }

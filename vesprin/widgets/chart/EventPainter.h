@@ -21,6 +21,7 @@ struct TraceEvent;
 struct ChartPaintStatistics {
     qint64 eventsVisited = 0;  // events read one by one
     qint64 summaryEntries = 0; // runs and marks of the summaries read
+    qint64 arrowsDrawn = 0;    // packet arrows stroked
 };
 
 // Draws the events of the nodes of a chart: the bars of the task rows, the task-switch
@@ -37,6 +38,8 @@ public:
     void addNode(ViewNode& node, int left, int right, int top, int bottom);
     // Strokes everything gathered.
     void finish();
+    // The packet arrows gathered.
+    const PacketArrows& packetArrows() const { return arrows; }
 
 private:
     enum BarKind { SwitchBar, PlainBar, EndOfRunBar, BarKinds };
@@ -68,12 +71,18 @@ private:
 
     NodeRows rowsOf(ViewNode& node, int top, int bottom) const;
     void paintEventByEvent(const NodeRows& rows, int first, int last);
-    void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right);
+    // The node from its summary; `last` is its last event in view.
+    void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right,
+                      int last);
     void addRuns(const Lane& lane, const std::vector<EventSummary::Run>& runs, const GapTree& gaps, double left,
                  double right, double shift);
     void addBar(BarKind kind, const Lane& lane, int left, int right);
     void addMarker(Markers& markers, const NodeRows& rows, int x, const QPixmap& icon, int iconShift, Detail detail);
     void addSyncEvent(const NodeRows& rows, int index, int x, Detail detail);
+    // The packet arrows of the node's events first to last, and (on the linear axis) of
+    // its events before and after them that reach into the positions left to right.
+    void addPacketArrows(const ViewNode& node, int first, int last);
+    void addPacketArrowsReaching(const ViewNode& node, int first, int last, double left, double right);
     void addSwitchLine(const NodeRows& rows, int index, const Lane& lane, int x);
     void addHubArrow(const NodeRows& rows, const Lane& lane, int index, int barLeft, Detail detail);
     int laneOfTask(const NodeRows& rows, int taskId) const;
