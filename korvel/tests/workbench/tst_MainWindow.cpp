@@ -71,16 +71,16 @@ QStringList describeToolBar(QToolBar *bar)
 
 // The value that a settings file with the line holds under the key, read as the
 // store reads it.
-QByteArray storedValue(const QByteArray &line, const QString &key)
+QVariant storedValue(const QByteArray &line, const QString &key)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("stored.conf");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QByteArray();
+        return QVariant();
     file.write("[General]\n" + line + "\n");
     file.close();
-    return QSettings(path, QSettings::IniFormat).value(key).toByteArray();
+    return QSettings(path, QSettings::IniFormat).value(key);
 }
 
 // The layout with a 32-bit number put in at the offset from its start, or from
@@ -358,11 +358,12 @@ private slots:
         QTest::newRow("header with a huge section size") << headerKey << withNumber(header, -21, 0x7fffffff);
         QTest::newRow("header with bytes after it") << headerKey << header + "x";
         QTest::newRow("header as found crashing every start")
-            << headerKey << storedValue(R"(ErrorTableState=@ByteArray(\0\0\0\xff\0\0\0\0\\0\\000\\xffxxxxxx0))", headerKey);
+            << headerKey << storedValue(R"(ErrorTableState=@ByteArray(\0\0\0\xff\0\0\0\0\\0\\000\\xffxxxxxx0))", headerKey).toByteArray();
         QTest::newRow("header as found taking all memory")
             << headerKey
             << storedValue(R"(ErrorTableState=@ByteArray(\0\0\0\xff\0\0\0\0\0\0\0\x1\0\0\0\x1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x1\xfc\0\0\0\x3\0\x1\0\0\0\0\0\0\x1\0\0\0\0\0\0\0h\xff\xff\xff\xff\0\0\0\x84\0\0\0\0\0\0\0\x3\0\0\0h\0\0\0\x1\0\inf\0\x1\0\0\x1@\0\0\0\x1\0\0\0\0\0\0\0T\0\0\0\x1\0\0\0\0\0\0\x3\xe8\0\0\0\0\0))",
-                           headerKey);
+                           headerKey)
+                   .toByteArray();
         const QString geometryKey = "MainWindowGeometry";
         QTest::newRow("geometry truncated") << geometryKey << geometry.left(geometry.size() / 2);
         QTest::newRow("geometry of another version") << geometryKey << withNumber(geometry, 4, 0x00090000);
@@ -390,6 +391,32 @@ private slots:
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
         QCOMPARE(header->sectionSize(1), 320);
         QCOMPARE(window.geometry(), MainWindow::firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
+    }
+
+    // A recent list that the store cannot read as one leaves no recent project to
+    // offer or open, and the window starts.
+    void damagedRecentListsOfferNoProject_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("list whose count runs past its end")
+            << QByteArray(R"(recentProjectList=@Variant(\0\0\0\xb\0\x7f\xff\xff\xff))");
+        QTest::newRow("list of a huge count, truncated")
+            << QByteArray(R"(recentProjectList=@Variant(\0\0\0\xb\0\xff\xff\xff\xff\0\0\0\x4\0a))");
+        QTest::newRow("bytes") << QByteArray(R"(recentProjectList=@ByteArray(\0\0\0\xff))");
+        QTest::newRow("variant of an unknown type") << QByteArray(R"(recentProjectList=@Variant(\0\0\xff\xff\0))");
+    }
+
+    void damagedRecentListsOfferNoProject()
+    {
+        QFETCH(QByteArray, line);
+        PXSettings::instance()->setValue("recentProjectList", storedValue(line, "recentProjectList"));
+        MainWindow window;
+        window.openStartupProject();
+        window.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!window.project());
+        QCOMPARE(describeMenu(window.menuBar()->actions().first()->menu(), "File").filter("File/Recent Projects"),
+                 QStringList(QVector<QString>(5, "File/Recent Projects||||hidden").toList()));
     }
 
     void firstGeometryFillsMostOfTheAvailableArea_data()
