@@ -117,8 +117,11 @@ bool PXNode::load(const QDomElement &element)
         reportUnknownType(QStringLiteral("Unknown node type %1").arg(m_type));
         return false;
     }
-    if (!definition->loadSystemXml(this, element))
+    if (!definition->loadSystemXml(this, element)) {
+        // A node left out leaves its name free for the nodes that are read.
+        releaseUniqueProperties();
         return false;
+    }
     m_name = value(QStringLiteral("name"));
     for (PXLinkPort *port : qAsConst(m_linkPorts))
         port->isValid();

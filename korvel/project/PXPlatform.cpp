@@ -183,9 +183,22 @@ void PXPlatform::addDefaultProperties(KDAbstractNode *owner, const QStringList &
 bool PXPlatform::loadSystemXml(PXNode *node, const QDomElement &element) const
 {
     node->setIndex(element.attribute(QStringLiteral("index")));
-    return loadOwnerXml(node, element, [&](const QDomElement &child, QStringList &pending) {
-        return readNodeChild(node, child, pending);
+    QList<PXEntity *> entities;
+    const bool read = loadOwnerXml(node, element, [&](const QDomElement &child, QStringList &pending) {
+        return readNodeChild(node, child, pending, entities);
     });
+    // The entities on the node join the system only with a node that could be
+    // read; those of a node left out go with it, so that nothing (diagram, name
+    // references, function index, names in use) refers to either of them.
+    for (PXEntity *entity : qAsConst(entities)) {
+        if (read) {
+            node->system()->addEntity(entity);
+        } else {
+            entity->releaseUniqueProperties();
+            delete entity;
+        }
+    }
+    return read;
 }
 
 bool PXPlatform::loadOwnerXml(KDAbstractNode *owner, const QDomElement &element, const ChildReader &readChild) const
@@ -230,7 +243,8 @@ bool PXPlatform::readSharedChild(KDAbstractNode *owner, const QDomElement &child
     return true;
 }
 
-bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending) const
+bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending,
+                               QList<PXEntity *> &entities) const
 {
     const QString tag = child.tagName();
     if (tag == QLatin1String("linkPort")) {
@@ -243,7 +257,7 @@ bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringLi
     } else if (readSharedChild(node, child, pending)) {
         return true;
     } else if (metamodel->entityTypes.contains(tag) || tag == QLatin1String("component")) {
-        readEntity(node, child);
+        readEntity(node, child, entities);
     } else if (tag == QLatin1String("deviceDriver")) {
         auto *device = new PXDevice(node);
         if (!device->load(child)) {
@@ -258,7 +272,7 @@ bool PXPlatform::readNodeChild(PXNode *node, const QDomElement &child, QStringLi
     return true;
 }
 
-void PXPlatform::readEntity(PXNode *node, const QDomElement &child) const
+void PXPlatform::readEntity(PXNode *node, const QDomElement &child, QList<PXEntity *> &entities) const
 {
     PXSystem *system = node->system();
     PXEntity *entity = nullptr;
@@ -280,7 +294,7 @@ void PXPlatform::readEntity(PXNode *node, const QDomElement &child) const
     // it directly, so that its node value follows the node's renames.
     if (auto *reference = dynamic_cast<PXReferenceProperty *>(entity->property(QStringLiteral("node"))))
         reference->refer(node);
-    system->addEntity(entity);
+    entities.append(entity);
 }
 
 void PXPlatform::saveSystemXml(PXNode *node, QDomElement &element) const

@@ -4,12 +4,14 @@
 
 #include <QDomElement>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class KDAbstractNode;
+class PXEntity;
 class PXMetaDevice;
 class PXNode;
 class PXMetaLinkPort;
@@ -84,9 +86,11 @@ private:
     bool readRoot(const QDomElement &root);
     bool readChild(const QDomElement &child);
     bool readDeviceDriver(const QDomElement &element);
-    // One child of a node element; false when the node cannot be read.
-    bool readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending) const;
-    void readEntity(PXNode *node, const QDomElement &child) const;
+    // One child of a node element; false when the node cannot be read. The
+    // entities read are appended to the list, for the system to take once the
+    // whole node has been read.
+    bool readNodeChild(PXNode *node, const QDomElement &child, QStringList &pending, QList<PXEntity *> &entities) const;
+    void readEntity(PXNode *node, const QDomElement &child, QList<PXEntity *> &entities) const;
     void addDefaultProperties(KDAbstractNode *owner, const QStringList &names) const;
     void saveEntitiesAndDevices(PXNode *node, QDomElement &element) const;
 };

@@ -3,6 +3,7 @@
 #include "workbench/BlockedCloseRequests.h"
 #include "workbench/BuildOutput.h"
 #include "workbench/HelpPage.h"
+#include "workbench/LayoutChecks.h"
 #include "workbench/MainWindowFilePage.h"
 #include "workbench/NewProjectFiles.h"
 #include "workbench/ProjectCopy.h"
@@ -55,6 +56,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
+
+#include <functional>
 
 // Outside every namespace, as the resource macro needs.
 static void initKorvelResources()
@@ -188,6 +191,21 @@ bool liesInside(const QString &canonicalPath, const QString &canonicalFolderPath
     return !canonicalFolderPath.isEmpty() && canonicalPath.startsWith(canonicalFolderPath + QLatin1Char('/'));
 }
 
+// The layout stored under the key, when its check accepts it. A damaged one is
+// taken out of the store, so that the window keeps its default layout now and
+// at the next start, and what it was is noted.
+QByteArray checkedLayout(const char *key, const std::function<bool(const QByteArray &)> &fits,
+                         const QString &description, QStringList &reset)
+{
+    PXSettings *settings = PXSettings::instance();
+    const QByteArray layout = settings->value(QLatin1String(key)).toByteArray();
+    if (layout.isEmpty() || fits(layout))
+        return layout;
+    settings->remove(QLatin1String(key));
+    reset << description;
+    return QByteArray();
+}
+
 } // namespace
 
 // What the model asks of the window, answered by it.
@@ -241,8 +259,7 @@ MainWindow::MainWindow()
     setCurrentDock(m_docks[FilesDock]);
     toggleAutoHide(Qt::LeftDockWidgetArea);
 
-    if (!restoreGeometry(PXSettings::instance()->value(QLatin1String(geometryKey)).toByteArray()))
-        setGeometry(firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
+    restoreLayouts();
     setAnimated(false);
 
     for (const QString &suffix : sourceSuffixes())
@@ -260,6 +277,22 @@ QRect MainWindow::firstGeometry(const QRect &available)
     QRect geometry(QPoint(), available.size() * 4 / 5);
     geometry.moveCenter(available.center());
     return geometry;
+}
+
+void MainWindow::restoreLayouts()
+{
+    QStringList reset;
+    QHeaderView *header = m_errorTable->horizontalHeader();
+    const QByteArray state = checkedLayout(
+        errorTableKey, [header](const QByteArray &bytes) { return HeaderStateCheck::fits(bytes, header); },
+        tr("layout of the Error List's columns"), reset);
+    if (!state.isEmpty())
+        header->restoreState(state);
+    if (!restoreGeometry(checkedLayout(geometryKey, GeometryCheck::fits, tr("size and place of the window"), reset)))
+        setGeometry(firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
+    for (const QString &layout : qAsConst(reset))
+        output(tr("The stored %1 could not be restored and is back at its default; no other setting and nothing "
+                  "of a project is lost.\n").arg(layout));
 }
 
 MainWindow::~MainWindow()
@@ -459,9 +492,6 @@ void MainWindow::createErrorTable()
     // Room for a six-digit line number; measuring the rows would cost a pass
     // over them at each new row.
     m_errorTable->setColumnWidth(2, m_errorTable->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
-    const QByteArray state = PXSettings::instance()->value(QLatin1String(errorTableKey)).toByteArray();
-    if (!state.isEmpty())
-        header->restoreState(state);
     // A long path loses its middle, so that the file's name stays in sight.
     m_errorTable->setWordWrap(false);
     m_errorTable->setTextElideMode(Qt::ElideMiddle);

@@ -195,6 +195,9 @@ private:
     void createDocks();
     void createOutputPane();
     void createErrorTable();
+    // The stored layouts of the error list's columns and of the window, each
+    // when it fits; the Output pane tells of one that did not and is reset.
+    void restoreLayouts();
     void updateRecentProjects();
     void setProjectActionsEnabled(bool open);
     // Opening and closing a project, inside a project operation that runs: the

@@ -1,9 +1,12 @@
 #include "project/KDNodeGroup.h"
 #include "PromptRecorder.h"
+#include "project/PXEntity.h"
 #include "project/PXLink.h"
 #include "project/PXLinkPort.h"
 #include "project/PXNode.h"
 #include "project/PXSystem.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/ApplicationScene.h"
 #include "SystemFixture.h"
 
 #include <QDirIterator>
@@ -48,6 +51,7 @@ private slots:
     void valuesAndBuildSettingsRoundTrip();
     void twoGroupsOfOneTypeAreApart();
     void badMemberIsSkipped();
+    void unreadMemberLeavesNothingBehind();
     void templateNodesAreNoAdaNodes();
     void changesOfAGroupAreAnnounced();
     void removedGroupCanBeAddedBack();
@@ -231,6 +235,35 @@ void TestKDNodeGroup::badMemberIsSkipped()
     const KDNodeGroup *read = project->system()->nodeGroups().first();
     QCOMPARE(read->nodes().size(), 2);
     QVERIFY(project->system()->node("G:cpu1"));
+    QCOMPARE(m_prompt->calls, QStringList{"warning|Korvel|These parts of the system description could not be read and "
+                                          "are left out; saving the system removes them from its file:\n"
+                                          "the node odd of the node group G, which could not be read"});
+    m_prompt->calls.clear();
+}
+
+void TestKDNodeGroup::unreadMemberLeavesNothingBehind()
+{
+    // The member's task is read before its device driver, whose type is unknown.
+    const QByteArray unread = R"(<node name="odd" type="cortexm3" index="1">
+    <task name="Orphan"><entrypoint value="OrphanBody"/></task>
+    <deviceDriver type="NOSUCH" name="uart0"/>
+</node>)";
+    const QByteArray group = "<nodeGroup name=\"G\" type=\"dualboard\" metaModelId=\"dualboard\"><nodes>"
+        + memberNode("cpu0") + unread + "</nodes></nodeGroup>";
+    QTest::ignoreMessage(QtCriticalMsg, "unknown device driver type NOSUCH");
+    QTest::ignoreMessage(QtCriticalMsg, "The node odd of the node group G could not be read and is left out.");
+    PXProject *project = m_fixture->open(withGroup(group));
+    QVERIFY(project);
+    PXSystem *system = project->system();
+    QVERIFY(system->node("G:cpu0"));
+    QVERIFY(!system->node("G:odd"));
+    // Neither the model, the application diagram nor the names in use keep the task.
+    QVERIFY(!system->entity("Orphan"));
+    QVERIFY(system->entities().isEmpty());
+    for (QGraphicsItem *item : system->applicationScene()->items())
+        QVERIFY(!dynamic_cast<ApplicationNode *>(item));
+    QVERIFY(!project->uniqueValues("entityName")->contains("Orphan"));
+    QVERIFY(!project->uniqueValues("nodeName")->contains("odd"));
     QCOMPARE(m_prompt->calls, QStringList{"warning|Korvel|These parts of the system description could not be read and "
                                           "are left out; saving the system removes them from its file:\n"
                                           "the node odd of the node group G, which could not be read"});

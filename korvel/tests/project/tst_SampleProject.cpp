@@ -12,6 +12,8 @@
 #include "project/PXProject.h"
 #include "project/PXSystem.h"
 #include "project/PXSystemMetamodel.h"
+#include "project/scenes/ApplicationNode.h"
+#include "project/scenes/ApplicationScene.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@ private slots:
     void opensWithTheExpectedObjects();
     void saveLoadSaveGivesIdenticalFiles();
     void loadingParsesTheSourcesOfTheBodies();
+    void unreadGroupMemberLeavesTheRestOpen();
 
 private:
     QString copySample(const QByteArray &system);
@@ -134,6 +137,49 @@ void TestSampleProject::loadingParsesTheSourcesOfTheBodies()
     QCOMPARE(document->bodyName(), QString("DispatcherBody"));
     QCOMPARE(dispatcher->function("Dispatcher_main")->file, m_dir->filePath("Source/Gateway/dispatcher.c"));
     QVERIFY(m_prompt->calls.isEmpty());
+}
+
+void TestSampleProject::unreadGroupMemberLeavesTheRestOpen()
+{
+    // The member cpu0 of the node group Board gets a device driver of a type that
+    // the installation does not define, after its task Sampler and routine AdcIsr.
+    const QString projectFile = copyStagedSample();
+    QVERIFY(!projectFile.isEmpty());
+    const QString systemPath = m_dir->filePath("Configuration/sample.system");
+    QList<QByteArray> lines = SystemFixture::readAll(systemPath).split('\n');
+    QVERIFY(lines.value(131).contains("<deviceDriver type=\"UART\" name=\"uart0\">"));
+    lines[131].replace("UART", "NOSUCH");
+    SystemFixture::writeAll(systemPath, lines.join('\n'));
+
+    QTest::ignoreMessage(QtCriticalMsg, "unknown device driver type NOSUCH");
+    QTest::ignoreMessage(QtCriticalMsg, "The node cpu0 of the node group Board could not be read and is left out.");
+    PXProject project;
+    QVERIFY(project.load(projectFile));
+    QCOMPARE(m_prompt->calls, QStringList{"warning|Korvel|These parts of the system description could not be read and "
+                                          "are left out; saving the system removes them from its file:\n"
+                                          "the node cpu0 of the node group Board, which could not be read\n"
+                                          "the link from Board:cpu0:toPeer to Board:cpu1:toPeer: the node Board:cpu0 "
+                                          "does not exist\n"
+                                          "the link from Gateway:toBoard to Board:cpu0:toGateway: the node Board:cpu0 "
+                                          "does not exist"});
+    PXSystem *system = project.system();
+    QCOMPARE(system->nodes().size(), 3);
+    QCOMPARE(system->links().size(), 2);
+    QVERIFY(!system->node("Board:cpu0"));
+    QVERIFY(system->node("Board:cpu1"));
+    QCOMPARE(system->entities().size(), 5);
+    QVERIFY(!system->entity("Sampler"));
+    QVERIFY(!system->entity("AdcIsr"));
+    QCOMPARE(system->memoryGroup("Telemetry")->members().size(), 2);
+    int drawn = 0;
+    for (QGraphicsItem *item : system->applicationScene()->items()) {
+        if (auto *node = dynamic_cast<ApplicationNode *>(item)) {
+            QVERIFY(system->entities().contains(node->entity()));
+            ++drawn;
+        }
+    }
+    QCOMPARE(drawn, 5);
+    QCOMPARE(system->entity("Samples")->value("node"), QString("Board:cpu1"));
 }
 
 QTEST_MAIN(TestSampleProject)

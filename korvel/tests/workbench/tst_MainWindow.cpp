@@ -3,6 +3,7 @@
 #include "WorkbenchTestSupport.h"
 
 #include "workbench/DockTreeView.h"
+#include "workbench/LayoutChecks.h"
 #include "workbench/MainWindow.h"
 #include "PromptRecorder.h"
 #include "workbench/TabDockWidget.h"
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -64,6 +67,30 @@ QStringList describeToolBar(QToolBar *bar)
     for (QAction *action : bar->actions())
         entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
     return entries;
+}
+
+// The value that a settings file with the line holds under the key, read as the
+// store reads it.
+QVariant storedValue(const QByteArray &line, const QString &key)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stored.conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QVariant();
+    file.write("[General]\n" + line + "\n");
+    file.close();
+    return QSettings(path, QSettings::IniFormat).value(key);
+}
+
+// The layout with a 32-bit number put in at the offset from its start, or from
+// its end when negative.
+QByteArray withNumber(QByteArray layout, int offset, quint32 number)
+{
+    const int at = offset < 0 ? layout.size() + offset : offset;
+    for (int i = 0; i < 4; ++i)
+        layout[at + i] = char(number >> (24 - 8 * i));
+    return layout;
 }
 
 // A diagram page made by the test's factories.
@@ -277,6 +304,119 @@ private slots:
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(header->sectionSize(0), 123);
         QCOMPARE(header->saveState().size(), headerState.size());
+        QVERIFY(second.outputPane()->toPlainText().isEmpty());
+    }
+
+    // What the window saves in its usual arrangements passes the checks, and only that.
+    void savedLayoutsPassTheirChecks()
+    {
+        MainWindow window;
+        QHeaderView *header = window.errorTable()->horizontalHeader();
+        QVERIFY(HeaderStateCheck::fits(header->saveState(), header));
+        QVERIFY(GeometryCheck::fits(window.saveGeometry()));
+        window.show();
+        header->setSortIndicator(2, Qt::AscendingOrder);
+        header->setSortIndicatorShown(true);
+        header->moveSection(0, 2);
+        header->hideSection(1);
+        header->resizeSection(2, 77);
+        QVERIFY(HeaderStateCheck::fits(header->saveState(), header));
+        window.showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(GeometryCheck::fits(window.saveGeometry()));
+
+        QTableView otherTable;
+        QStandardItemModel fourColumns(0, 4);
+        otherTable.setModel(&fourColumns);
+        QVERIFY(!HeaderStateCheck::fits(otherTable.horizontalHeader()->saveState(), header));
+        QVERIFY(!HeaderStateCheck::fits(window.saveGeometry(), header));
+        QVERIFY(!GeometryCheck::fits(header->saveState()));
+    }
+
+    // A stored layout damaged as a fuzzer damages it is dropped for the default
+    // layout, the window starts, and the Output pane says that nothing else is lost.
+    void damagedLayoutsAreReset_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QByteArray header;
+        QByteArray geometry;
+        {
+            MainWindow window;
+            window.show();
+            QCoreApplication::processEvents();
+            header = window.errorTable()->horizontalHeader()->saveState();
+            geometry = window.saveGeometry();
+        }
+        const QString headerKey = "ErrorTableState";
+        QTest::newRow("header truncated") << headerKey << header.left(header.size() / 2);
+        QTest::newRow("header marker alone") << headerKey << header.left(4);
+        QTest::newRow("header of another version") << headerKey << withNumber(header, 4, 1);
+        QTest::newRow("header with a huge section order") << headerKey << withNumber(header, 21, 0x7fffffff);
+        // The last section item stands before the nine bytes that end the state.
+        QTest::newRow("header with a huge section span") << headerKey << withNumber(header, -17, 0x7fffffff);
+        QTest::newRow("header with a huge section size") << headerKey << withNumber(header, -21, 0x7fffffff);
+        QTest::newRow("header with bytes after it") << headerKey << header + "x";
+        QTest::newRow("header as found crashing every start")
+            << headerKey << storedValue(R"(ErrorTableState=@ByteArray(\0\0\0\xff\0\0\0\0\\0\\000\\xffxxxxxx0))", headerKey).toByteArray();
+        QTest::newRow("header as found taking all memory")
+            << headerKey
+            << storedValue(R"(ErrorTableState=@ByteArray(\0\0\0\xff\0\0\0\0\0\0\0\x1\0\0\0\x1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x1\xfc\0\0\0\x3\0\x1\0\0\0\0\0\0\x1\0\0\0\0\0\0\0h\xff\xff\xff\xff\0\0\0\x84\0\0\0\0\0\0\0\x3\0\0\0h\0\0\0\x1\0\inf\0\x1\0\0\x1@\0\0\0\x1\0\0\0\0\0\0\0T\0\0\0\x1\0\0\0\0\0\0\x3\xe8\0\0\0\0\0))",
+                           headerKey)
+                   .toByteArray();
+        const QString geometryKey = "MainWindowGeometry";
+        QTest::newRow("geometry truncated") << geometryKey << geometry.left(geometry.size() / 2);
+        QTest::newRow("geometry of another version") << geometryKey << withNumber(geometry, 4, 0x00090000);
+        QTest::newRow("geometry of a huge window") << geometryKey << withNumber(geometry, 32, 0x7fffffff);
+        QTest::newRow("geometry with bytes after it") << geometryKey << geometry + "x";
+        QTest::newRow("geometry that is text") << geometryKey << QByteArray("800x600");
+    }
+
+    void damagedLayoutsAreReset()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        QVERIFY(!stored.isEmpty());
+        PXSettings::instance()->setValue(key, stored);
+        MainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!PXSettings::instance()->contains(key));
+        const QString layout = key == "ErrorTableState" ? "layout of the Error List's columns" : "size and place of the window";
+        QCOMPARE(window.outputPane()->toPlainText(),
+                 "The stored " + layout + " could not be restored and is back at its default; no other setting and "
+                 "nothing of a project is lost.\n");
+        QHeaderView *header = window.errorTable()->horizontalHeader();
+        QCOMPARE(header->count(), 3);
+        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+        QCOMPARE(header->sectionSize(1), 320);
+        QCOMPARE(window.geometry(), MainWindow::firstGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
+    }
+
+    // A recent list that the store cannot read as one leaves no recent project to
+    // offer or open, and the window starts.
+    void damagedRecentListsOfferNoProject_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("list whose count runs past its end")
+            << QByteArray(R"(recentProjectList=@Variant(\0\0\0\xb\0\x7f\xff\xff\xff))");
+        QTest::newRow("list of a huge count, truncated")
+            << QByteArray(R"(recentProjectList=@Variant(\0\0\0\xb\0\xff\xff\xff\xff\0\0\0\x4\0a))");
+        QTest::newRow("bytes") << QByteArray(R"(recentProjectList=@ByteArray(\0\0\0\xff))");
+        QTest::newRow("variant of an unknown type") << QByteArray(R"(recentProjectList=@Variant(\0\0\xff\xff\0))");
+    }
+
+    void damagedRecentListsOfferNoProject()
+    {
+        QFETCH(QByteArray, line);
+        PXSettings::instance()->setValue("recentProjectList", storedValue(line, "recentProjectList"));
+        MainWindow window;
+        window.openStartupProject();
+        window.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!window.project());
+        QCOMPARE(describeMenu(window.menuBar()->actions().first()->menu(), "File").filter("File/Recent Projects"),
+                 QStringList(QVector<QString>(5, "File/Recent Projects||||hidden").toList()));
     }
 
     void firstGeometryFillsMostOfTheAvailableArea_data()
