@@ -19,10 +19,6 @@ constexpr int driftSearchSteps = 100;
 constexpr double waysAgree = 1000000;
 // A way to place a node trusted less than this share of the best way to it has no say.
 constexpr double voicelessShare = 1.0 / 16;
-// How far (ns) beyond the values a pair's offset takes while its packets pass the
-// placement may hold the pair: what the pairs' drift lines leave uncertain, so that
-// pairs that agree admit a placement together.
-constexpr double passingSlack = waysAgree / 4;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -660,9 +656,10 @@ struct Admitted {
 
 // The pairs among the placed nodes that agree with the placement (a pair that the others
 // outvoted paired its packets a round off, and tells nothing), and what each admits:
-// with `whilePassing`, the values its offset takes while its packets pass (to within
-// `passingSlack`) within its window, else its window alone, where the window's bounds do
-// not cross.
+// with `whilePassing`, the values its offset takes while its packets pass, within its
+// window where packets of both directions set it (a window of one direction is where its
+// bounds pass the middle of their time, which the range replaces), else its window alone,
+// where the window's bounds do not cross.
 std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, bool whilePassing)
 {
     std::vector<Admitted> admitted;
@@ -674,12 +671,12 @@ std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, 
                 continue;
             const OffsetWindow& window = pairs.windows[i][k];
             Admitted pair{i, k, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-            if (!window.crossed())
+            if (!window.crossed() && (window.bothWays() || !whilePassing))
                 pair = {i, k, window.low, window.high};
             if (whilePassing) {
                 const OffsetRange passing = pairs.passingOf(i, k);
-                pair.low = std::max(pair.low, passing.low - passingSlack);
-                pair.high = std::min(pair.high, passing.high + passingSlack);
+                pair.low = std::max(pair.low, passing.low);
+                pair.high = std::min(pair.high, passing.high);
             }
             if (std::isfinite(pair.low) || std::isfinite(pair.high))
                 admitted.push_back(pair);

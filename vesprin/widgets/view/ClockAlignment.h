@@ -35,7 +35,9 @@
 //   pair keeps the offset that its drift line gives at the middle of the time, and the
 //   report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree, within
-//   what the packets of those pairs admit (displacements); nodes that no chain of pairs
+//   what the packets of those pairs admit (displacements), drifting clocks within the
+//   values their offset takes while their packets pass (the rule and its objective:
+//   docs/design/vesprin-clock-alignment.md); nodes that no chain of pairs
 //   relates to one another are placed group by group, each group as if it were viewed
 //   alone, and a node that shares no packet keeps its own times.
 namespace ClockAlignment {
