@@ -436,7 +436,8 @@ bool surveySet(Tracer& tracer, ViewerPrompt& prompt, const QString& path)
         }
         nodes[id] = node;
         const QString truth = plainFile(folder, QString("n%1.truth").arg(id), scratch);
-        trueShift[id] = truth.isEmpty() ? trueShiftFromSet(*node, set) : trueShiftFromTruthFile(*node, truth, &serials[id], &trueDrifts[id]);
+        trueShift[id] = truth.isEmpty() ? trueShiftFromSet(*node, set)
+                                        : trueShiftFromTruthFile(*node, truth, &serials[id], &trueDrifts[id]);
     }
     const QJsonObject meta = jsonOf(plainFile(folder, "meta.json", scratch));
     const std::map<int, double> drifts = driftsOf(set.isEmpty() ? meta : set);

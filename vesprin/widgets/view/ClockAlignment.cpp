@@ -238,11 +238,13 @@ private:
         const double middle = middleTime();
         if (upper.empty()) {
             const Line tangent = hullAt(upperHull(lower), middle);
-            return {middle, tangent.offset + lowerTransfer, std::clamp(tangent.slope, -steepestDrift, steepestDrift)};
+            const double slope = std::clamp(tangent.slope, -steepestDrift, steepestDrift);
+            return {middle, tangent.offset + lowerTransfer, slope};
         }
         if (lower.empty()) {
             const Line tangent = hullAt(upperHull(upper), middle);
-            return {middle, -(tangent.offset + upperTransfer), -std::clamp(tangent.slope, -steepestDrift, steepestDrift)};
+            const double slope = std::clamp(tangent.slope, -steepestDrift, steepestDrift);
+            return {middle, -(tangent.offset + upperTransfer), -slope};
         }
         const Line enclosed = enclosedLine(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle)));
         return {middle, enclosed.offset, enclosed.slope};
@@ -501,9 +503,8 @@ Placement placementOf(std::vector<Way> ways)
     }
     double trustBefore = 0;
     OffsetRange together{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    for (const size_t member : chosen) {
+    for (const size_t member : chosen)
         together = {std::max(together.low, ways[member].admits.low), std::min(together.high, ways[member].admits.high)};
-    }
     for (const size_t member : chosen) {
         placement.displacement = ways[member].displacement;
         trustBefore += ways[member].trust;
@@ -511,7 +512,8 @@ Placement placementOf(std::vector<Way> ways)
             break;
     }
     if (together.low <= together.high) {
-        placement.displacement = nearestNanoseconds(std::clamp(double(placement.displacement), together.low, together.high));
+        const double held = std::clamp(double(placement.displacement), together.low, together.high);
+        placement.displacement = nearestNanoseconds(held);
         placement.admits = together;
     } else {
         placement.admits = {double(placement.displacement), double(placement.displacement)};
@@ -606,7 +608,8 @@ struct Placed {
 Placed placedFrom(int first, const Pairs& pairs)
 {
     const int n = pairs.matrix.size();
-    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0), std::vector<OffsetRange>(size_t(n), OffsetRange{0, 0})};
+    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0),
+                  std::vector<OffsetRange>(size_t(n), OffsetRange{0, 0})};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
     std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
@@ -801,8 +804,8 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
 std::shared_ptr<const RoundMatch> ClockAlignment::placedMatch(const PacketTimes& a, const PacketTimes& b,
                                                               const PairAlignment& aligned, qint64 placedOffset)
 {
-    if (OffsetRange{double(placedOffset), double(placedOffset)}.gapTo(passingOf(aligned.whilePassing, aligned.displacement))
-        <= waysAgree)
+    const OffsetRange placed{double(placedOffset), double(placedOffset)};
+    if (placed.gapTo(passingOf(aligned.whilePassing, aligned.displacement)) <= waysAgree)
         return aligned.match;
     return std::make_shared<const RoundMatch>(a, b, double(placedOffset));
 }
