@@ -436,11 +436,12 @@ struct OffsetRange {
 };
 
 // What a pair admits of the displacement of its second node against its first: the
-// values its clocks' offset takes while their shared packets pass, or its one
-// displacement where those are not known.
+// values its clocks' offset takes while their shared packets pass, where they drift apart
+// by more than `waysAgree` over that time; else (or where those are not known) its one
+// displacement, which one constant follows within that.
 OffsetRange passingOf(const OffsetWindow& passing, qint64 displacement)
 {
-    if (!passing.bothWays() || passing.crossed())
+    if (!passing.bothWays() || passing.crossed() || passing.high - passing.low <= waysAgree)
         return {double(displacement), double(displacement)};
     return {passing.low, passing.high};
 }
@@ -660,9 +661,10 @@ struct Admitted {
 // The pairs among the placed nodes that agree with the placement (a pair that the others
 // outvoted paired its packets a round off, and tells nothing), and what each admits:
 // with `whilePassing`, the values its offset takes while its packets pass, within its
-// window where packets of both directions set it (a window of one direction is where its
-// bounds pass the middle of their time, which the range replaces), else its window alone,
-// where the window's bounds do not cross.
+// window where packets of both directions set it, or where the pair admits one value (a
+// window of one direction is where their bounds pass the middle of their time, which the
+// range of drifting clocks replaces); else its window alone, where the window's bounds do
+// not cross.
 std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, bool whilePassing)
 {
     std::vector<Admitted> admitted;
@@ -674,10 +676,10 @@ std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, 
                 continue;
             const OffsetWindow& window = pairs.windows[i][k];
             Admitted pair{i, k, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-            if (!window.crossed() && (window.bothWays() || !whilePassing))
+            const OffsetRange passing = pairs.passingOf(i, k);
+            if (!window.crossed() && (window.bothWays() || !whilePassing || passing.low == passing.high))
                 pair = {i, k, window.low, window.high};
             if (whilePassing) {
-                const OffsetRange passing = pairs.passingOf(i, k);
                 pair.low = std::max(pair.low, passing.low);
                 pair.high = std::min(pair.high, passing.high);
             }
@@ -751,6 +753,21 @@ bool heldWithin(const Placed& placed, const Pairs& pairs, const std::vector<Admi
     return agreementKept(placed, *held, pairs);
 }
 
+// Whether a pair of placed nodes admits a range (its clocks drift apart beyond `waysAgree`
+// while its packets pass).
+bool drifting(const Placed& placed, const Pairs& pairs)
+{
+    for (int i = 0; i < pairs.matrix.size(); ++i) {
+        for (int k = i + 1; k < pairs.matrix.size(); ++k) {
+            const OffsetRange passing = pairs.passingOf(i, k);
+            if (placed.nodes[size_t(i)] && placed.nodes[size_t(k)] && pairs.matrix[i][k] != 0
+                && passing.low < passing.high)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Holds the placed nodes within what their pairs admit, moving them as little as it
 // takes: within the values each pair's offset takes while its packets pass and its
 // window, where the pairs admit a placement so; else within the windows alone; else the
@@ -760,7 +777,7 @@ void holdWithinWindows(Placed* placed, const Pairs& pairs)
     if (pairs.windows.isEmpty())
         return;
     std::vector<double> held;
-    if ((pairs.passing.isEmpty() || !heldWithin(*placed, pairs, admittedByPairs(*placed, pairs, true), &held))
+    if ((!drifting(*placed, pairs) || !heldWithin(*placed, pairs, admittedByPairs(*placed, pairs, true), &held))
         && !heldWithin(*placed, pairs, admittedByPairs(*placed, pairs, false), &held))
         return;
     for (int node = 0; node < pairs.matrix.size(); ++node)
