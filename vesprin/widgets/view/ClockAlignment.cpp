@@ -769,9 +769,9 @@ bool drifting(const Placed& placed, const Pairs& pairs)
 }
 
 // Holds the placed nodes within what their pairs admit, moving them as little as it
-// takes: within the values each pair's offset takes while its packets pass and its
-// window, where the pairs admit a placement so; else within the windows alone; else the
-// placement stands (docs/design/vesprin-clock-alignment.md).
+// takes: where a pair of drifting clocks admits a range, within what each pair admits and
+// its window, where the pairs admit a placement so; else within the windows alone; else
+// the placement stands (docs/design/vesprin-clock-alignment.md).
 void holdWithinWindows(Placed* placed, const Pairs& pairs)
 {
     if (pairs.windows.isEmpty())

@@ -53,8 +53,8 @@ struct PairAlignment {
     double trust = 0;
     // What the packets paired admit of a constant displacement.
     OffsetWindow window;
-    // The values the displacement takes while the shared packets pass, from the drift of
-    // the two clocks (docs/design/vesprin-clock-alignment.md).
+    // The values the displacement takes while the shared packets pass, on the pair's drift
+    // line (docs/design/vesprin-clock-alignment.md).
     OffsetWindow whilePassing;
 };
 
