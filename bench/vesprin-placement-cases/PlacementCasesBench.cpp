@@ -1,6 +1,8 @@
 // Trace sets whose true times are known, through the viewer: for each view of a set, where
 // the view places each node against where it belongs, what the alignment says of each pair
-// of nodes that share packets against the truth, and the view's arrows against the view
+// of nodes that share packets against the truth, where it places each pair of one group
+// against the range its true displacement takes while both traces run (clocks that drift
+// have no one true displacement), and the view's arrows against the view
 // itself (ArrowCausality: a hop takes at most 1 ms plus the two nodes' ticks and what
 // their drift apart, as the set describes it, leaves over the time both trace; the
 // arrows between packet events, not those between notifications).
