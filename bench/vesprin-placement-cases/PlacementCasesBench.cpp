@@ -1,6 +1,8 @@
 // Trace sets whose true times are known, through the viewer: for each view of a set, where
 // the view places each node against where it belongs, what the alignment says of each pair
-// of nodes that share packets against the truth, and the view's arrows against the view
+// of nodes that share packets against the truth, where it places each pair of one group
+// against the range its true displacement takes while both traces run (clocks that drift
+// have no one true displacement), and the view's arrows against the view
 // itself (ArrowCausality: a hop takes at most 1 ms plus the two nodes' ticks and what
 // their drift apart, as the set describes it, leaves over the time both trace; the
 // arrows between packet events, not those between notifications).
@@ -122,16 +124,55 @@ std::vector<View> viewsOf(const QDir& folder, const QDir& scratch, const std::ve
 // Per record of a node, the serial of the packet its truth file gives it (-1 for none).
 using Serials = std::vector<qint64>;
 
+// How a node's true displacement moves while its trace runs: the line fitted (least
+// squares) to its packet events' true time less their time on the node's time line,
+// against their true time (ns), over the true times of its first and last such event.
+struct TrueDrift {
+    double at0 = std::nan(""); // the displacement at true time 0
+    double slope = 0.0;
+    double from = 0.0;
+    double to = 0.0;
+    bool known() const { return !std::isnan(at0); }
+    double at(double t) const { return at0 + slope * t; }
+};
+
+TrueDrift trueDriftOf(const std::vector<std::pair<double, double>>& samples)
+{
+    TrueDrift drift;
+    if (samples.size() < 2)
+        return drift;
+    double meanT = 0;
+    double meanShift = 0;
+    drift.from = samples.front().first;
+    drift.to = samples.front().first;
+    for (const auto& [t, shift] : samples) {
+        meanT += t / double(samples.size());
+        meanShift += shift / double(samples.size());
+        drift.from = std::min(drift.from, t);
+        drift.to = std::max(drift.to, t);
+    }
+    double covariance = 0;
+    double variance = 0;
+    for (const auto& [t, shift] : samples) {
+        covariance += (t - meanT) * (shift - meanShift);
+        variance += (t - meanT) * (t - meanT);
+    }
+    drift.slope = variance > 0 ? covariance / variance : 0.0;
+    drift.at0 = meanShift - drift.slope * meanT;
+    return drift;
+}
+
 // Where a node belongs: the true time of a record less its time on the node's time line,
 // ns; NaN without truth, or where no packet event lies on the time line. Fills *serials
-// from the same lines.
-double trueShiftFromTruthFile(const Node& node, const QString& path, Serials* serials)
+// and *drift from the same lines.
+double trueShiftFromTruthFile(const Node& node, const QString& path, Serials* serials, TrueDrift* drift)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nan("");
     const QList<QByteArray> lines = file.readAll().split('\n');
     std::vector<double> shifts;
+    std::vector<std::pair<double, double>> samples;
     serials->assign(size_t(node.eventCount()), -1);
     int line = 0;
     for (int index = 0; index < node.eventCount() && line < lines.size(); ++index) {
@@ -139,9 +180,12 @@ double trueShiftFromTruthFile(const Node& node, const QString& path, Serials* se
             continue;
         const QList<QByteArray> fields = lines[line++].split(' ');
         (*serials)[size_t(index)] = fields[0].toLongLong();
-        if (fields.size() >= 4 && node.onTimeLine(index))
+        if (fields.size() >= 4 && node.onTimeLine(index)) {
             shifts.push_back(fields[3].toDouble() - double(node.relTs(index)));
+            samples.emplace_back(fields[3].toDouble(), shifts.back());
+        }
     }
+    *drift = trueDriftOf(samples);
     if (shifts.empty())
         return std::nan("");
     std::nth_element(shifts.begin(), shifts.begin() + long(shifts.size() / 2), shifts.end());
@@ -235,7 +279,7 @@ std::vector<int> truthGroups(const ViewRoot& root, const std::map<int, Serials>&
 
 void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node*>& nodes,
                 const std::map<int, double>& trueShift, const std::map<int, Serials>& serials,
-                const std::map<int, double>& drifts)
+                const std::map<int, double>& drifts, const std::map<int, TrueDrift>& trueDrifts)
 {
     std::vector<Node*> viewed;
     for (int id : view.ids) {
@@ -305,6 +349,35 @@ void surveyView(ViewerPrompt& prompt, const View& view, const std::map<int, Node
                        .arg(ms(double(pair) - truth), ms(placed - truth));
         }
     }
+    // For drifting clocks: each pair of one group against the range its true displacement
+    // takes while both traces run (the times of their packet events on their time lines).
+    int outsideRange = 0;
+    for (int i = 0; i < root.childCount(); ++i) {
+        for (int k = i + 1; k < root.childCount(); ++k) {
+            const auto a = trueDrifts.find(root.viewNode(i)->node->id);
+            const auto b = trueDrifts.find(root.viewNode(k)->node->id);
+            if (groups[size_t(i)] != groups[size_t(k)] || a == trueDrifts.end() || b == trueDrifts.end()
+                || !a->second.known() || !b->second.known())
+                continue;
+            const double from = std::max(a->second.from, b->second.from);
+            const double to = std::min(a->second.to, b->second.to);
+            if (from > to)
+                continue;
+            const double atFrom = b->second.at(from) - a->second.at(from);
+            const double atTo = b->second.at(to) - a->second.at(to);
+            const double low = std::min(atFrom, atTo);
+            const double high = std::max(atFrom, atTo);
+            const double placed = double(root.viewNode(k)->displacement - root.viewNode(i)->displacement);
+            const double outside = placed < low ? placed - low : placed > high ? placed - high : 0.0;
+            const bool isOutside = std::abs(outside) > std::max({1e6, ticks[size_t(i)], ticks[size_t(k)]});
+            outsideRange += isOutside ? 1 : 0;
+            out << QString("  pair %1/%2: true range %3 .. %4 ms while both run, placement %5 ms outside%6\n")
+                       .arg(root.viewNode(i)->node->id)
+                       .arg(root.viewNode(k)->node->id)
+                       .arg(ms(low), ms(high), ms(outside), isOutside ? "  OUTSIDE" : "");
+        }
+    }
+    out << QString("  %1 pairs placed outside their true range\n").arg(outsideRange);
     // Only the arrows between packet events are held against the view: a node logs a
     // packet's notification whenever it gets to it, after the next hop's or before.
     // What two clocks' drift apart leaves over the time both trace, beyond the bound.
@@ -352,6 +425,7 @@ bool surveySet(Tracer& tracer, ViewerPrompt& prompt, const QString& path)
     std::map<int, Node*> nodes;
     std::map<int, double> trueShift;
     std::map<int, Serials> serials;
+    std::map<int, TrueDrift> trueDrifts;
     out << "== " << folder.dirName() << "\n";
     for (int id : ids) {
         const QString trace = plainFile(folder, QString("n%1.trace").arg(id), scratch);
@@ -364,12 +438,13 @@ bool surveySet(Tracer& tracer, ViewerPrompt& prompt, const QString& path)
         }
         nodes[id] = node;
         const QString truth = plainFile(folder, QString("n%1.truth").arg(id), scratch);
-        trueShift[id] = truth.isEmpty() ? trueShiftFromSet(*node, set) : trueShiftFromTruthFile(*node, truth, &serials[id]);
+        trueShift[id] = truth.isEmpty() ? trueShiftFromSet(*node, set)
+                                        : trueShiftFromTruthFile(*node, truth, &serials[id], &trueDrifts[id]);
     }
     const QJsonObject meta = jsonOf(plainFile(folder, "meta.json", scratch));
     const std::map<int, double> drifts = driftsOf(set.isEmpty() ? meta : set);
     for (const View& view : viewsOf(folder, scratch, ids))
-        surveyView(prompt, view, nodes, trueShift, serials, drifts);
+        surveyView(prompt, view, nodes, trueShift, serials, drifts, trueDrifts);
     if (!nodes.empty())
         tracer.removeProject(nodes.begin()->second->project);
     return true;
