@@ -214,7 +214,7 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
 const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107",
-                                "flight-recorder:9", "bursts:3", "many-deaf:6", "lost:5", "packets-only-long:2", "drift:2"};
+                                "flight-recorder:9", "bursts:3", "many-deaf:6", "lost:5", "packets-only-long:2"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
@@ -222,7 +222,7 @@ const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notificat
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off", "slow-beside-fast:14",
                                        "ring-deaf-router:142", "late-node:107", "flight-recorder:9",
-                                       "slow-beside-fast-busy:7", "lost:5", "drift:2"};
+                                       "slow-beside-fast-busy:7", "lost:5"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {
