@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 Q_DECLARE_METATYPE(QVector<quint32>)
 
@@ -107,12 +108,12 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
 }
 
 // One indexed event of the rounds table: its sender, its packet number, whether it is a
-// SYNC_MARKER, and its time (ns).
+// SYNC_MARKER, and its time (ns; none before the trace's first timed record).
 struct NumberedEvent {
     int sender;
     int number;
     bool marker;
-    qint64 time = 0;
+    std::optional<qint64> time = 0;
 };
 Q_DECLARE_METATYPE(QVector<NumberedEvent>)
 Q_DECLARE_METATYPE(QVector<qint32>)
@@ -194,6 +195,14 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
     QTest::newRow("heard briefly, then soon after") << heardBrieflyThen(16, 1000) << roundsThen(16, 0);
     QTest::newRow("heard briefly, then after most of a round") << heardBrieflyThen(16, 600000) << roundsThen(16, 1);
     QTest::newRow("too few steps to tell a pace") << heardBrieflyThen(15, 600000) << roundsThen(15, 0);
+    // Packets logged before the trace's first timed record (which the reader stands at 0)
+    // span a quarter round but tell no pace, and no silence lies between them and the
+    // first timed event: a notification a little behind the highest, then the next
+    // packet, stay in round 0.
+    QTest::newRow("numbers before the first timed record")
+        << QVector<NumberedEvent>{{1, 10000, false, std::nullopt}, {1, 30000, false, std::nullopt},
+                                  {1, 29226, false, 4718000}, {1, 30774, false, 4719000}}
+        << QVector<qint32>{0, 0, 0, 0};
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
