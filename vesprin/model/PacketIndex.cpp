@@ -45,7 +45,7 @@ void countsToStarts(std::vector<quint32>& counts)
 
 } // namespace
 
-void PacketIndex::note(quint32 key, bool packetEvent, std::optional<qint64> time)
+void PacketIndex::note(quint32 key, qint32 type, std::optional<qint64> time)
 {
     const quint32 sender = highHalf(key);
     const quint32 number = lowHalf(key);
@@ -54,13 +54,18 @@ void PacketIndex::note(quint32 key, bool packetEvent, std::optional<qint64> time
         senderNumbers.assign(halfValues, {none, 0, none, 0, std::nullopt, 0});
     SenderNumbers& numbers = senderNumbers[sender];
     qint64 counted = number;
-    if (numbers.highest != none) {
+    const auto notified = type < 0 ? unnotified.find(key) : unnotified.end();
+    if (notified != unnotified.end() && notified->type == -type) {
+        counted = qint64(notified->round) * numbersPerRound + number;
+        unnotified.erase(notified);
+    } else if (numbers.highest != none) {
         const quint32 ahead = lowHalf(number - quint32(numbers.highest));
         const qint64 behind = qint64(numbersPerRound - ahead);
         counted = numbers.highest + ahead;
         if (ahead >= numbersPerRound - roundsBehind && !heardNothingFor(numbers, ahead, time))
             counted = numbers.highest - behind;
     }
+    const bool packetEvent = type != SYNC_MARKER;
     if (packetEvent && (numbers.highest == none || counted > numbers.highest)) {
         if (time && numbers.first == none)
             numbers.first = counted, numbers.firstTime = *time;
@@ -71,7 +76,10 @@ void PacketIndex::note(quint32 key, bool packetEvent, std::optional<qint64> time
     }
     if (time)
         numbers.lastTime = time;
-    rounds.push_back(static_cast<qint32>(roundOf(counted)));
+    const qint32 round = static_cast<qint32>(roundOf(counted));
+    if (packetEvent && type > 0)
+        unnotified.insert(key, {round, type});
+    rounds.push_back(round);
     nodeIdsPresent[sender] = true;
     ++count;
 }
@@ -139,6 +147,7 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
         ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
     nodeIdsPresent = std::vector<bool>();
     senderNumbers = std::vector<SenderNumbers>();
+    unnotified = QHash<quint32, Unnotified>();
     if (nodeIds <= fewNodeIds) {
         const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
         const bool built = scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries);

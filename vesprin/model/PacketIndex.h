@@ -3,6 +3,7 @@
 #include "model/LargeBlocks.h"
 #include "model/TraceEvent.h"
 
+#include <QHash>
 #include <QVector>
 #include <QtGlobal>
 
@@ -28,7 +29,10 @@ struct IdDecoding;
 // step ahead, into the next round where it passes 2^16. A key and a round find one
 // packet. Only times the trace knows measure the pace and the silences: events before
 // the trace's first timed record count on the numbers but tell no time (the reader stands
-// them at 0), so no silence lies between them and the first timed one.
+// them at 0), so no silence lies between them and the first timed one. A notification
+// follows its packet's event on the node: it takes the round of the latest event of its
+// key and kind that no notification followed yet, however far other packets of the
+// sender moved its numbers on meanwhile (a sender that numbers several flows apart).
 class PacketIndex
 {
 public:
@@ -47,10 +51,10 @@ public:
         return countedNumber >= 0 ? countedNumber / numbersPerRound : -((-countedNumber - 1) / numbersPerRound) - 1;
     }
 
-    // Notes the key of an event to index while the events are read, in the trace's
-    // order, with the event's time (ns; none before the trace's first timed record); a
-    // packet event (not a SYNC_MARKER) moves its sender's numbers on.
-    void note(quint32 key, bool packetEvent, std::optional<qint64> time);
+    // Notes the key and type of an event to index while the events are read, in the
+    // trace's order, with the event's time (ns; none before the trace's first timed
+    // record); a packet event (not a SYNC_MARKER) moves its sender's numbers on.
+    void note(quint32 key, qint32 type, std::optional<qint64> time);
     // Indexes the noted events, whose node IDs split as the decodings in effect say
     // (at least one, ordered by their first event). The events stay in the store,
     // which must outlive the index. False when there is no memory left for it.
@@ -111,6 +115,12 @@ private:
     // numbers `ahead` of its highest one at the sender's pace.
     static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, std::optional<qint64> time);
     std::vector<qint32> rounds;
+    // Per key, the round and type of its latest packet event that no notification followed.
+    struct Unnotified {
+        qint32 round;
+        qint32 type;
+    };
+    QHash<quint32, Unnotified> unnotified;
     Entries entries; // by key, newest event first within a key
     size_t count = 0;
     const EventStore* store = nullptr;

@@ -77,7 +77,7 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
         packet.param1 = qint32((keys[i] >> 16) << 8 | 0x12);
         packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
         QVERIFY(store.append(packet));
-        index.note(keys[i], packet.type != SYNC_MARKER, 0);
+        index.note(keys[i], packet.type, 0);
         expected.push_back({keys[i], store.size() - 1});
     }
     QVERIFY(index.build(store, {IdDecoding()}));
@@ -114,6 +114,7 @@ struct NumberedEvent {
     int number;
     bool marker;
     std::optional<qint64> time = 0;
+    bool notification = false;
 };
 Q_DECLARE_METATYPE(QVector<NumberedEvent>)
 Q_DECLARE_METATYPE(QVector<qint32>)
@@ -203,6 +204,14 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
         << QVector<NumberedEvent>{{1, 10000, false, std::nullopt}, {1, 30000, false, std::nullopt},
                                   {1, 29226, false, 4718000}, {1, 30774, false, 4719000}}
         << QVector<qint32>{0, 0, 0, 0};
+    // A sender that numbers three flows apart: counted on as one sequence its numbers leap
+    // ahead into rounds 1 and 2, and the notification of packet 100 comes after them. It
+    // takes the round of its packet's event; a second notification of the key, of its
+    // event none, counts on.
+    QTest::newRow("a notification after other flows moved the numbers on")
+        << QVector<NumberedEvent>{{1, 100, false, 0}, {1, 40000, false, 10}, {1, 20000, false, 20},
+                                  {1, 100, false, 30, true}, {1, 100, false, 40, true}}
+        << QVector<qint32>{0, 0, 1, 0, 2};
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
@@ -215,11 +224,13 @@ void PacketIndexTests::roundsOfWrappingNumbers()
     PacketIndex index;
     for (const NumberedEvent& numbered : events) {
         StoredEvent event{};
-        event.type = numbered.marker ? SYNC_MARKER : SYNC_PACKET_RECEIVING;
+        event.type = numbered.marker ? SYNC_MARKER
+            : numbered.notification  ? SYNC_PACKET_RECEIVING_NOTIFICATION
+                                     : SYNC_PACKET_RECEIVING;
         event.param1 = (numbered.sender << 8) | 2;
         event.param2 = (1 << 16) | numbered.number;
         QVERIFY(store.append(event));
-        index.note(PacketIndex::packetKey(numbered.sender, event.param2), !numbered.marker, numbered.time);
+        index.note(PacketIndex::packetKey(numbered.sender, event.param2), event.type, numbered.time);
     }
     QVERIFY(index.build(store, {IdDecoding()}));
     for (int i = 0; i < events.size(); ++i) {
