@@ -36,9 +36,42 @@ PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::sh
 {
     if (unplaced) {
         const bool loneKeysTell = loneKeysOffset(&this->placedOffset);
-        onMatchLine = !loneKeysTell && this->match->hasLine();
+        onMatchLine = !loneKeysTell && this->match->hasLine() && matchSpansARound();
         countersTell = loneKeysTell || onMatchLine;
     }
+}
+
+// Whether the packets that the match pairs span a round of their sender or more, on the
+// node with fewer packets, for some sender: packets within one round pair with the other
+// node's packets of any round alike, and their line may lie rounds off.
+bool PacketPairing::matchSpansARound() const
+{
+    const bool fromA = a.packets().size() <= b.packets().size();
+    const PacketTimes& own = fromA ? a : b;
+    const std::vector<PacketTimes::Packet>& packets = own.packets();
+    for (size_t first = 0; first < packets.size();) {
+        size_t end = first + 1;
+        while (end < packets.size() && packets[end].sender == packets[first].sender)
+            ++end;
+        const quint32 sender = packets[first].sender;
+        const double round = std::max(a.timePerNumber(sender), b.timePerNumber(sender)) * PacketIndex::numbersPerRound;
+        double earliest = std::numeric_limits<double>::infinity();
+        double latest = -earliest;
+        for (size_t i = first; i < end; ++i) {
+            const PacketTimes::Packet& packet = packets[i];
+            const quint32 key = PacketIndex::packetKey(qint32(sender), qint32(packet.number));
+            qint32 partner = 0;
+            if (pairedRound(fromA, packet, key, qint32(PacketIndex::roundOf(packet.number)), match->shiftsOf(packet, fromA),
+                            &partner)) {
+                earliest = std::min(earliest, double(packet.positiveTime));
+                latest = std::max(latest, double(packet.positiveTime));
+            }
+        }
+        if (round > 0 && latest - earliest >= round)
+            return true;
+        first = end;
+    }
+    return false;
 }
 
 // The rule of docs/design/vesprin-packet-arrows.md: the packet's candidate on the other

@@ -29,7 +29,9 @@ public:
     // round (a node that logged some of the sender's packets over several rounds holds
     // many a key once, of any round). The packets so joined bound the offset of the two
     // nodes' counters (the middle of their window, or its one bound where they bound it
-    // one way only), or where they join none, the offset line of the match; on that line
+    // one way only), or where they join none, the offset line of the match, where the
+    // packets it pairs span a round of their sender (within a round they pair with any
+    // round of the other node's alike); on that line
     // any other packet is one with the other node's use of the key nearest in time, as
     // above. Where neither tells an offset, a key in several rounds joins nothing: the
     // traces do not tell which round is the other's.
@@ -54,6 +56,7 @@ private:
     const PacketTimes& b;
     bool loneRound(bool fromA, const PacketTimes::Packet& packet, quint32 key) const;
     bool loneKeysOffset(qint64* offset) const;
+    bool matchSpansARound() const;
     // The amount to add to b's time to put it on a's line.
     double offsetAt(double bTime) const;
 
