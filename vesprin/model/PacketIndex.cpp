@@ -54,11 +54,7 @@ void PacketIndex::note(quint32 key, qint32 type, std::optional<qint64> time)
         senderNumbers.assign(halfValues, {none, 0, none, 0, std::nullopt, 0});
     SenderNumbers& numbers = senderNumbers[sender];
     qint64 counted = number;
-    const auto notified = type < 0 ? unnotified.find(key) : unnotified.end();
-    if (notified != unnotified.end() && notified->type == -type) {
-        counted = qint64(notified->round) * numbersPerRound + number;
-        unnotified.erase(notified);
-    } else if (numbers.highest != none) {
+    if (numbers.highest != none) {
         const quint32 ahead = lowHalf(number - quint32(numbers.highest));
         const qint64 behind = qint64(numbersPerRound - ahead);
         counted = numbers.highest + ahead;
@@ -76,10 +72,7 @@ void PacketIndex::note(quint32 key, qint32 type, std::optional<qint64> time)
     }
     if (time)
         numbers.lastTime = time;
-    const qint32 round = static_cast<qint32>(roundOf(counted));
-    if (packetEvent && type > 0)
-        unnotified.insert(key, {round, type});
-    rounds.push_back(round);
+    rounds.push_back(static_cast<qint32>(roundOf(counted)));
     nodeIdsPresent[sender] = true;
     ++count;
 }
@@ -147,7 +140,6 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
         ranks[high] = nodeIdsPresent[high] ? nodeIds++ : 0;
     nodeIdsPresent = std::vector<bool>();
     senderNumbers = std::vector<SenderNumbers>();
-    unnotified = QHash<quint32, Unnotified>();
     if (nodeIds <= fewNodeIds) {
         const auto coarse = [&](quint32 key) { return ((ranks[highHalf(key)] << halfBits) | lowHalf(key)) >> fineBits; };
         const bool built = scatter(decodings, size_t(nodeIds) << (halfBits - fineBits), coarse, &entries);
@@ -155,6 +147,7 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
         if (!built)
             return false;
         sortBuckets();
+        giveNotificationsTheRoundOfTheirEvent();
         return true;
     }
     Entries byLow;
@@ -171,7 +164,32 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
     countsToStarts(starts);
     for (size_t i = 0; i < count; ++i)
         entries[starts[highHalf(byLow[i].key)]++] = byLow[i];
+    giveNotificationsTheRoundOfTheirEvent();
     return true;
+}
+
+// The events of each key lie newest first: walked from the oldest, a notification takes
+// the round of the key's latest event of its kind that no notification followed yet.
+void PacketIndex::giveNotificationsTheRoundOfTheirEvent()
+{
+    for (size_t start = 0; start < count;) {
+        size_t end = start + 1;
+        while (end < count && entries[end].key == entries[start].key)
+            ++end;
+        qint32 unnotifiedType = 0;
+        qint32 unnotifiedRound = 0;
+        for (size_t i = end; i-- > start;) {
+            const qint32 type = store->at(entries[i].eventIndex).type;
+            if (type < 0 && type == -unnotifiedType) {
+                entries[i].round = unnotifiedRound;
+                unnotifiedType = 0;
+            } else if (type > 0 && type != SYNC_MARKER) {
+                unnotifiedType = type;
+                unnotifiedRound = entries[i].round;
+            }
+        }
+        start = end;
+    }
 }
 
 // Orders each run of entries with equal upper key bits by the low 8 bits, stably.

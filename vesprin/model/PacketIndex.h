@@ -3,7 +3,6 @@
 #include "model/LargeBlocks.h"
 #include "model/TraceEvent.h"
 
-#include <QHash>
 #include <QVector>
 #include <QtGlobal>
 
@@ -30,9 +29,10 @@ struct IdDecoding;
 // packet. Only times the trace knows measure the pace and the silences: events before
 // the trace's first timed record count on the numbers but tell no time (the reader stands
 // them at 0), so no silence lies between them and the first timed one. A notification
-// follows its packet's event on the node: it takes the round of the latest event of its
-// key and kind that no notification followed yet, however far other packets of the
-// sender moved its numbers on meanwhile (a sender that numbers several flows apart).
+// follows its packet's event on the node: once indexed, it takes the round of the latest
+// event of its key and kind before it that no notification followed yet, however far
+// other packets of the sender moved its numbers on meanwhile (a sender that numbers
+// several flows apart).
 class PacketIndex
 {
 public:
@@ -93,6 +93,7 @@ private:
     template <typename Bucket>
     bool scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted);
     void sortBuckets();
+    void giveNotificationsTheRoundOfTheirEvent();
 
     std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
     // While the events are read: per sender the highest packet number met, counted on
@@ -115,12 +116,6 @@ private:
     // numbers `ahead` of its highest one at the sender's pace.
     static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, std::optional<qint64> time);
     std::vector<qint32> rounds;
-    // Per key, the round and type of its latest packet event that no notification followed.
-    struct Unnotified {
-        qint32 round;
-        qint32 type;
-    };
-    QHash<quint32, Unnotified> unnotified;
     Entries entries; // by key, newest event first within a key
     size_t count = 0;
     const EventStore* store = nullptr;
