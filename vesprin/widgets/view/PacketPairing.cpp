@@ -27,14 +27,14 @@ bool passesNoOtherRound(const PacketTimes& times, const PacketTimes::Packet& pac
 } // namespace
 
 PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
-                             qint64 placedOffset, Placement placement)
+                             qint64 placedOffset, bool unplaced)
     : a(a)
     , b(b)
     , match(std::move(match))
     , placedOffset(placedOffset)
-    , placement(placement)
+    , unplaced(unplaced)
 {
-    if (placement == Unplaced) {
+    if (unplaced) {
         const bool loneKeysTell = loneKeysOffset(&this->placedOffset);
         onMatchLine = !loneKeysTell && this->match->hasLine() && matchSpansARound();
         countersTell = loneKeysTell || onMatchLine;
@@ -90,19 +90,17 @@ bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, 
 }
 
 // The pair's matched rounds where they give a partner, else the nearest use of the key
-// where it is plainly the nearest, on a line the pair's packets tell: a placement that
-// other pairs outvoted may lie rounds off, and joins by time only where the matched rounds
-// know none of the packet's stretch.
+// where it is plainly the nearest.
 bool PacketPairing::candidateRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                    qint32* partner) const
 {
     const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
-    if (placement == Unplaced && loneRound(fromA, packet, key))
+    if (unplaced && loneRound(fromA, packet, key))
         return !shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner);
-    if (placement == Unplaced)
+    if (unplaced)
         return countersTell && nearestRound(fromA, packet, key, partner);
     return (!shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner))
-        || ((shifts.empty() || placement == OwnLine) && nearestRound(fromA, packet, key, partner));
+        || nearestRound(fromA, packet, key, partner);
 }
 
 // Whether the packet's node holds the key in this one round, the other node holds one

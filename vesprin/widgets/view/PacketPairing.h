@@ -21,14 +21,9 @@ public:
     // next.
     static constexpr double clearMarginOfRound = 0.25;
 
-    // How the view placed the two nodes: where the pair's own packets put them, elsewhere
-    // (other pairs outvoted them: the placement is no line the pair's packets tell), or
-    // nowhere, for no packet relates them in time.
-    enum Placement { OwnLine, Outvoted, Unplaced };
-
     // Both must outlive the pairing. `placedOffset`: the amount to add to b's times to put
     // them on a's time line as the view places the two nodes. A pairing of two nodes that
-    // no packet relates in time (Unplaced), whose offset the view does not know, joins
+    // no packet relates in time (`unplaced`), whose offset the view does not know, joins
     // a packet whose key is lone where the match pairs the two: each node holds the key
     // in one round, and neither node's numbers of the sender passed its number in another
     // round (a node that logged some of the sender's packets over several rounds holds
@@ -41,7 +36,7 @@ public:
     // above. Where neither tells an offset, a key in several rounds joins nothing: the
     // traces do not tell which round is the other's.
     PacketPairing(const PacketTimes& a, const PacketTimes& b, std::shared_ptr<const RoundMatch> match,
-                  qint64 placedOffset, Placement placement = OwnLine);
+                  qint64 placedOffset, bool unplaced = false);
 
     // The round, on the other node, of the packet that is one with a packet of a (fromA)
     // or of b (as PacketTimes::find gives it, with its key and round); false where none is.
@@ -66,11 +61,11 @@ private:
     double offsetAt(double bTime) const;
 
     std::shared_ptr<const RoundMatch> match;
-    // What puts b's times on a's line: the view's placement, or, Unplaced, the offset of
+    // What puts b's times on a's line: the view's placement, or, `unplaced`, the offset of
     // the counters that the lone keys tell, where they tell one, else the match's offset
     // line (onMatchLine), where the two share packets (countersTell).
     qint64 placedOffset;
-    Placement placement;
+    bool unplaced;
     bool countersTell = false;
     bool onMatchLine = false;
 };

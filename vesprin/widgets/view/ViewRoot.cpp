@@ -247,9 +247,8 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
             if (components[size_t(i)] == components[size_t(k)]) {
                 const PacketTimes& a = viewedNodes[i]->packetTimes();
                 const PacketTimes& b = viewedNodes[k]->packetTimes();
-                auto match = ClockAlignment::placedMatch(a, b, alignments[i][k], offset);
-                const auto placement = match == alignments[i][k].match ? PacketPairing::OwnLine : PacketPairing::Outvoted;
-                pairing = std::make_shared<const PacketPairing>(a, b, std::move(match), offset, placement);
+                pairing = std::make_shared<const PacketPairing>(
+                    a, b, ClockAlignment::placedMatch(a, b, alignments[i][k], offset), offset);
             } else {
                 // No packet whose times both traces know relates the two: their packets pair
                 // as the times their counters read line them up, those before a trace's
@@ -258,7 +257,7 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
                 const PacketTimes& a = viewedNodes[i]->packetCounterTimes();
                 const PacketTimes& b = viewedNodes[k]->packetCounterTimes();
                 pairing = std::make_shared<const PacketPairing>(a, b, std::make_shared<const RoundMatch>(a, b), offset,
-                                                                PacketPairing::Unplaced);
+                                                                true);
             }
             pairings.insert(qMakePair(viewedNodes[i].data(), viewedNodes[k].data()), pairing);
         }
