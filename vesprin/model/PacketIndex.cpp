@@ -45,13 +45,13 @@ void countsToStarts(std::vector<quint32>& counts)
 
 } // namespace
 
-void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
+void PacketIndex::note(quint32 key, qint32 type, std::optional<qint64> time)
 {
     const quint32 sender = highHalf(key);
     const quint32 number = lowHalf(key);
     constexpr qint64 none = std::numeric_limits<qint64>::min();
     if (senderNumbers.empty())
-        senderNumbers.assign(halfValues, {none, 0, none, 0, 0, 0});
+        senderNumbers.assign(halfValues, {none, 0, none, 0, std::nullopt, 0});
     SenderNumbers& numbers = senderNumbers[sender];
     qint64 counted = number;
     if (numbers.highest != none) {
@@ -61,26 +61,28 @@ void PacketIndex::note(quint32 key, bool packetEvent, qint64 time)
         if (ahead >= numbersPerRound - roundsBehind && !heardNothingFor(numbers, ahead, time))
             counted = numbers.highest - behind;
     }
+    const bool packetEvent = type != SYNC_MARKER;
     if (packetEvent && (numbers.highest == none || counted > numbers.highest)) {
-        if (numbers.highest == none)
-            numbers.first = counted, numbers.firstTime = time;
-        else if (time > numbers.highestTime)
+        if (time && numbers.first == none)
+            numbers.first = counted, numbers.firstTime = *time;
+        else if (time && *time > numbers.highestTime)
             ++numbers.laterSteps;
         numbers.highest = counted;
-        numbers.highestTime = time;
+        numbers.highestTime = time.value_or(0);
     }
-    numbers.lastTime = time;
+    if (time)
+        numbers.lastTime = time;
     rounds.push_back(static_cast<qint32>(roundOf(counted)));
     nodeIdsPresent[sender] = true;
     ++count;
 }
 
-bool PacketIndex::heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time)
+bool PacketIndex::heardNothingFor(const SenderNumbers& numbers, quint32 ahead, std::optional<qint64> time)
 {
-    if (!paceKnown(numbers) || time <= numbers.lastTime)
+    if (!time || !numbers.lastTime || !paceKnown(numbers) || *time <= *numbers.lastTime)
         return false;
     const double pace = double(numbers.highestTime - numbers.firstTime) / double(numbers.highest - numbers.first);
-    return double(time - numbers.lastTime) > pace * double(ahead) / 2;
+    return double(*time - *numbers.lastTime) > pace * double(ahead) / 2;
 }
 
 bool PacketIndex::paceKnown(const SenderNumbers& numbers)
@@ -89,8 +91,10 @@ bool PacketIndex::paceKnown(const SenderNumbers& numbers)
     // time, and the transfer times of a few packets may differ by more than it took to
     // send them. Many steps forward at later times tell it within a tick or a transfer
     // time, and so do numbers that span a quarter round.
-    return numbers.highest - numbers.first >= roundsBehind
-        || (numbers.laterSteps >= fewestPaceSteps && numbers.highestTime > numbers.firstTime);
+    constexpr qint64 none = std::numeric_limits<qint64>::min();
+    return numbers.first != none
+        && (numbers.highest - numbers.first >= roundsBehind
+            || (numbers.laterSteps >= fewestPaceSteps && numbers.highestTime > numbers.firstTime));
 }
 
 // Calls visit(key, event index, round) for each indexed event, from the newest to the
@@ -143,6 +147,7 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
         if (!built)
             return false;
         sortBuckets();
+        giveNotificationsTheRoundOfTheirEvent();
         return true;
     }
     Entries byLow;
@@ -159,7 +164,32 @@ bool PacketIndex::build(const EventStore& events, const QVector<IdDecoding>& dec
     countsToStarts(starts);
     for (size_t i = 0; i < count; ++i)
         entries[starts[highHalf(byLow[i].key)]++] = byLow[i];
+    giveNotificationsTheRoundOfTheirEvent();
     return true;
+}
+
+// The events of each key lie newest first: walked from the oldest, a notification takes
+// the round of the key's latest event of its kind that no notification followed yet.
+void PacketIndex::giveNotificationsTheRoundOfTheirEvent()
+{
+    for (size_t start = 0; start < count;) {
+        size_t end = start + 1;
+        while (end < count && entries[end].key == entries[start].key)
+            ++end;
+        qint32 unnotifiedType = 0;
+        qint32 unnotifiedRound = 0;
+        for (size_t i = end; i-- > start;) {
+            const qint32 type = store->at(entries[i].eventIndex).type;
+            if (type < 0 && type == -unnotifiedType) {
+                entries[i].round = unnotifiedRound;
+                unnotifiedType = 0;
+            } else if (type > 0 && type != SYNC_MARKER) {
+                unnotifiedType = type;
+                unnotifiedRound = entries[i].round;
+            }
+        }
+        start = end;
+    }
 }
 
 // Orders each run of entries with equal upper key bits by the low 8 bits, stably.

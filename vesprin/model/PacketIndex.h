@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 class EventStore;
@@ -25,7 +26,13 @@ struct IdDecoding;
 // its pace in this trace so far (once that is known: see paceKnown), for the numbers up to
 // it in the next round (a node that heard nothing for most of a round); any other is a
 // step ahead, into the next round where it passes 2^16. A key and a round find one
-// packet.
+// packet. Only times the trace knows measure the pace and the silences: events before
+// the trace's first timed record count on the numbers but tell no time (the reader stands
+// them at 0), so no silence lies between them and the first timed one. A notification
+// follows its packet's event on the node: once indexed, it takes the round of the latest
+// event of its key and kind before it that no notification followed yet, however far
+// other packets of the sender moved its numbers on meanwhile (a sender that numbers
+// several flows apart).
 class PacketIndex
 {
 public:
@@ -44,10 +51,10 @@ public:
         return countedNumber >= 0 ? countedNumber / numbersPerRound : -((-countedNumber - 1) / numbersPerRound) - 1;
     }
 
-    // Notes the key of an event to index while the events are read, in the trace's
-    // order, with the event's time (ns); a packet event (not a SYNC_MARKER) moves its
-    // sender's numbers on.
-    void note(quint32 key, bool packetEvent, qint64 time);
+    // Notes the key and type of an event to index while the events are read, in the
+    // trace's order, with the event's time (ns; none before the trace's first timed
+    // record); a packet event (not a SYNC_MARKER) moves its sender's numbers on.
+    void note(quint32 key, qint32 type, std::optional<qint64> time);
     // Indexes the noted events, whose node IDs split as the decodings in effect say
     // (at least one, ordered by their first event). The events stay in the store,
     // which must outlive the index. False when there is no memory left for it.
@@ -86,17 +93,18 @@ private:
     template <typename Bucket>
     bool scatter(const QVector<IdDecoding>& decodings, size_t buckets, Bucket bucketOf, Entries* sorted);
     void sortBuckets();
+    void giveNotificationsTheRoundOfTheirEvent();
 
     std::vector<bool> nodeIdsPresent = std::vector<bool>(size_t(1) << 16);
-    // While the events are read: per sender the first and the highest packet number
-    // met, counted on through the wraps, with their times, and the round of every noted
-    // event in the trace's order.
+    // While the events are read: per sender the highest packet number met, counted on
+    // through the wraps, the first one met at a known time, with their times, and the
+    // round of every noted event in the trace's order.
     struct SenderNumbers {
-        qint64 first;
+        qint64 first; // none until a packet event of a known time moved the numbers on
         qint64 firstTime;
         qint64 highest;
         qint64 highestTime;
-        qint64 lastTime; // of the sender's last event of any kind
+        std::optional<qint64> lastTime; // of the sender's last event of any kind at a known time
         qint64 laterSteps; // how often the highest moved on at a later time than before
     };
     std::vector<SenderNumbers> senderNumbers;
@@ -106,7 +114,7 @@ private:
     static bool paceKnown(const SenderNumbers& numbers);
     // Whether the time since the sender's last event could hold more than half of the
     // numbers `ahead` of its highest one at the sender's pace.
-    static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, qint64 time);
+    static bool heardNothingFor(const SenderNumbers& numbers, quint32 ahead, std::optional<qint64> time);
     std::vector<qint32> rounds;
     Entries entries; // by key, newest event first within a key
     size_t count = 0;

@@ -336,8 +336,8 @@ bool Node::XmlNodeHandler::appendRecord(const WaitingEvent& event, quint64 ts)
         return stop(tooManyEvents);
 
     if (isIndexedPacketEvent(type)) {
-        node.packetIndex.note(PacketIndex::packetKey(decoding.nodeIdOf(event.param1), event.param2), type != SYNC_MARKER,
-                              relTs);
+        node.packetIndex.note(PacketIndex::packetKey(decoding.nodeIdOf(event.param1), event.param2), type,
+                              node.firstPlainEvent >= 0 ? std::optional<qint64>(relTs) : std::nullopt);
         const quint32 packet = quint32(event.param2) & 0xFFFF;
         if (node.lowestPacket == 0 || node.lowestPacket > packet)
             node.lowestPacket = packet;

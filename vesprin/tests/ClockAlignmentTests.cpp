@@ -213,6 +213,97 @@ QStringList arrowsMissingIn(const std::set<ArrowEnds>& arrows, const std::set<Ar
     return told;
 }
 
+// Node 1 sends packets of several flows, each numbered on its own (first number and
+// step), in turns: a packet every 80 us from 1 ms on, its notification 200 us after it,
+// when the next packets have gone. Node 2 receives the packets of the
+// flows to it 60 us after their sending and logs their notifications 10 us later; the
+// other flows go to nodes not viewed. Node 1's trace may open with packet events before
+// its first task switch (50 us before the packet given, -1: it opens with one), and
+// node 2's may hold packet events only.
+class TwoNodeFlows
+{
+public:
+    struct Flow {
+        int first;
+        int step;
+        bool toNode2;
+    };
+
+    TwoNodeFlows(const std::vector<Flow>& flows, int packetsPerFlow, int senderUntimedPackets, bool receiverPacketsOnly)
+    {
+        constexpr quint64 us = 1000;
+        std::vector<Logged> logged[2];
+        if (senderUntimedPackets < 0)
+            logged[0].push_back({0, L1_TASK_SWITCH, 0, -1});
+        if (!receiverPacketsOnly)
+            logged[1].push_back({0, L1_TASK_SWITCH, 0, -1});
+        int packet = 0;
+        for (int i = 0; i < packetsPerFlow; ++i) {
+            for (const Flow& flow : flows) {
+                const quint64 sent = 1000 * us + quint64(packet) * 80 * us;
+                const int number = int(quint32(flow.first + i * flow.step) % 65536);
+                logged[0].push_back({sent, SYNC_PACKET_SENDING, number, flow.toNode2 ? packet : -1});
+                logged[0].push_back({sent + 200 * us, SYNC_PACKET_SENDING_NOTIFICATION, number, flow.toNode2 ? packet : -1});
+                if (packet == senderUntimedPackets)
+                    logged[0].push_back({sent - 50 * us, L1_TASK_SWITCH, 0, -1});
+                if (flow.toNode2) {
+                    logged[1].push_back({sent + 60 * us, SYNC_PACKET_RECEIVING, number, packet});
+                    logged[1].push_back({sent + 70 * us, SYNC_PACKET_RECEIVING_NOTIFICATION, number, packet});
+                }
+                ++packet;
+            }
+        }
+        for (int node = 0; node < 2; ++node) {
+            std::vector<Logged>& events = logged[node];
+            std::stable_sort(events.begin(), events.end(), [](const Logged& x, const Logged& y) { return x.ns < y.ns; });
+            TraceDocument document(node + 1, QString("n%1").arg(node + 1));
+            document.task(1, "t");
+            for (const Logged& event : events) {
+                if (event.type == L1_TASK_SWITCH)
+                    document.switchTo(1, event.ns);
+                else
+                    document.packet(event.type, event.ns, 1, event.number, node);
+                if (event.packet >= 0)
+                    packetOfEvent[node][{event.type, event.ns}] = event.packet;
+            }
+            traces.push_back(document);
+        }
+    }
+
+    // Node 1's sending event with node 2's receiving event, and their notifications, in a
+    // view of the two in this order.
+    std::set<ArrowEnds> trueArrows(const ViewRoot& root) const
+    {
+        std::map<std::pair<int, bool>, std::vector<ArrowEnd>> ends;
+        for (int node = 0; node < 2; ++node) {
+            const Node& read = *root.viewNode(node)->node;
+            for (int record = 0; record < read.eventCount(); ++record) {
+                const auto packet = packetOfEvent[node].find({read.record(record).type, read.events.at(record).ts});
+                if (packet != packetOfEvent[node].end())
+                    ends[{packet->second, packet->first.first < 0}].push_back({node, record});
+            }
+        }
+        std::set<ArrowEnds> arrows;
+        for (const auto& packet : ends) {
+            if (packet.second.size() == 2)
+                arrows.insert(arrowBetween(packet.second[0], packet.second[1]));
+        }
+        return arrows;
+    }
+
+    std::vector<TraceDocument> traces;
+
+private:
+    struct Logged {
+        quint64 ns;
+        int type;
+        int number;
+        int packet; // of a flow to node 2, -1 for the others and task switches
+    };
+    // Per node, the packet to node 2 of each of its events by type and time (ns).
+    std::map<std::pair<int, quint64>, int> packetOfEvent[2];
+};
+
 qint64 displacementOf(const ViewRoot& root, int row)
 {
     return static_cast<ViewNode*>(root.child(row))->displacement;
@@ -265,6 +356,8 @@ private slots:
     void unpairedPacketsJoinTheNearestRound();
     void notificationsOfASilentSendersLastPacketsAreJoined_data();
     void notificationsOfASilentSendersLastPacketsAreJoined();
+    void arrowsTheTracesDecide_data();
+    void arrowsTheTracesDecide();
     void earliestNodeStartsAtZero();
     void nothingOverflows();
     void oneReportPerAlignment();
@@ -1288,6 +1381,49 @@ void ClockAlignmentTests::notificationsOfASilentSendersLastPacketsAreJoined()
         const QStringList differences = arrowsMissingIn(expected, drawn, "missing") + arrowsMissingIn(drawn, expected, "wrong");
         QVERIFY2(differences.isEmpty(), qPrintable(QString("view of %1 nodes: ").arg(viewed.size()) + differences.join("; ")));
     }
+}
+
+Q_DECLARE_METATYPE(std::vector<TwoNodeFlows::Flow>)
+
+void ClockAlignmentTests::arrowsTheTracesDecide_data()
+{
+    QTest::addColumn<std::vector<TwoNodeFlows::Flow>>("flows");
+    QTest::addColumn<int>("senderUntimedPackets");
+    QTest::addColumn<bool>("receiverPacketsOnly");
+    // Each key once in each trace, but node 1 meets its numbers out of turn: counted on
+    // as one sequence they leap ahead by rounds, and a packet's notification lands in
+    // another round than its sending.
+    QTest::newRow("flows numbered apart, keys once each")
+        << std::vector<TwoNodeFlows::Flow>{{2466, 1, true}, {38767, 1, false}, {20406, 1, false}} << -1 << false;
+    // Node 2 traced packet events only: no packet relates the two nodes in time, and
+    // node 1's numbers pass every number in several rounds (a step of 719), though it
+    // logs each one once.
+    QTest::newRow("a trace of packet events only beside a timed one")
+        << std::vector<TwoNodeFlows::Flow>{{31597, 719, true}} << -1 << true;
+    // Node 1 logs 40 packets (numbers 774 apart, through a wrap) before its first task
+    // switch, and the notifications of the last of them after it: its first timed packet
+    // event is a notification a little behind the highest number.
+    QTest::newRow("packets before the sender's first timed record")
+        << std::vector<TwoNodeFlows::Flow>{{45406, 774, true}} << 40 << false;
+}
+
+// Every arrow that the keys decide is drawn, and none other: the two nodes' traces hold
+// each key of node 1's packets to node 2 once.
+void ClockAlignmentTests::arrowsTheTracesDecide()
+{
+    QFETCH(std::vector<TwoNodeFlows::Flow>, flows);
+    QFETCH(int, senderUntimedPackets);
+    QFETCH(bool, receiverPacketsOnly);
+    const TwoNodeFlows traffic(flows, 300, senderUntimedPackets, receiverPacketsOnly);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    root.addNode(fixture.load(traffic.traces[0]));
+    root.addNode(fixture.load(traffic.traces[1]));
+    const std::set<ArrowEnds> expected = traffic.trueArrows(root);
+    const std::set<ArrowEnds> drawn = drawnArrows(root);
+    QCOMPARE(int(expected.size()), 600);
+    const QStringList differences = arrowsMissingIn(expected, drawn, "missing") + arrowsMissingIn(drawn, expected, "wrong");
+    QVERIFY2(differences.isEmpty(), qPrintable(QString("%1 differences, first: ").arg(differences.size()) + differences.mid(0, 4).join("; ") + " / " + differences.mid(differences.size() - 4).join("; ")));
 }
 
 // The reference (the row of the largest entry) is B, and C started before B: C's

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 Q_DECLARE_METATYPE(QVector<quint32>)
 
@@ -76,7 +77,7 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
         packet.param1 = qint32((keys[i] >> 16) << 8 | 0x12);
         packet.param2 = qint32((quint32(i % 7) << 16) | (keys[i] & 0xFFFF));
         QVERIFY(store.append(packet));
-        index.note(keys[i], packet.type != SYNC_MARKER, 0);
+        index.note(keys[i], packet.type, 0);
         expected.push_back({keys[i], store.size() - 1});
     }
     QVERIFY(index.build(store, {IdDecoding()}));
@@ -107,12 +108,13 @@ void PacketIndexTests::ordersLikeASortByKeyThenNewestFirst()
 }
 
 // One indexed event of the rounds table: its sender, its packet number, whether it is a
-// SYNC_MARKER, and its time (ns).
+// SYNC_MARKER, and its time (ns; none before the trace's first timed record).
 struct NumberedEvent {
     int sender;
     int number;
     bool marker;
-    qint64 time = 0;
+    std::optional<qint64> time = 0;
+    bool notification = false;
 };
 Q_DECLARE_METATYPE(QVector<NumberedEvent>)
 Q_DECLARE_METATYPE(QVector<qint32>)
@@ -194,6 +196,22 @@ void PacketIndexTests::roundsOfWrappingNumbers_data()
     QTest::newRow("heard briefly, then soon after") << heardBrieflyThen(16, 1000) << roundsThen(16, 0);
     QTest::newRow("heard briefly, then after most of a round") << heardBrieflyThen(16, 600000) << roundsThen(16, 1);
     QTest::newRow("too few steps to tell a pace") << heardBrieflyThen(15, 600000) << roundsThen(15, 0);
+    // Packets logged before the trace's first timed record (which the reader stands at 0)
+    // span a quarter round but tell no pace, and no silence lies between them and the
+    // first timed event: a notification a little behind the highest, then the next
+    // packet, stay in round 0.
+    QTest::newRow("numbers before the first timed record")
+        << QVector<NumberedEvent>{{1, 10000, false, std::nullopt}, {1, 30000, false, std::nullopt},
+                                  {1, 29226, false, 4718000}, {1, 30774, false, 4719000}}
+        << QVector<qint32>{0, 0, 0, 0};
+    // A sender that numbers three flows apart: counted on as one sequence its numbers leap
+    // ahead into rounds 1 and 2, and the notification of packet 100 comes after them. It
+    // takes the round of its packet's event; a second notification of the key, of its
+    // event none, counts on.
+    QTest::newRow("a notification after other flows moved the numbers on")
+        << QVector<NumberedEvent>{{1, 100, false, 0}, {1, 40000, false, 10}, {1, 20000, false, 20},
+                                  {1, 100, false, 30, true}, {1, 100, false, 40, true}}
+        << QVector<qint32>{0, 0, 1, 0, 2};
 }
 
 // The round of every event, as the index gives it back, and the events of one key and
@@ -206,11 +224,13 @@ void PacketIndexTests::roundsOfWrappingNumbers()
     PacketIndex index;
     for (const NumberedEvent& numbered : events) {
         StoredEvent event{};
-        event.type = numbered.marker ? SYNC_MARKER : SYNC_PACKET_RECEIVING;
+        event.type = numbered.marker ? SYNC_MARKER
+            : numbered.notification  ? SYNC_PACKET_RECEIVING_NOTIFICATION
+                                     : SYNC_PACKET_RECEIVING;
         event.param1 = (numbered.sender << 8) | 2;
         event.param2 = (1 << 16) | numbered.number;
         QVERIFY(store.append(event));
-        index.note(PacketIndex::packetKey(numbered.sender, event.param2), !numbered.marker, numbered.time);
+        index.note(PacketIndex::packetKey(numbered.sender, event.param2), event.type, numbered.time);
     }
     QVERIFY(index.build(store, {IdDecoding()}));
     for (int i = 0; i < events.size(); ++i) {

@@ -170,7 +170,7 @@ PacketSystem nodeTracedLate()
 // The smallest members of the shape families (PlacementShapes) that views got wrong, of
 // 200 seeds each:
 //  - slow-beside-fast 14: the free-running 2 GHz node numbers each flow apart; 2,869 of
-//    its 3,123 packets to the 32 kHz node lose their arrows;
+//    its 3,123 packets to the 32 kHz node lost their arrows;
 //  - ring-deaf-router 83 (since the node before the deaf router sends both ways round
 //    from two tasks): the view of every node but that sender placed one node 326 ms
 //    off and drew 3,094 arrows between packets of one number that lie rounds apart,
@@ -213,14 +213,13 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // The rows whose views place a node off or draw arrows wrong or miss them, against the
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
-const QStringList wrongToday = {"routed packets rule out a round off", "slow-beside-fast:14", "late-node:107",
-                                "flight-recorder:9", "bursts:3", "many-deaf:6", "lost:5", "packets-only-long:2"};
+const QStringList wrongToday = {"routed packets rule out a round off", "late-node:107", "lost:5"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
 const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notifications without", "deaf router ring",
                                        "a sender heard before and after its trace",
-                                       "routed packets rule out a round off", "slow-beside-fast:14",
+                                       "routed packets rule out a round off",
                                        "ring-deaf-router:142", "late-node:107", "flight-recorder:9",
                                        "slow-beside-fast-busy:7", "lost:5"};
 

@@ -34,20 +34,73 @@ PacketPairing::PacketPairing(const PacketTimes& a, const PacketTimes& b, std::sh
     , placedOffset(placedOffset)
     , unplaced(unplaced)
 {
-    if (unplaced)
-        countersTell = loneKeysOffset(&this->placedOffset);
+    if (unplaced) {
+        const bool loneKeysTell = loneKeysOffset(&this->placedOffset);
+        onMatchLine = !loneKeysTell && this->match->hasLine() && matchSpansARound();
+        countersTell = loneKeysTell || onMatchLine;
+    }
 }
 
+// Whether the packets that the match pairs span a round of their sender or more, on the
+// node with fewer packets, for some sender: packets within one round pair with the other
+// node's packets of any round alike, and their line may lie rounds off.
+bool PacketPairing::matchSpansARound() const
+{
+    const bool fromA = a.packets().size() <= b.packets().size();
+    const PacketTimes& own = fromA ? a : b;
+    const std::vector<PacketTimes::Packet>& packets = own.packets();
+    for (size_t first = 0; first < packets.size();) {
+        size_t end = first + 1;
+        while (end < packets.size() && packets[end].sender == packets[first].sender)
+            ++end;
+        const quint32 sender = packets[first].sender;
+        const double round = std::max(a.timePerNumber(sender), b.timePerNumber(sender)) * PacketIndex::numbersPerRound;
+        double earliest = std::numeric_limits<double>::infinity();
+        double latest = -earliest;
+        for (size_t i = first; i < end; ++i) {
+            const PacketTimes::Packet& packet = packets[i];
+            const quint32 key = PacketIndex::packetKey(qint32(sender), qint32(packet.number));
+            qint32 partner = 0;
+            if (pairedRound(fromA, packet, key, qint32(PacketIndex::roundOf(packet.number)), match->shiftsOf(packet, fromA),
+                            &partner)) {
+                earliest = std::min(earliest, double(packet.positiveTime));
+                latest = std::max(latest, double(packet.positiveTime));
+            }
+        }
+        if (round > 0 && latest - earliest >= round)
+            return true;
+        first = end;
+    }
+    return false;
+}
+
+// The rule of docs/design/vesprin-packet-arrows.md: the packet's candidate on the other
+// node, where the packet is that one's candidate in turn.
 bool PacketPairing::partnerRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
                                  qint32* partner) const
+{
+    qint32 found = 0;
+    qint32 back = 0;
+    PacketTimes::Packet other;
+    if (!candidateRound(fromA, packet, key, round, &found) || !(fromA ? b : a).find(key, found, &other)
+        || !candidateRound(!fromA, other, key, found, &back) || back != round)
+        return false;
+    *partner = found;
+    return true;
+}
+
+// The pair's matched rounds where they give a partner, else the nearest use of the key
+// where it is plainly the nearest.
+bool PacketPairing::candidateRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32 round,
+                                   qint32* partner) const
 {
     const std::vector<qint32> shifts = match->shiftsOf(packet, fromA);
     if (unplaced && loneRound(fromA, packet, key))
         return !shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner);
     if (unplaced)
         return countersTell && nearestRound(fromA, packet, key, partner);
-    return shifts.empty() ? nearestRound(fromA, packet, key, partner)
-                          : pairedRound(fromA, packet, key, round, shifts, partner);
+    return (!shifts.empty() && pairedRound(fromA, packet, key, round, shifts, partner))
+        || nearestRound(fromA, packet, key, partner);
 }
 
 // Whether the packet's node holds the key in this one round, the other node holds one
@@ -125,12 +178,15 @@ bool PacketPairing::pairedRound(bool fromA, const PacketTimes::Packet& packet, q
     return false;
 }
 
+double PacketPairing::offsetAt(double bTime) const
+{
+    return onMatchLine ? match->lineAt(bTime) : double(placedOffset);
+}
+
 bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, quint32 key, qint32* partner) const
 {
     const PacketTimes& other = fromA ? b : a;
     constexpr double none = std::numeric_limits<double>::infinity();
-    // The other node's times on the packet's node's time line.
-    const double toOwnLine = fromA ? double(placedOffset) : -double(placedOffset);
     double nearest = none;
     double next = none;
     qint32 nearestRound = 0;
@@ -138,6 +194,9 @@ bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, 
         if (!(fromA ? PacketTimes::canBeOnePacket(packet, candidate.packet)
                     : PacketTimes::canBeOnePacket(candidate.packet, packet)))
             continue;
+        // The other node's time on the packet's node's time line.
+        const double bTime = double(fromA ? candidate.packet.positiveTime : packet.positiveTime);
+        const double toOwnLine = fromA ? offsetAt(bTime) : -offsetAt(bTime);
         const double distance = std::abs(double(candidate.packet.positiveTime) + toOwnLine - double(packet.positiveTime));
         if (distance < nearest) {
             next = nearest;
@@ -150,11 +209,16 @@ bool PacketPairing::nearestRound(bool fromA, const PacketTimes::Packet& packet, 
     if (nearest == none)
         return false;
     // The sender's round as the node that measures it shorter tells it: the nearer a
-    // round must be.
+    // round must be. Where each node holds the key once, no use of it competes but one
+    // that neither node logged, a round or more away: as the node that measures the round
+    // longer tells it, for a node that numbers several flows of the sender apart meets
+    // their numbers out of turn and measures it far too short.
+    const bool onceEach = next == none && (fromA ? a : b).rounds(key).size() == 1;
     double round = none;
     for (const double perNumber : {a.timePerNumber(packet.sender), b.timePerNumber(packet.sender)}) {
+        const double measured = perNumber * PacketIndex::numbersPerRound;
         if (perNumber > 0)
-            round = std::min(round, perNumber * PacketIndex::numbersPerRound);
+            round = round == none ? measured : onceEach ? std::max(round, measured) : std::min(round, measured);
     }
     const bool clear = round == none ? next == none : nearest + clearMarginOfRound * round <= std::min(next, round - nearest);
     if (clear)
