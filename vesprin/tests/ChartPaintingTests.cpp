@@ -8,9 +8,11 @@
 #include "resources/VesprinResources.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/PacketArrows.h"
+#include "widgets/chart/UprightLines.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +116,8 @@ private slots:
     void zeroSpansDrawNothing_data();
     void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
+    void uprightLinesPaintTheStrokesPixels_data();
+    void uprightLinesPaintTheStrokesPixels();
 
 private:
     EventChart& chartOf(const QList<Node*>& nodes, bool externalHeader = true, QSize size = QSize(800, 300));
@@ -818,6 +822,52 @@ void ChartPaintingTests::denseTracePaintsFromItsSummary()
     const ChartPaintStatistics zoomed = view->chart->lastPaintStatistics();
     QVERIFY2(zoomed.eventsVisited > 0 && zoomed.eventsVisited < 1000, qPrintable(QString::number(zoomed.eventsVisited)));
     QCOMPARE(zoomed.summaryEntries, qint64(0));
+}
+
+void ChartPaintingTests::uprightLinesPaintTheStrokesPixels_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("unmoved") << QTransform() << QColor(Qt::red) << false;
+    QTest::newRow("moved by whole pixels") << QTransform::fromTranslate(7, -11) << QColor(Qt::blue) << false;
+    QTest::newRow("clipped") << QTransform::fromTranslate(-3, 5) << QColor(Qt::green) << true;
+    QTest::newRow("translucent") << QTransform() << QColor(255, 0, 0, 100) << false;
+    QTest::newRow("moved by half a pixel") << QTransform::fromTranslate(0.5, 0.5) << QColor(Qt::red) << false;
+    QTest::newRow("scaled") << QTransform::fromScale(2, 2) << QColor(Qt::red) << false;
+}
+
+// Upright lines of every length (none, one pixel, down and up), reaching past the
+// edges, paint what stroking them paints.
+void ChartPaintingTests::uprightLinesPaintTheStrokesPixels()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QColor, color);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(17);
+    QVector<QLine> lines;
+    for (int i = 0; i < 400; ++i) {
+        const int x = random.bounded(-20, 220);
+        const int y = random.bounded(-20, 220);
+        lines.append(QLine(x, y, x, y + random.bounded(-60, 60)));
+    }
+    lines << QLine(5, 5, 5, 5) << QLine(6, 5, 6, 6) << QLine(7, 6, 7, 5);
+    const auto paint = [&](bool upright) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        if (clipped)
+            painter.setClipRect(QRect(30, 40, 90, 70));
+        if (upright) {
+            drawUprightLines(painter, lines, color);
+        } else {
+            painter.setPen(color);
+            painter.drawLines(lines);
+        }
+        return image;
+    };
+    QCOMPARE(paint(true), paint(false));
 }
 
 QTEST_MAIN(ChartPaintingTests)

@@ -8,6 +8,7 @@
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/PacketArrowCache.h"
+#include "widgets/chart/UprightLines.h"
 #include "widgets/view/EventSummary.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
@@ -309,9 +310,15 @@ void EventPainter::addSyncEvent(const NodeRows& rows, int index, int x, Detail d
 {
     if (sync.any && sync.lastX == x)
         return;
-    const TraceEvent event = rows.node->node->record(index);
-    const QPixmap icon = scene.look->showSyncMarkerIcons ? scene.tracer->systemEvents().value(event.type).icon : QPixmap();
-    addMarker(sync, rows, x, icon, -8, detail);
+    static const QPixmap noIcon;
+    const QPixmap* icon = &noIcon;
+    if (scene.look->showSyncMarkerIcons) {
+        const auto& systemEvents = scene.tracer->systemEvents();
+        const auto known = systemEvents.constFind(rows.node->node->events.at(index).type);
+        if (known != systemEvents.constEnd())
+            icon = &known->icon;
+    }
+    addMarker(sync, rows, x, *icon, -8, detail);
 }
 
 void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
@@ -424,8 +431,7 @@ void EventPainter::finish()
         painter.setBrush(barBrush(kind, look.eventBarFilling));
         painter.drawRects(bars[kind]);
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.drawLines(switchLines);
+    drawUprightLines(painter, switchLines, Qt::black);
 
     const QColor hubColors[] = {look.transmitArrowColor, look.receiveArrowColor, look.ioctlArrowColor};
     const QPen hubPens[HubPens] = {
@@ -446,8 +452,7 @@ void EventPainter::finish()
 
     // The squares lie over the lower edge of the icons.
     const auto strokeMarkers = [this](const Markers& markers, const QColor& color) {
-        painter.setPen(color);
-        painter.drawLines(markers.lines);
+        drawUprightLines(painter, markers.lines, color);
         for (const auto& icon : markers.icons)
             painter.drawPixmap(icon.first, icon.second);
         painter.setPen(Qt::NoPen);
