@@ -116,6 +116,7 @@ private slots:
     void zeroSpansDrawNothing_data();
     void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
+    void longStretchWithoutBarsIsNotWalked();
     void uprightLinesPaintTheStrokesPixels_data();
     void uprightLinesPaintTheStrokesPixels();
 
@@ -822,6 +823,30 @@ void ChartPaintingTests::denseTracePaintsFromItsSummary()
     const ChartPaintStatistics zoomed = view->chart->lastPaintStatistics();
     QVERIFY2(zoomed.eventsVisited > 0 && zoomed.eventsVisited < 1000, qPrintable(QString::number(zoomed.eventsVisited)));
     QCOMPARE(zoomed.summaryEntries, qint64(0));
+}
+
+// One bar under 20,000 packet events: zoomed in to the middle, the chart draws the bar
+// over the whole view and the markers in it, and reads the events about the
+// view, not all those since the bar began.
+void ChartPaintingTests::longStretchWithoutBarsIsNotWalked()
+{
+    TraceDocument document(1, "one");
+    document.task(0, "Kernel Task").task(1, "a").switchTo(1, 0);
+    for (int packet = 0; packet < 20000; ++packet)
+        document.packet(SYNC_PACKET_SENDING, 1000 + 1000 * quint64(packet), 1, packet, 0);
+    chartOf({fixture.load(document.switchTo(0, 30000000))});
+    while (view->chart->zoomOut()) {
+    }
+    for (int step = 0; step < 30; ++step)
+        view->chart->zoomIn();
+    view->chart->setHorizontalValue(view->chart->contentWidth() / 2);
+    const QImage image = paint();
+    const qint64 visited = view->chart->lastPaintStatistics().eventsVisited;
+    QVERIFY2(visited > 10 && visited < 1000, qPrintable(QString::number(visited)));
+    const int y = topOf(taskRow(0, 0)) + 9;
+    QVERIFY(count(image, QRect(0, y, image.width(), 1), flatSwitchBar) > image.width() / 2);
+    const int groupTop = topOf(*viewNode(0).tasks);
+    QVERIFY(count(image, QRect(0, groupTop + 18 - 5, image.width(), 5), syncColor) > 100);
 }
 
 void ChartPaintingTests::uprightLinesPaintTheStrokesPixels_data()

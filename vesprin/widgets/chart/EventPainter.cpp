@@ -32,6 +32,8 @@ constexpr int iconSpacing = 16;
 // pixel columns at most.
 constexpr int sparseColumnsPerMark = 8;
 constexpr int squareSize = 5;
+// A hub request's mark reaches this far right of its event.
+constexpr int hubMarkReach = 6;
 
 QBrush barBrush(int kind, bool gradient)
 {
@@ -63,7 +65,17 @@ EventPainter::EventPainter(const ChartScene& scene, QPainter& painter, ChartPain
     , painter(painter)
     , statistics(statistics)
     , arrows(scene)
+    , shapesReach(reachOf(scene))
 {
+}
+
+// How far right of its event a shape reaches: the hub marks and the widest icon.
+int EventPainter::reachOf(const ChartScene& scene)
+{
+    int reach = std::max(hubMarkReach, scene.icons->userMarker.width());
+    for (const SystemEventInfo& info : scene.tracer->systemEvents())
+        reach = std::max(reach, info.icon.width());
+    return reach + 1;
 }
 
 EventPainter::NodeRows EventPainter::rowsOf(ViewNode& node, int top, int bottom) const
@@ -118,10 +130,15 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     if (first > last)
         return;
 
+    // The events between the bar over the left edge and the events that reach into view
+    // draw nothing there.
+    const double reachPosition = frame.axisPositionAt(static_cast<qint64>(left) - shapesReach) - shift;
+    const int from = std::max(first, viewNode.eventIndexAt(static_cast<qint64>(std::floor(reachPosition)), logMode));
+
     const qint64 inView = static_cast<qint64>(last) - first + 1;
     const qint64 columns = static_cast<qint64>(right) - left + 1;
     if (inView <= eventsPerColumn * columns) {
-        paintEventByEvent(rows, first, last);
+        paintEventByEvent(rows, first, from, last);
         addPacketArrows(viewNode, atLeftEdge, last);
         addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
         return;
@@ -129,7 +146,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     const EventSummary& summary = viewNode.summary(logMode);
     const int level = summary.levelFor(1.0 / frame.scale);
     if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns) {
-        paintEventByEvent(rows, first, last);
+        paintEventByEvent(rows, first, from, last);
         addPacketArrows(viewNode, atLeftEdge, last);
         addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
     } else {
@@ -137,7 +154,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     }
 }
 
-void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
+void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int from, int last)
 {
     const ViewNode& viewNode = *rows.node;
     const Node& node = *viewNode.node;
@@ -145,6 +162,10 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
     std::vector<bool> firstOfRun(rows.lanes.size(), true);
     std::vector<int> coveredTo(rows.lanes.size(), INT_MIN);
     for (int i = first; i <= last; ++i) {
+        if (i == first + 1 && i < from) {
+            passEvents(rows, i, from, firstOfRun);
+            i = from;
+        }
         ++statistics.eventsVisited;
         const StoredEvent& event = node.events.at(i);
         const int x = frame.clampX(frame.paintedX(frame.axisPosition(viewNode, i)));
@@ -181,6 +202,21 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
             addSwitchLine(rows, i, lane, x);
         if (event.type == L1_KERNEL_SERVICING_REQUEST && lane.kernel)
             addHubArrow(rows, lane, i, x, EveryEvent);
+    }
+}
+
+// Events that draw nothing in view carry their lanes' runs on: after a switch a task's
+// next event starts its run.
+void EventPainter::passEvents(const NodeRows& rows, int from, int to, std::vector<bool>& firstOfRun) const
+{
+    const Node& node = *rows.node->node;
+    for (int i = from; i < to; ++i) {
+        const StoredEvent& event = node.events.at(i);
+        if (isIndexedPacketEvent(event.type) || event.type == USER_MARKER)
+            continue;
+        const int laneIndex = laneOfTask(rows, event.taskId);
+        if (laneIndex >= 0)
+            firstOfRun[static_cast<size_t>(laneIndex)] = event.type == L1_TASK_SWITCH;
     }
 }
 
@@ -417,7 +453,7 @@ void EventPainter::addHubArrow(const NodeRows& rows, const Lane& lane, int index
                 strokes(barHead, x0, barTop, -4);
         }
     }
-    hubMarks[kind].append(QRect(QPoint(x0 - 7, yh + R - 13), QPoint(x0 + 6, yh + R - 6)));
+    hubMarks[kind].append(QRect(QPoint(x0 - 7, yh + R - 13), QPoint(x0 + hubMarkReach, yh + R - 6)));
 }
 
 void EventPainter::finish()
