@@ -8,9 +8,11 @@
 #include "resources/VesprinResources.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/PacketArrows.h"
+#include "widgets/chart/UprightLines.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +116,9 @@ private slots:
     void zeroSpansDrawNothing_data();
     void zeroSpansDrawNothing();
     void denseTracePaintsFromItsSummary();
+    void longStretchWithoutBarsIsNotWalked();
+    void uprightLinesPaintTheStrokesPixels_data();
+    void uprightLinesPaintTheStrokesPixels();
 
 private:
     EventChart& chartOf(const QList<Node*>& nodes, bool externalHeader = true, QSize size = QSize(800, 300));
@@ -818,6 +823,76 @@ void ChartPaintingTests::denseTracePaintsFromItsSummary()
     const ChartPaintStatistics zoomed = view->chart->lastPaintStatistics();
     QVERIFY2(zoomed.eventsVisited > 0 && zoomed.eventsVisited < 1000, qPrintable(QString::number(zoomed.eventsVisited)));
     QCOMPARE(zoomed.summaryEntries, qint64(0));
+}
+
+// One bar under 20,000 packet events: zoomed in to the middle, the chart draws the bar
+// over the whole view and the markers in it, and reads the events about the
+// view, not all those since the bar began.
+void ChartPaintingTests::longStretchWithoutBarsIsNotWalked()
+{
+    TraceDocument document(1, "one");
+    document.task(0, "Kernel Task").task(1, "a").switchTo(1, 0);
+    for (int packet = 0; packet < 20000; ++packet)
+        document.packet(SYNC_PACKET_SENDING, 1000 + 1000 * quint64(packet), 1, packet, 0);
+    chartOf({fixture.load(document.switchTo(0, 30000000))});
+    while (view->chart->zoomOut()) {
+    }
+    for (int step = 0; step < 30; ++step)
+        view->chart->zoomIn();
+    view->chart->setHorizontalValue(view->chart->contentWidth() / 2);
+    const QImage image = paint();
+    const qint64 visited = view->chart->lastPaintStatistics().eventsVisited;
+    QVERIFY2(visited > 10 && visited < 1000, qPrintable(QString::number(visited)));
+    const int y = topOf(taskRow(0, 0)) + 9;
+    QVERIFY(count(image, QRect(0, y, image.width(), 1), flatSwitchBar) > image.width() / 2);
+    const int groupTop = topOf(*viewNode(0).tasks);
+    QVERIFY(count(image, QRect(0, groupTop + 18 - 5, image.width(), 5), syncColor) > 100);
+}
+
+void ChartPaintingTests::uprightLinesPaintTheStrokesPixels_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("clipped");
+    QTest::newRow("unmoved") << QTransform() << QColor(Qt::red) << false;
+    QTest::newRow("moved by whole pixels") << QTransform::fromTranslate(7, -11) << QColor(Qt::blue) << false;
+    QTest::newRow("clipped") << QTransform::fromTranslate(-3, 5) << QColor(Qt::green) << true;
+    QTest::newRow("translucent") << QTransform() << QColor(255, 0, 0, 100) << false;
+    QTest::newRow("moved by half a pixel") << QTransform::fromTranslate(0.5, 0.5) << QColor(Qt::red) << false;
+    QTest::newRow("scaled") << QTransform::fromScale(2, 2) << QColor(Qt::red) << false;
+}
+
+// Upright lines of every length (none, one pixel, down and up), reaching past the
+// edges, paint what stroking them paints.
+void ChartPaintingTests::uprightLinesPaintTheStrokesPixels()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QColor, color);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(17);
+    QVector<QLine> lines;
+    for (int i = 0; i < 400; ++i) {
+        const int x = random.bounded(-20, 220);
+        const int y = random.bounded(-20, 220);
+        lines.append(QLine(x, y, x, y + random.bounded(-60, 60)));
+    }
+    lines << QLine(5, 5, 5, 5) << QLine(6, 5, 6, 6) << QLine(7, 6, 7, 5);
+    const auto paint = [&](bool upright) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        if (clipped)
+            painter.setClipRect(QRect(30, 40, 90, 70));
+        if (upright) {
+            drawUprightLines(painter, lines, color);
+        } else {
+            painter.setPen(color);
+            painter.drawLines(lines);
+        }
+        return image;
+    };
+    QCOMPARE(paint(true), paint(false));
 }
 
 QTEST_MAIN(ChartPaintingTests)

@@ -20,18 +20,6 @@ double ChartFrame::barEnd(const ViewNode& node, int event) const
     return axisPosition(node, event) + static_cast<double>(duration);
 }
 
-qint64 ChartFrame::contentX(double axisPosition) const
-{
-    const double x = std::floor(axisPosition * scale);
-    const double limit = 9.0e18;
-    return static_cast<qint64>(std::max(-limit, std::min(limit, x)));
-}
-
-int ChartFrame::clampX(qint64 x) const
-{
-    return static_cast<int>(qBound<qint64>(-margin, x, viewport.width() + margin));
-}
-
 double ChartFrame::axisPositionAt(qint64 paintedX) const
 {
     return static_cast<double>(paintedX + horizontalOffset) / scale;

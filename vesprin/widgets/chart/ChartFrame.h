@@ -3,6 +3,9 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
+
 class ViewItem;
 class ViewNode;
 
@@ -27,10 +30,16 @@ struct ChartFrame {
     double axisPosition(const ViewNode& node, int event) const;
     // Where the event's bar ends on the axis.
     double barEnd(const ViewNode& node, int event) const;
-    qint64 contentX(double axisPosition) const;
+    // Inline: a repaint asks for the x of every event in view.
+    qint64 contentX(double axisPosition) const
+    {
+        const double x = std::floor(axisPosition * scale);
+        const double limit = 9.0e18;
+        return static_cast<qint64>(std::max(-limit, std::min(limit, x)));
+    }
     // x in painted coordinates (the painter's origin lies at the header's right edge).
     qint64 paintedX(double axisPosition) const { return contentX(axisPosition) - horizontalOffset; }
-    int clampX(qint64 x) const;
+    int clampX(qint64 x) const { return static_cast<int>(qBound<qint64>(-margin, x, viewport.width() + margin)); }
     // The axis position at a painted x, the node's displacement not removed.
     double axisPositionAt(qint64 paintedX) const;
     int top(const ViewItem& item) const;

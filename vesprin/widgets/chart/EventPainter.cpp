@@ -8,6 +8,7 @@
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
 #include "widgets/chart/PacketArrowCache.h"
+#include "widgets/chart/UprightLines.h"
 #include "widgets/view/EventSummary.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
@@ -31,6 +32,8 @@ constexpr int iconSpacing = 16;
 // pixel columns at most.
 constexpr int sparseColumnsPerMark = 8;
 constexpr int squareSize = 5;
+// A hub request's mark reaches this far right of its event.
+constexpr int hubMarkReach = 6;
 
 QBrush barBrush(int kind, bool gradient)
 {
@@ -62,7 +65,17 @@ EventPainter::EventPainter(const ChartScene& scene, QPainter& painter, ChartPain
     , painter(painter)
     , statistics(statistics)
     , arrows(scene)
+    , shapesReach(reachOf(scene))
 {
+}
+
+// How far right of its event a shape reaches: the hub marks and the widest icon.
+int EventPainter::reachOf(const ChartScene& scene)
+{
+    int reach = std::max(hubMarkReach, scene.icons->userMarker.width());
+    for (const SystemEventInfo& info : scene.tracer->systemEvents())
+        reach = std::max(reach, info.icon.width());
+    return reach + 1;
 }
 
 EventPainter::NodeRows EventPainter::rowsOf(ViewNode& node, int top, int bottom) const
@@ -117,10 +130,15 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     if (first > last)
         return;
 
+    // The events between the bar over the left edge and the events that reach into view
+    // draw nothing there.
+    const double reachPosition = frame.axisPositionAt(static_cast<qint64>(left) - shapesReach) - shift;
+    const int from = std::max(first, viewNode.eventIndexAt(static_cast<qint64>(std::floor(reachPosition)), logMode));
+
     const qint64 inView = static_cast<qint64>(last) - first + 1;
     const qint64 columns = static_cast<qint64>(right) - left + 1;
     if (inView <= eventsPerColumn * columns) {
-        paintEventByEvent(rows, first, last);
+        paintEventByEvent(rows, first, from, last);
         addPacketArrows(viewNode, atLeftEdge, last);
         addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
         return;
@@ -128,7 +146,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     const EventSummary& summary = viewNode.summary(logMode);
     const int level = summary.levelFor(1.0 / frame.scale);
     if (level < 0 && inView <= eventsPerColumnWithoutLevel * columns) {
-        paintEventByEvent(rows, first, last);
+        paintEventByEvent(rows, first, from, last);
         addPacketArrows(viewNode, atLeftEdge, last);
         addPacketArrowsReaching(viewNode, atLeftEdge, last, leftPosition, rightPosition);
     } else {
@@ -136,7 +154,7 @@ void EventPainter::addNode(ViewNode& viewNode, int left, int right, int top, int
     }
 }
 
-void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
+void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int from, int last)
 {
     const ViewNode& viewNode = *rows.node;
     const Node& node = *viewNode.node;
@@ -144,6 +162,10 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
     std::vector<bool> firstOfRun(rows.lanes.size(), true);
     std::vector<int> coveredTo(rows.lanes.size(), INT_MIN);
     for (int i = first; i <= last; ++i) {
+        if (i == first + 1 && i < from) {
+            passEvents(rows, i, from, firstOfRun);
+            i = from;
+        }
         ++statistics.eventsVisited;
         const StoredEvent& event = node.events.at(i);
         const int x = frame.clampX(frame.paintedX(frame.axisPosition(viewNode, i)));
@@ -180,6 +202,21 @@ void EventPainter::paintEventByEvent(const NodeRows& rows, int first, int last)
             addSwitchLine(rows, i, lane, x);
         if (event.type == L1_KERNEL_SERVICING_REQUEST && lane.kernel)
             addHubArrow(rows, lane, i, x, EveryEvent);
+    }
+}
+
+// Events that draw nothing in view carry their lanes' runs on: after a switch a task's
+// next event starts its run.
+void EventPainter::passEvents(const NodeRows& rows, int from, int to, std::vector<bool>& firstOfRun) const
+{
+    const Node& node = *rows.node->node;
+    for (int i = from; i < to; ++i) {
+        const StoredEvent& event = node.events.at(i);
+        if (isIndexedPacketEvent(event.type) || event.type == USER_MARKER)
+            continue;
+        const int laneIndex = laneOfTask(rows, event.taskId);
+        if (laneIndex >= 0)
+            firstOfRun[static_cast<size_t>(laneIndex)] = event.type == L1_TASK_SWITCH;
     }
 }
 
@@ -309,9 +346,15 @@ void EventPainter::addSyncEvent(const NodeRows& rows, int index, int x, Detail d
 {
     if (sync.any && sync.lastX == x)
         return;
-    const TraceEvent event = rows.node->node->record(index);
-    const QPixmap icon = scene.look->showSyncMarkerIcons ? scene.tracer->systemEvents().value(event.type).icon : QPixmap();
-    addMarker(sync, rows, x, icon, -8, detail);
+    static const QPixmap noIcon;
+    const QPixmap* icon = &noIcon;
+    if (scene.look->showSyncMarkerIcons) {
+        const auto& systemEvents = scene.tracer->systemEvents();
+        const auto known = systemEvents.constFind(rows.node->node->events.at(index).type);
+        if (known != systemEvents.constEnd())
+            icon = &known->icon;
+    }
+    addMarker(sync, rows, x, *icon, -8, detail);
 }
 
 void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
@@ -410,7 +453,7 @@ void EventPainter::addHubArrow(const NodeRows& rows, const Lane& lane, int index
                 strokes(barHead, x0, barTop, -4);
         }
     }
-    hubMarks[kind].append(QRect(QPoint(x0 - 7, yh + R - 13), QPoint(x0 + 6, yh + R - 6)));
+    hubMarks[kind].append(QRect(QPoint(x0 - 7, yh + R - 13), QPoint(x0 + hubMarkReach, yh + R - 6)));
 }
 
 void EventPainter::finish()
@@ -424,8 +467,7 @@ void EventPainter::finish()
         painter.setBrush(barBrush(kind, look.eventBarFilling));
         painter.drawRects(bars[kind]);
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.drawLines(switchLines);
+    drawUprightLines(painter, switchLines, Qt::black);
 
     const QColor hubColors[] = {look.transmitArrowColor, look.receiveArrowColor, look.ioctlArrowColor};
     const QPen hubPens[HubPens] = {
@@ -446,8 +488,7 @@ void EventPainter::finish()
 
     // The squares lie over the lower edge of the icons.
     const auto strokeMarkers = [this](const Markers& markers, const QColor& color) {
-        painter.setPen(color);
-        painter.drawLines(markers.lines);
+        drawUprightLines(painter, markers.lines, color);
         for (const auto& icon : markers.icons)
             painter.drawPixmap(icon.first, icon.second);
         painter.setPen(Qt::NoPen);

@@ -70,7 +70,11 @@ private:
     };
 
     NodeRows rowsOf(ViewNode& node, int top, int bottom) const;
-    void paintEventByEvent(const NodeRows& rows, int first, int last);
+    static int reachOf(const ChartScene& scene);
+    // The events first to last; those after `first` and before `from` draw nothing in
+    // view (their bars have no length and their shapes lie left of it).
+    void paintEventByEvent(const NodeRows& rows, int first, int from, int last);
+    void passEvents(const NodeRows& rows, int from, int to, std::vector<bool>& firstOfRun) const;
     // The node from its summary; `last` is its last event in view.
     void paintSummary(const NodeRows& rows, const EventSummary& summary, int level, double left, double right,
                       int last);
@@ -93,6 +97,7 @@ private:
     QPainter& painter;
     ChartPaintStatistics& statistics;
     PacketArrows arrows;
+    const int shapesReach;
     QVector<QRect> bars[BarKinds];
     QVector<QLine> switchLines;
     QVector<QLine> hubLines[HubPens];
