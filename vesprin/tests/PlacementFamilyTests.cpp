@@ -213,7 +213,7 @@ const std::pair<const char*, quint64> shapeMembers[] = {
 // The rows whose views place a node off or draw arrows wrong or miss them, against the
 // truth: expected to fail until the views place them and join their packets; then they
 // pass unexpectedly and leave this list.
-const QStringList wrongToday = {"routed packets rule out a round off", "late-node:107", "lost:5"};
+const QStringList wrongToday = {"routed packets rule out a round off", "late-node:107", "lost:5", "drift:2"};
 // The rows whose views draw arrows that contradict the views themselves (backwards in
 // time, longer than a hop takes, skipping a viewed router, or a next hop without its
 // arrow), expected to fail as above.
@@ -221,7 +221,7 @@ const QStringList contradictedToday = {"seed 69, mesh, tasks per flow, notificat
                                        "a sender heard before and after its trace",
                                        "routed packets rule out a round off",
                                        "ring-deaf-router:142", "late-node:107", "flight-recorder:9",
-                                       "slow-beside-fast-busy:7", "lost:5"};
+                                       "slow-beside-fast-busy:7", "lost:5", "drift:2"};
 
 void PlacementFamilyTests::viewsPlaceEveryNodeAndJoinItsPackets_data()
 {

@@ -57,27 +57,17 @@ std::vector<Bound> upperHull(const std::vector<Bound>& bounds)
     return hull;
 }
 
-// A line of offsets over time: its value at `at` and its slope.
-struct Line {
-    double at;
-    double offset;
-    double slope;
-    double valueAt(double time) const { return offset + slope * (time - at); }
-};
-
-// The hull's tangent at a time within its span: its value there, and the slope of its
-// edge there (0 at a single bound or beyond the ends).
-Line hullAt(const std::vector<Bound>& hull, double at)
+// The hull's value at a time within its span.
+double hullAt(const std::vector<Bound>& hull, double at)
 {
     const auto next =
         std::lower_bound(hull.begin(), hull.end(), at, [](const Bound& bound, double time) { return bound.at < time; });
     if (next == hull.begin())
-        return {at, hull.front().offset, 0.0};
+        return hull.front().offset;
     if (next == hull.end())
-        return {at, hull.back().offset, 0.0};
+        return hull.back().offset;
     const Bound& p = *(next - 1);
-    const double slope = (next->offset - p.offset) / (next->at - p.at);
-    return {at, p.offset + slope * (at - p.at), slope};
+    return p.offset + (next->offset - p.offset) * (at - p.at) / (next->at - p.at);
 }
 
 // Where a line of this slope must pass time 0 to stay at or above every bound of the hull.
@@ -200,23 +190,14 @@ public:
         for (const Bound& bound : upper)
             bounds.high = std::min(bounds.high, -bound.offset);
         holdOneSideAtTheMiddle();
-        const Line drifting = driftLineAtMiddle();
-        const double earliest = std::min(lower.empty() ? drifting.at : lower.front().at,
-                                         upper.empty() ? drifting.at : upper.front().at);
-        const double latest = std::max(lower.empty() ? drifting.at : lower.back().at,
-                                       upper.empty() ? drifting.at : upper.back().at);
-        const double first = drifting.valueAt(earliest);
-        const double last = drifting.valueAt(latest);
-        passing = {std::min(first, last), std::max(first, last)};
+        const double drifting = driftLineAtMiddle();
         if (!bounds.bothWays() || bounds.crossed())
-            return nearestNanoseconds(drifting.offset);
-        return nearestNanoseconds(std::clamp(drifting.offset, bounds.low, bounds.high));
+            return nearestNanoseconds(drifting);
+        return nearestNanoseconds(std::clamp(drifting, bounds.low, bounds.high));
     }
 
     // What the packets paired admit of a constant offset (after displacement).
     const OffsetWindow& window() const { return bounds; }
-    // The values the drift line takes over the time the packets span (after displacement).
-    const OffsetWindow& whilePassing() const { return passing; }
 
 private:
     // Packets of one direction alone tell nothing of the drift from the other side: the
@@ -226,28 +207,19 @@ private:
     void holdOneSideAtTheMiddle()
     {
         if (upper.empty())
-            bounds.low = hullAt(upperHull(lower), middleTime()).offset;
+            bounds.low = hullAt(upperHull(lower), middleTime());
         else if (lower.empty())
-            bounds.high = -hullAt(upperHull(upper), middleTime()).offset;
+            bounds.high = -hullAt(upperHull(upper), middleTime());
     }
 
-    // The drift line through the middle of the time: packets of one direction follow the
-    // tangent of their hull there, moved by the guess of the transfer time.
-    Line driftLineAtMiddle() const
+    double driftLineAtMiddle() const
     {
         const double middle = middleTime();
-        if (upper.empty()) {
-            const Line tangent = hullAt(upperHull(lower), middle);
-            const double slope = std::clamp(tangent.slope, -steepestDrift, steepestDrift);
-            return {middle, tangent.offset + lowerTransfer, slope};
-        }
-        if (lower.empty()) {
-            const Line tangent = hullAt(upperHull(upper), middle);
-            const double slope = std::clamp(tangent.slope, -steepestDrift, steepestDrift);
-            return {middle, -(tangent.offset + upperTransfer), -slope};
-        }
-        const Line enclosed = enclosedLine(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle)));
-        return {middle, enclosed.offset, enclosed.slope};
+        if (upper.empty())
+            return hullAt(upperHull(lower), middle) + lowerTransfer;
+        if (lower.empty())
+            return -(hullAt(upperHull(upper), middle) + upperTransfer);
+        return enclosedOffset(upperHull(shifted(lower, middle)), upperHull(shifted(upper, middle)));
     }
 
     double middleTime() const
@@ -342,11 +314,11 @@ private:
     // difference. The drift can be told only where the bounds of the two sides take
     // turns in time; elsewhere the offset is taken as constant, half-way between the
     // tightest bounds.
-    static Line enclosedLine(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove)
+    static double enclosedOffset(const std::vector<Bound>& below, const std::vector<Bound>& negatedAbove)
     {
         const bool interleaved = negatedAbove.back().at > below.front().at && negatedAbove.front().at < below.back().at;
         const double slope = interleaved ? widestRoom(below, negatedAbove).slope : 0.0;
-        return {0.0, (lowestCrossing(below, slope) - lowestCrossing(negatedAbove, -slope)) / 2, slope};
+        return (lowestCrossing(below, slope) - lowestCrossing(negatedAbove, -slope)) / 2;
     }
 
     const RoundMatch& match;
@@ -355,7 +327,6 @@ private:
     double lowerTransfer = std::numeric_limits<double>::infinity();
     double upperTransfer = std::numeric_limits<double>::infinity();
     OffsetWindow bounds;
-    OffsetWindow passing;
 };
 
 } // namespace
@@ -417,7 +388,7 @@ ClockAlignment::PairAlignment ClockAlignment::alignPair(const PacketTimes& a, co
     }
     const double trust = match.hasLine() ? match.packets() / (match.misfitPerPacket() + waysAgree) : 0.0;
     const qint64 displacement = bounds.displacement();
-    return {displacement, std::move(shared), trust, bounds.window(), bounds.whilePassing()};
+    return {displacement, std::move(shared), trust, bounds.window()};
 }
 
 qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes& b)
@@ -427,46 +398,22 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
 
 namespace {
 
-// A range of displacements, [low, high].
-struct OffsetRange {
-    double low;
-    double high;
-    // How far apart two ranges lie (0 where they meet).
-    double gapTo(const OffsetRange& other) const { return std::max({0.0, low - other.high, other.low - high}); }
-};
-
-// What a pair admits of the displacement of its second node against its first: the
-// values its clocks' offset takes while their shared packets pass, where they drift apart
-// by more than `waysAgree` over that time; else (or where those are not known) its one
-// displacement, which one constant follows within that.
-OffsetRange passingOf(const OffsetWindow& passing, qint64 displacement)
-{
-    if (!passing.bothWays() || passing.crossed() || passing.high - passing.low <= waysAgree)
-        return {double(displacement), double(displacement)};
-    return {passing.low, passing.high};
-}
-
-// One way to place a node: from a node placed already, through their pair: where it puts
-// the node, and the range it admits of that (the placed node's range moved by what the
-// pair admits).
+// One way to place a node: from a node placed already, through their pair.
 struct Way {
     qint64 displacement;
     double trust;
-    OffsetRange admits;
 };
 
-// Where the ways to one node put it: the ways whose ranges lie within `waysAgree` ns of a
-// way's range, the most of them (a wrong pair lies a round of a sender off, and wrong
-// ones scatter) and, of as many, the best trusted together; and their median by trust,
-// held within the range they all admit where they admit one together. A way trusted less
-// than `voicelessShare` of the best way to the node has no say: pairs of a node that
-// counted a sender's rounds wrong agree with each other, and a few packets paired loosely
-// cannot outvote many paired tightly.
+// Where the ways to one node put it: the ways that agree with one another within
+// `waysAgree` ns around a way, the most of them (a wrong pair lies a round of a sender
+// off, and wrong ones scatter) and, of as many, the best trusted together; and their
+// median by trust. A way trusted less than `voicelessShare` of the best way to the node
+// has no say: pairs of a node that counted a sender's rounds wrong agree with each other,
+// and a few packets paired loosely cannot outvote many paired tightly.
 struct Placement {
     qint64 displacement = 0;
     size_t ways = 0;
     double trust = -1;
-    OffsetRange admits{0, 0};
     bool before(const Placement& other) const
     {
         return ways > other.ways || (ways == other.ways && trust > other.trust);
@@ -481,43 +428,28 @@ Placement placementOf(std::vector<Way> ways)
     ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const Way& way) { return way.trust < best * voicelessShare; }),
                ways.end());
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
-    const auto agreeing = [&](const Way& around) {
-        std::vector<size_t> members;
-        for (size_t way = 0; way < ways.size(); ++way)
-            if (ways[way].admits.gapTo(around.admits) <= waysAgree)
-                members.push_back(way);
-        return members;
-    };
-    std::vector<size_t> chosen;
+    std::vector<double> trustBefore{0}; // of the ways before each
+    for (const Way& way : ways)
+        trustBefore.push_back(trustBefore.back() + way.trust);
+    size_t first = 0;
     Placement placement;
     for (const Way& way : ways) {
-        std::vector<size_t> members = agreeing(way);
+        const auto from = std::lower_bound(ways.begin(), ways.end(), double(way.displacement) - waysAgree,
+                                           [](const Way& x, double d) { return double(x.displacement) < d; });
+        const auto to = std::upper_bound(ways.begin(), ways.end(), double(way.displacement) + waysAgree,
+                                         [](double d, const Way& x) { return d < double(x.displacement); });
         Placement group;
-        group.ways = members.size();
-        group.trust = 0;
-        for (const size_t member : members)
-            group.trust += ways[member].trust;
+        group.ways = size_t(to - from);
+        group.trust = trustBefore[size_t(to - ways.begin())] - trustBefore[size_t(from - ways.begin())];
         if (group.before(placement)) {
             placement = group;
-            chosen.swap(members);
+            first = size_t(from - ways.begin());
         }
     }
-    double trustBefore = 0;
-    OffsetRange together{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    for (const size_t member : chosen)
-        together = {std::max(together.low, ways[member].admits.low), std::min(together.high, ways[member].admits.high)};
-    for (const size_t member : chosen) {
-        placement.displacement = ways[member].displacement;
-        trustBefore += ways[member].trust;
-        if (trustBefore > placement.trust / 2)
+    for (size_t way = first; way < first + placement.ways; ++way) {
+        placement.displacement = ways[way].displacement;
+        if (trustBefore[way + 1] - trustBefore[first] > placement.trust / 2)
             break;
-    }
-    if (together.low <= together.high) {
-        const double held = std::clamp(double(placement.displacement), together.low, together.high);
-        placement.displacement = nearestNanoseconds(held);
-        placement.admits = together;
-    } else {
-        placement.admits = {double(placement.displacement), double(placement.displacement)};
     }
     return placement;
 }
@@ -583,49 +515,29 @@ int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<do
     return first;
 }
 
-// What the pairs of a view say: their displacements (entry [i][k] puts node k on node i's
-// time line, 0 for no relation), their trust, and what each admits (ClockAlignment.h).
-struct Pairs {
-    const QVector<QVector<qint64>>& matrix;
-    const QVector<QVector<double>>& trust;
-    const ClockAlignment::OffsetWindows& windows;
-    const ClockAlignment::OffsetWindows& passing;
-    OffsetRange passingOf(int from, int to) const
-    {
-        return passing.isEmpty() ? ::passingOf(OffsetWindow{}, matrix[from][to])
-                                 : ::passingOf(passing[from][to], matrix[from][to]);
-    }
-};
-
-// The nodes placed from a first one at 0 and where, and the range each may take for the
-// ways that placed it: one at a time, the node whose ways put it in one place first (see
-// Placement) next, until no node left shares a pair with one placed.
+// The nodes placed from a first one at 0 and where: one at a time, the node whose ways put
+// it in one place first (see Placement) next, until no node left shares a pair with one
+// placed.
 struct Placed {
     std::vector<char> nodes;
     QVector<qint64> displacements;
-    std::vector<OffsetRange> admits;
 };
 
-Placed placedFrom(int first, const Pairs& pairs)
+Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust)
 {
-    const int n = pairs.matrix.size();
-    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0),
-                  std::vector<OffsetRange>(size_t(n), OffsetRange{0, 0})};
+    const int n = matrix.size();
+    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
     std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
-    Placement at;
+    qint64 at = 0;
     while (next >= 0) {
         placed.nodes[size_t(next)] = 1;
-        placed.displacements[next] = at.displacement;
-        placed.admits[size_t(next)] = at.admits;
+        placed.displacements[next] = at;
         for (int node = 0; node < n; ++node) {
-            if (placed.nodes[size_t(node)] || pairs.matrix[next][node] == 0)
+            if (placed.nodes[size_t(node)] || matrix[next][node] == 0)
                 continue;
-            const OffsetRange pair = pairs.passingOf(next, node);
-            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at.displacement, pairs.matrix[next][node]),
-                                         pairs.trust[next][node],
-                                         {at.admits.low + pair.low, at.admits.high + pair.high}});
+            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
             placements[size_t(node)] = placementOf(ways[size_t(node)]);
         }
         next = -1;
@@ -635,18 +547,9 @@ Placed placedFrom(int first, const Pairs& pairs)
                 next = node;
         }
         if (next >= 0)
-            at = placements[size_t(next)];
+            at = placements[size_t(next)].displacement;
     }
     return placed;
-}
-
-// Whether a pair of placed nodes agrees with the placement: the ranges the placement
-// leaves the two come within `waysAgree` of what the pair admits.
-bool agrees(const Placed& placed, const Pairs& pairs, int i, int k)
-{
-    const OffsetRange& from = placed.admits[size_t(i)];
-    const OffsetRange& to = placed.admits[size_t(k)];
-    return OffsetRange{to.low - from.high, to.high - from.low}.gapTo(pairs.passingOf(i, k)) <= waysAgree;
 }
 
 // What the packets of one pair admit of the displacements d of its nodes:
@@ -658,33 +561,21 @@ struct Admitted {
     double high;
 };
 
-// The pairs among the placed nodes that agree with the placement (a pair that the others
-// outvoted paired its packets a round off, and tells nothing), and what each admits:
-// with `whilePassing`, the values its offset takes while its packets pass, within its
-// window where packets of both directions set it, or where the pair admits one value (a
-// window of one direction is where their bounds pass the middle of their time, which the
-// range of drifting clocks replaces); else its window alone, where the window's bounds do
-// not cross.
-std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, bool whilePassing)
+// The windows of the pairs among the placed nodes whose own displacement agrees with where
+// the placement put them (a pair that the others outvoted paired its packets a round
+// off, and its window tells nothing), where the bounds do not cross.
+std::vector<Admitted> admittedByPairs(const Placed& placed, const QVector<QVector<qint64>>& matrix,
+                                      const ClockAlignment::OffsetWindows& windows)
 {
     std::vector<Admitted> admitted;
-    const int n = pairs.matrix.size();
+    const int n = matrix.size();
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
-            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || pairs.matrix[i][k] == 0
-                || !agrees(placed, pairs, i, k))
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0 || windows[i][k].crossed())
                 continue;
-            const OffsetWindow& window = pairs.windows[i][k];
-            Admitted pair{i, k, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-            const OffsetRange passing = pairs.passingOf(i, k);
-            if (!window.crossed() && (window.bothWays() || !whilePassing || passing.low == passing.high))
-                pair = {i, k, window.low, window.high};
-            if (whilePassing) {
-                pair.low = std::max(pair.low, passing.low);
-                pair.high = std::min(pair.high, passing.high);
-            }
-            if (std::isfinite(pair.low) || std::isfinite(pair.high))
-                admitted.push_back(pair);
+            const double apart = double(placed.displacements[k]) - double(placed.displacements[i]);
+            if (std::abs(apart - double(matrix[i][k])) <= waysAgree)
+                admitted.push_back({i, k, windows[i][k].low, windows[i][k].high});
         }
     }
     return admitted;
@@ -718,69 +609,47 @@ bool settled(std::vector<double>* displacement, const std::vector<Admitted>& adm
     return false;
 }
 
-// Whether every pair of placed nodes that agreed with the placement still agrees with the
-// displacements given, within `waysAgree` of what it admits.
-bool agreementKept(const Placed& placed, const std::vector<double>& moved, const Pairs& pairs)
+// Whether every pair of placed nodes that agreed with the placement (within `waysAgree`)
+// still agrees with the displacements given.
+bool agreementKept(const Placed& placed, const std::vector<double>& moved, const QVector<QVector<qint64>>& matrix)
 {
-    const int n = pairs.matrix.size();
+    const int n = matrix.size();
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
-            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || pairs.matrix[i][k] == 0
-                || !agrees(placed, pairs, i, k))
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0)
                 continue;
+            const double pair = double(matrix[i][k]);
+            const double before = double(placed.displacements[k]) - double(placed.displacements[i]);
             const double after = moved[size_t(k)] - moved[size_t(i)];
-            if (OffsetRange{after, after}.gapTo(pairs.passingOf(i, k)) > waysAgree)
+            if (std::abs(before - pair) <= waysAgree && std::abs(after - pair) > waysAgree)
                 return false;
         }
     }
     return true;
 }
 
-// The displacements half-way between the nearest below and above the placement that
-// every pair admits (any point between two such is admitted too); false where the pairs
-// contradict one another, or holding them would part a pair from the placement that
-// agreed with it (its packets would then be paired anew).
-bool heldWithin(const Placed& placed, const Pairs& pairs, const std::vector<Admitted>& admitted,
-                std::vector<double>* held)
+// Holds the placed nodes within what the packets of their pairs admit, moving them as
+// little as it takes: half-way between the nearest displacements below and above the
+// placement that every window admits (any point between two such is admitted too). Where
+// the windows contradict one another, or holding them would part a pair from the
+// placement that agreed with it (its packets would then be paired anew), the placement
+// stands.
+void holdWithinWindows(Placed* placed, const QVector<QVector<qint64>>& matrix,
+                       const ClockAlignment::OffsetWindows& windows)
 {
-    std::vector<double> below(placed.displacements.begin(), placed.displacements.end());
+    if (windows.isEmpty())
+        return;
+    const std::vector<Admitted> admitted = admittedByPairs(*placed, matrix, windows);
+    std::vector<double> below(placed->displacements.begin(), placed->displacements.end());
     std::vector<double> above = below;
     if (admitted.empty() || !settled(&below, admitted, true) || !settled(&above, admitted, false))
-        return false;
-    held->resize(below.size());
-    for (size_t node = 0; node < held->size(); ++node)
-        (*held)[node] = below[node] / 2 + above[node] / 2;
-    return agreementKept(placed, *held, pairs);
-}
-
-// Whether a pair of placed nodes admits a range (its clocks drift apart beyond `waysAgree`
-// while its packets pass).
-bool drifting(const Placed& placed, const Pairs& pairs)
-{
-    for (int i = 0; i < pairs.matrix.size(); ++i) {
-        for (int k = i + 1; k < pairs.matrix.size(); ++k) {
-            const OffsetRange passing = pairs.passingOf(i, k);
-            if (placed.nodes[size_t(i)] && placed.nodes[size_t(k)] && pairs.matrix[i][k] != 0
-                && passing.low < passing.high)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Holds the placed nodes within what their pairs admit, moving them as little as it
-// takes: where a pair of drifting clocks admits a range, within what each pair admits and
-// its window, where the pairs admit a placement so; else within the windows alone; else
-// the placement stands (docs/design/vesprin-clock-alignment.md).
-void holdWithinWindows(Placed* placed, const Pairs& pairs)
-{
-    if (pairs.windows.isEmpty())
         return;
-    std::vector<double> held;
-    if ((!drifting(*placed, pairs) || !heldWithin(*placed, pairs, admittedByPairs(*placed, pairs, true), &held))
-        && !heldWithin(*placed, pairs, admittedByPairs(*placed, pairs, false), &held))
+    std::vector<double> held(below.size());
+    for (size_t node = 0; node < held.size(); ++node)
+        held[node] = below[node] / 2 + above[node] / 2;
+    if (!agreementKept(*placed, held, matrix))
         return;
-    for (int node = 0; node < pairs.matrix.size(); ++node)
+    for (int node = 0; node < matrix.size(); ++node)
         placed->displacements[node] = nearestNanoseconds(held[size_t(node)]);
 }
 
@@ -788,10 +657,9 @@ void holdWithinWindows(Placed* placed, const Pairs& pairs)
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
                                               const QVector<QVector<double>>& trust, std::vector<int>* components,
-                                              const OffsetWindows& windows, const OffsetWindows& whilePassing)
+                                              const OffsetWindows& windows)
 {
     const int n = matrix.size();
-    const Pairs pairs{matrix, trust, windows, whilePassing};
     QVector<qint64> result(n, 0);
     std::vector<int> componentOf(size_t(n), 0);
     std::vector<char> everyNode(size_t(n), 1);
@@ -801,8 +669,8 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), pairs);
-        holdWithinWindows(&placed, pairs);
+        Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
+        holdWithinWindows(&placed, matrix, windows);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {
@@ -821,8 +689,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
 std::shared_ptr<const RoundMatch> ClockAlignment::placedMatch(const PacketTimes& a, const PacketTimes& b,
                                                               const PairAlignment& aligned, qint64 placedOffset)
 {
-    const OffsetRange placed{double(placedOffset), double(placedOffset)};
-    if (placed.gapTo(passingOf(aligned.whilePassing, aligned.displacement)) <= waysAgree)
+    if (std::abs(double(aligned.displacement) - double(placedOffset)) <= waysAgree)
         return aligned.match;
     return std::make_shared<const RoundMatch>(a, b, double(placedOffset));
 }

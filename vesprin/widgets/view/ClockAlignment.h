@@ -35,9 +35,7 @@
 //   pair keeps the offset that its drift line gives at the middle of the time, and the
 //   report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree, within
-//   what the packets of those pairs admit (displacements), drifting clocks within the
-//   values their offset takes while their packets pass (the rule and its objective:
-//   docs/design/vesprin-clock-alignment.md); nodes that no chain of pairs
+//   what the packets of those pairs admit (displacements); nodes that no chain of pairs
 //   relates to one another are placed group by group, each group as if it were viewed
 //   alone, and a node that shares no packet keeps its own times.
 namespace ClockAlignment {
@@ -53,9 +51,6 @@ struct PairAlignment {
     double trust = 0;
     // What the packets paired admit of a constant displacement.
     OffsetWindow window;
-    // The values the displacement takes while the shared packets pass, on the pair's drift
-    // line (docs/design/vesprin-clock-alignment.md).
-    OffsetWindow whilePassing;
 };
 
 // Aligns b's time line with a's from the packets that passed both: the packets are
@@ -84,16 +79,12 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // packet tells where one group lies against another. A node that shares no pair stays at
 // 0.
 // `components`, when given, tells each node's group, counted from 1 (the reference's).
-// `whilePassing` (entry [i][k] as PairAlignment::whilePassing of the pair) makes ways and
-// pairs ranges, and holds nodes within them where they admit a placement together
-// (docs/design/vesprin-clock-alignment.md).
 using OffsetWindows = QVector<QVector<OffsetWindow>>;
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<int>* components = nullptr, const OffsetWindows& windows = {},
-                              const OffsetWindows& whilePassing = {});
+                              std::vector<int>* components = nullptr, const OffsetWindows& windows = {});
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
-// where the placement's offset of the two agrees with its range while passing (within the
+// where its displacement agrees with the placement's offset of the two (within the
 // tolerance of the placement), else the pairing whose shifts fit that offset, so that a
 // pair that the other pairs outvoted pairs no packets a round apart.
 std::shared_ptr<const RoundMatch> placedMatch(const PacketTimes& a, const PacketTimes& b, const PairAlignment& aligned,

@@ -198,7 +198,6 @@ void ViewRoot::synchronizeClocks()
     QStringList pairs;
     QVector<QVector<ClockAlignment::PairAlignment>> alignments(n, QVector<ClockAlignment::PairAlignment>(n));
     ClockAlignment::OffsetWindows windows(n, QVector<OffsetWindow>(n));
-    ClockAlignment::OffsetWindows whilePassing(n, QVector<OffsetWindow>(n));
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const ViewNode& a = *viewedNodes[i];
@@ -210,13 +209,11 @@ void ViewRoot::synchronizeClocks()
             trust[i][k] = trust[k][i] = aligned.trust;
             windows[i][k] = aligned.window;
             windows[k][i] = {-aligned.window.high, -aligned.window.low};
-            whilePassing[i][k] = aligned.whilePassing;
-            whilePassing[k][i] = {-aligned.whilePassing.high, -aligned.whilePassing.low};
             pairs << pairReport(a, b, aligned);
         }
     }
     std::vector<int> components;
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components, windows, whilePassing);
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components, windows);
     pairPackets(alignments, displacements, components);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
