@@ -452,15 +452,16 @@ struct Pairs {
     // pair whose packets pass both ways where it lies within `waysAgree` of what it
     // admits; one whose packets pass one way says where the offset lay while they passed,
     // and one constant strays from that by up to half the drift its nodes are shown to
-    // have, so within that more, and it tells nothing where a node of it shows nothing of
-    // its drift.
-    bool toldToAgree(int from, int to, double apart) const
+    // have (`shownDrifts`, shownDrift of each node), so within that more, and it tells
+    // nothing where a node of it shows nothing of its drift.
+    bool toldToAgree(int from, int to, double apart, const std::vector<double>& shownDrifts) const
     {
         double slack = waysAgree;
         if (!windows[from][to].bothWays()) {
-            if (shownDrift(from) < 0 || shownDrift(to) < 0)
+            const double drift = std::max(shownDrifts[size_t(from)], shownDrifts[size_t(to)]);
+            if (std::min(shownDrifts[size_t(from)], shownDrifts[size_t(to)]) < 0)
                 return false;
-            slack += std::max(shownDrift(from), shownDrift(to)) / 2;
+            slack += drift / 2;
         }
         return OffsetRange{apart, apart}.gapTo(admitted(from, to)) <= slack;
     }
@@ -503,6 +504,67 @@ struct Placement {
     }
 };
 
+// The ways whose ranges come within `waysAgree` of a range: all but those wholly above it
+// and those wholly below it (no way is both), counted with their trust from the ways'
+// lower and upper ends in order.
+class AgreeingWays {
+public:
+    // `ways` in the order of their displacements (where each admits its displacement
+    // alone, the ends are in order already).
+    explicit AgreeingWays(const std::vector<Way>& ways)
+    {
+        lows.reserve(ways.size());
+        highs.reserve(ways.size());
+        for (const Way& way : ways) {
+            lows.push_back({way.admits.low, way.trust});
+            highs.push_back({way.admits.high, way.trust});
+        }
+        inOrder(&lows);
+        inOrder(&highs);
+        trustOfLows = trustsBefore(lows);
+        trustOfHighs = trustsBefore(highs);
+    }
+    // How many ways agree with `range`, and their trust.
+    Placement around(const OffsetRange& range) const
+    {
+        const auto above = std::upper_bound(lows.begin(), lows.end(), range.high + waysAgree,
+                                            [](double at, const End& end) { return at < end.at; });
+        const auto below = std::lower_bound(highs.begin(), highs.end(), range.low - waysAgree,
+                                            [](const End& end, double at) { return end.at < at; });
+        const size_t firstAbove = size_t(above - lows.begin());
+        const size_t belowCount = size_t(below - highs.begin());
+        Placement group;
+        group.ways = firstAbove - belowCount;
+        group.trust = trustOfLows[firstAbove] - trustOfHighs[belowCount];
+        return group;
+    }
+
+private:
+    struct End { // an end of a way's range, and the way's trust
+        double at;
+        double trust;
+    };
+    static void inOrder(std::vector<End>* ends)
+    {
+        const auto earlier = [](const End& x, const End& y) { return x.at < y.at; };
+        if (!std::is_sorted(ends->begin(), ends->end(), earlier))
+            std::sort(ends->begin(), ends->end(), earlier);
+    }
+    static std::vector<double> trustsBefore(const std::vector<End>& ends)
+    {
+        std::vector<double> before;
+        before.reserve(ends.size() + 1);
+        before.push_back(0);
+        for (const End& end : ends)
+            before.push_back(before.back() + end.trust);
+        return before;
+    }
+    std::vector<End> lows;
+    std::vector<End> highs;
+    std::vector<double> trustOfLows;
+    std::vector<double> trustOfHighs;
+};
+
 Placement placementOf(std::vector<Way> ways)
 {
     double best = 0;
@@ -511,34 +573,27 @@ Placement placementOf(std::vector<Way> ways)
     ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const Way& way) { return way.trust < best * voicelessShare; }),
                ways.end());
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
-    const auto agreeing = [&](const Way& around) {
-        std::vector<size_t> members;
-        for (size_t way = 0; way < ways.size(); ++way)
-            if (ways[way].admits.gapTo(around.admits) <= waysAgree)
-                members.push_back(way);
-        return members;
-    };
-    std::vector<size_t> chosen;
+    const AgreeingWays agreeing(ways);
+    OffsetRange chosen{0, 0};
     Placement placement;
     for (const Way& way : ways) {
-        std::vector<size_t> members = agreeing(way);
-        Placement group;
-        group.ways = members.size();
-        group.trust = 0;
-        for (const size_t member : members)
-            group.trust += ways[member].trust;
+        const Placement group = agreeing.around(way.admits);
         if (group.before(placement)) {
             placement = group;
-            chosen.swap(members);
+            chosen = way.admits;
         }
     }
     double trustBefore = 0;
     OffsetRange together{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    for (const size_t member : chosen)
-        together = {std::max(together.low, ways[member].admits.low), std::min(together.high, ways[member].admits.high)};
-    for (const size_t member : chosen) {
-        placement.displacement = ways[member].displacement;
-        trustBefore += ways[member].trust;
+    for (const Way& way : ways) {
+        if (way.admits.gapTo(chosen) <= waysAgree)
+            together = {std::max(together.low, way.admits.low), std::min(together.high, way.admits.high)};
+    }
+    for (const Way& way : ways) {
+        if (way.admits.gapTo(chosen) > waysAgree)
+            continue;
+        placement.displacement = way.displacement;
+        trustBefore += way.trust;
         if (trustBefore > placement.trust / 2)
             break;
     }
@@ -793,10 +848,13 @@ int agreeingPairs(const Placed& placed, const Pairs& pairs)
 {
     int agreeing = 0;
     const int n = pairs.matrix.size();
+    std::vector<double> shownDrifts;
+    for (int node = 0; node < n; ++node)
+        shownDrifts.push_back(pairs.shownDrift(node));
     for (int i = 0; i < n; ++i)
         for (int k = i + 1; k < n; ++k)
             agreeing += placed.nodes[size_t(i)] && placed.nodes[size_t(k)] && pairs.matrix[i][k] != 0
-                && pairs.toldToAgree(i, k, double(placed.displacements[k]) - double(placed.displacements[i]));
+                && pairs.toldToAgree(i, k, double(placed.displacements[k]) - double(placed.displacements[i]), shownDrifts);
     return agreeing;
 }
 
