@@ -76,6 +76,13 @@
 // the chart goes, the middle of the trace in view: the median of 5 repaints at each
 // zoom step in processor time, with the arrows they drew (goal: under 16 ms each).
 // --repaints leaves out everything but the repaints, here and with --big-arrows.
+//
+//   vesprin-align-bench --placement [--nodes N ...]
+//
+// The placement of many nodes from their pairs alone (default 50, 100, 200 and 400 nodes):
+// each pair shares packets with the chance of one half, a third of those pass one way
+// only, a third of the two-way pairs drift 2 ms apart while their packets pass, and one
+// pair in ten lies a round (40 ms) off; the time to place the nodes, the best of 3.
 #include "ThreadClock.h"
 #include "arrowcheck/PacketArrowCheck.h"
 #include "chartstage/ChartStage.h"
@@ -102,6 +109,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -656,6 +665,64 @@ bool benchBigArrows(const TraceTables& tables, bool repaintsOnly)
     return benchArrowPainting("12-node chain without notifications", options, tables);
 }
 
+// What the pairs of `count` nodes at random places say of them (see --placement).
+struct PlacementPairs {
+    QVector<QVector<qint64>> matrix;
+    QVector<QVector<double>> trust;
+    ClockAlignment::OffsetWindows windows;
+};
+
+PlacementPairs randomPairs(int count)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> share(0, 1);
+    std::vector<double> places;
+    for (int node = 0; node < count; ++node)
+        places.push_back(std::uniform_real_distribution<double>(-1e12, 1e12)(random));
+    PlacementPairs pairs{QVector<QVector<qint64>>(count, QVector<qint64>(count, 0)),
+                         QVector<QVector<double>>(count, QVector<double>(count, 0)),
+                         ClockAlignment::OffsetWindows(count, QVector<OffsetWindow>(count))};
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i) {
+        for (int k = i + 1; k < count; ++k) {
+            if (share(random) < 0.5)
+                continue;
+            const double apart = places[size_t(k)] - places[size_t(i)] + (share(random) < 0.1 ? 40e6 : 0);
+            const double kind = share(random);
+            OffsetWindow window{apart - 50e3, apart + 50e3};
+            if (kind < 1.0 / 3)
+                window = share(random) < 0.5 ? OffsetWindow{apart - 50e3, infinity} : OffsetWindow{-infinity, apart + 50e3};
+            else if (kind < 5.0 / 9)
+                window = {apart + 1e6, apart - 1e6};
+            pairs.matrix[i][k] = qint64(apart);
+            pairs.matrix[k][i] = -qint64(apart);
+            pairs.trust[i][k] = pairs.trust[k][i] = share(random) * 1e-3;
+            pairs.windows[i][k] = window;
+            pairs.windows[k][i] = {-window.high, -window.low};
+        }
+    }
+    return pairs;
+}
+
+void benchPlacement(int count)
+{
+    const PlacementPairs pairs = randomPairs(count);
+    double best = 0;
+    qint64 sum = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QVector<qint64> placed = ClockAlignment::displacements(pairs.matrix, pairs.trust, nullptr, pairs.windows);
+        const double placing = timer.nsecsElapsed() / 1e6;
+        sum = std::accumulate(placed.begin(), placed.end(), qint64(0), [](qint64 a, qint64 b) {
+            return qint64(quint64(a) + quint64(b));
+        });
+        best = run == 0 ? placing : std::min(best, placing);
+    }
+    std::printf("placement: %4d nodes: placing them %9.1f ms   [checksum %lld]\n", count, best,
+                static_cast<long long>(sum));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -675,6 +742,8 @@ int main(int argc, char** argv)
     bool big = false;
     bool hostile = false;
     bool repaintsOnly = false;
+    bool placement = false;
+    QList<int> nodeCounts;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--packets" && i + 1 < arguments.size())
@@ -699,6 +768,15 @@ int main(int argc, char** argv)
             hostile = true;
         else if (arguments[i] == "--repaints")
             repaintsOnly = true;
+        else if (arguments[i] == "--placement")
+            placement = true;
+        else if (arguments[i] == "--nodes" && i + 1 < arguments.size())
+            nodeCounts << arguments[++i].toInt();
+    }
+    if (placement) {
+        for (const int count : nodeCounts.isEmpty() ? QList<int>{50, 100, 200, 400} : nodeCounts)
+            benchPlacement(count);
+        return 0;
     }
     const TraceTables tables = TraceTables::builtIn();
     if (big)

@@ -342,6 +342,7 @@ private slots:
     void generatedPair();
     void generatedChainOfFourNodes_data();
     void generatedChainOfFourNodes();
+    void driftingClocksStayWithinTheirPairsRanges();
     void timePerNumberOverManyTicks_data();
     void timePerNumberOverManyTicks();
     void wrappedPacketNumbers_data();
@@ -909,6 +910,43 @@ QVector<qint64> viewDisplacements(NodeFixture& fixture, const ClockedChain& chai
 }
 
 } // namespace
+
+// Nodes 1 and 2 trace 20 s, node 2's clock 300 ppm fast (6 ms apart at the end); node 3,
+// beyond node 2, traces the first half second only. No constant keeps nodes 1 and 2 in
+// line all the time, but each pair of nodes has one that it takes while both trace: the
+// view places every pair within 1 ms of the range its true displacement takes over their
+// common time (docs/design/vesprin-clock-alignment.md), so node 2 lies where it lay
+// while node 3 traced, not at the middle of the 20 s.
+void ClockAlignmentTests::driftingClocksStayWithinTheirPairsRanges()
+{
+    ClockedChain::Options options;
+    constexpr qint64 second = 1000000000;
+    options.clocks = {{5 * second, 0, 1000000000, 0, 20 * second},
+                      {9 * second, 300, 32768, 0, 20 * second},
+                      {2 * second, -20, 1000000, 0, second / 2}};
+    options.packetCount = 4000;
+    const ClockedChain chain(options);
+    PromptRecorder prompt;
+    ViewRoot root(prompt);
+    const QVector<qint64> displacements = viewDisplacements(fixture, chain, root);
+    for (int i = 0; i < chain.nodeCount(); ++i) {
+        for (int k = i + 1; k < chain.nodeCount(); ++k) {
+            const qint64 from = std::max(chain.clock(i).traceStartNs, chain.clock(k).traceStartNs) + 1000;
+            const qint64 to = std::min(chain.clock(i).traceEndNs, chain.clock(k).traceEndNs);
+            const auto trueAt = [&](qint64 t) { return chain.relativeTime(i, t) - chain.relativeTime(k, t); };
+            const qint64 low = std::min(trueAt(from), trueAt(to));
+            const qint64 high = std::max(trueAt(from), trueAt(to));
+            const qint64 placed = displacements[k] - displacements[i];
+            const qint64 outside = std::max({qint64(0), low - placed, placed - high});
+            QVERIFY2(outside <= 1000000, qPrintable(QString("nodes %1 and %2 placed %3 ns outside %4 .. %5")
+                                                       .arg(i + 1)
+                                                       .arg(k + 1)
+                                                       .arg(outside)
+                                                       .arg(low)
+                                                       .arg(high)));
+        }
+    }
+}
 
 void ClockAlignmentTests::timePerNumberOverManyTicks_data()
 {

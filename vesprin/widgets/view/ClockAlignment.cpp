@@ -19,6 +19,9 @@ constexpr int driftSearchSteps = 100;
 constexpr double waysAgree = 1000000;
 // A way to place a node trusted less than this share of the best way to it has no say.
 constexpr double voicelessShare = 1.0 / 16;
+// Packets paired within their rounds fit their pair's line far closer than this (ns) on
+// average; a pairing that fits worse paired some stretches rounds of a sender apart.
+constexpr double roundsApartMisfit = 1e9;
 
 // One bound on the offset of a pair's clocks: at the time `at` of the second node, the
 // offset is at least `offset` (the bounds of the other side are kept negated, so that
@@ -398,26 +401,168 @@ qint64 ClockAlignment::pairDisplacement(const PacketTimes& a, const PacketTimes&
 
 namespace {
 
-// One way to place a node: from a node placed already, through their pair.
+// A range of displacements, [low, high].
+struct OffsetRange {
+    double low;
+    double high;
+    // How far apart two ranges lie (0 where they meet).
+    double gapTo(const OffsetRange& other) const { return std::max({0.0, low - other.high, other.low - high}); }
+};
+
+// What a pair of drifting clocks admits of the displacement of its second node against
+// its first: where the bounds of both directions cross by more than `waysAgree`, each
+// value between them is one that the clocks' offset takes at some moment while the
+// packets pass (it is at least the lower bound when one packet passes and at most the
+// upper bound when another does); else its one displacement.
+OffsetRange admittedWhilePassing(const OffsetWindow& window, qint64 displacement)
+{
+    if (window.bothWays() && window.low - window.high > waysAgree)
+        return {window.high, window.low};
+    return {double(displacement), double(displacement)};
+}
+
+// What the pairs of a view say: their displacements (entry [i][k] puts node k on node i's
+// time line, 0 for no relation), their trust and their windows (ClockAlignment.h). With
+// `drifting`, a pair whose bounds cross beyond `waysAgree` admits the values between
+// them (admittedWhilePassing); without, each pair admits its one displacement.
+struct Pairs {
+    const QVector<QVector<qint64>>& matrix;
+    const QVector<QVector<double>>& trust;
+    const ClockAlignment::OffsetWindows& windows;
+    bool drifting;
+    OffsetRange admitted(int from, int to) const
+    {
+        if (!drifting)
+            return {double(matrix[from][to]), double(matrix[from][to])};
+        return admittedWhilePassing(windows[from][to], matrix[from][to]);
+    }
+    // By how much the bounds of the pairs of a node whose packets pass both ways cross at
+    // most (how far the node's clock is shown to drift from another's while their packets
+    // pass); negative where no pair of the node has packets of both directions, which
+    // shows nothing of its drift.
+    double shownDrift(int node) const
+    {
+        double widest = -1;
+        for (int other = 0; other < matrix.size(); ++other)
+            if (matrix[node][other] != 0 && windows[node][other].bothWays())
+                widest = std::max(widest, std::max(0.0, windows[node][other].low - windows[node][other].high));
+        return widest;
+    }
+    // Whether a pair of placed nodes is told to agree with their displacements given: a
+    // pair whose packets pass both ways where it lies within `waysAgree` of what it
+    // admits; one whose packets pass one way says where the offset lay while they passed,
+    // and one constant strays from that by up to half the drift its nodes are shown to
+    // have (`shownDrifts`, shownDrift of each node), so within that more, and it tells
+    // nothing where a node of it shows nothing of its drift.
+    bool toldToAgree(int from, int to, double apart, const std::vector<double>& shownDrifts) const
+    {
+        double slack = waysAgree;
+        if (!windows[from][to].bothWays()) {
+            const double drift = std::max(shownDrifts[size_t(from)], shownDrifts[size_t(to)]);
+            if (std::min(shownDrifts[size_t(from)], shownDrifts[size_t(to)]) < 0)
+                return false;
+            slack += drift / 2;
+        }
+        return OffsetRange{apart, apart}.gapTo(admitted(from, to)) <= slack;
+    }
+    // Whether some pair of the nodes given admits more than one value.
+    bool anyDrifting(const std::vector<char>& among) const
+    {
+        for (int i = 0; i < matrix.size(); ++i)
+            for (int k = i + 1; k < matrix.size(); ++k)
+                if (among[size_t(i)] && among[size_t(k)] && matrix[i][k] != 0
+                    && admitted(i, k).low < admitted(i, k).high)
+                    return true;
+        return false;
+    }
+};
+
+// One way to place a node: from a node placed already, through their pair: where it puts
+// the node, and the range it admits of that (the placed node's range moved by what the
+// pair admits).
 struct Way {
     qint64 displacement;
     double trust;
+    OffsetRange admits;
 };
 
-// Where the ways to one node put it: the ways that agree with one another within
-// `waysAgree` ns around a way, the most of them (a wrong pair lies a round of a sender
-// off, and wrong ones scatter) and, of as many, the best trusted together; and their
-// median by trust. A way trusted less than `voicelessShare` of the best way to the node
-// has no say: pairs of a node that counted a sender's rounds wrong agree with each other,
-// and a few packets paired loosely cannot outvote many paired tightly.
+// Where the ways to one node put it: the ways whose ranges lie within `waysAgree` ns of a
+// way's range, the most of them (a wrong pair lies a round of a sender off, and wrong
+// ones scatter) and, of as many, the best trusted together; and their median by trust,
+// held within the range they all admit where they admit one together. A way trusted less
+// than `voicelessShare` of the best way to the node has no say: pairs of a node that
+// counted a sender's rounds wrong agree with each other, and a few packets paired loosely
+// cannot outvote many paired tightly.
 struct Placement {
     qint64 displacement = 0;
     size_t ways = 0;
     double trust = -1;
+    OffsetRange admits{0, 0};
     bool before(const Placement& other) const
     {
         return ways > other.ways || (ways == other.ways && trust > other.trust);
     }
+};
+
+// The ways whose ranges come within `waysAgree` of a range: all but those wholly above it
+// and those wholly below it (no way is both), counted with their trust from the ways'
+// lower and upper ends in order.
+class AgreeingWays {
+public:
+    // `ways` in the order of their displacements (where each admits its displacement
+    // alone, the ends are in order already).
+    explicit AgreeingWays(const std::vector<Way>& ways)
+    {
+        lows.reserve(ways.size());
+        highs.reserve(ways.size());
+        for (const Way& way : ways) {
+            lows.push_back({way.admits.low, way.trust});
+            highs.push_back({way.admits.high, way.trust});
+        }
+        inOrder(&lows);
+        inOrder(&highs);
+        trustOfLows = trustsBefore(lows);
+        trustOfHighs = trustsBefore(highs);
+    }
+    // How many ways agree with `range`, and their trust.
+    Placement around(const OffsetRange& range) const
+    {
+        const auto above = std::upper_bound(lows.begin(), lows.end(), range.high + waysAgree,
+                                            [](double at, const End& end) { return at < end.at; });
+        const auto below = std::lower_bound(highs.begin(), highs.end(), range.low - waysAgree,
+                                            [](const End& end, double at) { return end.at < at; });
+        const size_t firstAbove = size_t(above - lows.begin());
+        const size_t belowCount = size_t(below - highs.begin());
+        Placement group;
+        group.ways = firstAbove - belowCount;
+        group.trust = trustOfLows[firstAbove] - trustOfHighs[belowCount];
+        return group;
+    }
+
+private:
+    struct End { // an end of a way's range, and the way's trust
+        double at;
+        double trust;
+    };
+    static void inOrder(std::vector<End>* ends)
+    {
+        const auto earlier = [](const End& x, const End& y) { return x.at < y.at; };
+        if (!std::is_sorted(ends->begin(), ends->end(), earlier))
+            std::sort(ends->begin(), ends->end(), earlier);
+    }
+    static std::vector<double> trustsBefore(const std::vector<End>& ends)
+    {
+        std::vector<double> before;
+        before.reserve(ends.size() + 1);
+        before.push_back(0);
+        for (const End& end : ends)
+            before.push_back(before.back() + end.trust);
+        return before;
+    }
+    std::vector<End> lows;
+    std::vector<End> highs;
+    std::vector<double> trustOfLows;
+    std::vector<double> trustOfHighs;
 };
 
 Placement placementOf(std::vector<Way> ways)
@@ -428,28 +573,35 @@ Placement placementOf(std::vector<Way> ways)
     ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const Way& way) { return way.trust < best * voicelessShare; }),
                ways.end());
     std::sort(ways.begin(), ways.end(), [](const Way& x, const Way& y) { return x.displacement < y.displacement; });
-    std::vector<double> trustBefore{0}; // of the ways before each
-    for (const Way& way : ways)
-        trustBefore.push_back(trustBefore.back() + way.trust);
-    size_t first = 0;
+    const AgreeingWays agreeing(ways);
+    OffsetRange chosen{0, 0};
     Placement placement;
     for (const Way& way : ways) {
-        const auto from = std::lower_bound(ways.begin(), ways.end(), double(way.displacement) - waysAgree,
-                                           [](const Way& x, double d) { return double(x.displacement) < d; });
-        const auto to = std::upper_bound(ways.begin(), ways.end(), double(way.displacement) + waysAgree,
-                                         [](double d, const Way& x) { return d < double(x.displacement); });
-        Placement group;
-        group.ways = size_t(to - from);
-        group.trust = trustBefore[size_t(to - ways.begin())] - trustBefore[size_t(from - ways.begin())];
+        const Placement group = agreeing.around(way.admits);
         if (group.before(placement)) {
             placement = group;
-            first = size_t(from - ways.begin());
+            chosen = way.admits;
         }
     }
-    for (size_t way = first; way < first + placement.ways; ++way) {
-        placement.displacement = ways[way].displacement;
-        if (trustBefore[way + 1] - trustBefore[first] > placement.trust / 2)
+    double trustBefore = 0;
+    OffsetRange together{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (const Way& way : ways) {
+        if (way.admits.gapTo(chosen) <= waysAgree)
+            together = {std::max(together.low, way.admits.low), std::min(together.high, way.admits.high)};
+    }
+    for (const Way& way : ways) {
+        if (way.admits.gapTo(chosen) > waysAgree)
+            continue;
+        placement.displacement = way.displacement;
+        trustBefore += way.trust;
+        if (trustBefore > placement.trust / 2)
             break;
+    }
+    if (together.low <= together.high) {
+        placement.displacement = nearestNanoseconds(std::clamp(double(placement.displacement), together.low, together.high));
+        placement.admits = together;
+    } else {
+        placement.admits = {double(placement.displacement), double(placement.displacement)};
     }
     return placement;
 }
@@ -515,29 +667,35 @@ int firstPlaced(const QVector<QVector<qint64>>& matrix, const QVector<QVector<do
     return first;
 }
 
-// The nodes placed from a first one at 0 and where: one at a time, the node whose ways put
-// it in one place first (see Placement) next, until no node left shares a pair with one
-// placed.
+// The nodes placed from a first one at 0 and where, and the range each may take for the
+// ways that placed it: one at a time, the node whose ways put it in one place first (see
+// Placement) next, until no node left shares a pair with one placed.
 struct Placed {
     std::vector<char> nodes;
     QVector<qint64> displacements;
+    std::vector<OffsetRange> admits;
 };
 
-Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust)
+Placed placedFrom(int first, const Pairs& pairs)
 {
-    const int n = matrix.size();
-    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0)};
+    const int n = pairs.matrix.size();
+    Placed placed{std::vector<char>(size_t(n), 0), QVector<qint64>(n, 0),
+                  std::vector<OffsetRange>(size_t(n), OffsetRange{0, 0})};
     std::vector<std::vector<Way>> ways(static_cast<size_t>(n));
     std::vector<Placement> placements(static_cast<size_t>(n)); // of the nodes with ways
     int next = first;
-    qint64 at = 0;
+    Placement at;
     while (next >= 0) {
         placed.nodes[size_t(next)] = 1;
-        placed.displacements[next] = at;
+        placed.displacements[next] = at.displacement;
+        placed.admits[size_t(next)] = at.admits;
         for (int node = 0; node < n; ++node) {
-            if (placed.nodes[size_t(node)] || matrix[next][node] == 0)
+            if (placed.nodes[size_t(node)] || pairs.matrix[next][node] == 0)
                 continue;
-            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at, matrix[next][node]), trust[next][node]});
+            const OffsetRange pair = pairs.admitted(next, node);
+            ways[size_t(node)].push_back({ClockAlignment::saturatedSum(at.displacement, pairs.matrix[next][node]),
+                                          pairs.trust[next][node],
+                                          {at.admits.low + pair.low, at.admits.high + pair.high}});
             placements[size_t(node)] = placementOf(ways[size_t(node)]);
         }
         next = -1;
@@ -547,9 +705,26 @@ Placed placedFrom(int first, const QVector<QVector<qint64>>& matrix, const QVect
                 next = node;
         }
         if (next >= 0)
-            at = placements[size_t(next)].displacement;
+            at = placements[size_t(next)];
     }
     return placed;
+}
+
+// Whether a pair of placed nodes agrees with displacements of them: they put the two
+// within `waysAgree` of what the pair admits.
+bool agrees(const Pairs& pairs, int i, int k, double from, double to)
+{
+    return OffsetRange{to - from, to - from}.gapTo(pairs.admitted(i, k)) <= waysAgree;
+}
+
+// Whether a pair of placed nodes agrees with the placement: the ranges the placement
+// leaves the two (the ways that placed them admit) come within `waysAgree` of what the
+// pair admits.
+bool agreesWithPlacement(const Placed& placed, const Pairs& pairs, int i, int k)
+{
+    const OffsetRange& from = placed.admits[size_t(i)];
+    const OffsetRange& to = placed.admits[size_t(k)];
+    return OffsetRange{to.low - from.high, to.high - from.low}.gapTo(pairs.admitted(i, k)) <= waysAgree;
 }
 
 // What the packets of one pair admit of the displacements d of its nodes:
@@ -561,21 +736,30 @@ struct Admitted {
     double high;
 };
 
-// The windows of the pairs among the placed nodes whose own displacement agrees with where
-// the placement put them (a pair that the others outvoted paired its packets a round
-// off, and its window tells nothing), where the bounds do not cross.
-std::vector<Admitted> admittedByPairs(const Placed& placed, const QVector<QVector<qint64>>& matrix,
-                                      const ClockAlignment::OffsetWindows& windows)
+// What the pairs among the placed nodes that agree with the placement admit (a pair that
+// the others outvoted paired its packets a round off, and tells nothing): its window
+// where the bounds do not cross; where they cross, with `drifting` (Pairs), the values
+// between them, each one the clocks' offset takes at some moment while the packets pass.
+// With `nearWhatTheyAdmit`, each also within `waysAgree` of what it admits (Pairs).
+std::vector<Admitted> admittedByPairs(const Placed& placed, const Pairs& pairs, bool nearWhatTheyAdmit)
 {
     std::vector<Admitted> admitted;
-    const int n = matrix.size();
+    const int n = pairs.matrix.size();
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
-            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0 || windows[i][k].crossed())
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || pairs.matrix[i][k] == 0
+                || !agreesWithPlacement(placed, pairs, i, k))
                 continue;
-            const double apart = double(placed.displacements[k]) - double(placed.displacements[i]);
-            if (std::abs(apart - double(matrix[i][k])) <= waysAgree)
-                admitted.push_back({i, k, windows[i][k].low, windows[i][k].high});
+            const OffsetWindow& window = pairs.windows[i][k];
+            if (window.crossed() && !pairs.drifting)
+                continue;
+            Admitted pair{i, k, std::min(window.low, window.high), std::max(window.low, window.high)};
+            if (nearWhatTheyAdmit) {
+                const OffsetRange admits = pairs.admitted(i, k);
+                pair.low = std::max(pair.low, admits.low - waysAgree);
+                pair.high = std::min(pair.high, admits.high + waysAgree);
+            }
+            admitted.push_back(pair);
         }
     }
     return admitted;
@@ -609,48 +793,86 @@ bool settled(std::vector<double>* displacement, const std::vector<Admitted>& adm
     return false;
 }
 
-// Whether every pair of placed nodes that agreed with the placement (within `waysAgree`)
-// still agrees with the displacements given.
-bool agreementKept(const Placed& placed, const std::vector<double>& moved, const QVector<QVector<qint64>>& matrix)
+// Whether every pair of placed nodes that agreed with the placement still agrees with the
+// displacements given.
+bool agreementKept(const Placed& placed, const std::vector<double>& moved, const Pairs& pairs)
 {
-    const int n = matrix.size();
+    const int n = pairs.matrix.size();
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
-            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || matrix[i][k] == 0)
+            if (!placed.nodes[size_t(i)] || !placed.nodes[size_t(k)] || pairs.matrix[i][k] == 0)
                 continue;
-            const double pair = double(matrix[i][k]);
-            const double before = double(placed.displacements[k]) - double(placed.displacements[i]);
-            const double after = moved[size_t(k)] - moved[size_t(i)];
-            if (std::abs(before - pair) <= waysAgree && std::abs(after - pair) > waysAgree)
+            if (agreesWithPlacement(placed, pairs, i, k) && !agrees(pairs, i, k, moved[size_t(i)], moved[size_t(k)]))
                 return false;
         }
     }
     return true;
 }
 
-// Holds the placed nodes within what the packets of their pairs admit, moving them as
-// little as it takes: half-way between the nearest displacements below and above the
-// placement that every window admits (any point between two such is admitted too). Where
-// the windows contradict one another, or holding them would part a pair from the
-// placement that agreed with it (its packets would then be paired anew), the placement
-// stands.
-void holdWithinWindows(Placed* placed, const QVector<QVector<qint64>>& matrix,
-                       const ClockAlignment::OffsetWindows& windows)
+// The displacements half-way between the nearest below and above the placement that
+// every pair admits (any point between two such is admitted too); false where the pairs
+// contradict one another.
+bool heldWithin(const Placed& placed, const std::vector<Admitted>& admitted, std::vector<double>* held)
 {
-    if (windows.isEmpty())
-        return;
-    const std::vector<Admitted> admitted = admittedByPairs(*placed, matrix, windows);
-    std::vector<double> below(placed->displacements.begin(), placed->displacements.end());
+    std::vector<double> below(placed.displacements.begin(), placed.displacements.end());
     std::vector<double> above = below;
     if (admitted.empty() || !settled(&below, admitted, true) || !settled(&above, admitted, false))
+        return false;
+    held->resize(below.size());
+    for (size_t node = 0; node < held->size(); ++node)
+        (*held)[node] = below[node] / 2 + above[node] / 2;
+    return true;
+}
+
+// Holds the placed nodes within what the packets of their pairs admit, moving them as
+// little as it takes: with `drifting` (Pairs), within what each pair admits too, where
+// the pairs admit a placement so; else within their windows (and the ranges of drifting
+// clocks). Where the pairs contradict one another, or holding them would part a pair
+// from the placement that agreed with it (its packets would then be paired anew), the
+// placement stands.
+void holdWithinWindows(Placed* placed, const Pairs& pairs)
+{
+    if (pairs.windows.isEmpty())
         return;
-    std::vector<double> held(below.size());
-    for (size_t node = 0; node < held.size(); ++node)
-        held[node] = below[node] / 2 + above[node] / 2;
-    if (!agreementKept(*placed, held, matrix))
+    std::vector<double> held;
+    const bool admitted = (pairs.drifting && heldWithin(*placed, admittedByPairs(*placed, pairs, true), &held))
+        || heldWithin(*placed, admittedByPairs(*placed, pairs, false), &held);
+    if (!admitted || !agreementKept(*placed, held, pairs))
         return;
-    for (int node = 0; node < matrix.size(); ++node)
+    for (int node = 0; node < pairs.matrix.size(); ++node)
         placed->displacements[node] = nearestNanoseconds(held[size_t(node)]);
+}
+
+// The pairs of placed nodes told to agree with the placement (Pairs::toldToAgree).
+int agreeingPairs(const Placed& placed, const Pairs& pairs)
+{
+    int agreeing = 0;
+    const int n = pairs.matrix.size();
+    std::vector<double> shownDrifts;
+    for (int node = 0; node < n; ++node)
+        shownDrifts.push_back(pairs.shownDrift(node));
+    for (int i = 0; i < n; ++i)
+        for (int k = i + 1; k < n; ++k)
+            agreeing += placed.nodes[size_t(i)] && placed.nodes[size_t(k)] && pairs.matrix[i][k] != 0
+                && pairs.toldToAgree(i, k, double(placed.displacements[k]) - double(placed.displacements[i]), shownDrifts);
+    return agreeing;
+}
+
+// The nodes that chains of pairs relate to a first one, placed and held within what their
+// pairs admit. Where pairs of drifting clocks admit ranges, the nodes are placed both by
+// those ranges and by the pairs' displacements alone, and the placement that more pairs
+// agree with (with their ranges) stands; of as many, that by the displacements: a range
+// only widens what a way agrees with, and it is taken where it lets more pairs agree.
+Placed placedAndHeld(int first, const std::vector<char>& related, const Pairs& drifting)
+{
+    const Pairs steady{drifting.matrix, drifting.trust, drifting.windows, false};
+    Placed placed = placedFrom(first, steady);
+    holdWithinWindows(&placed, steady);
+    if (drifting.windows.isEmpty() || !drifting.anyDrifting(related))
+        return placed;
+    Placed byRanges = placedFrom(first, drifting);
+    holdWithinWindows(&byRanges, drifting);
+    return agreeingPairs(byRanges, drifting) > agreeingPairs(placed, drifting) ? byRanges : placed;
 }
 
 } // namespace
@@ -660,6 +882,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
                                               const OffsetWindows& windows)
 {
     const int n = matrix.size();
+    const Pairs pairs{matrix, trust, windows, true};
     QVector<qint64> result(n, 0);
     std::vector<int> componentOf(size_t(n), 0);
     std::vector<char> everyNode(size_t(n), 1);
@@ -669,8 +892,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     for (int reference = n > 0 ? referenceRow(matrix, everyNode) : -1; reference >= 0;
          reference = referenceRow(matrix, everyNode)) {
         const std::vector<char> related = relatedTo(matrix, reference);
-        Placed placed = placedFrom(firstPlaced(matrix, trust, reference, related), matrix, trust);
-        holdWithinWindows(&placed, matrix, windows);
+        const Placed placed = placedAndHeld(firstPlaced(matrix, trust, reference, related), related, pairs);
         ++count;
         for (int node = 0; node < n; ++node) {
             if (related[size_t(node)]) {
@@ -689,7 +911,9 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
 std::shared_ptr<const RoundMatch> ClockAlignment::placedMatch(const PacketTimes& a, const PacketTimes& b,
                                                               const PairAlignment& aligned, qint64 placedOffset)
 {
-    if (std::abs(double(aligned.displacement) - double(placedOffset)) <= waysAgree)
+    const OffsetRange placed{double(placedOffset), double(placedOffset)};
+    if (aligned.match->misfitPerPacket() <= roundsApartMisfit
+        && placed.gapTo(admittedWhilePassing(aligned.window, aligned.displacement)) <= waysAgree)
         return aligned.match;
     return std::make_shared<const RoundMatch>(a, b, double(placedOffset));
 }

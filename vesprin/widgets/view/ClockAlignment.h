@@ -35,7 +35,8 @@
 //   pair keeps the offset that its drift line gives at the middle of the time, and the
 //   report tells by how much they cross.
 // - The nodes are placed from the pairs, one at a time, by the pairs that agree, within
-//   what the packets of those pairs admit (displacements); nodes that no chain of pairs
+//   what the packets of those pairs admit (displacements), drifting clocks within the
+//   range their offset takes while their packets pass; nodes that no chain of pairs
 //   relates to one another are placed group by group, each group as if it were viewed
 //   alone, and a node that shares no packet keeps its own times.
 namespace ClockAlignment {
@@ -73,7 +74,11 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // little as it takes into what the packets of their pairs admit (`windows`, entry [i][k]
 // bounding entry [i][k] of the matrix), of the pairs that agree with the placement within
 // a millisecond: no packet of those pairs arrives before it was sent, where their windows
-// admit such displacements together. The nodes that no chain
+// admit such displacements together. Where the bounds of a pair's two directions cross
+// by more than a millisecond (clocks that drift apart), the pair admits every value
+// between them, each one its offset takes while its packets pass; the nodes are placed
+// a second time with such ranges, and that placement stands where more pairs agree with
+// it (docs/design/vesprin-clock-alignment.md). The nodes that no chain
 // relates to the reference are placed in the same way among themselves, group by group
 // (the nodes chains relate to one another), each group as if it were viewed alone: no
 // packet tells where one group lies against another. A node that shares no pair stays at
@@ -84,9 +89,11 @@ QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVec
                               std::vector<int>* components = nullptr, const OffsetWindows& windows = {});
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
-// where its displacement agrees with the placement's offset of the two (within the
-// tolerance of the placement), else the pairing whose shifts fit that offset, so that a
-// pair that the other pairs outvoted pairs no packets a round apart.
+// where its displacement (or, for drifting clocks, the range between its crossing
+// bounds) agrees with the placement's offset of the two (within the tolerance of the
+// placement) and its packets fit its line closer than a second on average, else the
+// pairing whose shifts fit that offset, so that a pair that the other pairs outvoted, or
+// whose own pairing joined some stretches rounds apart, pairs no packets a round apart.
 std::shared_ptr<const RoundMatch> placedMatch(const PacketTimes& a, const PacketTimes& b, const PairAlignment& aligned,
                                               qint64 placedOffset);
 
