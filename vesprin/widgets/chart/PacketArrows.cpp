@@ -3,16 +3,16 @@
 #include "model/Node.h"
 #include "model/PacketRoute.h"
 #include "widgets/chart/ChartScene.h"
+#include "widgets/chart/UprightLines.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
 #include <QHash>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -78,8 +78,12 @@ PacketArrows::PacketArrows(const ChartScene& scene)
 
 void PacketArrows::addArrows(const ViewNode& own, int eventIndex, const TraceEvent& event)
 {
-    for (const PacketArrow& arrow : scene.root->arrowsOf(own, eventIndex, event))
-        addArrow(own, eventIndex, arrow);
+    for (const PacketArrow& arrow : scene.root->arrowsOf(own, eventIndex, event)) {
+        const Ends* rows = endsOf(own, arrow.target.nodeId);
+        const int targetEvent = arrow.target.eventIndex;
+        if (rows && targetEvent >= 0 && targetEvent < rows->target->node->eventCount())
+            addArrow(own, eventIndex, arrow, rows->target->node->relTs(targetEvent));
+    }
 }
 
 const PacketArrows::Ends* PacketArrows::endsOf(const ViewNode& own, int targetId)
@@ -102,7 +106,7 @@ const PacketArrows::Ends* PacketArrows::endsOf(const ViewNode& own, int targetId
     return target ? &ends.last() : nullptr;
 }
 
-void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow)
+void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow, qint64 targetTime)
 {
     const PacketRouteEntry& target = arrow.target;
     const Ends* rows = endsOf(own, target.nodeId);
@@ -110,7 +114,8 @@ void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArr
         return;
     const ChartFrame& frame = scene.frame;
     const qint64 xo = frame.paintedX(frame.axisPosition(own, eventIndex));
-    const qint64 xt = frame.paintedX(frame.axisPosition(*rows->target, target.eventIndex));
+    const qint64 xt = frame.paintedX(frame.logMode ? frame.axisPosition(*rows->target, target.eventIndex)
+                                                   : static_cast<double>(rows->target->displacement + targetTime));
     const int yo = rows->yo[arrow.sameNode ? 1 : 0];
     const int yt = rows->yt;
     if (&own != columnNode || xo != columnX) {
@@ -129,10 +134,13 @@ void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArr
 // The shaft, cut to the painted range; its head is kept when its end is shown.
 void PacketArrows::addShaft(QLineF line, bool withHead)
 {
-    // An arrow wholly beside the viewport is not drawn.
+    // An arrow wholly beside, above or below the viewport is not drawn.
     const double leftmost = -scene.frame.header - headLength;
     const double rightmost = scene.frame.viewport.width() - scene.frame.header + headLength;
-    if (std::max(line.x1(), line.x2()) < leftmost || std::min(line.x1(), line.x2()) > rightmost)
+    const double topmost = -headLength;
+    const double bottommost = scene.frame.viewport.height() + headLength;
+    if (std::max(line.x1(), line.x2()) < leftmost || std::min(line.x1(), line.x2()) > rightmost
+        || std::max(line.y1(), line.y2()) < topmost || std::min(line.y1(), line.y2()) > bottommost)
         return;
     const double low = -ChartFrame::margin;
     const double high = scene.frame.viewport.width() + ChartFrame::margin;
@@ -205,22 +213,6 @@ void PacketArrows::stroke(QPainter& painter, const QColor& color) const
     painter.drawLines(lines);
 }
 
-// Where the painter paints whole strokes: strokes that reach past the edge of the
-// painted area are cut there, which may move their pixels. Empty where the area is more
-// than one rectangle or the painter more than moved.
-QRect PacketArrows::uncutArea(QPainter& painter)
-{
-    if (painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate)
-        return QRect();
-    QRect area(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height()));
-    const QRegion system = painter.paintEngine()->systemClip();
-    if (system.rectCount() > 1)
-        return QRect();
-    if (!system.isEmpty())
-        area &= system.boundingRect();
-    return painter.transform().inverted().mapRect(area);
-}
-
 // The arrows of the shapes many share are set pixel by pixel into an image laid over the
 // chart: each shape's pixels, as a stroke paints them, are found once. Arrows that reach
 // past the painted area go to *stroked.
@@ -228,41 +220,51 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
                                 QVector<int>* stroked) const
 {
     const QRect painted = uncutArea(painter);
-    const int pad = int(headLength) + 2;
-    QRect reach;
-    for (const QVector<int>& arrows : byShape) {
-        if (arrows.size() < fewestOfAShapeForImage)
+    struct SharedShape {
+        const QVector<int>* arrows;
+        QVector<QPoint> pixels;
+        QRect bounds; // of the pixels, from the arrow's start
+    };
+    std::vector<SharedShape> shapes;
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
+        if (shape.value().size() < fewestOfAShapeForImage)
             continue;
-        for (const int i : arrows)
-            reach |= QRectF(shafts[i].line.p1(), shafts[i].line.p2()).normalized().toRect().adjusted(-pad, -pad, pad, pad);
+        SharedShape shared{&shape.value(), arrowPixels(shape.key().dx, shape.key().dy, shape.key().head), QRect()};
+        for (const QPoint& offset : qAsConst(shared.pixels))
+            shared.bounds |= QRect(offset, QSize(1, 1));
+        for (const int i : shape.value()) {
+            const QRect placed = shared.bounds.translated(shafts[i].line.p1().toPoint());
+            if (!painted.contains(placed)) {
+                stroked->append(i);
+                continue;
+            }
+            left = std::min(left, placed.left());
+            top = std::min(top, placed.top());
+            right = std::max(right, placed.right());
+            bottom = std::max(bottom, placed.bottom());
+        }
+        shapes.push_back(std::move(shared));
     }
-    reach &= painted;
-    if (reach.isEmpty()) {
-        for (const QVector<int>& arrows : byShape)
-            *stroked += arrows.size() < fewestOfAShapeForImage ? QVector<int>() : arrows;
+    if (left > right)
         return;
-    }
+    const QRect reach(QPoint(left, top), QPoint(right, bottom));
     QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     const QRgb pixel = color.rgba();
     QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
     const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
-    for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
-        if (shape.value().size() < fewestOfAShapeForImage)
-            continue;
-        const QVector<QPoint> pixels = arrowPixels(shape.key().dx, shape.key().dy, shape.key().head);
-        QRect bounds;
+    for (const SharedShape& shape : shapes) {
         QVector<int> steps; // the pixels as steps through the image
-        for (const QPoint& offset : pixels) {
-            bounds |= QRect(offset, QSize(1, 1));
+        for (const QPoint& offset : shape.pixels)
             steps.append(offset.y() * stride + offset.x());
-        }
-        for (const int i : shape.value()) {
+        for (const int i : *shape.arrows) {
             const QPoint start = shafts[i].line.p1().toPoint();
-            if (!reach.contains(bounds.translated(start))) {
-                stroked->append(i);
+            if (!painted.contains(shape.bounds.translated(start)))
                 continue;
-            }
             QRgb* const at = bits + (start.y() - reach.top()) * stride + (start.x() - reach.left());
             for (const int step : qAsConst(steps))
                 at[step] = pixel;

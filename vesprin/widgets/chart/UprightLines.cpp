@@ -1,8 +1,9 @@
 #include "widgets/chart/UprightLines.h"
 
 #include <QColor>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QRect>
+#include <QRegion>
 
 #include <cmath>
 
@@ -33,4 +34,34 @@ void drawUprightLines(QPainter& painter, const QVector<QLine>& lines, const QCol
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRects(columns);
+}
+
+void drawRectOutline(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    const QRect painted = uncutArea(painter);
+    if (!movedByWholePixels(painter.transform()) || painted.isEmpty() || rect.left() < painted.left()) {
+        painter.setPen(color);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect);
+        return;
+    }
+    const int width = rect.width() + 1;
+    const int height = rect.height() + 1;
+    painter.fillRect(QRect(rect.left(), rect.top(), width, 1), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom() + 1, width, 1), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, height), color);
+    painter.fillRect(QRect(rect.right() + 1, rect.top(), 1, height), color);
+}
+
+QRect uncutArea(QPainter& painter)
+{
+    if (painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate)
+        return QRect();
+    QRect area(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height()));
+    const QRegion system = painter.paintEngine()->systemClip();
+    if (system.rectCount() > 1)
+        return QRect();
+    if (!system.isEmpty())
+        area &= system.boundingRect();
+    return painter.transform().inverted().mapRect(area);
 }
