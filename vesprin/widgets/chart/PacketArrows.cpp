@@ -9,11 +9,13 @@
 
 #include <QHash>
 #include <QImage>
+#include <QtAlgorithms>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,22 @@ void appendHead(QVector<QLineF>* segments, const QLineF& line)
     for (const double side : {headAngle, -headAngle}) {
         const double radians = (back + side) * M_PI / 180.0;
         segments->append(QLineF(line.p2(), line.p2() + headLength * QPointF(std::cos(radians), std::sin(radians))));
+    }
+}
+
+// Sets into `into` the bits of `from` moved by `shift` places towards the higher bits
+// (lower ones where negative); bits moved past either end go.
+void orShifted(std::vector<quint64>& into, const std::vector<quint64>& from, int shift)
+{
+    const int words = static_cast<int>(into.size());
+    const int wordShift = shift >= 0 ? shift / 64 : -((-shift + 63) / 64);
+    const int bitShift = shift - wordShift * 64; // 0 to 63
+    for (int word = std::max(0, wordShift); word < std::min(words, words + wordShift + 1); ++word) {
+        const int source = word - wordShift;
+        quint64 bits = source < words ? from[static_cast<size_t>(source)] << bitShift : 0;
+        if (bitShift != 0 && source >= 1)
+            bits |= from[static_cast<size_t>(source - 1)] >> (64 - bitShift);
+        into[static_cast<size_t>(word)] |= bits;
     }
 }
 
@@ -213,17 +231,28 @@ void PacketArrows::stroke(QPainter& painter, const QColor& color) const
     painter.drawLines(lines);
 }
 
-// The arrows of the shapes many share are set pixel by pixel into an image laid over the
-// chart: each shape's pixels, as a stroke paints them, are found once. Arrows that reach
-// past the painted area go to *stroked.
+// The arrows of the shapes many share are set into an image laid over the chart, with
+// the pixels a stroke paints: each shape's pixels are found once, as runs along its rows.
+// The arrows of a shape that start in the same row are set together, a row of the image
+// at a time: the columns they start in, as bits, moved along each run of the shape in
+// that row, give the row's pixels, each set once however many arrows cross it. Arrows
+// that reach past the painted area go to *stroked.
 void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
                                 QVector<int>* stroked) const
 {
     const QRect painted = uncutArea(painter);
+    struct Run {
+        int dy;
+        int from; // columns from the arrow's start
+        int to;
+    };
+    struct StartRow {
+        int y;
+        std::vector<QPoint> starts;
+    };
     struct SharedShape {
-        const QVector<int>* arrows;
-        QVector<QPoint> pixels;
-        QRect bounds; // of the pixels, from the arrow's start
+        std::vector<Run> runs;
+        std::vector<StartRow> rows;
     };
     std::vector<SharedShape> shapes;
     int left = INT_MAX;
@@ -233,11 +262,19 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
     for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
         if (shape.value().size() < fewestOfAShapeForImage)
             continue;
-        SharedShape shared{&shape.value(), arrowPixels(shape.key().dx, shape.key().dy, shape.key().head), QRect()};
-        for (const QPoint& offset : qAsConst(shared.pixels))
-            shared.bounds |= QRect(offset, QSize(1, 1));
+        SharedShape shared;
+        QRect bounds; // of the pixels, from the arrow's start
+        // The pixels come row by row, left to right.
+        for (const QPoint& offset : arrowPixels(shape.key().dx, shape.key().dy, shape.key().head)) {
+            bounds |= QRect(offset, QSize(1, 1));
+            if (!shared.runs.empty() && shared.runs.back().dy == offset.y() && shared.runs.back().to + 1 == offset.x())
+                shared.runs.back().to = offset.x();
+            else
+                shared.runs.push_back({offset.y(), offset.x(), offset.x()});
+        }
         for (const int i : shape.value()) {
-            const QRect placed = shared.bounds.translated(shafts[i].line.p1().toPoint());
+            const QPoint start = shafts[i].line.p1().toPoint();
+            const QRect placed = bounds.translated(start);
             if (!painted.contains(placed)) {
                 stroked->append(i);
                 continue;
@@ -246,6 +283,11 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
             top = std::min(top, placed.top());
             right = std::max(right, placed.right());
             bottom = std::max(bottom, placed.bottom());
+            auto row = std::find_if(shared.rows.begin(), shared.rows.end(),
+                                    [&](const StartRow& known) { return known.y == start.y(); });
+            if (row == shared.rows.end())
+                row = shared.rows.insert(shared.rows.end(), StartRow{start.y(), {}});
+            row->starts.push_back(start);
         }
         shapes.push_back(std::move(shared));
     }
@@ -255,19 +297,26 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
     QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     const QRgb pixel = color.rgba();
-    QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
-    const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
+    const int words = (reach.width() + 63) / 64;
+    std::vector<quint64> startColumns(static_cast<size_t>(words));
+    std::vector<quint64> columns(static_cast<size_t>(words));
     for (const SharedShape& shape : shapes) {
-        QVector<int> steps; // the pixels as steps through the image
-        for (const QPoint& offset : shape.pixels)
-            steps.append(offset.y() * stride + offset.x());
-        for (const int i : *shape.arrows) {
-            const QPoint start = shafts[i].line.p1().toPoint();
-            if (!painted.contains(shape.bounds.translated(start)))
-                continue;
-            QRgb* const at = bits + (start.y() - reach.top()) * stride + (start.x() - reach.left());
-            for (const int step : qAsConst(steps))
-                at[step] = pixel;
+        for (const StartRow& row : shape.rows) {
+            std::fill(startColumns.begin(), startColumns.end(), 0);
+            for (const QPoint& start : row.starts) {
+                const int column = start.x() - reach.left();
+                startColumns[static_cast<size_t>(column / 64)] |= quint64(1) << (column % 64);
+            }
+            for (const Run& run : shape.runs) {
+                std::fill(columns.begin(), columns.end(), 0);
+                for (int dx = run.from; dx <= run.to; ++dx)
+                    orShifted(columns, startColumns, dx);
+                auto* const line = reinterpret_cast<QRgb*>(overlay.scanLine(row.y + run.dy - reach.top()));
+                for (int word = 0; word < words; ++word) {
+                    for (quint64 bits = columns[static_cast<size_t>(word)]; bits != 0; bits &= bits - 1)
+                        line[word * 64 + qCountTrailingZeroBits(bits)] = pixel;
+                }
+            }
         }
     }
     painter.drawImage(reach.topLeft(), overlay);

@@ -26,11 +26,18 @@ void drawUprightLines(QPainter& painter, const QVector<QLine>& lines, const QCol
         painter.drawLines(lines);
         return;
     }
+    // A line in the column right of the one before, over the same rows, widens its rectangle.
     QVector<QRect> columns;
     columns.reserve(lines.size());
-    for (const QLine& line : lines)
-        columns.append(QRect(QPoint(line.x1(), std::min(line.y1(), line.y2())),
-                             QPoint(line.x1(), std::max(line.y1(), line.y2()))));
+    for (const QLine& line : lines) {
+        const QRect column(QPoint(line.x1(), std::min(line.y1(), line.y2())),
+                           QPoint(line.x1(), std::max(line.y1(), line.y2())));
+        if (!columns.isEmpty() && columns.last().right() + 1 == column.left()
+            && columns.last().top() == column.top() && columns.last().bottom() == column.bottom())
+            columns.last().setRight(column.right());
+        else
+            columns.append(column);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRects(columns);
@@ -39,18 +46,19 @@ void drawUprightLines(QPainter& painter, const QVector<QLine>& lines, const QCol
 void drawRectOutline(QPainter& painter, const QRect& rect, const QColor& color)
 {
     const QRect painted = uncutArea(painter);
-    if (!movedByWholePixels(painter.transform()) || painted.isEmpty() || rect.left() < painted.left()) {
+    if (rect.isEmpty() || color.alpha() != 255 || !movedByWholePixels(painter.transform()) || painted.isEmpty()
+        || rect.left() < painted.left()) {
         painter.setPen(color);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
         return;
     }
+    // The rows above and below, and the columns between them.
     const int width = rect.width() + 1;
-    const int height = rect.height() + 1;
     painter.fillRect(QRect(rect.left(), rect.top(), width, 1), color);
     painter.fillRect(QRect(rect.left(), rect.bottom() + 1, width, 1), color);
-    painter.fillRect(QRect(rect.left(), rect.top(), 1, height), color);
-    painter.fillRect(QRect(rect.right() + 1, rect.top(), 1, height), color);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 1), color);
+    painter.fillRect(QRect(rect.right() + 1, rect.top() + 1, 1, rect.height() - 1), color);
 }
 
 QRect uncutArea(QPainter& painter)
