@@ -233,10 +233,10 @@ void PacketArrows::stroke(QPainter& painter, const QColor& color) const
 
 // The arrows of the shapes many share are set into an image laid over the chart, with
 // the pixels a stroke paints: each shape's pixels are found once, as runs along its rows.
-// The arrows of a shape that start in the same row are set together, a row of the image
+// Many arrows of a shape that start in the same row are set together, a row of the image
 // at a time: the columns they start in, as bits, moved along each run of the shape in
-// that row, give the row's pixels, each set once however many arrows cross it. Arrows
-// that reach past the painted area go to *stroked.
+// that row, give the row's pixels, each set once however many arrows cross it; a few are
+// set run by run. Arrows that reach past the painted area go to *stroked.
 void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
                                 QVector<int>* stroked) const
 {
@@ -300,8 +300,26 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
     const int words = (reach.width() + 63) / 64;
     std::vector<quint64> startColumns(static_cast<size_t>(words));
     std::vector<quint64> columns(static_cast<size_t>(words));
+    QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
+    const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
+    const auto lineAt = [&](int y) { return bits + (y - reach.top()) * stride; };
     for (const SharedShape& shape : shapes) {
+        qint64 pixels = 0;
+        for (const Run& run : shape.runs)
+            pixels += run.to - run.from + 1;
         for (const StartRow& row : shape.rows) {
+            // Few arrows, or long runs over a wide image: each arrow's runs are set one
+            // after another.
+            const qint64 byArrow = static_cast<qint64>(row.starts.size()) * pixels;
+            const qint64 byRow = 4 * static_cast<qint64>(words) * (pixels + 2 * static_cast<qint64>(shape.runs.size()));
+            if (byArrow <= byRow) {
+                for (const QPoint& start : row.starts) {
+                    for (const Run& run : shape.runs)
+                        std::fill_n(lineAt(row.y + run.dy) + (start.x() + run.from - reach.left()),
+                                    run.to - run.from + 1, pixel);
+                }
+                continue;
+            }
             std::fill(startColumns.begin(), startColumns.end(), 0);
             for (const QPoint& start : row.starts) {
                 const int column = start.x() - reach.left();
@@ -311,10 +329,10 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
                 std::fill(columns.begin(), columns.end(), 0);
                 for (int dx = run.from; dx <= run.to; ++dx)
                     orShifted(columns, startColumns, dx);
-                auto* const line = reinterpret_cast<QRgb*>(overlay.scanLine(row.y + run.dy - reach.top()));
+                QRgb* const line = lineAt(row.y + run.dy);
                 for (int word = 0; word < words; ++word) {
-                    for (quint64 bits = columns[static_cast<size_t>(word)]; bits != 0; bits &= bits - 1)
-                        line[word * 64 + qCountTrailingZeroBits(bits)] = pixel;
+                    for (quint64 set = columns[static_cast<size_t>(word)]; set != 0; set &= set - 1)
+                        line[word * 64 + qCountTrailingZeroBits(set)] = pixel;
                 }
             }
         }
