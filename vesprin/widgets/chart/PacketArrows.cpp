@@ -13,7 +13,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +49,74 @@ void orShifted(std::vector<quint64>& into, const std::vector<quint64>& from, int
         if (bitShift != 0 && source >= 1)
             bits |= from[static_cast<size_t>(source - 1)] >> (64 - bitShift);
         into[static_cast<size_t>(word)] |= bits;
+    }
+}
+
+// A shape's pixels in one of its rows, from the arrow's start: columns from to to.
+struct Run {
+    int dy;
+    int from;
+    int to;
+};
+
+// The arrows of one shape that start in one row.
+struct StartRow {
+    int y;
+    std::vector<QPoint> starts;
+};
+
+// The runs of pixels given row by row, left to right.
+std::vector<Run> runsOf(const QVector<QPoint>& pixels)
+{
+    std::vector<Run> runs;
+    for (const QPoint& offset : pixels) {
+        if (!runs.empty() && runs.back().dy == offset.y() && runs.back().to + 1 == offset.x())
+            runs.back().to = offset.x();
+        else
+            runs.push_back({offset.y(), offset.x(), offset.x()});
+    }
+    return runs;
+}
+
+// Sets the pixels of the arrows of a shape that start in one row into the image, whose
+// top left pixel lies at `origin`. Many arrows are set a row of the image at a time: the
+// columns they start in, as bits, moved along each run of the shape in that row, give
+// the row's pixels, each set once however many arrows cross it. A few, or long runs
+// over a wide image, are set run by run.
+void setStartRow(QImage& image, const QPoint& origin, const std::vector<Run>& runs, const StartRow& row, QRgb pixel)
+{
+    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const int stride = image.bytesPerLine() / int(sizeof(QRgb));
+    const auto lineAt = [&](int y) { return bits + (y - origin.y()) * stride; };
+    const int words = (image.width() + 63) / 64;
+    qint64 pixels = 0;
+    for (const Run& run : runs)
+        pixels += run.to - run.from + 1;
+    // A word of bits costs about as much as four pixels set.
+    const qint64 byArrow = static_cast<qint64>(row.starts.size()) * pixels;
+    const qint64 byRow = 4 * static_cast<qint64>(words) * (pixels + 2 * static_cast<qint64>(runs.size()));
+    if (byArrow <= byRow) {
+        for (const QPoint& start : row.starts) {
+            for (const Run& run : runs)
+                std::fill_n(lineAt(row.y + run.dy) + (start.x() + run.from - origin.x()), run.to - run.from + 1, pixel);
+        }
+        return;
+    }
+    std::vector<quint64> startColumns(static_cast<size_t>(words));
+    for (const QPoint& start : row.starts) {
+        const int column = start.x() - origin.x();
+        startColumns[static_cast<size_t>(column / 64)] |= quint64(1) << (column % 64);
+    }
+    std::vector<quint64> columns(static_cast<size_t>(words));
+    for (const Run& run : runs) {
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int dx = run.from; dx <= run.to; ++dx)
+            orShifted(columns, startColumns, dx);
+        QRgb* const line = lineAt(row.y + run.dy);
+        for (int word = 0; word < words; ++word) {
+            for (quint64 set = columns[static_cast<size_t>(word)]; set != 0; set &= set - 1)
+                line[word * 64 + qCountTrailingZeroBits(set)] = pixel;
+        }
     }
 }
 
@@ -232,46 +299,27 @@ void PacketArrows::stroke(QPainter& painter, const QColor& color) const
 }
 
 // The arrows of the shapes many share are set into an image laid over the chart, with
-// the pixels a stroke paints: each shape's pixels are found once, as runs along its rows.
-// Many arrows of a shape that start in the same row are set together, a row of the image
-// at a time: the columns they start in, as bits, moved along each run of the shape in
-// that row, give the row's pixels, each set once however many arrows cross it; a few are
-// set run by run. Arrows that reach past the painted area go to *stroked.
+// the pixels a stroke paints: each shape's pixels are found once, as runs along its rows,
+// and the arrows that start in one row are set together (setStartRow). Arrows that reach
+// past the painted area go to *stroked.
 void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
                                 QVector<int>* stroked) const
 {
     const QRect painted = uncutArea(painter);
-    struct Run {
-        int dy;
-        int from; // columns from the arrow's start
-        int to;
-    };
-    struct StartRow {
-        int y;
-        std::vector<QPoint> starts;
-    };
     struct SharedShape {
         std::vector<Run> runs;
         std::vector<StartRow> rows;
     };
     std::vector<SharedShape> shapes;
-    int left = INT_MAX;
-    int top = INT_MAX;
-    int right = INT_MIN;
-    int bottom = INT_MIN;
+    QRect reach;
     for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
         if (shape.value().size() < fewestOfAShapeForImage)
             continue;
-        SharedShape shared;
+        const QVector<QPoint> pixels = arrowPixels(shape.key().dx, shape.key().dy, shape.key().head);
         QRect bounds; // of the pixels, from the arrow's start
-        // The pixels come row by row, left to right.
-        for (const QPoint& offset : arrowPixels(shape.key().dx, shape.key().dy, shape.key().head)) {
+        for (const QPoint& offset : pixels)
             bounds |= QRect(offset, QSize(1, 1));
-            if (!shared.runs.empty() && shared.runs.back().dy == offset.y() && shared.runs.back().to + 1 == offset.x())
-                shared.runs.back().to = offset.x();
-            else
-                shared.runs.push_back({offset.y(), offset.x(), offset.x()});
-        }
+        SharedShape shared{runsOf(pixels), {}};
         for (const int i : shape.value()) {
             const QPoint start = shafts[i].line.p1().toPoint();
             const QRect placed = bounds.translated(start);
@@ -279,10 +327,7 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
                 stroked->append(i);
                 continue;
             }
-            left = std::min(left, placed.left());
-            top = std::min(top, placed.top());
-            right = std::max(right, placed.right());
-            bottom = std::max(bottom, placed.bottom());
+            reach |= placed;
             auto row = std::find_if(shared.rows.begin(), shared.rows.end(),
                                     [&](const StartRow& known) { return known.y == start.y(); });
             if (row == shared.rows.end())
@@ -291,51 +336,13 @@ void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QH
         }
         shapes.push_back(std::move(shared));
     }
-    if (left > right)
+    if (reach.isEmpty())
         return;
-    const QRect reach(QPoint(left, top), QPoint(right, bottom));
     QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
-    const QRgb pixel = color.rgba();
-    const int words = (reach.width() + 63) / 64;
-    std::vector<quint64> startColumns(static_cast<size_t>(words));
-    std::vector<quint64> columns(static_cast<size_t>(words));
-    QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
-    const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
-    const auto lineAt = [&](int y) { return bits + (y - reach.top()) * stride; };
     for (const SharedShape& shape : shapes) {
-        qint64 pixels = 0;
-        for (const Run& run : shape.runs)
-            pixels += run.to - run.from + 1;
-        for (const StartRow& row : shape.rows) {
-            // Few arrows, or long runs over a wide image: each arrow's runs are set one
-            // after another.
-            const qint64 byArrow = static_cast<qint64>(row.starts.size()) * pixels;
-            const qint64 byRow = 4 * static_cast<qint64>(words) * (pixels + 2 * static_cast<qint64>(shape.runs.size()));
-            if (byArrow <= byRow) {
-                for (const QPoint& start : row.starts) {
-                    for (const Run& run : shape.runs)
-                        std::fill_n(lineAt(row.y + run.dy) + (start.x() + run.from - reach.left()),
-                                    run.to - run.from + 1, pixel);
-                }
-                continue;
-            }
-            std::fill(startColumns.begin(), startColumns.end(), 0);
-            for (const QPoint& start : row.starts) {
-                const int column = start.x() - reach.left();
-                startColumns[static_cast<size_t>(column / 64)] |= quint64(1) << (column % 64);
-            }
-            for (const Run& run : shape.runs) {
-                std::fill(columns.begin(), columns.end(), 0);
-                for (int dx = run.from; dx <= run.to; ++dx)
-                    orShifted(columns, startColumns, dx);
-                QRgb* const line = lineAt(row.y + run.dy);
-                for (int word = 0; word < words; ++word) {
-                    for (quint64 set = columns[static_cast<size_t>(word)]; set != 0; set &= set - 1)
-                        line[word * 64 + qCountTrailingZeroBits(set)] = pixel;
-                }
-            }
-        }
+        for (const StartRow& row : shape.rows)
+            setStartRow(overlay, reach.topLeft(), shape.runs, row, color.rgba());
     }
     painter.drawImage(reach.topLeft(), overlay);
 }
