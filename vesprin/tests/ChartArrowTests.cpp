@@ -54,8 +54,14 @@ private slots:
     void cleanup();
     void drawnPairsAreTheTruePairs_data();
     void drawnPairsAreTheTruePairs();
+    void drawnPairsFollowDraggedNodesAndScrolling();
 
 private:
+    // Views the chain of four nodes in a chart of the size given, fitted.
+    EventChart& viewChain(const ClockedChain::Options& options, const QSize& size);
+    // Repaints until the chart has looked up all the arrows the view needs, then gathers
+    // them as a repaint does.
+    const PacketArrows& gatherArrows(EventChart& chart, QPainter& painter, const QRect& rect);
     // The pairs the chart draws now, and those the true packets give, inside the view.
     std::set<PixelPair> drawnPairs(const PacketArrows& arrows);
     std::set<PixelPair> truePairs() const;
@@ -65,11 +71,15 @@ private:
     bool shown(qint64 x1, qint64 x2) const;
 
     QTemporaryDir folder;
+    const TraceTables tables = TraceTables::builtIn(); // the nodes read with them keep them
     std::vector<std::unique_ptr<Node>> nodes;
     std::unique_ptr<ClockedChain> chain;
     std::unique_ptr<ChartFixture> view;
     PacketArrowCheck::TrueArrows truth;
     int drawnCount = 0;
+    ChartScene gatheredScene;
+    ChartPaintStatistics gatheredStatistics;
+    std::unique_ptr<EventPainter> gathered;
 };
 
 void ChartArrowTests::initTestCase()
@@ -84,8 +94,48 @@ void ChartArrowTests::init()
 
 void ChartArrowTests::cleanup()
 {
+    gathered.reset();
     view.reset();
     nodes.clear();
+}
+
+EventChart& ChartArrowTests::viewChain(const ClockedChain::Options& options, const QSize& size)
+{
+    chain.reset(new ClockedChain(options));
+    QList<Node*> viewed;
+    for (const QString& path : chain->write(folder.path())) {
+        nodes.push_back(std::make_unique<Node>(path, nullptr, FROM_TRACER, tables));
+        viewed << nodes.back().get();
+    }
+    EventChart& chart = view->chartOf(viewed, false, size);
+    chart.show();
+    QApplication::processEvents();
+    truth = PacketArrowCheck::trueArrows(*chain, view->root, {0, 1, 2, 3});
+    while (chart.zoomOut()) {
+    }
+    return chart;
+}
+
+const PacketArrows& ChartArrowTests::gatherArrows(EventChart& chart, QPainter& painter, const QRect& rect)
+{
+    // Repaints find arrows that reach into the view from further away as the chart looks
+    // up more of them.
+    for (int round = 0; round < 10; ++round) {
+        chart.paintChart(painter, rect);
+        if (!chart.arrowsPending())
+            break;
+        while (chart.arrowsPending())
+            QApplication::processEvents();
+    }
+    gathered.reset();
+    gatheredScene = chart.scene();
+    gatheredStatistics = ChartPaintStatistics();
+    gathered.reset(new EventPainter(gatheredScene, painter, gatheredStatistics));
+    const QRect painted =
+        QRect(QPoint(0, 0), gatheredScene.frame.viewport).translated(-gatheredScene.frame.header, 0);
+    for (int row = 0; row < view->root.childCount(); ++row)
+        gathered->addNode(view->viewNode(row), painted.left(), painted.right(), painted.top(), painted.bottom());
+    return gathered->packetArrows();
 }
 
 bool ChartArrowTests::inView(qint64 x) const
@@ -167,20 +217,8 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
     options.switchesPerMs = switchesPerMs;
     if (!notifications)
         options.withoutNotifications = {0, 1, 2, 3};
-    chain.reset(new ClockedChain(options));
-    const TraceTables tables = TraceTables::builtIn();
-    QList<Node*> viewed;
-    for (const QString& path : chain->write(folder.path())) {
-        nodes.push_back(std::make_unique<Node>(path, nullptr, FROM_TRACER, tables));
-        viewed << nodes.back().get();
-    }
-    EventChart& chart = view->chartOf(viewed, false, QSize(1200, 1400));
-    chart.show();
-    QApplication::processEvents();
-    truth = PacketArrowCheck::trueArrows(*chain, view->root, {0, 1, 2, 3});
+    EventChart& chart = viewChain(options, QSize(1200, 1400));
     QCOMPARE(int(truth.size()), 4);
-    while (chart.zoomOut()) {
-    }
     QImage image(chart.viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
     int stepsWithArrows = 0;
@@ -188,23 +226,9 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
     for (int step = 0; step <= 42; ++step) {
         if (step % 6 == 0) {
             chart.setHorizontalValue(chart.contentWidth() / 2 - image.width() / 2);
-            // Repaints find arrows that reach into the view from further away as the
-            // chart looks up more of them.
-            for (int round = 0; round < 10; ++round) {
-                chart.paintChart(painter, image.rect());
-                if (!chart.arrowsPending())
-                    break;
-                while (chart.arrowsPending())
-                    QApplication::processEvents();
-            }
-            const ChartScene scene = chart.scene();
-            ChartPaintStatistics statistics;
-            EventPainter events(scene, painter, statistics);
-            const QRect painted = QRect(QPoint(0, 0), scene.frame.viewport).translated(-scene.frame.header, 0);
-            for (int row = 0; row < view->root.childCount(); ++row)
-                events.addNode(view->viewNode(row), painted.left(), painted.right(), painted.top(), painted.bottom());
-            const PacketArrows& arrows = events.packetArrows();
-            summaryDrawn += statistics.summaryEntries > 0 ? 1 : 0;
+            const PacketArrows& arrows = gatherArrows(chart, painter, image.rect());
+            const ChartScene& scene = gatheredScene;
+            summaryDrawn += gatheredStatistics.summaryEntries > 0 ? 1 : 0;
             // However the arrows are put on the screen, their pixels are their strokes'.
             QImage stroked(image.size(), QImage::Format_RGB32);
             QImage strokedOneByOne(image.size(), QImage::Format_RGB32);
@@ -248,6 +272,45 @@ void ChartArrowTests::drawnPairsAreTheTruePairs()
     }
     QVERIFY(stepsWithArrows >= 5);
     QVERIFY(switchesPerMs < 40 || summaryDrawn > 0);
+}
+
+// The chart keeps the arrows it looked up while nodes are dragged and the view scrolls,
+// and with them the times of the events they join: the pairs drawn follow the node
+// dragged and the scroll, none missing, none more.
+void ChartArrowTests::drawnPairsFollowDraggedNodesAndScrolling()
+{
+    EventChart& chart = viewChain(ClockedChain::fourNodes(2000), QSize(1200, 1400));
+    for (int step = 0; step < 24; ++step)
+        chart.zoomIn();
+    chart.setHorizontalValue(chart.contentWidth() / 2 - chart.viewport()->width() / 2);
+    QImage image(chart.viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const auto pairsMatch = [&](const QString& when) {
+        const std::set<PixelPair> drawn = drawnPairs(gatherArrows(chart, painter, image.rect()));
+        const std::set<PixelPair> expected = truePairs();
+        QVERIFY2(expected.size() > 20, qPrintable(QString("%1: %2 true pairs").arg(when).arg(expected.size())));
+        std::set<PixelPair> missing;
+        std::set_difference(expected.begin(), expected.end(), drawn.begin(), drawn.end(),
+                            std::inserter(missing, missing.end()));
+        QVERIFY2(drawn == expected, qPrintable(QString("%1: %2 drawn, %3 true, missing %4")
+                                                   .arg(when)
+                                                   .arg(drawn.size())
+                                                   .arg(expected.size())
+                                                   .arg(describe(missing))));
+    };
+    pairsMatch("before");
+    if (QTest::currentTestFailed())
+        return;
+    // Node 2 dragged right and node 0 left, by some dozens of pixels.
+    view->viewNode(2).displacement += static_cast<qint64>(37 / chart.scale());
+    view->viewNode(0).displacement -= static_cast<qint64>(53 / chart.scale());
+    view->root.normalizeDisplacements();
+    chart.recountGeometry();
+    pairsMatch("nodes dragged");
+    if (QTest::currentTestFailed())
+        return;
+    chart.setHorizontalValue(chart.horizontalValue() + 311);
+    pairsMatch("scrolled");
 }
 
 QTEST_MAIN(ChartArrowTests)

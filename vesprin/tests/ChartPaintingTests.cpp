@@ -119,6 +119,8 @@ private slots:
     void longStretchWithoutBarsIsNotWalked();
     void uprightLinesPaintTheStrokesPixels_data();
     void uprightLinesPaintTheStrokesPixels();
+    void rectOutlinesPaintTheStrokesPixels_data();
+    void rectOutlinesPaintTheStrokesPixels();
 
 private:
     EventChart& chartOf(const QList<Node*>& nodes, bool externalHeader = true, QSize size = QSize(800, 300));
@@ -877,6 +879,13 @@ void ChartPaintingTests::uprightLinesPaintTheStrokesPixels()
         lines.append(QLine(x, y, x, y + random.bounded(-60, 60)));
     }
     lines << QLine(5, 5, 5, 5) << QLine(6, 5, 6, 6) << QLine(7, 6, 7, 5);
+    // Runs of neighbouring columns, over the same rows and not, given down and up, into
+    // the left edge, and a column given twice.
+    for (int x = -4; x < 60; ++x)
+        lines << (x % 2 ? QLine(x, 30, x, 90) : QLine(x, 90, x, 30));
+    for (int x = 60; x < 70; ++x)
+        lines << QLine(x, 30, x, 90 + x % 3);
+    lines << QLine(70, 30, 70, 90) << QLine(70, 30, 70, 90) << QLine(71, 30, 71, 90);
     const auto paint = [&](bool upright) {
         QImage image(200, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -893,6 +902,49 @@ void ChartPaintingTests::uprightLinesPaintTheStrokesPixels()
         return image;
     };
     QCOMPARE(paint(true), paint(false));
+}
+
+void ChartPaintingTests::rectOutlinesPaintTheStrokesPixels_data()
+{
+    uprightLinesPaintTheStrokesPixels_data();
+}
+
+// Outlines of rectangles of every size (none, one pixel, wide and flat), inside and
+// reaching past every edge, paint what stroking them paints.
+void ChartPaintingTests::rectOutlinesPaintTheStrokesPixels()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(QColor, color);
+    QFETCH(bool, clipped);
+    QRandomGenerator random(23);
+    QVector<QRect> rects{QRect(5, 5, 1, 1), QRect(9, 9, 0, 0), QRect(20, 20, 150, 17), QRect(-30, 60, 300, 17),
+                         QRect(40, -8, 30, 17), QRect(150, 190, 80, 40)};
+    for (int i = 0; i < 300; ++i)
+        rects.append(QRect(random.bounded(-60, 220), random.bounded(-30, 220), random.bounded(0, 250),
+                           random.bounded(0, 40)));
+    for (const QRect& rect : qAsConst(rects)) {
+        const auto paint = [&](bool filled) {
+            QImage image(200, 200, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setTransform(transform);
+            if (clipped)
+                painter.setClipRect(QRect(30, 40, 90, 70));
+            if (filled) {
+                drawRectOutline(painter, rect, color);
+            } else {
+                painter.setPen(color);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rect);
+            }
+            return image;
+        };
+        QVERIFY2(paint(true) == paint(false), qPrintable(QString("%1,%2 %3x%4")
+                                                             .arg(rect.x())
+                                                             .arg(rect.y())
+                                                             .arg(rect.width())
+                                                             .arg(rect.height())));
+    }
 }
 
 QTEST_MAIN(ChartPaintingTests)

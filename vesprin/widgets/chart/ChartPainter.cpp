@@ -7,6 +7,7 @@
 #include "widgets/chart/ChartIcons.h"
 #include "widgets/chart/ChartLook.h"
 #include "widgets/chart/ChartScene.h"
+#include "widgets/chart/UprightLines.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
@@ -161,15 +162,11 @@ void ChartPainter::drawBackground(ViewItem* item, const QRect& clip, const QRect
         const QRect band(QPoint(0, top), QPoint(exposed.right(), scene.bottom(*item) - 1));
         if (clip != band) {
             painter.fillRect(band, Qt::lightGray);
-            painter.setPen(Qt::gray);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(band);
+            drawRectOutline(painter, band, Qt::gray);
         }
         if (!clip.isEmpty()) {
             painter.fillRect(clip, rowColor(*item));
-            painter.setPen(Qt::gray);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(clip);
+            drawRectOutline(painter, clip, Qt::gray);
             painter.drawPixmap(rect.topLeft(), scene.icons->startCorner);
             painter.drawPixmap(rect.right() - 5, rect.bottom() - 5, scene.icons->finishCorner);
         }

@@ -359,8 +359,8 @@ void EventPainter::addSyncEvent(const NodeRows& rows, int index, int x, Detail d
 
 void EventPainter::addPacketArrows(const ViewNode& node, int first, int last)
 {
-    scene.arrowCache->visitArrows(*scene.root, node, first, last, [&](int eventIndex, const PacketArrow& arrow) {
-        arrows.addArrow(node, eventIndex, arrow);
+    scene.arrowCache->visitArrows(*scene.root, node, first, last, [&](int eventIndex, const PacketArrow& arrow, qint64 targetTime) {
+        arrows.addArrow(node, eventIndex, arrow, targetTime);
         return true;
     });
 }
@@ -370,8 +370,8 @@ void EventPainter::addPacketArrowsReaching(const ViewNode& node, int first, int 
     if (scene.frame.logMode)
         return;
     scene.arrowCache->visitArrowsReaching(*scene.root, node, first, last, left, right,
-                                          [&](int eventIndex, const PacketArrow& arrow) {
-                                              arrows.addArrow(node, eventIndex, arrow);
+                                          [&](int eventIndex, const PacketArrow& arrow, qint64 targetTime) {
+                                              arrows.addArrow(node, eventIndex, arrow, targetTime);
                                               return true;
                                           });
 }

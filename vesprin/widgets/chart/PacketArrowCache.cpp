@@ -68,7 +68,7 @@ void PacketArrowCache::visitArrows(const ViewRoot& root, const ViewNode& node, i
             given.target.nodeId = arrow->targetNode;
             given.sameNode = arrow->sameNode;
             given.forward = arrow->forward;
-            if (!visit(arrow->eventIndex, given))
+            if (!visit(arrow->eventIndex, given, arrow->targetTime))
                 return;
         }
     }
@@ -146,11 +146,15 @@ void PacketArrowCache::lookUp(const ViewRoot& root, const ViewNode& node, int st
         if (!isPacketEvent(events.events.at(i).type))
             continue;
         for (const PacketArrow& arrow : root.arrowsOf(node, i, events.record(i))) {
-            into.arrows.push_back({i, arrow.target.eventIndex, arrow.target.nodeId, arrow.sameNode, arrow.forward});
             const auto* target = static_cast<const ViewNode*>(root.childById(arrow.target.nodeId));
-            if (!target || arrow.target.eventIndex < 0 || arrow.target.eventIndex >= target->node->eventCount())
+            const bool known =
+                target && arrow.target.eventIndex >= 0 && arrow.target.eventIndex < target->node->eventCount();
+            const qint64 targetTime = known ? target->node->relTs(arrow.target.eventIndex) : 0;
+            into.arrows.push_back(
+                {i, arrow.target.eventIndex, arrow.target.nodeId, arrow.sameNode, arrow.forward, targetTime});
+            if (!known)
                 continue;
-            const qint64 span = target->node->relTs(arrow.target.eventIndex) - events.relTs(i);
+            const qint64 span = targetTime - events.relTs(i);
             auto reach = std::find_if(into.reaches.begin(), into.reaches.end(),
                                       [&](const Reach& known) { return known.targetNode == arrow.target.nodeId; });
             if (reach == into.reaches.end())

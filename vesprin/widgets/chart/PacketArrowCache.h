@@ -29,10 +29,11 @@ public:
     static constexpr qint64 arrowLimit = 4000000;
 
     // The arrows of the node's events first to last (in event order, an event's arrows as
-    // the view gives them) go to visit until it returns false. Stretches not yet looked
-    // up are looked up while the repaint's budget lasts; the rest are left for
-    // lookUpPending and skipped.
-    using Visit = std::function<bool(int eventIndex, const PacketArrow& arrow)>;
+    // the view gives them) go to visit, with the time of the event each joins (its relTs,
+    // kept so that placing an arrow reads no other node), until it returns false.
+    // Stretches not yet looked up are looked up while the repaint's budget lasts; the
+    // rest are left for lookUpPending and skipped.
+    using Visit = std::function<bool(int eventIndex, const PacketArrow& arrow, qint64 targetTime)>;
     void visitArrows(const ViewRoot& root, const ViewNode& node, int first, int last, const Visit& visit);
     // The arrows of the node's events before first and after last that may reach into
     // the time range [left, right] (on the linear axis, the node's displacement
@@ -55,6 +56,7 @@ private:
         qint32 targetNode;
         bool sameNode;
         bool forward;
+        qint64 targetTime; // 0 where the target is not in view
     };
     // How far in time the arrows to one node reach from their events: target minus own.
     struct Reach {

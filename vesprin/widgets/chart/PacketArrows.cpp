@@ -3,17 +3,18 @@
 #include "model/Node.h"
 #include "model/PacketRoute.h"
 #include "widgets/chart/ChartScene.h"
+#include "widgets/chart/UprightLines.h"
 #include "widgets/view/ViewNode.h"
 #include "widgets/view/ViewRoot.h"
 
 #include <QHash>
 #include <QImage>
-#include <QPaintEngine>
+#include <QtAlgorithms>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,90 @@ void appendHead(QVector<QLineF>* segments, const QLineF& line)
     for (const double side : {headAngle, -headAngle}) {
         const double radians = (back + side) * M_PI / 180.0;
         segments->append(QLineF(line.p2(), line.p2() + headLength * QPointF(std::cos(radians), std::sin(radians))));
+    }
+}
+
+// Sets into `into` the bits of `from` moved by `shift` places towards the higher bits
+// (lower ones where negative); bits moved past either end go.
+void orShifted(std::vector<quint64>& into, const std::vector<quint64>& from, int shift)
+{
+    const int words = static_cast<int>(into.size());
+    const int wordShift = shift >= 0 ? shift / 64 : -((-shift + 63) / 64);
+    const int bitShift = shift - wordShift * 64; // 0 to 63
+    for (int word = std::max(0, wordShift); word < std::min(words, words + wordShift + 1); ++word) {
+        const int source = word - wordShift;
+        quint64 bits = source < words ? from[static_cast<size_t>(source)] << bitShift : 0;
+        if (bitShift != 0 && source >= 1)
+            bits |= from[static_cast<size_t>(source - 1)] >> (64 - bitShift);
+        into[static_cast<size_t>(word)] |= bits;
+    }
+}
+
+// A shape's pixels in one of its rows, from the arrow's start: columns from to to.
+struct Run {
+    int dy;
+    int from;
+    int to;
+};
+
+// The arrows of one shape that start in one row.
+struct StartRow {
+    int y;
+    std::vector<QPoint> starts;
+};
+
+// The runs of pixels given row by row, left to right.
+std::vector<Run> runsOf(const QVector<QPoint>& pixels)
+{
+    std::vector<Run> runs;
+    for (const QPoint& offset : pixels) {
+        if (!runs.empty() && runs.back().dy == offset.y() && runs.back().to + 1 == offset.x())
+            runs.back().to = offset.x();
+        else
+            runs.push_back({offset.y(), offset.x(), offset.x()});
+    }
+    return runs;
+}
+
+// Sets the pixels of the arrows of a shape that start in one row into the image, whose
+// top left pixel lies at `origin`. Many arrows are set a row of the image at a time: the
+// columns they start in, as bits, moved along each run of the shape in that row, give
+// the row's pixels, each set once however many arrows cross it. A few, or long runs
+// over a wide image, are set run by run.
+void setStartRow(QImage& image, const QPoint& origin, const std::vector<Run>& runs, const StartRow& row, QRgb pixel)
+{
+    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
+    const int stride = image.bytesPerLine() / int(sizeof(QRgb));
+    const auto lineAt = [&](int y) { return bits + (y - origin.y()) * stride; };
+    const int words = (image.width() + 63) / 64;
+    qint64 pixels = 0;
+    for (const Run& run : runs)
+        pixels += run.to - run.from + 1;
+    // A word of bits costs about as much as four pixels set.
+    const qint64 byArrow = static_cast<qint64>(row.starts.size()) * pixels;
+    const qint64 byRow = 4 * static_cast<qint64>(words) * (pixels + 2 * static_cast<qint64>(runs.size()));
+    if (byArrow <= byRow) {
+        for (const QPoint& start : row.starts) {
+            for (const Run& run : runs)
+                std::fill_n(lineAt(row.y + run.dy) + (start.x() + run.from - origin.x()), run.to - run.from + 1, pixel);
+        }
+        return;
+    }
+    std::vector<quint64> startColumns(static_cast<size_t>(words));
+    for (const QPoint& start : row.starts) {
+        const int column = start.x() - origin.x();
+        startColumns[static_cast<size_t>(column / 64)] |= quint64(1) << (column % 64);
+    }
+    std::vector<quint64> columns(static_cast<size_t>(words));
+    for (const Run& run : runs) {
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int dx = run.from; dx <= run.to; ++dx)
+            orShifted(columns, startColumns, dx);
+        QRgb* const line = lineAt(row.y + run.dy);
+        for (int word = 0; word < words; ++word) {
+            for (quint64 set = columns[static_cast<size_t>(word)]; set != 0; set &= set - 1)
+                line[word * 64 + qCountTrailingZeroBits(set)] = pixel;
+        }
     }
 }
 
@@ -78,8 +163,12 @@ PacketArrows::PacketArrows(const ChartScene& scene)
 
 void PacketArrows::addArrows(const ViewNode& own, int eventIndex, const TraceEvent& event)
 {
-    for (const PacketArrow& arrow : scene.root->arrowsOf(own, eventIndex, event))
-        addArrow(own, eventIndex, arrow);
+    for (const PacketArrow& arrow : scene.root->arrowsOf(own, eventIndex, event)) {
+        const Ends* rows = endsOf(own, arrow.target.nodeId);
+        const int targetEvent = arrow.target.eventIndex;
+        if (rows && targetEvent >= 0 && targetEvent < rows->target->node->eventCount())
+            addArrow(own, eventIndex, arrow, rows->target->node->relTs(targetEvent));
+    }
 }
 
 const PacketArrows::Ends* PacketArrows::endsOf(const ViewNode& own, int targetId)
@@ -102,7 +191,7 @@ const PacketArrows::Ends* PacketArrows::endsOf(const ViewNode& own, int targetId
     return target ? &ends.last() : nullptr;
 }
 
-void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow)
+void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow, qint64 targetTime)
 {
     const PacketRouteEntry& target = arrow.target;
     const Ends* rows = endsOf(own, target.nodeId);
@@ -110,7 +199,8 @@ void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArr
         return;
     const ChartFrame& frame = scene.frame;
     const qint64 xo = frame.paintedX(frame.axisPosition(own, eventIndex));
-    const qint64 xt = frame.paintedX(frame.axisPosition(*rows->target, target.eventIndex));
+    const qint64 xt = frame.paintedX(frame.logMode ? frame.axisPosition(*rows->target, target.eventIndex)
+                                                   : static_cast<double>(rows->target->displacement + targetTime));
     const int yo = rows->yo[arrow.sameNode ? 1 : 0];
     const int yt = rows->yt;
     if (&own != columnNode || xo != columnX) {
@@ -129,10 +219,13 @@ void PacketArrows::addArrow(const ViewNode& own, int eventIndex, const PacketArr
 // The shaft, cut to the painted range; its head is kept when its end is shown.
 void PacketArrows::addShaft(QLineF line, bool withHead)
 {
-    // An arrow wholly beside the viewport is not drawn.
+    // An arrow wholly beside, above or below the viewport is not drawn.
     const double leftmost = -scene.frame.header - headLength;
     const double rightmost = scene.frame.viewport.width() - scene.frame.header + headLength;
-    if (std::max(line.x1(), line.x2()) < leftmost || std::min(line.x1(), line.x2()) > rightmost)
+    const double topmost = -headLength;
+    const double bottommost = scene.frame.viewport.height() + headLength;
+    if (std::max(line.x1(), line.x2()) < leftmost || std::min(line.x1(), line.x2()) > rightmost
+        || std::max(line.y1(), line.y2()) < topmost || std::min(line.y1(), line.y2()) > bottommost)
         return;
     const double low = -ChartFrame::margin;
     const double high = scene.frame.viewport.width() + ChartFrame::margin;
@@ -205,68 +298,51 @@ void PacketArrows::stroke(QPainter& painter, const QColor& color) const
     painter.drawLines(lines);
 }
 
-// Where the painter paints whole strokes: strokes that reach past the edge of the
-// painted area are cut there, which may move their pixels. Empty where the area is more
-// than one rectangle or the painter more than moved.
-QRect PacketArrows::uncutArea(QPainter& painter)
-{
-    if (painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate)
-        return QRect();
-    QRect area(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height()));
-    const QRegion system = painter.paintEngine()->systemClip();
-    if (system.rectCount() > 1)
-        return QRect();
-    if (!system.isEmpty())
-        area &= system.boundingRect();
-    return painter.transform().inverted().mapRect(area);
-}
-
-// The arrows of the shapes many share are set pixel by pixel into an image laid over the
-// chart: each shape's pixels, as a stroke paints them, are found once. Arrows that reach
+// The arrows of the shapes many share are set into an image laid over the chart, with
+// the pixels a stroke paints: each shape's pixels are found once, as runs along its rows,
+// and the arrows that start in one row are set together (setStartRow). Arrows that reach
 // past the painted area go to *stroked.
 void PacketArrows::setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
                                 QVector<int>* stroked) const
 {
     const QRect painted = uncutArea(painter);
-    const int pad = int(headLength) + 2;
+    struct SharedShape {
+        std::vector<Run> runs;
+        std::vector<StartRow> rows;
+    };
+    std::vector<SharedShape> shapes;
     QRect reach;
-    for (const QVector<int>& arrows : byShape) {
-        if (arrows.size() < fewestOfAShapeForImage)
-            continue;
-        for (const int i : arrows)
-            reach |= QRectF(shafts[i].line.p1(), shafts[i].line.p2()).normalized().toRect().adjusted(-pad, -pad, pad, pad);
-    }
-    reach &= painted;
-    if (reach.isEmpty()) {
-        for (const QVector<int>& arrows : byShape)
-            *stroked += arrows.size() < fewestOfAShapeForImage ? QVector<int>() : arrows;
-        return;
-    }
-    QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
-    overlay.fill(Qt::transparent);
-    const QRgb pixel = color.rgba();
-    QRgb* const bits = reinterpret_cast<QRgb*>(overlay.bits());
-    const int stride = overlay.bytesPerLine() / int(sizeof(QRgb));
     for (auto shape = byShape.begin(); shape != byShape.end(); ++shape) {
         if (shape.value().size() < fewestOfAShapeForImage)
             continue;
         const QVector<QPoint> pixels = arrowPixels(shape.key().dx, shape.key().dy, shape.key().head);
-        QRect bounds;
-        QVector<int> steps; // the pixels as steps through the image
-        for (const QPoint& offset : pixels) {
+        QRect bounds; // of the pixels, from the arrow's start
+        for (const QPoint& offset : pixels)
             bounds |= QRect(offset, QSize(1, 1));
-            steps.append(offset.y() * stride + offset.x());
-        }
+        SharedShape shared{runsOf(pixels), {}};
         for (const int i : shape.value()) {
             const QPoint start = shafts[i].line.p1().toPoint();
-            if (!reach.contains(bounds.translated(start))) {
+            const QRect placed = bounds.translated(start);
+            if (!painted.contains(placed)) {
                 stroked->append(i);
                 continue;
             }
-            QRgb* const at = bits + (start.y() - reach.top()) * stride + (start.x() - reach.left());
-            for (const int step : qAsConst(steps))
-                at[step] = pixel;
+            reach |= placed;
+            auto row = std::find_if(shared.rows.begin(), shared.rows.end(),
+                                    [&](const StartRow& known) { return known.y == start.y(); });
+            if (row == shared.rows.end())
+                row = shared.rows.insert(shared.rows.end(), StartRow{start.y(), {}});
+            row->starts.push_back(start);
         }
+        shapes.push_back(std::move(shared));
+    }
+    if (reach.isEmpty())
+        return;
+    QImage overlay(reach.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    for (const SharedShape& shape : shapes) {
+        for (const StartRow& row : shape.rows)
+            setStartRow(overlay, reach.topLeft(), shape.runs, row, color.rgba());
     }
     painter.drawImage(reach.topLeft(), overlay);
 }

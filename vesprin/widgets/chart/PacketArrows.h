@@ -25,10 +25,10 @@ public:
 
     // The arrows of one packet event of a node as the view gives them; none for other events.
     void addArrows(const ViewNode& own, int eventIndex, const TraceEvent& event);
-    // One arrow of a node's event. Repeats are found among the arrows of the events in
-    // the same pixel column of the same node, so that a node's arrows added in event
-    // order leave every repeat out.
-    void addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow);
+    // One arrow of a node's event, with the time (relTs) of the event it joins. Repeats
+    // are found among the arrows of the events in the same pixel column of the same node,
+    // so that a node's arrows added in event order leave every repeat out.
+    void addArrow(const ViewNode& own, int eventIndex, const PacketArrow& arrow, qint64 targetTime);
 
     // The segments of the arrows taken, arrow by arrow: the shaft, cut to the painted
     // range, then the head's two strokes when it has one.
@@ -82,7 +82,6 @@ private:
         }
     };
 
-    static QRect uncutArea(QPainter& painter);
     void setIntoImage(QPainter& painter, const QColor& color, const QHash<Shape, QVector<int>>& byShape,
                       QVector<int>* stroked) const;
 
