@@ -343,6 +343,8 @@ private slots:
     void generatedChainOfFourNodes_data();
     void generatedChainOfFourNodes();
     void driftingClocksStayWithinTheirPairsRanges();
+    void rangesOfDriftingPairsPlaceTheNodes_data();
+    void rangesOfDriftingPairsPlaceTheNodes();
     void timePerNumberOverManyTicks_data();
     void timePerNumberOverManyTicks();
     void wrappedPacketNumbers_data();
@@ -946,6 +948,52 @@ void ClockAlignmentTests::driftingClocksStayWithinTheirPairsRanges()
                                                        .arg(high)));
         }
     }
+}
+
+// Nodes 0 and 1 share packets both ways whose bounds cross: `firstPair` (10 ms apart where
+// the clocks drift, half a millisecond where they do not), their displacement 5 ms and
+// their pair trusted most; nodes 1 and 2 lie together (0 +- 0.05 ms); nodes 0 and 2, trusted
+// least, admit `outerPair` around 9 ms. By displacements alone node 2 follows the better
+// trusted way through node 1, 4 ms away from what nodes 0 and 2 admit. Where the first pair
+// drifts, each value of its range is one its offset takes while its packets pass, so node 1
+// and node 2 can lie together where the outer pair puts node 2: every pair then agrees, and
+// that placement stands. A crossing of half a millisecond shows no drift, and the placement
+// by displacements stands as it is.
+void ClockAlignmentTests::rangesOfDriftingPairsPlaceTheNodes_data()
+{
+    constexpr qint64 ms = 1000000;
+    QTest::addColumn<OffsetWindow>("firstPair"); // what nodes 0 and 1 admit
+    QTest::addColumn<OffsetWindow>("outerPair"); // what nodes 0 and 2 admit
+    QTest::addColumn<qint64>("thirdLow");        // where node 2 may lie from node 0
+    QTest::addColumn<qint64>("thirdHigh");
+    QTest::newRow("drifting first pair, drifting outer pair")
+        << OffsetWindow{10 * ms, 0} << OffsetWindow{10 * ms, 8 * ms} << 7 * ms << 11 * ms;
+    QTest::newRow("drifting first pair, steady outer pair")
+        << OffsetWindow{10 * ms, 0} << OffsetWindow{8.5 * ms, 9.5 * ms} << 8 * ms << 10 * ms;
+    QTest::newRow("no drift: a crossing of half a millisecond")
+        << OffsetWindow{5.25 * ms, 4.75 * ms} << OffsetWindow{8.5 * ms, 9.5 * ms} << 5 * ms + ms / 100
+        << 5 * ms + ms / 100;
+}
+
+void ClockAlignmentTests::rangesOfDriftingPairsPlaceTheNodes()
+{
+    QFETCH(OffsetWindow, firstPair);
+    QFETCH(OffsetWindow, outerPair);
+    QFETCH(qint64, thirdLow);
+    QFETCH(qint64, thirdHigh);
+    constexpr qint64 ms = 1000000;
+    const QVector<QVector<qint64>> matrix{{0, 5 * ms, 9 * ms}, {-5 * ms, 0, ms / 100}, {-9 * ms, -ms / 100, 0}};
+    const QVector<QVector<double>> trust{{0, 10, 1}, {10, 0, 10}, {1, 10, 0}};
+    const auto reversed = [](const OffsetWindow& window) { return OffsetWindow{-window.high, -window.low}; };
+    const OffsetWindow together{-0.04 * ms, 0.06 * ms};
+    const ClockAlignment::OffsetWindows windows{{OffsetWindow{}, firstPair, outerPair},
+                                                {reversed(firstPair), OffsetWindow{}, together},
+                                                {reversed(outerPair), reversed(together), OffsetWindow{}}};
+    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, nullptr, windows);
+    const qint64 second = displacements[1] - displacements[0];
+    const qint64 third = displacements[2] - displacements[0];
+    QVERIFY2(third >= thirdLow && third <= thirdHigh, qPrintable(QString("node 2 at %1 ns").arg(third)));
+    QVERIFY2(std::abs(third - second) <= ms, qPrintable(QString("nodes 1 and 2 %1 ns apart").arg(third - second)));
 }
 
 void ClockAlignmentTests::timePerNumberOverManyTicks_data()
