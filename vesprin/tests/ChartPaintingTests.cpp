@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -73,6 +74,20 @@ struct ExpectedArrow {
     int toRow, toEvent;
     bool toBelow;
 };
+
+// A white 200 x 200 image painted by `draw` through `transform`, clipped to a rectangle
+// within it where `clipped`.
+QImage paintedThrough(const QTransform& transform, bool clipped, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    if (clipped)
+        painter.setClipRect(QRect(30, 40, 90, 70));
+    draw(painter);
+    return image;
+}
 
 } // namespace
 
@@ -886,22 +901,13 @@ void ChartPaintingTests::uprightLinesPaintTheStrokesPixels()
     for (int x = 60; x < 70; ++x)
         lines << QLine(x, 30, x, 90 + x % 3);
     lines << QLine(70, 30, 70, 90) << QLine(70, 30, 70, 90) << QLine(71, 30, 71, 90);
-    const auto paint = [&](bool upright) {
-        QImage image(200, 200, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setTransform(transform);
-        if (clipped)
-            painter.setClipRect(QRect(30, 40, 90, 70));
-        if (upright) {
-            drawUprightLines(painter, lines, color);
-        } else {
-            painter.setPen(color);
-            painter.drawLines(lines);
-        }
-        return image;
-    };
-    QCOMPARE(paint(true), paint(false));
+    const QImage filled
+        = paintedThrough(transform, clipped, [&](QPainter& painter) { drawUprightLines(painter, lines, color); });
+    const QImage stroked = paintedThrough(transform, clipped, [&](QPainter& painter) {
+        painter.setPen(color);
+        painter.drawLines(lines);
+    });
+    QCOMPARE(filled, stroked);
 }
 
 void ChartPaintingTests::rectOutlinesPaintTheStrokesPixels_data()
@@ -923,23 +929,14 @@ void ChartPaintingTests::rectOutlinesPaintTheStrokesPixels()
         rects.append(QRect(random.bounded(-60, 220), random.bounded(-30, 220), random.bounded(0, 250),
                            random.bounded(0, 40)));
     for (const QRect& rect : qAsConst(rects)) {
-        const auto paint = [&](bool filled) {
-            QImage image(200, 200, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setTransform(transform);
-            if (clipped)
-                painter.setClipRect(QRect(30, 40, 90, 70));
-            if (filled) {
-                drawRectOutline(painter, rect, color);
-            } else {
-                painter.setPen(color);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(rect);
-            }
-            return image;
-        };
-        QVERIFY2(paint(true) == paint(false), qPrintable(QString("%1,%2 %3x%4")
+        const QImage filled
+            = paintedThrough(transform, clipped, [&](QPainter& painter) { drawRectOutline(painter, rect, color); });
+        const QImage stroked = paintedThrough(transform, clipped, [&](QPainter& painter) {
+            painter.setPen(color);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+        });
+        QVERIFY2(filled == stroked, qPrintable(QString("%1,%2 %3x%4")
                                                              .arg(rect.x())
                                                              .arg(rect.y())
                                                              .arg(rect.width())
