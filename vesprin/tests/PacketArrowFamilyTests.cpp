@@ -146,8 +146,10 @@ void PacketArrowFamilyTests::membersJoinOnlyTheirOwnPackets_data()
     QTest::addColumn<PacketSystem>("system");
     // Drawn members, by seed: a ring, a chain, a mesh and a star without notifications
     // (the star's hub deaf for longer than a round of a sender), a chain and a star with
-    // notifications on some traces, and a star, a mesh and a ring with them on all.
-    for (quint64 seed : {5, 50, 99, 88, 56, 7, 27, 13, 97}) {
+    // notifications on some traces, and a star, a mesh and a ring with them on all; last a
+    // chain with drifting clocks whose placement by ranges brings into agreement a pair
+    // whose own pairing joins stretches rounds apart.
+    for (quint64 seed : {5, 50, 99, 88, 56, 7, 27, 13, 97, 29}) {
         const PacketSystem system = PacketSystem::draw(seed);
         QTest::newRow(qPrintable(QString("seed %1, %2, notifications %3").arg(seed).arg(system.family, system.notificationForm())))
             << system;

@@ -674,6 +674,7 @@ struct Placed {
     std::vector<char> nodes;
     QVector<qint64> displacements;
     std::vector<OffsetRange> admits;
+    bool byRanges = false; // placed by the ranges of drifting pairs (Pairs)
 };
 
 Placed placedFrom(int first, const Pairs& pairs)
@@ -872,6 +873,7 @@ Placed placedAndHeld(int first, const std::vector<char>& related, const Pairs& d
         return placed;
     Placed byRanges = placedFrom(first, drifting);
     holdWithinWindows(&byRanges, drifting);
+    byRanges.byRanges = true;
     return agreeingPairs(byRanges, drifting) > agreeingPairs(placed, drifting) ? byRanges : placed;
 }
 
@@ -879,12 +881,13 @@ Placed placedAndHeld(int first, const std::vector<char>& related, const Pairs& d
 
 QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& matrix,
                                               const QVector<QVector<double>>& trust, std::vector<int>* components,
-                                              const OffsetWindows& windows)
+                                              const OffsetWindows& windows, std::vector<char>* placedByRanges)
 {
     const int n = matrix.size();
     const Pairs pairs{matrix, trust, windows, true};
     QVector<qint64> result(n, 0);
     std::vector<int> componentOf(size_t(n), 0);
+    std::vector<char> byRanges(size_t(n), 0);
     std::vector<char> everyNode(size_t(n), 1);
     // The nodes that chains of pairs relate to the reference first, then each other such
     // group in turn, from its own reference: its packets tell nothing about the others.
@@ -898,6 +901,7 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
             if (related[size_t(node)]) {
                 everyNode[size_t(node)] = 0;
                 componentOf[size_t(node)] = count;
+                byRanges[size_t(node)] = placed.byRanges;
                 if (placed.nodes[size_t(node)])
                     result[node] = saturatedDifference(placed.displacements[node], placed.displacements[reference]);
             }
@@ -905,14 +909,17 @@ QVector<qint64> ClockAlignment::displacements(const QVector<QVector<qint64>>& ma
     }
     if (components)
         *components = componentOf;
+    if (placedByRanges)
+        *placedByRanges = byRanges;
     return result;
 }
 
 std::shared_ptr<const RoundMatch> ClockAlignment::placedMatch(const PacketTimes& a, const PacketTimes& b,
-                                                              const PairAlignment& aligned, qint64 placedOffset)
+                                                              const PairAlignment& aligned, qint64 placedOffset,
+                                                              bool placedByRanges)
 {
     const OffsetRange placed{double(placedOffset), double(placedOffset)};
-    if (aligned.match->misfitPerPacket() <= roundsApartMisfit
+    if ((!placedByRanges || aligned.match->misfitPerPacket() <= roundsApartMisfit)
         && placed.gapTo(admittedWhilePassing(aligned.window, aligned.displacement)) <= waysAgree)
         return aligned.match;
     return std::make_shared<const RoundMatch>(a, b, double(placedOffset));

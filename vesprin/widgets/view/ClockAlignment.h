@@ -83,19 +83,23 @@ qint64 pairDisplacement(const PacketTimes& a, const PacketTimes& b);
 // (the nodes chains relate to one another), each group as if it were viewed alone: no
 // packet tells where one group lies against another. A node that shares no pair stays at
 // 0.
-// `components`, when given, tells each node's group, counted from 1 (the reference's).
+// `components`, when given, tells each node's group, counted from 1 (the reference's);
+// `placedByRanges` whether its group was placed by the ranges of drifting pairs.
 using OffsetWindows = QVector<QVector<OffsetWindow>>;
 QVector<qint64> displacements(const QVector<QVector<qint64>>& matrix, const QVector<QVector<double>>& trust,
-                              std::vector<int>* components = nullptr, const OffsetWindows& windows = {});
+                              std::vector<int>* components = nullptr, const OffsetWindows& windows = {},
+                              std::vector<char>* placedByRanges = nullptr);
 
 // The pairing of a pair's packets as the placement of its nodes leaves it: the pair's own
 // where its displacement (or, for drifting clocks, the range between its crossing
 // bounds) agrees with the placement's offset of the two (within the tolerance of the
-// placement) and its packets fit its line closer than a second on average, else the
+// placement) and, where the nodes were placed by the ranges of drifting pairs
+// (`placedByRanges`), its packets fit its line closer than a second on average; else the
 // pairing whose shifts fit that offset, so that a pair that the other pairs outvoted, or
-// whose own pairing joined some stretches rounds apart, pairs no packets a round apart.
+// one that a range brought into agreement whose own pairing joined some stretches rounds
+// apart, pairs no packets a round apart.
 std::shared_ptr<const RoundMatch> placedMatch(const PacketTimes& a, const PacketTimes& b, const PairAlignment& aligned,
-                                              qint64 placedOffset);
+                                              qint64 placedOffset, bool placedByRanges);
 
 // a + b, held at the nearest end of the 64-bit range instead of overflowing.
 qint64 saturatedSum(qint64 a, qint64 b);

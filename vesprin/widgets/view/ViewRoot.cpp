@@ -213,8 +213,10 @@ void ViewRoot::synchronizeClocks()
         }
     }
     std::vector<int> components;
-    const QVector<qint64> displacements = ClockAlignment::displacements(matrix, trust, &components, windows);
-    pairPackets(alignments, displacements, components);
+    std::vector<char> placedByRanges;
+    const QVector<qint64> displacements
+        = ClockAlignment::displacements(matrix, trust, &components, windows, &placedByRanges);
+    pairPackets(alignments, displacements, components, placedByRanges);
     for (int i = 0; i < n; ++i)
         viewedNodes[i]->displacement = viewedNodes[i]->synchronizedDisplacement = displacements[i];
     // A node placed before the reference would start left of the axis, out of reach.
@@ -237,7 +239,8 @@ ClockAlignment::PairAlignment ViewRoot::pairAlignment(const ViewNode& a, const V
 // the placement gives the two (nodes of two groups that no chain of pairs relates, each
 // where its group puts it).
 void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
-                           const QVector<qint64>& displacements, const std::vector<int>& components)
+                           const QVector<qint64>& displacements, const std::vector<int>& components,
+                           const std::vector<char>& placedByRanges)
 {
     pairings.clear();
     for (int i = 0; i < viewedNodes.size(); ++i) {
@@ -248,7 +251,8 @@ void ViewRoot::pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>
                 const PacketTimes& a = viewedNodes[i]->packetTimes();
                 const PacketTimes& b = viewedNodes[k]->packetTimes();
                 pairing = std::make_shared<const PacketPairing>(
-                    a, b, ClockAlignment::placedMatch(a, b, alignments[i][k], offset), offset);
+                    a, b, ClockAlignment::placedMatch(a, b, alignments[i][k], offset, placedByRanges[size_t(i)]),
+                    offset);
             } else {
                 // No packet whose times both traces know relates the two: their packets pair
                 // as the times their counters read line them up, those before a trace's

@@ -101,7 +101,8 @@ private:
     ClockAlignment::PairAlignment pairAlignment(const ViewNode& a, const ViewNode& b);
     void forgetPairsOf(const ViewNode* viewed);
     void pairPackets(const QVector<QVector<ClockAlignment::PairAlignment>>& alignments,
-                     const QVector<qint64>& displacements, const std::vector<int>& components);
+                     const QVector<qint64>& displacements, const std::vector<int>& components,
+                     const std::vector<char>& placedByRanges);
     void updateEnds();
     void renumber();
     QString pairReport(const ViewNode& a, const ViewNode& b, const ClockAlignment::PairAlignment& aligned) const;
