@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/TreeCopy.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MainWindowPage.h"
 #include "project/PXSettings.h"
@@ -7,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -68,21 +68,6 @@ inline void giveFocus(QWidget *child)
 {
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QCoreApplication::sendEvent(child, &in);
-}
-
-// Copies a folder tree.
-inline void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
 }
 
 inline QByteArray readFile(const QString &path)

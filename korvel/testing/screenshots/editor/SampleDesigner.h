@@ -1,11 +1,11 @@
 #pragma once
 
 #include "KorvelMain.h"
+#include "testing/TreeCopy.h"
 #include "workbench/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,20 +16,6 @@
 
 // The frame of the source editor's picture programs: the designer run on a copy
 // of the bundled sample project, so that what a picture does to it stays there.
-
-inline void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
 
 // Writes the window's picture as <folder>/<name>; false, said on stderr, when it cannot.
 inline bool savePicture(MainWindow &window, const QString &folder, const char *name)
